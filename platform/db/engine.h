@@ -1,0 +1,67 @@
+// One connection interface, two engines: the embedded engine (T-SQL run on
+// SQLite) and SQL Server through FreeTDS. Everything above this header
+// (ADO objects, the kit's data source, hrdb) talks to a database only here.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/value.h"
+
+namespace hr::db {
+
+// Every failure of the layer: a description and an error number (SQL
+// Server's own number where the server gave one).
+class DbError : public std::runtime_error {
+ public:
+  DbError(int number, const std::string& description)
+      : std::runtime_error(description), number_(number) {}
+  int number() const { return number_; }
+  std::string description() const { return what(); }
+
+ private:
+  int number_;
+};
+
+// The first result set of a batch. Dates come back as hr::Date or
+// hr::DateTime values, numeric columns as numbers, NULL as nil.
+struct ResultSet {
+  std::vector<std::string> columns;
+  std::vector<std::vector<Value>> rows;
+  bool hasColumns() const { return !columns.empty(); }
+};
+
+// The keys of a SQLOLEDB connection string, as the programs write them.
+struct ConnectionSpec {
+  std::string provider;
+  std::string server;
+  std::string database;
+  std::string user;
+  std::string password;
+  bool trusted = false;  // Trusted_Connection=yes (Windows sign-in)
+};
+
+// Parses "provider=SQLOLEDB;OLE DB Services= -2;server=S;database=D;uid=U;pwd=P;"
+// in any letter case and spacing, with or without the last ';'.
+ConnectionSpec parseConnectionString(std::string_view text);
+
+class Connection {
+ public:
+  virtual ~Connection() = default;
+  // Runs one batch (several statements allowed) and returns its first
+  // result set; throws DbError on failure.
+  virtual ResultSet execute(std::string_view sql) = 0;
+  // Rows touched by the last INSERT, UPDATE or DELETE of the last batch.
+  virtual long long rowsAffected() const = 0;
+  // Seconds a statement may run before it fails (0: no limit).
+  virtual void setCommandTimeout(int seconds) = 0;
+};
+
+// Opens a connection for the spec: the embedded engine when the server
+// names an existing local folder, SQL Server otherwise. Throws DbError.
+std::unique_ptr<Connection> connect(const ConnectionSpec& spec, int timeoutSeconds = 15);
+
+}  // namespace hr::db
