@@ -87,6 +87,7 @@ char Value::typeLetter() const {
     case Type::DateTime: return 'T';
     case Type::Binary: return 'C';
     case Type::Array: return 'A';
+    case Type::Object: return 'O';
   }
   return 'U';
 }

@@ -3,6 +3,7 @@
 // programs count from 1 (at()/operator[] with a 1-based index).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,12 +56,19 @@ struct Bytes {
   bool operator==(const Bytes&) const = default;
 };
 
+// Base of the objects a value may hold (a session slot holding a data
+// source, a connection object...).
+class Object {
+ public:
+  virtual ~Object() = default;
+};
+
 class Value;
 using Array = std::vector<Value>;
 
 class Value {
  public:
-  enum class Type { Nil, Logical, Number, Text, Date, DateTime, Binary, Array };
+  enum class Type { Nil, Logical, Number, Text, Date, DateTime, Binary, Array, Object };
 
   Value() = default;
   Value(std::nullptr_t) {}
@@ -77,6 +85,10 @@ class Value {
   Value(hr::DateTime d) : v_(d) {}
   Value(Bytes b) : v_(std::move(b)) {}
   Value(hr::Array a) : v_(std::make_shared<hr::Array>(std::move(a))) {}
+  Value(std::shared_ptr<hr::Object> o) : v_(std::move(o)) {}
+  template <class T>
+    requires std::derived_from<T, hr::Object>
+  Value(std::shared_ptr<T> o) : v_(std::shared_ptr<hr::Object>(std::move(o))) {}
 
   Type type() const { return static_cast<Type>(v_.index()); }
   bool isNil() const { return type() == Type::Nil; }
@@ -87,7 +99,8 @@ class Value {
   bool isDateTime() const { return type() == Type::DateTime; }
   bool isBinary() const { return type() == Type::Binary; }
   bool isArray() const { return type() == Type::Array; }
-  // xBase type letter: U, L, N, C, D, T, C (binary reads as text), A.
+  bool isObject() const { return type() == Type::Object; }
+  // xBase type letter: U, L, N, C, D, T, C (binary reads as text), A, O.
   char typeLetter() const;
 
   // Lenient readers: a value of another type gives the empty value of the
@@ -100,6 +113,12 @@ class Value {
   hr::DateTime asDateTime() const;
   const Bytes& asBytes() const;
   const hr::Array& asArray() const;
+  // The held object as T, or null when the value holds no T.
+  template <class T>
+  std::shared_ptr<T> asObject() const {
+    if (!isObject()) return nullptr;
+    return std::dynamic_pointer_cast<T>(std::get<std::shared_ptr<hr::Object>>(v_));
+  }
   hr::Array& asArray();  // turns a non-array into an empty array first
 
   // Array access counted from 1; out of range reads give nil, writes grow.
@@ -116,7 +135,7 @@ class Value {
 
  private:
   std::variant<std::monostate, bool, double, std::string, hr::Date, hr::DateTime, Bytes,
-               std::shared_ptr<hr::Array>>
+               std::shared_ptr<hr::Array>, std::shared_ptr<hr::Object>>
       v_;
 };
 

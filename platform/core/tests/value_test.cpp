@@ -30,3 +30,19 @@ TEST(Value, ArraysCountFromOneAndCopyOnWrite) {
   b[4] = Value(true);
   EXPECT_EQ(b.len(), 4u);
 }
+
+namespace {
+struct Widget : hr::Object {
+  int n = 7;
+};
+struct Other : hr::Object {};
+}  // namespace
+
+TEST(Value, HoldsObjectsByType) {
+  Value v = std::make_shared<Widget>();
+  EXPECT_EQ(v.typeLetter(), 'O');
+  ASSERT_NE(v.asObject<Widget>(), nullptr);
+  EXPECT_EQ(v.asObject<Widget>()->n, 7);
+  EXPECT_EQ(v.asObject<Other>(), nullptr);
+  EXPECT_EQ(Value(3).asObject<Widget>(), nullptr);
+}
