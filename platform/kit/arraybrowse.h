@@ -1,0 +1,105 @@
+// TArrayBrowse: a grid showing an array of rows (each row an array of
+// values; column k shows element k of each row).
+//
+// Row numbers (nArrayAt, AddRow) count the rows of the array from 1 and do
+// not change when the user sorts or filters the view. Column numbers count
+// the array's elements from 1, hidden columns included. An empty array is
+// safe everywhere: nArrayAt() is 0 and GetValue gives nil.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/value.h"
+#include "platform/kit/control.h"
+
+namespace hr::kit {
+
+class TArrayBrowse;
+
+class TBrowseColumn {
+ public:
+  void SetHeader(const std::string& text);
+  std::string Header() const;
+  // An xBase picture for numbers ("999,999.99") or text ("@!").
+  void SetPicture(const std::string& picture);
+  std::string Picture() const;
+  void SetAlign(Align align);
+  void SetWidth(int pixels);
+  int Width() const;
+  void SetVisible(bool visible);
+  bool Visible() const;
+
+  TBrowseColumn(TArrayBrowse* browse, int index) : browse_(browse), index_(index) {}
+
+ private:
+  TArrayBrowse* browse_;
+  int index_;  // 1-based
+};
+
+class TArrayBrowse : public TControl {
+ public:
+  explicit TArrayBrowse(TControl* parent, std::string name = {});
+  ~TArrayBrowse() override;
+
+  // Shows rows (an array of arrays) with headers; the number of columns is
+  // the larger of the headers and the first row. Selects the first row
+  // (without a change event). Clears sorting and the filter texts; column
+  // settings made before stay for columns that still exist.
+  void SetArray(const hr::Value& rows, const std::vector<std::string>& headers = {},
+                bool clickToSort = false);
+  // The array shown. It is shared with the caller: after changing it in
+  // place, call Refresh().
+  hr::Value aArray() const;
+  void Refresh();
+  // Appends a row and shows it (selection unchanged).
+  void AddRow(const hr::Value& row);
+  int RowCount() const;
+
+  int ColumnCount() const;
+  TBrowseColumn* Column(int index);  // 1-based; null when out of range
+
+  void SetRecordSelector(bool on);
+  void SetFilterBar(bool on);
+  bool FilterBar() const;
+  void SetClickToSort(bool on);
+  void SetHeaderHeight(int pixels);
+  void SetRowDividers(bool on);
+
+  // The selected row of the array, 1-based; 0 when there is none.
+  int nArrayAt() const;
+  // Selects the row (if shown under the filter); no change event.
+  void SetArrayAt(int row);
+  // Element n of the selected row; nil when nothing is selected.
+  hr::Value GetValue(int column) const;
+  // The current column (1-based, counted in the array), 0 when none.
+  int nColumn() const;
+  void SetColumn(int column);
+
+  // Filter bar text of a column; a row shows when, in every column with a
+  // filter text, its shown text contains that text (letter case ignored).
+  void SetFilter(int column, const std::string& text);
+  std::string Filter(int column) const;
+  // Sorts by a column as a header click does (ascending, then descending
+  // on the next call for the same column).
+  void SortByColumn(int column);
+
+  // The rows currently shown, in the order shown (sorting and filter
+  // applied): their 1-based numbers in the array, and the rows themselves.
+  std::vector<int> VisibleRowNumbers() const;
+  hr::Array VisibleRows() const;
+
+  // The text a cell shows (picture applied).
+  std::string CellText(int row, int column) const;
+
+  std::function<void()> OnChange;    // the user moved to another row
+  std::function<void()> OnDblClick;  // on a row
+
+ private:
+  friend class TBrowseColumn;
+  struct State;
+  State* s_;
+};
+
+}  // namespace hr::kit

@@ -1,0 +1,68 @@
+// Text entry controls.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/core/value.h"
+#include "platform/kit/control.h"
+
+namespace hr::kit {
+
+class TEdit : public TControl {
+ public:
+  explicit TEdit(TControl* parent, std::string name = {});
+
+  void SetMaxLength(int chars);  // 0: no limit
+  void SetUpperCase(bool on);    // typed letters become capitals
+  void SetDigitsOnly(bool on);   // only 0-9 can be typed
+  void SetPassword(bool on);     // shows bullets
+  void SetReadOnly(bool on);
+  void SetAlign(Align align);
+
+  // Raised after the user changed the text.
+  std::function<void()> OnChange;
+  // Raised for each character the user types, before it is applied (the
+  // text still holds the old value). Set key to 0 to drop it, or change it.
+  std::function<void(char32_t& key)> OnChar;
+};
+
+// A multi-line text area.
+class TMemo : public TControl {
+ public:
+  explicit TMemo(TControl* parent, std::string name = {});
+  void SetReadOnly(bool on);
+  void SetWordWrap(bool on);
+  // Inserts text at the caret (replacing a selection).
+  void InsertText(const std::string& text);
+  std::function<void()> OnChange;
+};
+
+// An edit shaped by an xBase picture.
+//
+// Numeric pictures ("999,999.99", "99999"): the control holds a number;
+// the program's SetValue and the user's edit both show it rounded (half
+// away from zero) to the picture, and Value() returns the number as shown.
+// Text pictures ("@!", "!!9999999999"): '9' takes a digit, 'A' a letter,
+// '!' any character made upper-case, 'X' any character; "@!" upper-cases
+// the whole text. Value() is then the text.
+class TMaskEdit : public TControl {
+ public:
+  explicit TMaskEdit(TControl* parent, std::string name = {});
+
+  void SetPicture(const std::string& picture);
+  const std::string& Picture() const;
+  bool IsNumeric() const;
+
+  void SetValue(const hr::Value& value);
+  hr::Value Value() const;
+  void SetPassword(bool on);
+  void SetReadOnly(bool on);
+  void SetAlign(Align align);
+
+  std::function<void()> OnChange;
+  // Each typed character, before it is applied; key 0 drops it.
+  std::function<void(char32_t& key)> OnChar;
+};
+
+}  // namespace hr::kit
