@@ -1,0 +1,274 @@
+#include "platform/db/sqlserver.h"
+
+#include <sybdb.h>
+#include <sybfront.h>
+
+#include <cctype>
+#include <cmath>
+#include <mutex>
+#include <string>
+
+namespace hr::db {
+
+namespace {
+
+// The last failure reported by db-lib on this thread. db-lib reports through
+// global callbacks, and every call of a connection runs on its caller's
+// thread, so a thread-local record keeps connections apart.
+struct Failure {
+  int number = 0;
+  std::string text;
+  std::string osText;
+  bool set() const { return number != 0; }
+};
+thread_local Failure tLibFailure;     // from the library (network, time-out)
+thread_local Failure tServerFailure;  // the first error message of the server
+
+int onLibraryError(DBPROCESS*, int severity, int dberr, int oserr, char* dberrstr, char* oserrstr) {
+  if (!tLibFailure.set()) {
+    tLibFailure.number = dberr;
+    tLibFailure.text = dberrstr ? dberrstr : "";
+    if (oserr != DBNOERR && oserrstr) tLibFailure.osText = oserrstr;
+  }
+  return INT_CANCEL;  // fail the call; never let db-lib exit the process
+}
+
+int onServerMessage(DBPROCESS*, DBINT msgno, int msgstate, int severity, char* msgtext,
+                    char* srvname, char* procname, int line) {
+  // Severity 10 and below are notes ("Changed database context to...").
+  if (severity > 10 && !tServerFailure.set()) {
+    tServerFailure.number = msgno;
+    tServerFailure.text = msgtext ? msgtext : "";
+  }
+  return 0;
+}
+
+void initLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    dbinit();
+    dberrhandle(onLibraryError);
+    dbmsghandle(onServerMessage);
+  });
+}
+
+void clearFailures() {
+  tLibFailure = {};
+  tServerFailure = {};
+}
+
+// A server's own message names the fault best; the library's tells about the
+// network and time-outs.
+[[noreturn]] void throwFailure(const std::string& context) {
+  if (tServerFailure.set()) throw DbError(tServerFailure.number, tServerFailure.text);
+  if (tLibFailure.set()) {
+    std::string text = context + tLibFailure.text;
+    if (!tLibFailure.osText.empty()) text += " (" + tLibFailure.osText + ")";
+    throw DbError(tLibFailure.number, text);
+  }
+  throw DbError(-2147467259, context + "the server gave no reason.");
+}
+
+bool isDateType(int type) {
+  switch (type) {
+    case SYBDATETIME:
+    case SYBDATETIME4:
+    case SYBDATETIMN:
+    case SYBMSDATE:
+    case SYBMSDATETIME2:
+    case SYBMSDATETIMEOFFSET:
+    case SYBMSTIME:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isNumberType(int type) {
+  switch (type) {
+    case SYBINT1:
+    case SYBINT2:
+    case SYBINT4:
+    case SYBINT8:
+    case SYBINTN:
+    case SYBFLT8:
+    case SYBFLTN:
+    case SYBREAL:
+    case SYBMONEY:
+    case SYBMONEY4:
+    case SYBMONEYN:
+    case SYBDECIMAL:
+    case SYBNUMERIC:
+    case SYBBIT:
+    case SYBBITN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isBinaryType(int type) {
+  return type == SYBBINARY || type == SYBVARBINARY || type == SYBIMAGE;
+}
+
+class SqlServerConnection : public Connection {
+ public:
+  explicit SqlServerConnection(DBPROCESS* proc) : proc_(proc) {}
+  ~SqlServerConnection() override { dbclose(proc_); }
+
+  ResultSet execute(std::string_view sql) override {
+    clearFailures();
+    affected_ = 0;
+    if (dbdead(proc_)) throw DbError(20047, "The connection to SQL Server was lost.");
+    dbcancel(proc_);  // drop whatever an earlier failed batch left unread
+    std::string text(sql);
+    if (dbcmd(proc_, text.c_str()) == FAIL || dbsqlexec(proc_) == FAIL) {
+      dbcancel(proc_);
+      throwFailure("The statement failed: ");
+    }
+    ResultSet result;
+    bool taken = false;
+    RETCODE rc;
+    while ((rc = dbresults(proc_)) != NO_MORE_RESULTS) {
+      if (rc == FAIL) break;
+      int cols = dbnumcols(proc_);
+      if (cols > 0 && !taken) {
+        taken = true;
+        readRows(cols, result);
+      } else {
+        while (dbnextrow(proc_) != NO_MORE_ROWS) {
+        }
+      }
+      if (cols == 0 && dbcount(proc_) >= 0) affected_ = dbcount(proc_);
+    }
+    // A batch may go on past a failing statement; the caller must hear of it
+    // all the same, as ADO raises it.
+    if (rc == FAIL || tServerFailure.set() || tLibFailure.set()) {
+      dbcancel(proc_);
+      throwFailure("The statement failed: ");
+    }
+    return result;
+  }
+
+  long long rowsAffected() const override { return affected_; }
+
+  void setCommandTimeout(int seconds) override {
+    // db-lib has no way back to "no limit" on one connection: a year stands in.
+    int limit = seconds > 0 ? seconds : 365 * 24 * 3600;
+    std::string arg = std::to_string(limit);
+    dbsetopt(proc_, DBSETTIME, arg.c_str(), 0);
+  }
+
+ private:
+  void readRows(int cols, ResultSet& result) {
+    std::vector<int> types(cols);
+    for (int c = 1; c <= cols; ++c) {
+      const char* name = dbcolname(proc_, c);
+      result.columns.emplace_back(name ? name : "");
+      types[c - 1] = dbcoltype(proc_, c);
+    }
+    RETCODE row;
+    while ((row = dbnextrow(proc_)) != NO_MORE_ROWS) {
+      if (row == FAIL) throwFailure("Reading a row failed: ");
+      std::vector<Value> values;
+      values.reserve(cols);
+      for (int c = 1; c <= cols; ++c) values.push_back(readValue(c, types[c - 1]));
+      result.rows.push_back(std::move(values));
+    }
+  }
+
+  Value readValue(int col, int type) {
+    BYTE* data = dbdata(proc_, col);
+    DBINT len = dbdatlen(proc_, col);
+    if (data == nullptr) return Value();
+    if (isNumberType(type)) {
+      DBFLT8 number = 0;
+      dbconvert(proc_, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&number), sizeof number);
+      return Value(static_cast<double>(number));
+    }
+    if (isDateType(type)) {
+      DBDATEREC2 d{};
+      if (dbanydatecrack(proc_, &d, type, data) == FAIL) return Value();
+      Date date = Date::fromYmd(d.dateyear, d.datemonth + 1, d.datedmonth);
+      if (type == SYBMSDATE) return Value(date);
+      DateTime dt;
+      dt.date = date;
+      dt.msecs =
+          ((d.datehour * 60 + d.dateminute) * 60 + d.datesecond) * 1000 + d.datensecond / 1000000;
+      return Value(dt);
+    }
+    if (isBinaryType(type)) return Value(Bytes{std::string(reinterpret_cast<char*>(data), len)});
+    if (type == SYBCHAR || type == SYBVARCHAR || type == SYBTEXT)
+      return Value(std::string(reinterpret_cast<char*>(data), len));
+    // Anything else (uniqueidentifier, xml...) as the server spells it.
+    std::string text(static_cast<size_t>(len) * 2 + 64, '\0');
+    DBINT n = dbconvert(proc_, type, data, len, SYBCHAR, reinterpret_cast<BYTE*>(text.data()),
+                        static_cast<DBINT>(text.size()));
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return Value(text);
+  }
+
+  DBPROCESS* proc_;
+  long long affected_ = 0;
+};
+
+}  // namespace
+
+std::string freetdsServerName(std::string_view server) {
+  std::string name(server);
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string instance;
+  if (size_t slash = name.find('\\'); slash != std::string::npos) {
+    instance = name.substr(slash);
+    lower = lower.substr(0, slash);
+    name = name.substr(0, slash);
+  }
+  if (lower == "(local)" || lower == "." || lower == "(localdb)") name = "localhost";
+  if (size_t comma = name.find(','); comma != std::string::npos) name[comma] = ':';
+  if (lower.rfind("tcp:", 0) == 0) name = name.substr(4);
+  return name + instance;
+}
+
+std::unique_ptr<Connection> openSqlServer(const ConnectionSpec& spec, int timeoutSeconds) {
+  if (spec.trusted)
+    throw DbError(
+        -2147467259,
+        "Windows sign-in (Trusted_Connection) is not available on this system: no Kerberos "
+        "set-up exists. Sign in with a SQL Server user and password.");
+  initLibrary();
+  clearFailures();
+  LOGINREC* login = dblogin();
+  if (!login) throw DbError(20010, "FreeTDS could not prepare a sign-in (out of memory).");
+  DBSETLUSER(login, spec.user.c_str());
+  DBSETLPWD(login, spec.password.c_str());
+  DBSETLAPP(login, "hrsuite");
+  DBSETLCHARSET(login, "UTF-8");
+  DBSETLVERSION(login, DBVERSION_74);
+  if (!spec.database.empty()) DBSETLDBNAME(login, spec.database.c_str());
+  std::string server = freetdsServerName(spec.server);
+  {
+    // The sign-in time-out is global in db-lib; keep it and the open together.
+    static std::mutex openMutex;
+    std::lock_guard lock(openMutex);
+    dbsetlogintime(timeoutSeconds > 0 ? timeoutSeconds : 0);
+    DBPROCESS* proc = dbopen(login, server.c_str());
+    dbloginfree(login);
+    if (!proc) {
+      if (tLibFailure.number == SYBECONN || tLibFailure.number == SYBETIME) {
+        std::string why =
+            tLibFailure.number == SYBETIME
+                ? "did not answer within " + std::to_string(timeoutSeconds) + " seconds"
+                : "is unavailable or does not exist";
+        std::string text = "Cannot connect to SQL Server '" + spec.server + "': the server " + why;
+        if (!tLibFailure.osText.empty()) text += " (" + tLibFailure.osText + ")";
+        throw DbError(tLibFailure.number, text + ".");
+      }
+      throwFailure("Cannot connect to SQL Server '" + spec.server + "': ");
+    }
+    return std::make_unique<SqlServerConnection>(proc);
+  }
+}
+
+}  // namespace hr::db

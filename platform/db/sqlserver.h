@@ -1,0 +1,19 @@
+// The SQL Server engine: FreeTDS's db-lib under the connection interface.
+// The SQL text goes to the server unchanged.
+#pragma once
+
+#include <memory>
+
+#include "platform/db/engine.h"
+
+namespace hr::db {
+
+// Signs in with SQL Server's own user and password; Windows sign-in is
+// refused with a clear error (no Kerberos here). Throws DbError.
+std::unique_ptr<Connection> openSqlServer(const ConnectionSpec& spec, int timeoutSeconds);
+
+// "host", "host,port" (SQL Server's form), "host\instance"; "(local)" and
+// "." mean this machine. Gives the name FreeTDS understands.
+std::string freetdsServerName(std::string_view server);
+
+}  // namespace hr::db

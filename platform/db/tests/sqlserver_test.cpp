@@ -1,0 +1,64 @@
+#include "platform/db/sqlserver.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/db/engine.h"
+
+namespace {
+
+using hr::db::DbError;
+
+// A loopback port that nothing listens on: bound, read back, released.
+int freeLoopbackPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = 0;
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+TEST(SqlServer, ServerNamesBecomeFreetdsNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SRV01", "SRV01"},
+      {"10.0.0.5,1433", "10.0.0.5:1433"},
+      {"(local)", "localhost"},
+      {"(LOCAL)\\SQLEXPRESS", "localhost\\SQLEXPRESS"},
+      {".", "localhost"},
+      {"tcp:srv,1500", "srv:1500"},
+      {"srv\\NOMINAS", "srv\\NOMINAS"},
+  };
+  for (const auto& [given, want] : cases)
+    EXPECT_EQ(hr::db::freetdsServerName(given), want) << given;
+}
+
+TEST(SqlServer, NothingListeningFailsClearlyAndQuietly) {
+  std::string server = "127.0.0.1," + std::to_string(freeLoopbackPort());
+  auto spec =
+      hr::db::parseConnectionString("provider=SQLOLEDB;OLE DB Services= -2;server=" + server +
+                                    ";database=quorsistemas;uid=sa;pwd=Secreto99;");
+  testing::internal::CaptureStderr();
+  try {
+    hr::db::connect(spec, 5);
+    ADD_FAILURE() << "connected to a port where nothing listens";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), 20009);
+    EXPECT_NE(e.description().find("Cannot connect to SQL Server '" + server + "'"),
+              std::string::npos)
+        << e.description();
+    EXPECT_NE(e.description().find("unavailable or does not exist"), std::string::npos)
+        << e.description();
+    EXPECT_EQ(e.description().find("Secreto99"), std::string::npos);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
