@@ -1,0 +1,113 @@
+#include "tools/hrdb/hrdb.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::string quoted(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class HrdbProcess : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("hrdb_test_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome hrdb(const std::vector<std::string>& args) {
+    std::string cmd = quoted(HRDB_PATH);
+    for (const auto& a : args) cmd += " " + quoted(a);
+    cmd += " >" + quoted((dir_ / "out").string()) + " 2>" + quoted((dir_ / "err").string());
+    int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir_ / "out"), slurp(dir_ / "err")};
+  }
+
+  fs::path dir_;
+};
+
+int freeLoopbackPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  close(fd);
+  return ntohs(addr.sin_port);
+}
+
+TEST(HrdbFormat, ValuesPrintAsTheChecksExpect) {
+  hr::DateTime dt{hr::Date::fromYmd(2024, 2, 29), ((13 * 60 + 5) * 60 + 9) * 1000 + 250};
+  const std::pair<hr::Value, const char*> cases[] = {
+      {hr::Value(), "NULL"},
+      {hr::Value(12.5), "12.5"},
+      {hr::Value(1234.50), "1234.5"},
+      {hr::Value(100), "100"},
+      {hr::Value(-0.25), "-0.25"},
+      {hr::Value(0.1 + 0.2), "0.30000000000000004"},
+      {hr::Value(-0.0), "0"},
+      {hr::Value(hr::Date::fromYmd(2023, 12, 1)), "2023-12-01 00:00:00"},
+      {hr::Value(dt), "2024-02-29 13:05:09"},
+      {hr::Value("O'Brien  "), "O'Brien  "},
+      {hr::Value(hr::Bytes{std::string("\x00\xff\x10", 3)}), "0x00FF10"},
+  };
+  for (const auto& [value, want] : cases) EXPECT_EQ(hrdb::formatValue(value), want) << want;
+}
+
+TEST_F(HrdbProcess, WithoutArgumentsShowsUsage) {
+  Outcome r = hrdb({});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("hrdb exec TARGET"), std::string::npos) << r.err;
+  EXPECT_EQ(hrdb({"frobnicate"}).exitCode, 2);
+}
+
+TEST_F(HrdbProcess, ServerErrorGoesToStandardErrorWithItsNumber) {
+  std::string target = "provider=SQLOLEDB;server=127.0.0.1," + std::to_string(freeLoopbackPort()) +
+                       ";database=d;uid=sa;pwd=Secreto99";
+  Outcome r = hrdb({"exec", target, "select 1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("hrdb: error 20009: Cannot connect to SQL Server", 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find("Secreto99"), std::string::npos);
+}
+
+TEST_F(HrdbProcess, MissingScriptFails) {
+  Outcome r = hrdb({"run", (dir_ / "x.db").string(), (dir_ / "none.sql").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+}
+
+}  // namespace
