@@ -1,0 +1,82 @@
+#include "platform/os/paths.h"
+
+#include <filesystem>
+
+#include "platform/os/tests/tempfolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using PathsTest = hr::os::testing::TempFolderTest;
+
+TEST_F(PathsTest, FindsExistingNamesRegardlessOfCase) {
+  write("config.ini");
+  write("FReports/X.fr3");
+  write("FReports/sub dir/Ñandú.txt");
+  write("prog/Config.INI");
+  fs::create_directory(root_ / "prog" / "ActualDB");
+  const std::pair<std::string, std::string> cases[] = {
+      {"Config.ini", "config.ini"},
+      {"CONFIG.INI", "config.ini"},
+      {".\\CONFIG.ini", "./config.ini"},
+      {"Freports\\X.fr3", "FReports/X.fr3"},
+      {"FREPORTS\\x.FR3", "FReports/X.fr3"},
+      {"freports\\SUB DIR\\ñandú.TXT", "FReports/sub dir/Ñandú.txt"},
+      {"prog\\..\\freports\\x.fr3", "prog/../FReports/X.fr3"},
+      {"PROG\\actualdb", "prog/ActualDB"},
+      // What is missing stays as given, after the part that exists.
+      {"FREPORTS\\nuevo.fr3", "FReports/nuevo.fr3"},
+      {"No\\Existe.txt", "No/Existe.txt"},
+      {"", ""},
+  };
+  for (const auto& [given, expected] : cases)
+    EXPECT_EQ(hr::os::resolvePath(given), expected) << given;
+
+  ASSERT_TRUE(hr::os::setCurrentFolder("PROG"));
+  EXPECT_EQ(hr::os::resolvePath("..\\Freports\\X.fr3"), "../FReports/X.fr3");
+  EXPECT_EQ(hr::os::resolvePath("config.ini"), "Config.INI");
+  std::string absolute = root_.string() + "/FREPORTS/x.fr3";
+  EXPECT_EQ(hr::os::resolvePath(absolute), root_.string() + "/FReports/X.fr3");
+  EXPECT_EQ(hr::os::toSlashes("C:\\NI\\a.PAG"), "C:/NI/a.PAG");
+}
+
+TEST_F(PathsTest, ExactNameWinsOverOtherCases) {
+  write("a.txt");
+  write("A.txt");
+  EXPECT_EQ(hr::os::resolvePath("a.txt"), "a.txt");
+  EXPECT_EQ(hr::os::resolvePath("A.txt"), "A.txt");
+  EXPECT_EQ(hr::os::resolvePath("a.TXT"), "A.txt");  // first in name order
+}
+
+TEST(Paths, MatchesMasks) {
+  struct Case {
+    const char* name;
+    const char* mask;
+    bool match;
+  } cases[] = {
+      {"ActualDB_Plantillas01.Sql", "actualdb_plantillas*.sql", true},
+      {"ActualizaBrisendal.SQL", "ActualizaBrisendal*.Sql", true},
+      {"x.sql", "*.SQL", true},
+      {"a.sqlx", "*.sql", false},
+      {"abc", "a?c", true},
+      {"ac", "a?c", false},
+      {"añc", "A?C", true},
+      {"Año.txt", "AÑO.*", true},
+      {"README", "*.*", true},
+      {"abc", "*b", false},
+      {"abcb", "*b", true},
+      {"", "*", true},
+      {"abc", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hr::os::matchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
+}
+
+TEST(Paths, ProgramAndCurrentFolders) {
+  EXPECT_TRUE(fs::exists(fs::path(hr::os::programFolder()) / "os_tests"));
+  EXPECT_EQ(hr::os::currentFolder(), fs::current_path().string());
+  EXPECT_FALSE(hr::os::setCurrentFolder("no existe de ninguna forma"));
+}
+
+}  // namespace
