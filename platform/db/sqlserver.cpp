@@ -28,7 +28,7 @@ int onLibraryError(DBPROCESS*, int severity, int dberr, int oserr, char* dberrst
   if (!tLibFailure.set()) {
     tLibFailure.number = dberr;
     tLibFailure.text = dberrstr ? dberrstr : "";
-    if (oserr != DBNOERR && oserrstr) tLibFailure.osText = oserrstr;
+    if (oserr > 0 && oserrstr) tLibFailure.osText = oserrstr;
   }
   return INT_CANCEL;  // fail the call; never let db-lib exit the process
 }
@@ -256,11 +256,22 @@ std::unique_ptr<Connection> openSqlServer(const ConnectionSpec& spec, int timeou
     DBPROCESS* proc = dbopen(login, server.c_str());
     dbloginfree(login);
     if (!proc) {
-      if (tLibFailure.number == SYBECONN || tLibFailure.number == SYBETIME) {
-        std::string why =
-            tLibFailure.number == SYBETIME
-                ? "did not answer within " + std::to_string(timeoutSeconds) + " seconds"
-                : "is unavailable or does not exist";
+      std::string why;
+      switch (tLibFailure.number) {
+        case SYBECONN:
+          why = "is unavailable or does not exist";
+          break;
+        case SYBETIME:
+          why = "did not answer within the connection time-out (" + std::to_string(timeoutSeconds) +
+                " s)";
+          tLibFailure.osText.clear();  // the socket's last state says nothing more
+          break;
+        case SYBEINTF:
+        case SYBEUHST:
+          why = "name is not known on this network";
+          break;
+      }
+      if (!why.empty()) {
         std::string text = "Cannot connect to SQL Server '" + spec.server + "': the server " + why;
         if (!tLibFailure.osText.empty()) text += " (" + tLibFailure.osText + ")";
         throw DbError(tLibFailure.number, text + ".");

@@ -61,4 +61,29 @@ TEST(SqlServer, NothingListeningFailsClearlyAndQuietly) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST(SqlServer, SilentServerFailsWhenTheTimeOutEnds) {
+  // Listening but never answering, as a server behind a dead link.
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(fd, 4), 0);
+  socklen_t len = sizeof addr;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+  std::string server = "127.0.0.1," + std::to_string(ntohs(addr.sin_port));
+  testing::internal::CaptureStderr();
+  try {
+    hr::db::connect(hr::db::parseConnectionString("server=" + server + ";uid=sa;pwd=x"), 1);
+    ADD_FAILURE() << "connected to a server that never answers";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), 20003);
+    EXPECT_EQ(e.description(),
+              "Cannot connect to SQL Server '" + server +
+                  "': the server did not answer within the connection time-out (1 s).");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  close(fd);
+}
+
 }  // namespace
