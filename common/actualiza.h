@@ -5,7 +5,6 @@
 // each with its own file mask and checksum.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +39,6 @@ struct ScriptBatches {
 };
 ScriptBatches splitScriptBatches(std::string_view content);
 
-// "*" and "?" wildcards, regardless of case (ASCII).
-bool matchesMask(std::string_view name, std::string_view mask);
-
 // What the runner needs of the session data source.
 class UpdateDatabase {
  public:
@@ -65,21 +61,21 @@ class UpdateProgress {
 struct ScriptFile {
   std::string name;  // without folder
   long long length = 0;
-  hr::Date date;
+  std::string date;  // "yyyymmdd"
   std::string time;  // "hh:mm:ss"
 };
 
-// The files of folder matching mask, in name order.
-std::vector<ScriptFile> listScripts(const std::filesystem::path& folder, std::string_view mask);
+// The files of folder (found regardless of case) that mask matches,
+// regardless of case, in name order.
+std::vector<ScriptFile> listScripts(std::string_view folder, std::string_view mask);
 
 // Runs one script file; a missing file runs nothing.
-void EjecutaCGI(const std::filesystem::path& file, UpdateDatabase& db,
-                UpdateProgress* progress = nullptr);
+void EjecutaCGI(std::string_view file, UpdateDatabase& db, UpdateProgress* progress = nullptr);
 
 // Creates dbo.ActualizaDB when missing, then runs every script of
 // base/ActualDB that has no row there or whose checksum changed, and
 // records it.
-void Actualiza_BasedeDatos(const UpdateSetting& setting, const std::filesystem::path& base,
-                           UpdateDatabase& db, UpdateProgress* progress = nullptr);
+void Actualiza_BasedeDatos(const UpdateSetting& setting, std::string_view base, UpdateDatabase& db,
+                           UpdateProgress* progress = nullptr);
 
 }  // namespace hr::common

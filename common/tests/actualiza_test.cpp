@@ -74,18 +74,5 @@ TEST(UpdateScriptSplit, WindowsTextIsReadAsWindows1252) {
   EXPECT_EQ(split.batches[0], "select 'Ca\xc3\xb1\x61'\r\n");
 }
 
-TEST(UpdateScriptMask, MatchesRegardlessOfCase) {
-  struct Case {
-    const char* name;
-    bool matches;
-  } cases[] = {
-      {"ActualDB_Plantillas001.Sql", true}, {"actualdb_plantillas_2.SQL", true},
-      {"ActualDB_Plantillas.sql", true},    {"ActualDB_Plantillas001.Sql.bak", false},
-      {"ActualizaBrisendal1.Sql", false},   {"xActualDB_Plantillas1.Sql", false},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(matchesMask(c.name, plantillasUpdates().mask), c.matches) << c.name;
-}
-
 }  // namespace
 }  // namespace hr::common
