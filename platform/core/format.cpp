@@ -83,7 +83,9 @@ std::string plain(const Fixed& f) {
 
 bool isDigitPlace(char c) { return c == '9' || c == '#' || c == '0' || c == '$' || c == '*'; }
 
+// Template letters count in either case, as in xBase ("@! !lkm!" has an L).
 bool isTextPlace(char c) {
+  c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
   return c == 'A' || c == 'N' || c == 'X' || c == '9' || c == '#' || c == 'L' || c == 'Y' ||
          c == '!';
 }
@@ -149,26 +151,32 @@ std::string formatNumber(double n, const Picture& pic) {
 
 std::string formatText(std::string_view text, const Picture& pic) {
   bool upperAll = pic.has('!');
-  if (pic.mask.empty()) return upperAll ? Upper(text) : std::string(text);
-  bool insert = pic.has('R');
   std::string out;
-  size_t pos = 0;
-  for (char m : pic.mask) {
-    if (isTextPlace(m)) {
-      std::string one;
-      if (pos < text.size()) {
-        size_t start = pos;
-        decodeUtf8(text, pos);
-        one = std::string(text.substr(start, pos - start));
+  if (pic.mask.empty()) {
+    out = upperAll ? Upper(text) : std::string(text);
+  } else {
+    // Without R the template stops where the text ends; with R it is shown
+    // whole, its literals inserted and blanks in the places left empty.
+    bool insert = pic.has('R');
+    size_t pos = 0;
+    for (char m : pic.mask) {
+      if (!insert && pos >= text.size()) break;
+      if (isTextPlace(m)) {
+        std::string one = " ";
+        if (pos < text.size()) {
+          size_t start = pos;
+          decodeUtf8(text, pos);
+          one = std::string(text.substr(start, pos - start));
+        }
+        out += upperAll || m == '!' ? Upper(one) : one;
       } else {
-        one = " ";
+        out += m;
+        if (!insert) decodeUtf8(text, pos);
       }
-      out += upperAll || m == '!' ? Upper(one) : one;
-    } else {
-      out += m;
-      if (!insert && pos < text.size()) decodeUtf8(text, pos);
     }
   }
+  if (pic.has('Z')) return std::string(CharCount(out), ' ');
+  if (pic.has('B')) return PadR(LTrim(out), CharCount(out));
   return out;
 }
 
@@ -221,7 +229,9 @@ std::string StrZero(double n, int len, int dec) {
 
 double Val(std::string_view text) {
   size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  while (i < text.size() &&
+         (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n'))
+    ++i;
   std::string num;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
     if (text[i] == '-') num += '-';
@@ -295,7 +305,8 @@ bool Picture::accepts(size_t pos, char32_t c) const {
   bool digit = c >= '0' && c <= '9';
   bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                 (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
-  switch (mask[pos]) {
+  char m = mask[pos];
+  switch (m >= 'a' && m <= 'z' ? static_cast<char>(m - 0x20) : m) {
     case '9':
       return digit || (numeric() && (c == '-' || c == '+'));
     case '#':
@@ -321,7 +332,7 @@ std::string Transform(const Value& value, std::string_view picture) {
   Picture pic = Picture::parse(picture);
   switch (value.type()) {
     case Value::Type::Number:
-      if (!pic.numeric()) {
+      if (pic.mask.empty()) {
         std::string s = Str(value.asNumber());
         if (pic.has('Z') && value.asNumber() == 0) return std::string(s.size(), ' ');
         return pic.has('B') ? PadR(LTrim(s), s.size()) : s;

@@ -62,10 +62,13 @@ struct Picture {
 // (',' as decimal point and '.' between thousands). Without a template a
 // number reads as Str(n).
 // Text: the template takes characters by position; '!' upper-cases its
-// character, A N X 9 # L Y pass it; other characters of the template stand
-// in place of the text's character at that position (with @R they are
-// inserted instead). The result is as wide as the template. Function '!'
-// upper-cases everything; without a template the text comes back whole.
+// character, A N X 9 # L Y pass it (template letters in either case);
+// other characters of the template stand in place of the text's character
+// at that position. The result stops where the text ends; with function R
+// the literals are inserted instead and the template is shown whole, blank
+// where the text has run out. Functions: ! (upper-case everything), B
+// (left-aligned), Z (all blank). Without a template the text comes back
+// whole.
 // Dates show as DtoC, date-times as DtoC and "hh:mm:ss", logicals as T/F
 // (Y/N under a template beginning with Y), nil as "".
 // Unknown picture functions, arrays and objects throw std::invalid_argument.

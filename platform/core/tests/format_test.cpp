@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <locale>
@@ -59,6 +60,13 @@ TEST(Transform, NumericPictures) {
       {0, "@Z 999.99", "      "},
       {0.001, "@Z 999.99", "      "},
       {12, "@B 9999", "12  "},
+      {1234, "@E 9,999.99", "1.234,00"},
+      {7, "9X9Z5.9", " X7Z5.0"},
+      {-7, "9X9^", "-X7^"},
+      {2334, "Xxxxx: #####", "Xxxxx:  2334"},
+      {-15, "$999", "$-15"},
+      {41, "$$$9", "$$41"},
+      {150, "99,99", " 1,50"},
       {5, "", "         5"},
       {5, "@!", "         5"},
       {std::numeric_limits<double>::infinity(), "9999", "****"},
@@ -75,9 +83,16 @@ TEST(Transform, TextPictures) {
       {"sin cambio", "", "sin cambio"},
       {"x", "!", "X"},
       {"abc", "!", "A"},
-      {"", "!", " "},
+      {"", "!", ""},
       {"ab1234567890", "!!9999999999", "AB1234567890"},
-      {"ab12", "!!9999999999", "AB12        "},
+      {"ab12", "!!9999999999", "AB12"},
+      {"            ", "!!9999999999", "            "},
+      {"Hallo   ", "!!A9!", "HAllO"},
+      {"Hall", "ZQA9!", "ZQll"},
+      {"abcdef", "@! !lkm!", "ABkmE"},
+      {"Hi", "@R !!!", "HI "},
+      {"  H", "@B", "H  "},
+      {"Hola", "@Z", "    "},
       {"ñu", "!X", "Ñu"},
       {"12345", "99-99", "12-45"},
       {"1234", "@R 99-99", "12-34"},
@@ -156,9 +171,9 @@ TEST(Str, StrZeroAndRound) {
 
 TEST(Val, ReadsTheLeadingNumber) {
   const std::pair<const char*, double> cases[] = {
-      {"  12.5", 12.5}, {"-3", -3},      {"+7", 7},   {"1,234", 1}, {"12.5.6", 12.5},
-      {".5", 0.5},      {"-.25", -0.25}, {"abc", 0},  {"", 0},      {"-", 0},
-      {"42abc", 42},    {"\t8", 8},      {"0007", 7}, {"3.", 3},
+      {"  12.5", 12.5}, {"-3", -3},   {"+7", 7},   {"1,234", 1}, {"12.5.6", 12.5}, {".5", 0.5},
+      {"-.25", -0.25},  {"abc", 0},   {"", 0},     {"-", 0},     {"42abc", 42},    {"\t8", 8},
+      {"\r\n9", 9},     {"-  12", 0}, {"0007", 7}, {"3.", 3},
   };
   for (const auto& [text, expected] : cases)
     EXPECT_EQ(hr::Val(text), expected) << '"' << text << '"';
@@ -202,10 +217,19 @@ TEST(Format, IgnoresTheGlobalLocale) {
   std::ostringstream probe;
   probe << 1.5;
   EXPECT_EQ(probe.str(), "1,5");  // the comma locale is really in force
+  // The C library's locale too, where the machine has a comma locale.
+  for (const char* name : {"es_MX.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_ALL, name) != nullptr) {
+      EXPECT_STREQ(std::localeconv()->decimal_point, ",");
+      break;
+    }
+  }
   EXPECT_EQ(hr::Str(1.5, 5, 2), " 1.50");
+  EXPECT_EQ(hr::Str(2.5), "         2.50");
   EXPECT_EQ(hr::Transform(1234.5, "999,999.99"), "  1,234.50");
   EXPECT_EQ(hr::Val("1.5"), 1.5);
   EXPECT_EQ(hr::Round(2.675, 2), 2.68);
+  std::setlocale(LC_ALL, "C");
   std::locale::global(old);
 }
 
