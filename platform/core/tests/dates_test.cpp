@@ -87,6 +87,7 @@ TEST_F(DateSettingsTest, CtoDReadsInTheFormatsOrder) {
   EXPECT_EQ(hr::CtoD("05/03/2024"), Date::fromYmd(2024, 5, 3));
   hr::SetDateFormat("yyyy/mm/dd");
   EXPECT_EQ(hr::CtoD("2024/03/05"), Date::fromYmd(2024, 3, 5));
+  EXPECT_EQ(hr::CtoD("2024-03-05 10:30"), Date::fromYmd(2024, 3, 5));  // the rest is ignored
   EXPECT_EQ(hr::CtoD(hr::DtoC(Date::fromYmd(1987, 11, 30))), Date::fromYmd(1987, 11, 30));
 }
 
