@@ -1,0 +1,454 @@
+#include "platform/report/expr.h"
+
+#include <functional>
+#include <map>
+
+#include "platform/core/text.h"
+#include "platform/report/format.h"
+
+namespace hr::report {
+
+namespace {
+
+bool isIdentStart(char c) { return isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isIdentChar(char c) {
+  return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '#';
+}
+
+bool isAggregate(const std::string& upper) {
+  return upper == "SUM" || upper == "COUNT" || upper == "AVG" || upper == "MIN" || upper == "MAX";
+}
+
+int64_t wholePart(const RValue& v) { return v.asNumber().rounded(0).units() / Decimal::kScale; }
+
+// Functions a template may call, by upper-cased name, with their argument
+// count range.
+struct FunctionEntry {
+  size_t minArgs, maxArgs;
+  std::function<RValue(const std::vector<RValue>&)> fn;
+};
+
+const std::map<std::string, FunctionEntry>& functions() {
+  static const std::map<std::string, FunctionEntry> table = {
+      {"IIF", {3, 3, nullptr}},  // evaluated lazily in evaluate()
+      {"FORMATFLOAT",
+       {2, 2, [](auto& a) { return RValue(formatFloat(a[0].toText(), a[1].asNumber())); }}},
+      {"FORMATDATETIME",
+       {2, 2, [](auto& a) { return RValue(formatDateTime(a[0].toText(), a[1].asDateTime())); }}},
+      {"DATETOSTR", {1, 1, [](auto& a) { return RValue(RValue(a[0].asDate()).toText()); }}},
+      {"INTTOSTR", {1, 1, [](auto& a) { return RValue(a[0].asNumber().toFixed(0)); }}},
+      {"FLOATTOSTR", {1, 1, [](auto& a) { return RValue(a[0].asNumber().toString()); }}},
+      {"STRTOFLOAT", {1, 1, [](auto& a) { return RValue(a[0].asNumber()); }}},
+      {"TRIM", {1, 1, [](auto& a) { return RValue(hr::AllTrim(a[0].toText())); }}},
+      {"UPPERCASE", {1, 1, [](auto& a) { return RValue(hr::Upper(a[0].toText())); }}},
+      {"LOWERCASE", {1, 1, [](auto& a) { return RValue(hr::Lower(a[0].toText())); }}},
+      {"LENGTH",
+       {1, 1,
+        [](auto& a) {
+          return RValue(Decimal::fromInt(static_cast<int64_t>(hr::CharCount(a[0].toText()))));
+        }}},
+      {"COPY",
+       {3, 3,
+        [](auto& a) {
+          int64_t start = wholePart(a[1]);
+          return RValue(hr::SubStr(a[0].toText(), start < 1 ? 1 : start, wholePart(a[2])));
+        }}},
+      {"ROUND",
+       {1, 2,
+        [](auto& a) {
+          return RValue(
+              a[0].asNumber().rounded(a.size() > 1 ? static_cast<int>(wholePart(a[1])) : 0));
+        }}},
+      {"INT",
+       {1, 1,
+        [](auto& a) {
+          int64_t u = a[0].asNumber().units();
+          return RValue(Decimal::fromUnits(u - u % Decimal::kScale));
+        }}},
+      {"ABS",
+       {1, 1,
+        [](auto& a) {
+          Decimal d = a[0].asNumber();
+          return RValue(d < Decimal() ? -d : d);
+        }}},
+  };
+  return table;
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view s) : s_(s) {}
+
+  ExprPtr parseAll() {
+    auto e = parseOr();
+    skipBlanks();
+    if (pos_ < s_.size()) fail("texto de más: '" + std::string(s_.substr(pos_)) + "'");
+    return e;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& what) { throw ParseError(what, pos_); }
+
+  void skipBlanks() {
+    while (pos_ < s_.size() && isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+  }
+  bool eat(std::string_view tok) {
+    skipBlanks();
+    if (s_.substr(pos_, tok.size()) != tok) return false;
+    pos_ += tok.size();
+    return true;
+  }
+  // A word operator (and, or, not, div, mod) not followed by a name character.
+  bool eatWord(std::string_view word) {
+    skipBlanks();
+    if (pos_ + word.size() > s_.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (tolower(s_[pos_ + i]) != word[i]) return false;
+    if (pos_ + word.size() < s_.size() && isIdentChar(s_[pos_ + word.size()])) return false;
+    pos_ += word.size();
+    return true;
+  }
+
+  static ExprPtr node(Expr::Kind kind, Expr::Op op, ExprPtr a, ExprPtr b = nullptr) {
+    auto e = std::make_unique<Expr>();
+    e->kind = kind;
+    e->op = op;
+    e->args.push_back(std::move(a));
+    if (b) e->args.push_back(std::move(b));
+    return e;
+  }
+  static ExprPtr binary(Expr::Op op, ExprPtr l, ExprPtr r) {
+    return node(Expr::Kind::Binary, op, std::move(l), std::move(r));
+  }
+
+  ExprPtr parseOr() {
+    auto l = parseAnd();
+    while (eatWord("or")) l = binary(Expr::Op::Or, std::move(l), parseAnd());
+    return l;
+  }
+  ExprPtr parseAnd() {
+    auto l = parseNot();
+    while (eatWord("and")) l = binary(Expr::Op::And, std::move(l), parseNot());
+    return l;
+  }
+  ExprPtr parseNot() {
+    if (eatWord("not")) return node(Expr::Kind::Unary, Expr::Op::Not, parseNot());
+    return parseComparison();
+  }
+  ExprPtr parseComparison() {
+    auto l = parseAdditive();
+    for (;;) {
+      Expr::Op op;
+      if (eat("<>"))
+        op = Expr::Op::Ne;
+      else if (eat("<="))
+        op = Expr::Op::Le;
+      else if (eat(">="))
+        op = Expr::Op::Ge;
+      else if (eat("<"))
+        op = Expr::Op::Lt;
+      else if (eat(">"))
+        op = Expr::Op::Gt;
+      else if (eat("="))
+        op = Expr::Op::Eq;
+      else
+        return l;
+      l = binary(op, std::move(l), parseAdditive());
+    }
+  }
+  ExprPtr parseAdditive() {
+    auto l = parseTerm();
+    for (;;) {
+      if (eat("+"))
+        l = binary(Expr::Op::Add, std::move(l), parseTerm());
+      else if (eat("-"))
+        l = binary(Expr::Op::Sub, std::move(l), parseTerm());
+      else
+        return l;
+    }
+  }
+  ExprPtr parseTerm() {
+    auto l = parseUnary();
+    for (;;) {
+      if (eat("*"))
+        l = binary(Expr::Op::Mul, std::move(l), parseUnary());
+      else if (eat("/"))
+        l = binary(Expr::Op::Div, std::move(l), parseUnary());
+      else if (eatWord("div"))
+        l = binary(Expr::Op::IntDiv, std::move(l), parseUnary());
+      else if (eatWord("mod"))
+        l = binary(Expr::Op::Mod, std::move(l), parseUnary());
+      else
+        return l;
+    }
+  }
+  ExprPtr parseUnary() {
+    if (eat("-")) return node(Expr::Kind::Unary, Expr::Op::Neg, parseUnary());
+    if (eat("+")) return parseUnary();
+    return parsePrimary();
+  }
+
+  std::string quoted(char q) {
+    std::string out;
+    ++pos_;
+    for (;;) {
+      if (pos_ >= s_.size()) fail("falta la comilla de cierre");
+      char c = s_[pos_++];
+      if (c == q) {
+        if (pos_ < s_.size() && s_[pos_] == q) {  // doubled quote
+          out += q;
+          ++pos_;
+          continue;
+        }
+        return out;
+      }
+      out += c;
+    }
+  }
+
+  static ExprPtr literal(RValue v) {
+    auto e = std::make_unique<Expr>();
+    e->literal = std::move(v);
+    return e;
+  }
+  static ExprPtr fieldRef(const std::string& ds, std::string field) {
+    auto e = std::make_unique<Expr>();
+    e->kind = Expr::Kind::Field;
+    e->dataset = hr::AllTrim(ds);
+    e->field = std::move(field);
+    return e;
+  }
+  static ExprPtr nameRef(std::string name) {
+    auto e = std::make_unique<Expr>();
+    e->kind = Expr::Kind::Name;
+    e->name = std::move(name);
+    return e;
+  }
+
+  ExprPtr parsePrimary() {
+    skipBlanks();
+    if (pos_ >= s_.size()) fail("falta un valor");
+    char c = s_[pos_];
+    if (c == '(') {
+      ++pos_;
+      auto e = parseOr();
+      if (!eat(")")) fail("falta ')'");
+      return e;
+    }
+    if (c == '\'' || c == '"') return literal(RValue(quoted(c)));
+    if (isdigit(static_cast<unsigned char>(c))) {
+      size_t start = pos_;
+      while (pos_ < s_.size() && (isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.'))
+        ++pos_;
+      Decimal d;
+      if (!Decimal::parse(s_.substr(start, pos_ - start), d)) fail("número mal escrito");
+      return literal(RValue(d));
+    }
+    if (c == '<') {  // <Datos."campo.001">, <Page#>, <Nombre.Empresa>
+      size_t close = s_.find('>', pos_);
+      if (close == std::string_view::npos) fail("falta '>'");
+      std::string inner(s_.substr(pos_ + 1, close - pos_ - 1));
+      pos_ = close + 1;
+      size_t dq = inner.find(".\"");
+      if (dq != std::string::npos && inner.size() > dq + 2 && inner.back() == '"')
+        return fieldRef(inner.substr(0, dq), inner.substr(dq + 2, inner.size() - dq - 3));
+      if (hr::AllTrim(inner).empty()) fail("referencia vacía");
+      return nameRef(hr::AllTrim(inner));
+    }
+    if (isIdentStart(c)) {
+      size_t start = pos_;
+      while (pos_ < s_.size() && isIdentChar(s_[pos_])) ++pos_;
+      std::string ident(s_.substr(start, pos_ - start));
+      if (ident.back() == '.' && pos_ < s_.size() && s_[pos_] == '"') {
+        std::string field = quoted('"');
+        return fieldRef(ident.substr(0, ident.size() - 1), field);
+      }
+      std::string upper = hr::Upper(ident);
+      if (upper == "TRUE") return literal(RValue(true));
+      if (upper == "FALSE") return literal(RValue(false));
+      skipBlanks();
+      if (pos_ < s_.size() && s_[pos_] == '(') return call(upper, start);
+      return nameRef(ident);
+    }
+    fail(std::string("carácter inesperado '") + c + "'");
+  }
+
+  ExprPtr call(const std::string& upper, size_t start) {
+    ++pos_;  // (
+    auto e = std::make_unique<Expr>();
+    e->name = upper;
+    if (!eat(")")) {
+      do e->args.push_back(parseOr());
+      while (eat(","));
+      if (!eat(")")) fail("falta ')' en " + upper);
+    }
+    if (isAggregate(upper)) {
+      // SUM(expr, Band[, flags]); COUNT(Band[, flags]) counts rows.
+      e->kind = Expr::Kind::Aggregate;
+      size_t bandArg = upper == "COUNT" ? 0 : 1;
+      if (upper != "COUNT" && e->args.empty()) throw ParseError(upper + " sin argumento", start);
+      if (e->args.size() > bandArg) {
+        if (e->args[bandArg]->kind == Expr::Kind::Name) e->band = e->args[bandArg]->name;
+        e->args.resize(bandArg);
+      }
+      return e;
+    }
+    auto it = functions().find(upper);
+    if (it == functions().end()) throw ParseError("función desconocida " + upper, start);
+    if (e->args.size() < it->second.minArgs || e->args.size() > it->second.maxArgs)
+      throw ParseError("número de argumentos incorrecto en " + upper, start);
+    e->kind = Expr::Kind::Call;
+    return e;
+  }
+
+  std::string_view s_;
+  size_t pos_ = 0;
+};
+
+// Offset of the ']' closing the '[' at open, or npos; nested brackets and
+// quoted text are skipped.
+size_t closingBracket(std::string_view s, size_t open) {
+  int depth = 0;
+  char quote = 0;
+  for (size_t i = open; i < s.size(); ++i) {
+    char c = s[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']' && --depth == 0) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
+RValue arithmetic(Expr::Op op, const RValue& a, const RValue& b) {
+  if (op == Expr::Op::Add && (a.isText() || b.isText())) return RValue(a.toText() + b.toText());
+  if (a.isDate() && b.isNumber() && (op == Expr::Op::Add || op == Expr::Op::Sub)) {
+    int days = static_cast<int>(wholePart(b));
+    return RValue(op == Expr::Op::Add ? a.asDate() + days : a.asDate() - days);
+  }
+  if (a.isDate() && b.isDate() && op == Expr::Op::Sub)
+    return RValue(Decimal::fromInt(a.asDate() - b.asDate()));
+  Decimal x = a.asNumber(), y = b.asNumber();
+  switch (op) {
+    case Expr::Op::Add:
+      return RValue(x + y);
+    case Expr::Op::Sub:
+      return RValue(x - y);
+    case Expr::Op::Mul:
+      return RValue(x * y);
+    case Expr::Op::Div:
+      return RValue(x / y);
+    case Expr::Op::IntDiv:
+    case Expr::Op::Mod: {
+      int64_t n = x.units() / Decimal::kScale, d = y.units() / Decimal::kScale;
+      if (!d) return RValue(Decimal());
+      return RValue(Decimal::fromInt(op == Expr::Op::IntDiv ? n / d : n % d));
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+bool Expr::needsTotalPages() const {
+  if (kind == Kind::Name && (system == SystemValue::TotalPages || hr::Upper(name) == "TOTALPAGES#"))
+    return true;
+  for (auto& a : args)
+    if (a->needsTotalPages()) return true;
+  return false;
+}
+
+bool TextTemplate::needsTotalPages() const {
+  for (auto& p : pieces)
+    if (p.expr && p.expr->needsTotalPages()) return true;
+  return false;
+}
+
+ExprPtr parseExpression(std::string_view text) { return Parser(text).parseAll(); }
+
+TextTemplate parseText(std::string_view text, std::vector<std::string>& errors) {
+  TextTemplate t;
+  std::string literal;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t open = text.find('[', i);
+    size_t close = open == std::string_view::npos ? open : closingBracket(text, open);
+    if (close == std::string_view::npos) {
+      literal += text.substr(i);
+      break;
+    }
+    literal += text.substr(i, open - i);
+    std::string source(text.substr(open + 1, close - open - 1));
+    try {
+      ExprPtr e = parseExpression(source);
+      if (!literal.empty()) t.pieces.push_back({std::move(literal), nullptr, {}});
+      literal.clear();
+      t.pieces.push_back({{}, std::move(e), source});
+    } catch (const ParseError& err) {
+      errors.push_back("[" + source + "]: " + err.what() + " (posición " +
+                       std::to_string(err.position() + 1) + ")");
+      literal += text.substr(open, close - open + 1);
+    }
+    i = close + 1;
+  }
+  if (!literal.empty()) t.pieces.push_back({std::move(literal), nullptr, {}});
+  return t;
+}
+
+RValue evaluate(const Expr& e, EvalContext& ctx) {
+  switch (e.kind) {
+    case Expr::Kind::Literal:
+      return e.literal;
+    case Expr::Kind::Field:
+      return ctx.field(e);
+    case Expr::Kind::Name:
+      return ctx.name(e);
+    case Expr::Kind::Aggregate:
+      return ctx.aggregate(e);
+    case Expr::Kind::Unary: {
+      RValue v = evaluate(*e.args[0], ctx);
+      if (e.op == Expr::Op::Not) return RValue(!v.asBool());
+      return RValue(-v.asNumber());
+    }
+    case Expr::Kind::Binary: {
+      if (e.op == Expr::Op::And)
+        return RValue(evaluate(*e.args[0], ctx).asBool() && evaluate(*e.args[1], ctx).asBool());
+      if (e.op == Expr::Op::Or)
+        return RValue(evaluate(*e.args[0], ctx).asBool() || evaluate(*e.args[1], ctx).asBool());
+      RValue a = evaluate(*e.args[0], ctx), b = evaluate(*e.args[1], ctx);
+      switch (e.op) {
+        case Expr::Op::Eq:
+          return RValue(compare(a, b) == 0);
+        case Expr::Op::Ne:
+          return RValue(compare(a, b) != 0);
+        case Expr::Op::Lt:
+          return RValue(compare(a, b) < 0);
+        case Expr::Op::Le:
+          return RValue(compare(a, b) <= 0);
+        case Expr::Op::Gt:
+          return RValue(compare(a, b) > 0);
+        case Expr::Op::Ge:
+          return RValue(compare(a, b) >= 0);
+        default:
+          return arithmetic(e.op, a, b);
+      }
+    }
+    case Expr::Kind::Call: {
+      if (e.name == "IIF")
+        return evaluate(*e.args[evaluate(*e.args[0], ctx).asBool() ? 1 : 2], ctx);
+      std::vector<RValue> args;
+      args.reserve(e.args.size());
+      for (auto& a : e.args) args.push_back(evaluate(*a, ctx));
+      return functions().at(e.name).fn(args);
+    }
+  }
+  return {};
+}
+
+}  // namespace hr::report

@@ -1,0 +1,110 @@
+// Expressions of report templates, parsed once when the template loads:
+// data fields (Datos."campo.001" bare or in angle brackets), report
+// variables and system values by name (Page#, TotalPages#, Date),
+// arithmetic, comparison, text concatenation with '+', IIF, FormatFloat and
+// a few other functions, and the aggregates SUM, COUNT, AVG, MIN, MAX.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/report/rvalue.h"
+
+namespace hr::report {
+
+class ParseError : public std::runtime_error {
+ public:
+  ParseError(const std::string& what, size_t position)
+      : std::runtime_error(what), position_(position) {}
+  size_t position() const { return position_; }
+
+ private:
+  size_t position_;
+};
+
+enum class SystemValue { None, Page, TotalPages, Date, Time, Line };
+
+struct Expr {
+  enum class Kind { Literal, Field, Name, Unary, Binary, Call, Aggregate };
+  enum class Op {
+    None,
+    Neg,
+    Not,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    IntDiv,
+    Mod,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    And,
+    Or
+  };
+
+  Kind kind = Kind::Literal;
+  Op op = Op::None;
+  RValue literal;
+  std::string dataset, field;  // Field
+  std::string name;            // Name; Call and Aggregate: upper-cased function
+  std::string band;            // Aggregate: the data band named, if any
+  std::vector<std::unique_ptr<Expr>> args;
+
+  // Filled when the report is bound to its data and variables.
+  int dataSetIndex = -1, fieldIndex = -1;  // Field
+  SystemValue system = SystemValue::None;  // Name
+  int variable = -1;                       // Name
+  int slot = -1;                           // Aggregate accumulator
+
+  // True when the value depends on the page count, known only once the
+  // whole report is laid out.
+  bool needsTotalPages() const;
+};
+
+using ExprPtr = std::unique_ptr<Expr>;
+
+// Parses a whole expression; throws ParseError with the offset.
+ExprPtr parseExpression(std::string_view text);
+
+// The text of a memo: literal pieces and [..] expressions.
+struct TextPiece {
+  std::string literal;  // when expr is null
+  ExprPtr expr;
+  std::string source;  // the expression as written, for messages
+};
+
+struct TextTemplate {
+  std::vector<TextPiece> pieces;
+  bool needsTotalPages() const;
+};
+
+// Splits text at its [..] expressions. An expression that does not parse is
+// kept as literal text and its error is added to errors.
+TextTemplate parseText(std::string_view text, std::vector<std::string>& errors);
+
+// What evaluation needs from the engine.
+class EvalContext {
+ public:
+  virtual ~EvalContext() = default;
+  virtual RValue field(const Expr& e) = 0;
+  virtual RValue name(const Expr& e) = 0;
+  virtual RValue aggregate(const Expr& e) = 0;
+};
+
+RValue evaluate(const Expr& e, EvalContext& ctx);
+
+// Calls fn on every node of the tree, parents first.
+template <class Fn>
+void visit(Expr& e, Fn&& fn) {
+  fn(e);
+  for (auto& a : e.args) visit(*a, fn);
+}
+
+}  // namespace hr::report

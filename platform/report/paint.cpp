@@ -1,0 +1,295 @@
+#include "platform/report/paint.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPdfWriter>
+#include <algorithm>
+#include <cmath>
+
+namespace hr::report {
+
+namespace {
+
+QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
+QRectF qrect(const Rect& r) { return QRectF(r.x, r.y, r.w, r.h); }
+
+QFont qfont(const Font& f) {
+  QFont q(QString::fromStdString(f.name));
+  q.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize))));
+  q.setBold(f.bold);
+  q.setItalic(f.italic);
+  q.setUnderline(f.underline);
+  q.setStrikeOut(f.strikeOut);
+  return q;
+}
+
+void drawText(QPainter& p, const Item& it) {
+  const MemoView& m = it.memo();
+  QRectF r = qrect(it.rect);
+  if (m.fill) p.fillRect(r, rgb(*m.fill));
+  if (!it.text.empty()) {
+    int flags = m.hAlign == HAlign::Right    ? Qt::AlignRight
+                : m.hAlign == HAlign::Center ? Qt::AlignHCenter
+                : m.hAlign == HAlign::Block  ? Qt::AlignJustify
+                                             : Qt::AlignLeft;
+    flags |= m.vAlign == VAlign::Center   ? Qt::AlignVCenter
+             : m.vAlign == VAlign::Bottom ? Qt::AlignBottom
+                                          : Qt::AlignTop;
+    if (m.wordWrap) flags |= Qt::TextWordWrap;
+    p.setFont(qfont(m.font));
+    p.setPen(rgb(m.font.color));
+    // The memo's inner gap, as the designer draws it.
+    p.drawText(r.adjusted(2, 1, -2, -1), flags, QString::fromStdString(it.text));
+  }
+  if (m.frame.sides) {
+    p.setPen(QPen(rgb(m.frame.color), m.frame.width));
+    if (m.frame.sides & Frame::Left) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (m.frame.sides & Frame::Right) p.drawLine(r.topRight(), r.bottomRight());
+    if (m.frame.sides & Frame::Top) p.drawLine(r.topLeft(), r.topRight());
+    if (m.frame.sides & Frame::Bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+  }
+}
+
+void drawShape(QPainter& p, const Item& it) {
+  const ShapeView& s = it.shape();
+  QRectF r = qrect(it.rect);
+  p.setPen(QPen(rgb(s.color), s.width));
+  p.setBrush(s.fill ? QBrush(rgb(*s.fill)) : Qt::NoBrush);
+  switch (s.kind) {
+    case ShapeView::Kind::Rectangle:
+      p.drawRect(r);
+      break;
+    case ShapeView::Kind::RoundRectangle:
+      p.drawRoundedRect(r, r.width() / 10, r.height() / 10);
+      break;
+    case ShapeView::Kind::Ellipse:
+      p.drawEllipse(r);
+      break;
+    case ShapeView::Kind::Triangle:
+      p.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()}));
+      break;
+    case ShapeView::Kind::Diamond:
+      p.drawPolygon(
+          QPolygonF({QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                     QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())}));
+      break;
+    case ShapeView::Kind::Diagonal1:
+      p.drawLine(r.bottomLeft(), r.topRight());
+      break;
+    case ShapeView::Kind::Diagonal2:
+      p.drawLine(r.topLeft(), r.bottomRight());
+      break;
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+void drawPicture(QPainter& p, const Item& it) {
+  const PictureView& pic = it.picture();
+  QImage img = QImage::fromData(QByteArray::fromStdString(pic.imageBytes));
+  if (img.isNull()) return;
+  QRectF r = qrect(it.rect);
+  QSizeF size = img.size();
+  if (pic.stretch) {
+    size.scale(r.size(), pic.keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+  }
+  QRectF target(r.topLeft(), size);
+  if (pic.center) target.moveCenter(r.center());
+  p.save();
+  p.setClipRect(r);
+  p.drawImage(target, img);
+  p.restore();
+}
+
+const QColor kPalette[] = {QColor(0x4e79a7), QColor(0xf28e2b), QColor(0xe15759), QColor(0x76b7b2),
+                           QColor(0x59a14f), QColor(0xedc948), QColor(0xb07aa1), QColor(0xff9da7)};
+QColor paletteColor(size_t i) { return kPalette[i % (sizeof kPalette / sizeof kPalette[0])]; }
+
+void drawPie(QPainter& p, const QRectF& r, const ChartData::Series& s) {
+  double total = 0;
+  for (double v : s.values) total += std::max(0.0, v);
+  if (total <= 0) return;
+  double side = std::min(r.width() * 0.6, r.height());
+  QRectF pie(r.left(), r.top() + (r.height() - side) / 2, side, side);
+  double angle = 90 * 16;
+  QFont f("Arial");
+  f.setPixelSize(10);
+  p.setFont(f);
+  double ly = r.top();
+  for (size_t i = 0; i < s.values.size(); ++i) {
+    double span = std::max(0.0, s.values[i]) / total * 360 * 16;
+    p.setBrush(paletteColor(i));
+    p.setPen(Qt::white);
+    p.drawPie(pie, static_cast<int>(angle), static_cast<int>(-span));
+    angle -= span;
+    p.fillRect(QRectF(pie.right() + 8, ly + 2, 8, 8), paletteColor(i));
+    p.setPen(Qt::black);
+    p.drawText(QRectF(pie.right() + 20, ly, r.right() - pie.right() - 20, 12), Qt::AlignLeft,
+               QString::fromStdString(s.labels[i]));
+    ly += 13;
+  }
+  p.setBrush(Qt::NoBrush);
+}
+
+void drawChart(QPainter& p, const Item& it, const ChartData& cd) {
+  QRectF r = qrect(it.rect);
+  p.save();
+  p.setClipRect(r);
+  p.setPen(Qt::gray);
+  p.drawRect(r);
+  QRectF area = r.adjusted(8, 8, -8, -8);
+  if (!cd.series.empty() && cd.series[0].type == ChartType::Pie) {
+    drawPie(p, area, cd.series[0]);
+    p.restore();
+    return;
+  }
+  double lo = 0, hi = 0;
+  size_t points = 0;
+  for (auto& s : cd.series) {
+    points = std::max(points, s.values.size());
+    for (double v : s.values) lo = std::min(lo, v), hi = std::max(hi, v);
+  }
+  if (points == 0 || hi == lo) {
+    p.restore();
+    return;
+  }
+  QRectF plot = area.adjusted(0, 0, 0, -14);  // room for labels
+  auto yOf = [&](double v) { return plot.bottom() - (v - lo) / (hi - lo) * plot.height(); };
+  p.setPen(Qt::black);
+  p.drawLine(plot.bottomLeft(), plot.bottomRight());
+  p.drawLine(plot.bottomLeft(), plot.topLeft());
+  QFont f("Arial");
+  f.setPixelSize(9);
+  p.setFont(f);
+  double step = plot.width() / points;
+  for (size_t si = 0; si < cd.series.size(); ++si) {
+    auto& s = cd.series[si];
+    QColor c = paletteColor(si);
+    QPolygonF line;
+    for (size_t i = 0; i < s.values.size(); ++i) {
+      double cx = plot.left() + step * (i + 0.5);
+      double v = s.values[i];
+      switch (s.type) {
+        case ChartType::Bar: {
+          double w = step * 0.7 / cd.series.size();
+          double x = plot.left() + step * i + step * 0.15 + w * si;
+          p.fillRect(
+              QRectF(QPointF(x, yOf(std::max(v, 0.0))), QPointF(x + w, yOf(std::min(v, 0.0)))), c);
+          break;
+        }
+        case ChartType::HorizBar: {
+          double hstep = plot.height() / points;
+          double w = (v - lo) / (hi - lo) * plot.width();
+          p.fillRect(QRectF(plot.left(), plot.top() + hstep * i + hstep * 0.15, w, hstep * 0.7), c);
+          break;
+        }
+        case ChartType::Points:
+          p.setBrush(c);
+          p.setPen(c);
+          p.drawEllipse(QPointF(cx, yOf(v)), 2.5, 2.5);
+          p.setBrush(Qt::NoBrush);
+          break;
+        default:
+          line << QPointF(cx, yOf(v));
+          break;
+      }
+      if (si == 0 && s.type != ChartType::HorizBar) {
+        p.setPen(Qt::black);
+        p.drawText(QRectF(plot.left() + step * i, plot.bottom() + 1, step, 12), Qt::AlignHCenter,
+                   QString::fromStdString(s.labels[i]));
+      }
+    }
+    if (!line.isEmpty()) {
+      if (s.type == ChartType::Area) {
+        QPolygonF poly = line;
+        poly << QPointF(line.last().x(), yOf(std::max(lo, 0.0)))
+             << QPointF(line.first().x(), yOf(std::max(lo, 0.0)));
+        p.setBrush(c.lighter(140));
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(poly);
+        p.setBrush(Qt::NoBrush);
+      }
+      p.setPen(QPen(c, 1.5));
+      p.drawPolyline(line);
+    }
+  }
+  p.restore();
+}
+
+}  // namespace
+
+void paintPage(QPainter& p, const PreparedReport& report, size_t index) {
+  const PreparedPage& page = report.pages.at(index);
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (const Item& it : page.items) {
+    switch (it.kind) {
+      case Item::Kind::Text:
+        drawText(p, it);
+        break;
+      case Item::Kind::Line: {
+        const LineView& l = it.line();
+        p.setPen(QPen(rgb(l.color), l.width));
+        QRectF r = qrect(it.rect);
+        p.drawLine(r.topLeft(), l.diagonal ? r.bottomRight() : QPointF(r.right(), r.bottom()));
+        break;
+      }
+      case Item::Kind::Shape:
+        drawShape(p, it);
+        break;
+      case Item::Kind::Picture:
+        drawPicture(p, it);
+        break;
+      case Item::Kind::Chart:
+        drawChart(p, it, report.charts.at(it.chart));
+        break;
+    }
+  }
+  p.restore();
+}
+
+bool paintAll(QPagedPaintDevice& device, const PreparedReport& report, std::string& error) {
+  if (report.pages.empty()) {
+    error = "El reporte no tiene páginas";
+    return false;
+  }
+  auto sizeOf = [](const PreparedPage& pg) {
+    return QPageSize(QSizeF(pg.widthMm, pg.heightMm), QPageSize::Millimeter, QString(),
+                     QPageSize::ExactMatch);
+  };
+  device.setPageMargins(QMarginsF(0, 0, 0, 0));
+  device.setPageSize(sizeOf(report.pages[0]));
+  QPainter p;
+  if (!p.begin(&device)) {
+    error = "No se puede dibujar en el dispositivo de salida";
+    return false;
+  }
+  for (size_t i = 0; i < report.pages.size(); ++i) {
+    if (i > 0) {
+      device.setPageSize(sizeOf(report.pages[i]));
+      device.newPage();
+    }
+    double scale = device.logicalDpiX() / 96.0;
+    p.save();
+    p.scale(scale, device.logicalDpiY() / 96.0);
+    paintPage(p, report, i);
+    p.restore();
+  }
+  p.end();
+  return true;
+}
+
+bool exportPdf(const PreparedReport& report, const std::string& fileName, std::string& error) {
+  QPdfWriter writer(QString::fromStdString(fileName));
+  writer.setResolution(600);
+  writer.setCreator("hr report engine");
+  if (!paintAll(writer, report, error)) {
+    error = "No se puede escribir el archivo \"" + fileName + "\": " + error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hr::report

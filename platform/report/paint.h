@@ -1,0 +1,26 @@
+// Drawing of laid-out pages: one routine for the preview, the printer and
+// the PDF file.
+#pragma once
+
+#include <string>
+
+#include "platform/report/prepared.h"
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace hr::report {
+
+// Draws page `index` with the painter in template pixels (96 dpi): callers
+// scale the painter to their device first.
+void paintPage(QPainter& painter, const PreparedReport& report, size_t index);
+
+// Draws every page onto a printer or PDF writer, one sheet each, sized as
+// the template's page. Returns false with a message when the device cannot
+// be painted on.
+bool paintAll(QPagedPaintDevice& device, const PreparedReport& report, std::string& error);
+
+// Writes the report as a PDF file with selectable text.
+bool exportPdf(const PreparedReport& report, const std::string& fileName, std::string& error);
+
+}  // namespace hr::report

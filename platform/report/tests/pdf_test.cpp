@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "platform/report/layout.h"
+#include "platform/report/paint.h"
+#include "platform/report/tests/fixtures.h"
+
+namespace hr::report {
+namespace {
+
+std::string hex(const QByteArray& b) { return b.toHex().toUpper().toStdString(); }
+
+TEST(Pdf, TextComesBackFromTheFileAndEveryObjectKindDraws) {
+  test::ensureGuiApp();
+  test::ScratchDir dir;
+  QImage img(8, 8, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  QByteArray png;
+  QBuffer buf(&png);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  // A picture as Delphi stores it: class name as a short string, then data.
+  std::string picture = "0A54506E674F626A656374" + hex(png);
+  std::string xml =
+      R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="100" PaperHeight="80" LeftMargin="5" TopMargin="5" BottomMargin="5">
+    <TfrxReportTitle Name="T" Top="0" Height="220">
+      <TfrxMemoView Left="0" Top="0" Width="300" Height="20" Font.Name="Arial" Font.Height="-13" Color="65535" Frame.Typ="15" Text="Ñandú &amp; año [Importe]"/>
+      <TfrxLineView Left="0" Top="22" Width="300" Height="0"/>
+      <TfrxShapeView Left="0" Top="24" Width="30" Height="20" Shape="skEllipse" Color="255"/>
+      <TfrxPictureView Left="40" Top="24" Width="20" Height="20" Picture.PropData=")" +
+      picture + R"("/>
+      <TfrxChartView Name="G" Left="0" Top="50" Width="300" Height="150" Chart="54426172536572696573">
+        <TfrxSeriesItem DataSetName="Datos" Source1="Datos.&#34;mes.001&#34;" Source2="Datos.&#34;total.002&#34;"/>
+      </TfrxChartView>
+    </TfrxReportTitle>
+  </TfrxReportPage></TfrxReport>)";
+  auto tpl = std::make_shared<Template>(loadTemplateFromBytes(xml, "t.fr3"));
+  ASSERT_TRUE(tpl->warnings.empty()) << tpl->warnings[0];
+  test::VectorData d;
+  d.fields = {"mes.001", "total.002"};
+  d.rows = {{hr::Value("ENEMES"), hr::Value(3)}, {hr::Value("FEBMES"), hr::Value(5)}};
+  std::vector<Variable> vars;
+  vars.push_back(makeVariable("Importe", hr::Value(1500.5)));
+  PreparedReport r = layoutReport(tpl, {d.source("Datos")}, vars);
+  std::string error;
+  std::string file = dir.path("salida.pdf");
+  ASSERT_TRUE(exportPdf(r, file, error)) << error;
+  std::string text = test::pdfText(file);
+  EXPECT_NE(text.find("Ñandú & año 1500.5"), std::string::npos) << text;
+  EXPECT_NE(text.find("ENEMES"), std::string::npos) << text;  // chart labels are text too
+}
+
+TEST(Pdf, AnUnwritableFileIsAClearError) {
+  test::ensureGuiApp();
+  auto tpl = std::make_shared<Template>(loadTemplateFromBytes(test::groupedTemplate(), "t.fr3"));
+  PreparedReport r = layoutReport(tpl, {}, {});
+  std::string error;
+  EXPECT_FALSE(exportPdf(r, "/nonexistent-folder/x.pdf", error));
+  EXPECT_NE(error.find("/nonexistent-folder/x.pdf"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace hr::report
