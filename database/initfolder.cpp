@@ -1,0 +1,85 @@
+#include "database/initfolder.h"
+
+#include <stdexcept>
+#include <system_error>
+
+#include "database/bigcompany.h"
+#include "database/scripts.h"
+#include "platform/db/engine.h"
+
+namespace hr::database {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folders the programs open by relative name, filled with what the
+// project ships: report templates, report definitions, update scripts.
+constexpr const char* kShippedFolders[] = {"FReports", "reportes", "ActualDB"};
+
+fs::path shippedRoot(const InitOptions& options) {
+  if (!options.shipped.empty()) return options.shipped;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path installed = exe.parent_path() / ".." / "share" / "hrsuite";
+    if (fs::is_directory(installed / "FReports", ec)) return installed;
+  }
+  return HR_TOP_SOURCE_DIR;
+}
+
+void copyShippedFolders(const fs::path& from, const fs::path& dir) {
+  for (const char* name : kShippedFolders) {
+    std::error_code ec;
+    fs::create_directories(dir / name, ec);
+    if (ec)
+      throw std::runtime_error("Cannot create " + (dir / name).string() + ": " + ec.message());
+    if (fs::is_directory(from / name, ec)) {
+      fs::copy(from / name, dir / name,
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+      if (ec)
+        throw std::runtime_error("Cannot copy " + (from / name).string() + ": " + ec.message());
+    }
+  }
+}
+
+}  // namespace
+
+void initFolder(const fs::path& dir, int employees) {
+  InitOptions options;
+  options.employees = employees;
+  initFolder(dir, options);
+}
+
+void initFolder(const fs::path& dir, const InitOptions& options) {
+  if (options.employees < 0)
+    throw std::runtime_error("The number of employees cannot be negative.");
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) throw std::runtime_error("Cannot create " + dir.string() + ": " + ec.message());
+  fs::path file = dir / (std::string(kDatabaseName) + ".db");
+  if (fs::exists(file, ec))
+    throw std::runtime_error("The folder already holds a database: " + file.string());
+
+  fs::path scripts = options.scripts.empty() ? scriptsRoot() : options.scripts;
+  hr::db::ConnectionSpec spec;
+  spec.provider = "SQLOLEDB";
+  spec.server = fs::absolute(dir).string();
+  spec.database = kDatabaseName;
+  spec.user = "sa";
+  try {
+    auto db = hr::db::connect(spec);
+    runScriptFolder(*db, scripts / "schema");
+    runScriptFolder(*db, scripts / "procedures");
+    if (options.demo) runScriptFolder(*db, scripts / "demo");
+    if (options.employees > 0) addBigCompany(*db, options.employees);
+  } catch (...) {
+    // A half-built database would make the next attempt refuse the folder.
+    fs::remove(file, ec);
+    throw;
+  }
+  writeSettingsFiles(dir);
+  copyShippedFolders(shippedRoot(options), dir);
+}
+
+}  // namespace hr::database
