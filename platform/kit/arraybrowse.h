@@ -98,6 +98,8 @@ class TArrayBrowse : public TControl {
 
  private:
   friend class TBrowseColumn;
+  friend class TestDriver;
+  friend class BrowseModel;
   struct State;
   State* s_;
 };

@@ -21,6 +21,9 @@ class TButton : public TControl {
   void SetCancel(bool on);   // Escape presses it
 
   ClickHandler OnClick;
+
+ protected:
+  TButton(TControl* parent, std::string name, bool withPicture);
 };
 
 // A button with a picture (resource name) above or beside its caption.

@@ -91,8 +91,9 @@ class TestDriver {
   }
 
   // ---- user actions
-  // Focuses the control, then types each character as key presses (edits,
-  // masked edits, combo boxes, memos).
+  // Focuses the control, selects its whole text and types each character
+  // as a key press, so the text typed replaces what was there (edits,
+  // masked edits, editable combo boxes, memos). Keys go through OnChar.
   static void Type(TControl& control, const std::string& text);
   // Clears an edit as a user would (select all, delete), raising OnChange.
   static void ClearText(TControl& control);

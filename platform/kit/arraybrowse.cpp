@@ -1,0 +1,461 @@
+#include "platform/kit/arraybrowse.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/kit/detail.h"
+#include "platform/kit/testdriver.h"
+
+namespace hr::kit {
+
+using detail::qs;
+using detail::ss;
+
+struct TArrayBrowse::State {
+  struct Col {
+    std::string header, picture;
+    Align align = Align::Left;
+    bool alignSet = false;
+    int width = -1;
+    bool visible = true;
+  };
+  TArrayBrowse* self = nullptr;
+  hr::Value rows = hr::Array{};
+  std::vector<Col> cols;
+  std::vector<std::string> filters;
+  std::vector<int> order;  // shown rows, 1-based array numbers
+  int current = 0;         // selected array row
+  int sortCol = 0;
+  bool sortDesc = false;
+  bool clickToSort = false;
+  bool filterBar = false;
+  QTableView* view = nullptr;
+  QWidget* filterRow = nullptr;
+  std::vector<QLineEdit*> filterEdits;
+  class BrowseModel* model = nullptr;
+  std::vector<std::unique_ptr<TBrowseColumn>> handles;
+
+  int rowCount() const { return int(rows.asArray().size()); }
+  const hr::Value& cell(int row, int col) const { return rows.at(size_t(row)).at(size_t(col)); }
+  std::string cellText(int row, int col) const {
+    if (row < 1 || row > rowCount() || col < 1 || col > int(cols.size())) return {};
+    return detail::displayText(cell(row, col), cols[size_t(col - 1)].picture);
+  }
+  void rebuildOrder();
+  void showCurrent();
+  void applyColumns();
+  void layoutFilters();
+  void userMovedTo(int viewRow, int viewCol);
+};
+
+class BrowseModel : public QAbstractTableModel {
+ public:
+  explicit BrowseModel(TArrayBrowse::State& s) : s_(s) {}
+  int rowCount(const QModelIndex& = {}) const override { return int(s_.order.size()); }
+  int columnCount(const QModelIndex& = {}) const override { return int(s_.cols.size()); }
+  QVariant data(const QModelIndex& i, int role) const override {
+    if (!i.isValid() || i.row() >= int(s_.order.size())) return {};
+    int row = s_.order[size_t(i.row())];
+    if (role == Qt::DisplayRole) return qs(s_.cellText(row, i.column() + 1));
+    if (role == Qt::TextAlignmentRole) {
+      const auto& c = s_.cols[size_t(i.column())];
+      Align a = c.alignSet ? c.align
+                           : (s_.cell(row, i.column() + 1).isNumber() ? Align::Right : Align::Left);
+      int h = a == Align::Right    ? Qt::AlignRight
+              : a == Align::Center ? Qt::AlignHCenter
+                                   : Qt::AlignLeft;
+      return h | Qt::AlignVCenter;
+    }
+    return {};
+  }
+  QVariant headerData(int section, Qt::Orientation o, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    if (o == Qt::Horizontal)
+      return section < int(s_.cols.size()) ? qs(s_.cols[size_t(section)].header) : QVariant();
+    // The record selector marks the current row.
+    return section < int(s_.order.size()) && s_.order[size_t(section)] == s_.current
+               ? QStringLiteral("\u25B6")
+               : QString();
+  }
+  void reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  TArrayBrowse::State& s_;
+};
+
+namespace {
+
+int compareValues(const hr::Value& a, const hr::Value& b) {
+  using T = hr::Value::Type;
+  if (a.type() == b.type()) {
+    switch (a.type()) {
+      case T::Number:
+        return a.asNumber() < b.asNumber() ? -1 : a.asNumber() > b.asNumber();
+      case T::Date:
+        return a.asDate() < b.asDate() ? -1 : a.asDate() > b.asDate();
+      case T::DateTime:
+        return a.asDateTime() < b.asDateTime() ? -1 : a.asDateTime() > b.asDateTime();
+      case T::Logical:
+        return int(a.asBool()) - int(b.asBool());
+      default:
+        break;
+    }
+  }
+  return qs(detail::displayText(a, ""))
+      .compare(qs(detail::displayText(b, "")), Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+void TArrayBrowse::State::rebuildOrder() {
+  order.clear();
+  int n = rowCount();
+  for (int r = 1; r <= n; ++r) {
+    bool keep = true;
+    for (size_t c = 0; c < filters.size() && keep; ++c)
+      if (!filters[c].empty() && !detail::containsNoCase(cellText(r, int(c) + 1), filters[c]))
+        keep = false;
+    if (keep) order.push_back(r);
+  }
+  if (sortCol > 0) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      int c = compareValues(cell(a, sortCol), cell(b, sortCol));
+      return sortDesc ? c > 0 : c < 0;
+    });
+  }
+  model->reset();
+}
+
+// Puts the view's selection on the current row (program side: no events).
+void TArrayBrowse::State::showCurrent() {
+  auto it = std::find(order.begin(), order.end(), current);
+  if (it == order.end()) current = order.empty() ? 0 : order.front();
+  it = std::find(order.begin(), order.end(), current);
+  detail::WriteGuard g(self->impl().programWrite);
+  if (it == order.end()) {
+    view->selectionModel()->clearSelection();
+    return;
+  }
+  int vr = int(it - order.begin());
+  int vc = std::max(0, view->currentIndex().column());
+  view->setCurrentIndex(model->index(vr, vc));
+  view->selectRow(vr);
+  view->verticalHeader()->viewport()->update();
+}
+
+void TArrayBrowse::State::applyColumns() {
+  for (size_t c = 0; c < cols.size(); ++c) {
+    view->setColumnHidden(int(c), !cols[c].visible);
+    if (cols[c].width >= 0) view->setColumnWidth(int(c), cols[c].width);
+  }
+  layoutFilters();
+}
+
+void TArrayBrowse::State::layoutFilters() {
+  if (!filterRow) return;
+  filterRow->setVisible(filterBar);
+  while (filterEdits.size() < cols.size()) {
+    auto* e = new QLineEdit(filterRow);
+    int col = int(filterEdits.size()) + 1;
+    e->setObjectName(QStringLiteral("filter%1").arg(col));
+    QObject::connect(e, &QLineEdit::textEdited, e, [this, col](const QString& t) {
+      if (self->impl().dying) return;
+      int before = current;
+      filters[size_t(col - 1)] = ss(t);
+      rebuildOrder();
+      showCurrent();
+      if (current != before) detail::fire(self->OnChange);
+    });
+    filterEdits.push_back(e);
+  }
+  int x0 = view->verticalHeader()->isVisible() ? view->verticalHeader()->width() : 0;
+  x0 += view->frameWidth();
+  for (size_t c = 0; c < filterEdits.size(); ++c) {
+    QLineEdit* e = filterEdits[c];
+    bool shown = c < cols.size() && !view->isColumnHidden(int(c));
+    e->setVisible(shown);
+    if (!shown) continue;
+    int x = x0 + view->horizontalHeader()->sectionViewportPosition(int(c));
+    e->setGeometry(x, 0, view->columnWidth(int(c)), filterRow->height());
+    detail::WriteGuard g(self->impl().programWrite);
+    if (ss(e->text()) != filters[c]) e->setText(qs(filters[c]));
+  }
+}
+
+void TArrayBrowse::State::userMovedTo(int viewRow, int viewCol) {
+  (void)viewCol;
+  int row = viewRow >= 0 && viewRow < int(order.size()) ? order[size_t(viewRow)] : 0;
+  if (row == current) return;
+  current = row;
+  view->verticalHeader()->viewport()->update();
+  detail::fire(self->OnChange);
+}
+
+TArrayBrowse::TArrayBrowse(TControl* parent, std::string name)
+    : TControl(parent, std::move(name),
+               [&] {
+                 auto d = std::make_unique<detail::ControlImpl>();
+                 auto* w = new QWidget(detail::containerOf(parent));
+                 d->widget = w;
+                 return d;
+               }()),
+      s_(new State) {
+  s_->self = this;
+  QWidget* w = impl().widget;
+  auto* layout = new QVBoxLayout(w);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  s_->filterRow = new QWidget(w);
+  s_->filterRow->setFixedHeight(22);
+  s_->filterRow->setVisible(false);
+  s_->view = new QTableView(w);
+  layout->addWidget(s_->filterRow);
+  layout->addWidget(s_->view);
+  s_->model = new BrowseModel(*s_);
+  s_->model->setParent(s_->view);
+  s_->view->setModel(s_->model);
+  s_->view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  s_->view->setSelectionMode(QAbstractItemView::SingleSelection);
+  s_->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  s_->view->verticalHeader()->setVisible(false);
+  s_->view->verticalHeader()->setDefaultSectionSize(20);
+  s_->view->verticalHeader()->setFixedWidth(16);
+  s_->view->horizontalHeader()->setHighlightSections(false);
+
+  State* s = s_;
+  QObject::connect(s->view->selectionModel(), &QItemSelectionModel::currentChanged, s->view,
+                   [this, s](const QModelIndex& now) {
+                     if (impl().dying || !impl().userAction()) return;
+                     s->userMovedTo(now.row(), now.column());
+                   });
+  QObject::connect(s->view, &QTableView::doubleClicked, s->view, [this, s](const QModelIndex& i) {
+    if (impl().dying) return;
+    s->userMovedTo(i.row(), i.column());
+    detail::fire(OnDblClick);
+  });
+  QObject::connect(s->view->horizontalHeader(), &QHeaderView::sectionClicked, s->view,
+                   [this, s](int section) {
+                     if (impl().dying || !s->clickToSort) return;
+                     SortByColumn(section + 1);
+                   });
+  auto relayout = [s] { s->layoutFilters(); };
+  QObject::connect(s->view->horizontalHeader(), &QHeaderView::sectionResized, s->view, relayout);
+  QObject::connect(s->view->horizontalHeader(), &QHeaderView::geometriesChanged, s->view, relayout);
+  detail::watchFocus(impl());
+}
+
+TArrayBrowse::~TArrayBrowse() {
+  impl().dying = true;
+  delete s_;
+}
+
+void TArrayBrowse::SetArray(const hr::Value& rows, const std::vector<std::string>& headers,
+                            bool clickToSort) {
+  s_->rows = rows.isArray() ? rows : hr::Value(hr::Array{});
+  size_t n = headers.size();
+  if (s_->rowCount() > 0) n = std::max(n, s_->rows.at(1).len());
+  s_->cols.resize(n);
+  for (size_t c = 0; c < n; ++c) s_->cols[c].header = c < headers.size() ? headers[c] : "";
+  s_->filters.assign(n, "");
+  s_->sortCol = 0;
+  s_->sortDesc = false;
+  s_->clickToSort = clickToSort;
+  s_->current = s_->rowCount() > 0 ? 1 : 0;
+  s_->rebuildOrder();
+  s_->applyColumns();
+  s_->showCurrent();
+}
+
+hr::Value TArrayBrowse::aArray() const { return s_->rows; }
+
+void TArrayBrowse::Refresh() {
+  if (s_->current > s_->rowCount()) s_->current = s_->rowCount();
+  s_->rebuildOrder();
+  s_->applyColumns();
+  s_->showCurrent();
+}
+
+void TArrayBrowse::AddRow(const hr::Value& row) {
+  s_->rows.push(row);
+  if (s_->cols.size() < row.len()) {
+    s_->cols.resize(row.len());
+    s_->filters.resize(row.len());
+  }
+  if (s_->current == 0) s_->current = s_->rowCount();
+  Refresh();
+}
+
+int TArrayBrowse::RowCount() const { return s_->rowCount(); }
+int TArrayBrowse::ColumnCount() const { return int(s_->cols.size()); }
+
+TBrowseColumn* TArrayBrowse::Column(int index) {
+  if (index < 1 || index > ColumnCount()) return nullptr;
+  auto& h = s_->handles;
+  while (int(h.size()) < index)
+    h.push_back(std::make_unique<TBrowseColumn>(this, int(h.size()) + 1));
+  return h[size_t(index - 1)].get();
+}
+
+void TArrayBrowse::SetRecordSelector(bool on) {
+  s_->view->verticalHeader()->setVisible(on);
+  s_->layoutFilters();
+}
+void TArrayBrowse::SetFilterBar(bool on) {
+  s_->filterBar = on;
+  s_->layoutFilters();
+}
+bool TArrayBrowse::FilterBar() const { return s_->filterBar; }
+void TArrayBrowse::SetClickToSort(bool on) { s_->clickToSort = on; }
+void TArrayBrowse::SetHeaderHeight(int pixels) {
+  s_->view->horizontalHeader()->setFixedHeight(pixels);
+}
+void TArrayBrowse::SetRowDividers(bool on) { s_->view->setShowGrid(on); }
+
+int TArrayBrowse::nArrayAt() const { return s_->current; }
+
+void TArrayBrowse::SetArrayAt(int row) {
+  if (std::find(s_->order.begin(), s_->order.end(), row) == s_->order.end()) return;
+  s_->current = row;
+  s_->showCurrent();
+}
+
+hr::Value TArrayBrowse::GetValue(int column) const {
+  if (s_->current < 1) return {};
+  return s_->cell(s_->current, column);
+}
+
+int TArrayBrowse::nColumn() const {
+  if (s_->cols.empty()) return 0;
+  int c = s_->view->currentIndex().column();
+  return c < 0 ? 1 : c + 1;
+}
+
+void TArrayBrowse::SetColumn(int column) {
+  if (column < 1 || column > ColumnCount()) return;
+  detail::WriteGuard g(impl().programWrite);
+  QModelIndex i = s_->view->currentIndex();
+  s_->view->setCurrentIndex(s_->model->index(std::max(0, i.row()), column - 1));
+}
+
+void TArrayBrowse::SetFilter(int column, const std::string& text) {
+  if (column < 1 || column > ColumnCount()) return;
+  s_->filters[size_t(column - 1)] = text;
+  s_->rebuildOrder();
+  s_->showCurrent();
+  s_->layoutFilters();
+}
+
+std::string TArrayBrowse::Filter(int column) const {
+  return column >= 1 && column <= ColumnCount() ? s_->filters[size_t(column - 1)] : "";
+}
+
+void TArrayBrowse::SortByColumn(int column) {
+  if (column < 1 || column > ColumnCount()) return;
+  if (s_->sortCol == column)
+    s_->sortDesc = !s_->sortDesc;
+  else {
+    s_->sortCol = column;
+    s_->sortDesc = false;
+  }
+  s_->rebuildOrder();
+  s_->view->horizontalHeader()->setSortIndicatorShown(true);
+  s_->view->horizontalHeader()->setSortIndicator(
+      column - 1, s_->sortDesc ? Qt::DescendingOrder : Qt::AscendingOrder);
+  s_->showCurrent();
+}
+
+std::vector<int> TArrayBrowse::VisibleRowNumbers() const { return s_->order; }
+
+hr::Array TArrayBrowse::VisibleRows() const {
+  hr::Array out;
+  for (int r : s_->order) out.push_back(s_->rows.at(size_t(r)));
+  return out;
+}
+
+std::string TArrayBrowse::CellText(int row, int column) const { return s_->cellText(row, column); }
+
+// ---- test driver actions on the browse (the driver is a friend)
+
+namespace {
+void checkUsable(TArrayBrowse& b, const char* action) {
+  if (!b.impl().widget->isEnabled())
+    throw std::runtime_error(std::string(action) + ": " + b.Name() + " is disabled");
+}
+}  // namespace
+
+void TestDriver::SelectRow(TArrayBrowse& browse, int arrayRow) {
+  checkUsable(browse, "SelectRow");
+  auto& order = browse.s_->order;
+  auto it = std::find(order.begin(), order.end(), arrayRow);
+  if (it == order.end())
+    throw std::runtime_error("SelectRow: row " + std::to_string(arrayRow) + " is not shown");
+  QTableView* view = browse.s_->view;
+  int col = std::max(0, view->currentIndex().column());
+  view->setCurrentIndex(view->model()->index(int(it - order.begin()), col));
+}
+
+void TestDriver::DblClickRow(TArrayBrowse& browse, int arrayRow) {
+  SelectRow(browse, arrayRow);
+  QTableView* view = browse.s_->view;
+  emit view->doubleClicked(view->currentIndex());
+}
+
+void TestDriver::ClickHeader(TArrayBrowse& browse, int column) {
+  checkUsable(browse, "ClickHeader");
+  emit browse.s_->view->horizontalHeader()->sectionClicked(column - 1);
+}
+
+void TestDriver::TypeFilter(TArrayBrowse& browse, int column, const std::string& text) {
+  checkUsable(browse, "TypeFilter");
+  if (!browse.FilterBar())
+    throw std::runtime_error("TypeFilter: " + browse.Name() + " has no filter bar");
+  auto& edits = browse.s_->filterEdits;
+  if (column < 1 || column > int(edits.size()))
+    throw std::runtime_error("TypeFilter: no column " + std::to_string(column));
+  QLineEdit* e = edits[size_t(column - 1)];
+  e->setText(qs(text));
+  emit e->textEdited(e->text());
+}
+
+// ---- columns
+
+void TBrowseColumn::SetHeader(const std::string& text) {
+  browse_->s_->cols[size_t(index_ - 1)].header = text;
+  browse_->s_->model->reset();
+  browse_->s_->showCurrent();
+}
+std::string TBrowseColumn::Header() const { return browse_->s_->cols[size_t(index_ - 1)].header; }
+void TBrowseColumn::SetPicture(const std::string& picture) {
+  browse_->s_->cols[size_t(index_ - 1)].picture = picture;
+  browse_->s_->model->reset();
+  browse_->s_->showCurrent();
+}
+std::string TBrowseColumn::Picture() const { return browse_->s_->cols[size_t(index_ - 1)].picture; }
+void TBrowseColumn::SetAlign(Align align) {
+  auto& c = browse_->s_->cols[size_t(index_ - 1)];
+  c.align = align;
+  c.alignSet = true;
+  browse_->s_->model->reset();
+  browse_->s_->showCurrent();
+}
+void TBrowseColumn::SetWidth(int pixels) {
+  browse_->s_->cols[size_t(index_ - 1)].width = pixels;
+  browse_->s_->applyColumns();
+}
+int TBrowseColumn::Width() const { return browse_->s_->view->columnWidth(index_ - 1); }
+void TBrowseColumn::SetVisible(bool visible) {
+  browse_->s_->cols[size_t(index_ - 1)].visible = visible;
+  browse_->s_->applyColumns();
+}
+bool TBrowseColumn::Visible() const { return browse_->s_->cols[size_t(index_ - 1)].visible; }
+
+}  // namespace hr::kit

@@ -1,0 +1,186 @@
+#include "platform/kit/control.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QObject>
+#include <QPalette>
+
+#include "platform/kit/detail.h"
+#include "platform/kit/form.h"
+
+namespace hr::kit {
+namespace detail {
+
+ControlImpl::~ControlImpl() = default;
+
+void ControlImpl::setText(const std::string& text) {
+  if (widget) widget->setWindowTitle(qs(text));
+}
+
+std::string ControlImpl::text() const { return widget ? ss(widget->windowTitle()) : std::string(); }
+
+QWidget* containerOf(TControl* parent) {
+  return parent ? parent->impl().container.data() : nullptr;
+}
+
+namespace {
+
+// One filter per control: focus changes become OnEnter/OnExit.
+class FocusFilter : public QObject {
+ public:
+  FocusFilter(ControlImpl& impl, QObject* parent) : QObject(parent), impl_(impl) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (impl_.dying) return false;
+    if (event->type() == QEvent::FocusIn) {
+      fire(impl_.self->OnEnter);
+    } else if (event->type() == QEvent::FocusOut) {
+      auto* fe = static_cast<QFocusEvent*>(event);
+      // A popup (a combo's list, a menu) keeps the user in the control.
+      if (fe->reason() != Qt::PopupFocusReason) {
+        impl_.beforeExit();
+        fire(impl_.self->OnExit);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  ControlImpl& impl_;
+};
+
+}  // namespace
+
+void watchFocus(ControlImpl& impl) {
+  QWidget* w = impl.focusWidget();
+  if (w) w->installEventFilter(new FocusFilter(impl, w));
+}
+
+}  // namespace detail
+
+using detail::qs;
+using detail::ss;
+
+TControl::TControl(TControl* parent, std::string name, std::unique_ptr<detail::ControlImpl> impl)
+    : d_(std::move(impl)) {
+  d_->self = this;
+  d_->parent = parent;
+  d_->name = std::move(name);
+  if (parent) parent->d_->children.push_back(this);
+  if (d_->widget) d_->widget->setObjectName(qs(d_->name));
+}
+
+namespace {
+void markDying(detail::ControlImpl& d) {
+  d.dying = true;
+  for (TControl* c : d.children) markDying(c->impl());
+}
+}  // namespace
+
+TControl::~TControl() {
+  markDying(*d_);
+  // Children first, while their parent widget still exists.
+  while (!d_->children.empty()) delete d_->children.back();
+  if (d_->parent) {
+    auto& sib = d_->parent->d_->children;
+    std::erase(sib, this);
+  }
+  delete d_->widget.data();
+}
+
+const std::string& TControl::Name() const { return d_->name; }
+void TControl::SetName(std::string name) {
+  d_->name = std::move(name);
+  if (d_->widget) d_->widget->setObjectName(qs(d_->name));
+}
+
+TControl* TControl::Parent() const { return d_->parent; }
+
+TForm* TControl::Form() const {
+  const TControl* c = this;
+  while (c) {
+    if (auto* f = dynamic_cast<TForm*>(const_cast<TControl*>(c))) return f;
+    c = c->d_->parent;
+  }
+  return nullptr;
+}
+
+const std::vector<TControl*>& TControl::Controls() const { return d_->children; }
+
+TControl* TControl::Find(std::string_view name) const {
+  std::string want = detail::upperText(std::string(name));
+  for (TControl* c : d_->children) {
+    if (detail::upperText(c->Name()) == want) return c;
+    if (TControl* found = c->Find(name)) return found;
+  }
+  return nullptr;
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  if (d_->widget) d_->widget->setGeometry(left, top, width, height);
+}
+void TControl::Move(int left, int top) {
+  if (d_->widget) d_->widget->move(left, top);
+}
+void TControl::Resize(int width, int height) {
+  if (d_->widget) d_->widget->resize(width, height);
+}
+int TControl::Left() const { return d_->widget ? d_->widget->x() : 0; }
+int TControl::Top() const { return d_->widget ? d_->widget->y() : 0; }
+int TControl::Width() const { return d_->widget ? d_->widget->width() : 0; }
+int TControl::Height() const { return d_->widget ? d_->widget->height() : 0; }
+
+void TControl::SetText(const std::string& text) {
+  detail::WriteGuard g(d_->programWrite);
+  d_->setText(text);
+}
+std::string TControl::Text() const { return d_->text(); }
+
+void TControl::SetEnabled(bool enabled) {
+  if (d_->widget) d_->widget->setEnabled(enabled);
+}
+bool TControl::Enabled() const { return d_->widget && d_->widget->isEnabled(); }
+void TControl::SetVisible(bool visible) {
+  if (d_->widget) d_->widget->setVisible(visible);
+}
+bool TControl::Visible() const { return d_->widget && !d_->widget->isHidden(); }
+void TControl::SetToolTip(const std::string& text) {
+  if (d_->widget) d_->widget->setToolTip(qs(text));
+}
+std::string TControl::ToolTip() const { return d_->widget ? ss(d_->widget->toolTip()) : ""; }
+
+void TControl::SetFont(const Font& font) {
+  if (!d_->widget) return;
+  QFont f = d_->widget->font();
+  if (!font.name.empty()) f.setFamily(qs(font.name));
+  if (font.size > 0) f.setPointSize(font.size);
+  f.setBold(font.bold);
+  f.setItalic(font.italic);
+  f.setUnderline(font.underline);
+  d_->widget->setFont(f);
+}
+
+void TControl::SetColor(Color background) {
+  if (!d_->widget || background.none) return;
+  QPalette p = d_->widget->palette();
+  QColor c(background.r, background.g, background.b);
+  p.setColor(QPalette::Window, c);
+  p.setColor(QPalette::Base, c);
+  d_->widget->setPalette(p);
+  d_->widget->setAutoFillBackground(true);
+}
+
+void TControl::SetTextColor(Color foreground) {
+  if (!d_->widget || foreground.none) return;
+  QPalette p = d_->widget->palette();
+  QColor c(foreground.r, foreground.g, foreground.b);
+  p.setColor(QPalette::WindowText, c);
+  p.setColor(QPalette::Text, c);
+  p.setColor(QPalette::ButtonText, c);
+  d_->widget->setPalette(p);
+}
+
+void TControl::SetFocus() {
+  if (QWidget* w = d_->focusWidget()) w->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace hr::kit

@@ -1,0 +1,79 @@
+// Kit-internal: the Qt side of the controls. Never included by program code.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "platform/core/value.h"
+#include "platform/kit/control.h"
+
+namespace hr::kit::detail {
+
+inline QString qs(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+inline std::string ss(const QString& s) { return s.toStdString(); }
+
+// Counts nested program writes; change signals are ignored while it is set.
+struct WriteGuard {
+  explicit WriteGuard(int& counter) : c(counter) { ++c; }
+  ~WriteGuard() { --c; }
+  int& c;
+};
+
+struct ControlImpl {
+  virtual ~ControlImpl();
+
+  TControl* self = nullptr;
+  TControl* parent = nullptr;
+  std::string name;
+  std::vector<TControl*> children;
+  QPointer<QWidget> widget;     // the control itself
+  QPointer<QWidget> container;  // where child controls go (null: none)
+  int programWrite = 0;         // > 0 while the program writes a value
+  bool dying = false;           // being destroyed: no more events
+
+  bool userAction() const { return programWrite == 0; }
+
+  virtual void setText(const std::string& text);
+  virtual std::string text() const;
+  // The widget that takes the keyboard focus and key presses.
+  virtual QWidget* focusWidget() const { return widget; }
+  // Called on focus-out before OnExit (masked edits reformat here).
+  virtual void beforeExit() {}
+};
+
+// The widget that children of parent are placed in; null for no parent.
+QWidget* containerOf(TControl* parent);
+
+// Raises OnEnter/OnExit for the control's focus changes.
+void watchFocus(ControlImpl& impl);
+
+// Calls a handler unless it is empty.
+template <class F, class... A>
+void fire(const F& f, A&&... args) {
+  if (f) f(std::forward<A>(args)...);
+}
+
+// Display text of a value under an optional xBase picture.
+std::string displayText(const hr::Value& v, const std::string& picture);
+// Numeric pictures: the number rounded to the picture's decimals.
+double roundToPicture(double n, const std::string& picture);
+bool isNumericPicture(const std::string& picture);
+// Leading number of a text, as xBase Val() reads it ("12.5abc" -> 12.5).
+double valOf(const std::string& text);
+std::string upperText(const std::string& s);
+bool startsWithNoCase(const std::string& text, const std::string& prefix);
+bool containsNoCase(const std::string& text, const std::string& needle);
+
+// The kit's QApplication, made on first use.
+void ensureApp();
+
+}  // namespace hr::kit::detail
+
+#include <typeinfo>
+namespace hr::kit::detail {
+// "hr::staffing::TLogin" -> "TLogin".
+std::string className(const std::type_info& type);
+}  // namespace hr::kit::detail

@@ -1,0 +1,162 @@
+#include "platform/kit/explorerbar.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/kit/detail.h"
+
+namespace hr::kit {
+
+using detail::qs;
+using detail::ss;
+
+namespace {
+
+void addToLayout(TControl* parent, QWidget* w) {
+  if (!parent) return;
+  QWidget* c = parent->impl().container;
+  if (c && c->layout()) static_cast<QVBoxLayout*>(c->layout())->addWidget(w);
+}
+
+struct OptionImpl : detail::ControlImpl {
+  struct Item {
+    QWidget* widget;
+    bool separator;
+    std::function<void()> onClick;
+  };
+  std::vector<Item> items;
+  void setText(const std::string&) override {}
+  std::string text() const override { return {}; }
+};
+
+struct GroupImpl : detail::ControlImpl {
+  QLabel* title = nullptr;
+  TOptionList* options = nullptr;
+  void setText(const std::string& t) override { title->setText(qs(t)); }
+  std::string text() const override { return ss(title->text()); }
+};
+
+struct BarImpl : detail::ControlImpl {
+  void setText(const std::string&) override {}
+  std::string text() const override { return {}; }
+};
+
+}  // namespace
+
+TOptionList::TOptionList(TControl* parent, std::string name)
+    : TControl(parent, std::move(name), [&] {
+        auto d = std::make_unique<OptionImpl>();
+        auto* w = new QWidget(detail::containerOf(parent));
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(8, 2, 2, 2);
+        l->setSpacing(1);
+        d->widget = w;
+        return d;
+      }()) {
+  addToLayout(parent, impl().widget);
+}
+
+int TOptionList::AddItem(const std::string& text, std::function<void()> onClick) {
+  auto& d = static_cast<OptionImpl&>(impl());
+  auto* b = new QPushButton(qs(text), d.widget);
+  b->setFlat(true);
+  b->setStyleSheet(QStringLiteral("text-align: left; color: navy;"));
+  static_cast<QVBoxLayout*>(d.widget->layout())->addWidget(b);
+  d.items.push_back({b, false, std::move(onClick)});
+  int n = int(d.items.size());
+  QObject::connect(b, &QPushButton::clicked, b, [this, &d, n] {
+    if (d.dying) return;
+    detail::fire(d.items[size_t(n - 1)].onClick);
+    detail::fire(OnItemClick, n);
+  });
+  return n;
+}
+
+int TOptionList::AddSeparator() {
+  auto& d = static_cast<OptionImpl&>(impl());
+  auto* line = new QFrame(d.widget);
+  line->setFrameShape(QFrame::HLine);
+  static_cast<QVBoxLayout*>(d.widget->layout())->addWidget(line);
+  d.items.push_back({line, true, {}});
+  return int(d.items.size());
+}
+
+int TOptionList::ItemCount() const { return int(static_cast<OptionImpl&>(impl()).items.size()); }
+
+std::string TOptionList::ItemText(int item) const {
+  auto& d = static_cast<OptionImpl&>(impl());
+  if (item < 1 || item > int(d.items.size()) || d.items[size_t(item - 1)].separator) return {};
+  return ss(static_cast<QPushButton*>(d.items[size_t(item - 1)].widget)->text());
+}
+
+bool TOptionList::IsSeparator(int item) const {
+  auto& d = static_cast<OptionImpl&>(impl());
+  return item >= 1 && item <= int(d.items.size()) && d.items[size_t(item - 1)].separator;
+}
+
+void TOptionList::SetItemEnabled(int item, bool enabled) {
+  auto& d = static_cast<OptionImpl&>(impl());
+  if (item >= 1 && item <= int(d.items.size()))
+    d.items[size_t(item - 1)].widget->setEnabled(enabled);
+}
+
+TExplorerGroup::TExplorerGroup(TExplorerBar* bar, const std::string& title, std::string name)
+    : TControl(bar, std::move(name), [&] {
+        auto d = std::make_unique<GroupImpl>();
+        auto* w = new QFrame(detail::containerOf(bar));
+        w->setFrameShape(QFrame::StyledPanel);
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 4);
+        d->title = new QLabel(qs(title), w);
+        d->title->setStyleSheet(
+            QStringLiteral("font-weight: bold; color: white; background: #3a5fa8; padding: 4px;"));
+        l->addWidget(d->title);
+        d->widget = w;
+        d->container = w;
+        return d;
+      }()) {
+  // Before the bar's closing stretch, so groups stack from the top.
+  auto* l = static_cast<QVBoxLayout*>(bar->impl().widget->layout());
+  l->insertWidget(l->count() - 1, impl().widget);
+}
+
+TOptionList* TExplorerGroup::Options() {
+  auto& d = static_cast<GroupImpl&>(impl());
+  if (!d.options) d.options = new TOptionList(this);
+  return d.options;
+}
+
+void TExplorerGroup::SetExpanded(bool on) {
+  auto& d = static_cast<GroupImpl&>(impl());
+  if (d.options) d.options->SetVisible(on);
+}
+
+TExplorerBar::TExplorerBar(TControl* parent, std::string name)
+    : TControl(parent, std::move(name), [&] {
+        auto d = std::make_unique<BarImpl>();
+        auto* w = new QFrame(detail::containerOf(parent));
+        w->setStyleSheet(QStringLiteral("QFrame#bar { background: #c6d3f7; }"));
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(6, 6, 6, 6);
+        l->setSpacing(8);
+        l->addStretch(1);
+        d->widget = w;
+        d->container = w;
+        return d;
+      }()) {}
+
+TExplorerGroup* TExplorerBar::AddGroup(const std::string& title, std::string name) {
+  return new TExplorerGroup(this, title, std::move(name));
+}
+
+int TExplorerBar::GroupCount() const { return int(Controls().size()); }
+
+TExplorerGroup* TExplorerBar::Group(int index) const {
+  return index >= 1 && index <= GroupCount()
+             ? dynamic_cast<TExplorerGroup*>(Controls()[size_t(index - 1)])
+             : nullptr;
+}
+
+}  // namespace hr::kit

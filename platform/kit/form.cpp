@@ -1,0 +1,311 @@
+#include "platform/kit/form.h"
+
+#include <cxxabi.h>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <cstdlib>
+
+#include "platform/kit/application.h"
+#include "platform/kit/formimpl.h"
+#include "platform/kit/testdriver.h"
+
+namespace hr::kit {
+namespace detail {
+
+std::string className(const std::type_info& type) {
+  int status = 0;
+  char* raw = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = (status == 0 && raw) ? raw : type.name();
+  std::free(raw);
+  size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+void ClientWidget::paintEvent(QPaintEvent* e) {
+  if (!picture.isNull()) {
+    QPainter p(this);
+    p.drawPixmap(rect(), picture);
+  }
+  QWidget::paintEvent(e);
+}
+
+void ClientWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (!form_.dying && form_.open) fire(form_.form()->OnResize);
+}
+
+void FormWindow::closeEvent(QCloseEvent* e) {
+  // The user's close box: the same path as Close(), with its veto.
+  if (form_.dying || !form_.open) {
+    e->accept();
+    return;
+  }
+  if (form_.form()->Close())
+    e->accept();
+  else
+    e->ignore();
+}
+
+bool FormWindow::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && !form_.dying && form_.open)
+    fire(form_.form()->OnActivate);
+  return QMainWindow::event(e);
+}
+
+FormReaper::~FormReaper() {
+  TForm* t = target;
+  target = nullptr;
+  if (t) {
+    static_cast<FormImpl&>(t->impl()).reaper = nullptr;
+    delete t;
+  }
+}
+
+void FormImpl::setText(const std::string& text) { window()->setWindowTitle(qs(text)); }
+std::string FormImpl::text() const { return ss(window()->windowTitle()); }
+
+void FormImpl::applyGeometry() {
+  if (clientW <= 0 || clientH <= 0) return;
+  int extra = 0;
+  if (menu) extra += window()->menuBar()->sizeHint().height();
+  if (auto* sb = window()->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+    extra += sb->sizeHint().height();
+  if (border == BorderStyle::Sizeable) {
+    window()->setMinimumSize(0, 0);
+    window()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window()->resize(clientW, clientH + extra);
+  } else {
+    window()->setFixedSize(clientW, clientH + extra);
+  }
+  container->resize(clientW, clientH);
+}
+
+void FormImpl::applyFlags() {
+  Qt::WindowFlags f = Qt::Window;
+  if (border == BorderStyle::None) {
+    f |= Qt::FramelessWindowHint;
+  } else {
+    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (sysMenu) {
+      f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (minBox && border != BorderStyle::Dialog) f |= Qt::WindowMinimizeButtonHint;
+      if (maxBox && border == BorderStyle::Sizeable) f |= Qt::WindowMaximizeButtonHint;
+    }
+  }
+  bool shown = window()->isVisible();
+  window()->setWindowFlags(f);
+  if (shown) window()->show();
+  applyGeometry();
+}
+
+void FormImpl::center() {
+  QSize size = window()->size();
+  QRect area;
+  if (owner && owner->IsOpen())
+    area = owner->impl().widget->frameGeometry();
+  else if (QScreen* s = QGuiApplication::primaryScreen())
+    area = s->availableGeometry();
+  if (area.isEmpty()) return;
+  window()->move(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2);
+}
+
+void FormImpl::present() {
+  if (window()->windowIcon().isNull() && !App().oIcon.empty())
+    window()->setWindowIcon(QIcon(qs(App().ResourcePath(App().oIcon))));
+  open = true;
+  App().FormOpened(form());
+  window()->show();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    window()->raise();
+    window()->activateWindow();
+  }
+  fire(form()->OnShow);
+}
+
+void FormImpl::finishClose() {
+  bool wasOpen = open;
+  open = false;
+  window()->hide();
+  if (wasOpen) App().FormClosed(form());
+  if (loop) loop->quit();
+  if (kitOwned) scheduleDelete();
+}
+
+bool FormImpl::runInitialize() {
+  inInitialize = true;
+  closeRequested = false;
+  fire(form()->OnInitialize);
+  inInitialize = false;
+  if (closeRequested) {
+    closeRequested = false;
+    finishClose();
+    return false;
+  }
+  return true;
+}
+
+void FormImpl::scheduleDelete() {
+  if (reaper) return;
+  reaper = new FormReaper(form());
+  reaper->deleteLater();
+}
+
+}  // namespace detail
+
+namespace {
+std::unique_ptr<detail::ControlImpl> makeFormImpl() {
+  detail::ensureApp();
+  auto d = std::make_unique<detail::FormImpl>();
+  auto* w = new detail::FormWindow(*d);
+  auto* client = new detail::ClientWidget(*d);
+  w->setCentralWidget(client);
+  d->widget = w;
+  d->container = client;
+  return d;
+}
+detail::FormImpl& F(const TForm* f) { return static_cast<detail::FormImpl&>(f->impl()); }
+}  // namespace
+
+TForm::TForm() : TControl(nullptr, {}, makeFormImpl()) {}
+
+TForm::~TForm() {
+  auto& d = F(this);
+  d.dying = true;
+  if (d.reaper) {
+    d.reaper->target = nullptr;
+    delete d.reaper;
+    d.reaper = nullptr;
+  }
+  if (d.open) {
+    d.open = false;
+    App().FormClosed(this);
+  }
+  if (d.loop) d.loop->quit();
+  d.menu.reset();
+}
+
+void TForm::New(TForm* owner) {
+  auto& d = F(this);
+  if (d.built) return;
+  d.owner = owner;
+  d.built = true;
+  CreateForm();
+  d.applyGeometry();
+  if (d.centered) d.center();
+}
+
+void TForm::New(Application*) { New(static_cast<TForm*>(nullptr)); }
+
+TForm* TForm::Owner() const { return F(this).owner; }
+
+void TForm::Show() {
+  auto& d = F(this);
+  if (d.open) {
+    d.window()->raise();
+    return;
+  }
+  New(d.owner);
+  d.kitOwned = true;
+  if (!d.runInitialize()) return;
+  d.present();
+}
+
+int TForm::ShowModal() {
+  auto& d = F(this);
+  if (d.open) return d.modalResult;
+  New(d.owner);
+  d.modal = true;
+  d.modalResult = 0;
+  if (d.runInitialize()) {
+    d.window()->setWindowModality(Qt::ApplicationModal);
+    d.present();
+    if (d.open) {
+      if (TestDriver* driver = TestDriver::Active()) {
+        driver->RunModal(*this);
+      } else {
+        QEventLoop loop;
+        d.loop = &loop;
+        loop.exec();
+        d.loop = nullptr;
+      }
+    }
+  }
+  d.modal = false;
+  return d.modalResult;
+}
+
+bool TForm::Close() {
+  auto& d = F(this);
+  if (d.inInitialize) {
+    d.closeRequested = true;
+    return true;
+  }
+  if (!d.open) return true;
+  if (d.closing) return false;
+  bool lClose = true;
+  d.closing = true;
+  detail::fire(OnClose, lClose);
+  d.closing = false;
+  if (!lClose) return false;
+  d.finishClose();
+  return true;
+}
+
+bool TForm::IsOpen() const { return F(this).open; }
+bool TForm::IsModal() const { return F(this).modal; }
+
+void TForm::SetModalResult(int result) { F(this).modalResult = result; }
+int TForm::nModalResult() const { return F(this).modalResult; }
+
+void TForm::SetIcon(const std::string& resource) {
+  std::string path = App().ResourcePath(resource);
+  if (!path.empty()) F(this).window()->setWindowIcon(QIcon(detail::qs(path)));
+}
+
+void TForm::SetBorderStyle(BorderStyle style) {
+  F(this).border = style;
+  F(this).applyFlags();
+}
+void TForm::SetSysMenu(bool shown) {
+  F(this).sysMenu = shown;
+  F(this).applyFlags();
+}
+void TForm::SetMaximizeBox(bool shown) {
+  F(this).maxBox = shown;
+  F(this).applyFlags();
+}
+void TForm::SetMinimizeBox(bool shown) {
+  F(this).minBox = shown;
+  F(this).applyFlags();
+}
+
+void TForm::SetCentered(bool centered) {
+  auto& d = F(this);
+  d.centered = centered;
+  if (centered && d.built) d.center();
+}
+
+void TForm::SetClientSize(int width, int height) {
+  auto& d = F(this);
+  d.clientW = width;
+  d.clientH = height;
+  d.applyGeometry();
+}
+int TForm::ClientWidth() const { return impl().container->width(); }
+int TForm::ClientHeight() const { return impl().container->height(); }
+
+void TForm::SetPicture(const std::string& resource) {
+  auto* client = static_cast<detail::ClientWidget*>(impl().container.data());
+  client->picture = QPixmap(detail::qs(App().ResourcePath(resource)));
+  client->update();
+}
+
+std::string TForm::ClassName() const { return detail::className(typeid(*this)); }
+
+}  // namespace hr::kit

@@ -1,0 +1,82 @@
+#include "platform/kit/msgbox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/kit/application.h"
+#include "platform/kit/detail.h"
+#include "platform/kit/testdriver.h"
+
+namespace hr::kit {
+
+using detail::qs;
+
+std::string MessageText(const hr::Value& text) {
+  std::string s = text.isText() ? text.asText() : detail::displayText(text, "");
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r') {
+      out += '\n';
+      if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+bool show(BoxKind kind, const hr::Value& text, const std::string& caption) {
+  std::string shown = MessageText(text);
+  std::string title = caption.empty() ? App().cTitle : caption;
+  if (TestDriver* driver = TestDriver::Active()) return driver->TakeBoxAnswer(kind, shown, title);
+  detail::ensureApp();
+  QMessageBox box;
+  box.setWindowTitle(qs(title));
+  box.setText(qs(shown));
+  switch (kind) {
+    case BoxKind::Info:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case BoxKind::Alert:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case BoxKind::Stop:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    default:
+      box.setIcon(QMessageBox::Question);
+      break;
+  }
+  if (kind == BoxKind::YesNo || kind == BoxKind::NoYes) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(kind == BoxKind::YesNo ? QMessageBox::Yes : QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
+    return box.exec() == QMessageBox::Yes;
+  }
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  return true;
+}
+
+}  // namespace
+
+void MSGINFO(const hr::Value& text, const std::string& caption) {
+  show(BoxKind::Info, text, caption);
+}
+void MSGALERT(const hr::Value& text, const std::string& caption) {
+  show(BoxKind::Alert, text, caption);
+}
+void MSGSTOP(const hr::Value& text, const std::string& caption) {
+  show(BoxKind::Stop, text, caption);
+}
+bool MSGYESNO(const hr::Value& text, const std::string& caption) {
+  return show(BoxKind::YesNo, text, caption);
+}
+bool MSGNOYES(const hr::Value& text, const std::string& caption) {
+  return show(BoxKind::NoYes, text, caption);
+}
+
+}  // namespace hr::kit

@@ -1,0 +1,295 @@
+#include "platform/kit/testdriver.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+
+#include "platform/kit/application.h"
+#include "platform/kit/detail.h"
+#include "platform/kit/formimpl.h"
+
+namespace hr::kit {
+
+using detail::qs;
+using detail::ss;
+
+namespace {
+TestDriver* g_active = nullptr;
+
+QWidget* usable(TControl& c, const char* action) {
+  QWidget* w = c.impl().widget;
+  if (!w) throw std::runtime_error(std::string(action) + ": " + c.Name() + " has no window");
+  if (!w->isEnabled())
+    throw std::runtime_error(std::string(action) + ": " + c.Name() + " is disabled");
+  for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+    if (p->isHidden())
+      throw std::runtime_error(std::string(action) + ": " + c.Name() + " is hidden");
+  return w;
+}
+
+void sendKey(QWidget* target, char32_t c) {
+  QString text = QString::fromUcs4(&c, 1);
+  int key = Qt::Key_unknown;
+  if (c < 128) {
+    QChar q{char16_t(c)};
+    if (q.isLetter())
+      key = Qt::Key_A + (q.toUpper().unicode() - 'A');
+    else if (q.isDigit())
+      key = Qt::Key_0 + (q.unicode() - '0');
+    else
+      key = int(c);
+  }
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+TestDriver::TestDriver() {
+  if (g_active) throw std::logic_error("only one TestDriver at a time");
+  detail::ensureApp();
+  g_active = this;
+}
+
+TestDriver::~TestDriver() {
+  // Close whatever the test left open; kit-owned windows are deleted.
+  std::vector<TForm*> open = App().Forms();
+  for (TForm* f : open) {
+    auto& d = static_cast<detail::FormImpl&>(f->impl());
+    if (d.open) d.finishClose();
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  g_active = nullptr;
+}
+
+TestDriver* TestDriver::Active() { return g_active; }
+
+std::string TestDriver::NameOf(const std::type_info& type) { return detail::className(type); }
+
+void TestDriver::AnswerBoxes(std::initializer_list<bool> answers) {
+  for (bool a : answers) answers_.push_back(a);
+}
+void TestDriver::AnswerBox(bool yes) { answers_.push_back(yes); }
+
+bool TestDriver::TakeBoxAnswer(BoxKind kind, const std::string& text, const std::string& caption) {
+  bool answer = kind != BoxKind::NoYes;
+  if (!answers_.empty()) {
+    answer = answers_.front();
+    answers_.pop_front();
+  }
+  boxes_.push_back({kind, text, caption, answer});
+  return answer;
+}
+
+void TestDriver::OnModal(const std::string& className, Script script) {
+  scripts_[className] = std::move(script);
+}
+
+void TestDriver::RunModal(TForm& form) {
+  std::string name = form.ClassName();
+  modals_.push_back(name);
+  auto it = scripts_.find(name);
+  if (it != scripts_.end()) it->second(form);
+  auto& d = static_cast<detail::FormImpl&>(form.impl());
+  if (d.open) {
+    unclosed_.push_back(name);
+    d.modalResult = 0;
+    d.finishClose();
+  }
+}
+
+void TestDriver::AnswerFileSave(std::string path) { fileAnswers_.push_back(std::move(path)); }
+void TestDriver::AnswerPrinterSetup(std::string printerName, bool ok) {
+  printerAnswers_.emplace_back(std::move(printerName), ok);
+}
+
+std::string TestDriver::TakeFileSave(const std::string& title) {
+  dialogs_.push_back("FileSave: " + title);
+  if (fileAnswers_.empty()) return {};
+  std::string a = fileAnswers_.front();
+  fileAnswers_.pop_front();
+  return a;
+}
+
+bool TestDriver::TakePrinterSetup(std::string& printerName) {
+  dialogs_.push_back("PrinterSetup");
+  if (printerAnswers_.empty()) return false;
+  auto [name, ok] = printerAnswers_.front();
+  printerAnswers_.pop_front();
+  if (ok) printerName = name;
+  return ok;
+}
+
+TControl& TestDriver::Get(const TControl& root, const std::string& name) {
+  if (TControl* c = root.Find(name)) return *c;
+  throw std::runtime_error("no control named " + name + " in " + root.Name());
+}
+
+void TestDriver::Type(TControl& control, const std::string& text) {
+  QWidget* w = usable(control, "Type");
+  QWidget* target = control.impl().focusWidget();
+  if (auto* combo = qobject_cast<QComboBox*>(w)) {
+    if (!combo->lineEdit())
+      throw std::runtime_error("Type: " + control.Name() + " is a drop-down list");
+    target = combo->lineEdit();
+  }
+  if (auto* le = qobject_cast<QLineEdit*>(target))
+    le->selectAll();
+  else if (auto* pe = qobject_cast<QPlainTextEdit*>(target))
+    pe->selectAll();
+  QString q = qs(text);
+  for (char32_t c : q.toUcs4()) sendKey(target, c);
+}
+
+void TestDriver::ClearText(TControl& control) {
+  QWidget* w = usable(control, "ClearText");
+  QWidget* target = control.impl().focusWidget();
+  if (auto* combo = qobject_cast<QComboBox*>(w)) target = combo->lineEdit();
+  if (auto* le = qobject_cast<QLineEdit*>(target))
+    le->selectAll();
+  else if (auto* pe = qobject_cast<QPlainTextEdit*>(target))
+    pe->selectAll();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
+}
+
+void TestDriver::Click(TControl& control) {
+  QWidget* w = usable(control, "Click");
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    b->click();
+    return;
+  }
+  QPointF at(1, 1);
+  QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+void TestDriver::Leave(TControl& control) {
+  QWidget* target = control.impl().focusWidget();
+  if (!target) return;
+  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+  QCoreApplication::sendEvent(target, &out);
+}
+
+void TestDriver::Select(TControl& list, int index) {
+  usable(list, "Select");
+  if (auto* combo = dynamic_cast<TComboBox*>(&list)) {
+    if (index < 1 || index > combo->ItemCount())
+      throw std::runtime_error("Select: " + list.Name() + " has no item " + std::to_string(index));
+    combo->SetIndex(index);
+    detail::fire(combo->OnChange);
+  } else if (auto* lb = dynamic_cast<TListBox*>(&list)) {
+    if (index < 1 || index > lb->ItemCount())
+      throw std::runtime_error("Select: " + list.Name() + " has no item " + std::to_string(index));
+    lb->SetIndex(index);
+    lb->SetSelected(index, true);
+    detail::fire(lb->OnChange);
+  } else {
+    throw std::runtime_error("Select: " + list.Name() + " is not a list");
+  }
+}
+
+void TestDriver::Select(TControl& list, const std::string& text) {
+  std::vector<std::string> items;
+  if (auto* combo = dynamic_cast<TComboBox*>(&list))
+    items = combo->Items();
+  else if (auto* lb = dynamic_cast<TListBox*>(&list))
+    items = lb->Items();
+  else
+    throw std::runtime_error("Select: " + list.Name() + " is not a list");
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (detail::startsWithNoCase(items[i], text)) {
+      Select(list, int(i) + 1);
+      return;
+    }
+  }
+  throw std::runtime_error("Select: " + list.Name() + " has no item beginning with " + text);
+}
+
+void TestDriver::ToggleSelect(TListBox& list, int index) {
+  usable(list, "ToggleSelect");
+  list.SetSelected(index, !list.IsSelected(index));
+  detail::fire(list.OnChange);
+}
+
+void TestDriver::DblClick(TListBox& list, int index) {
+  Select(list, index);
+  detail::fire(list.OnDblClick);
+}
+
+void TestDriver::SelectTreeItem(TTreeView& tree, int item) {
+  usable(tree, "SelectTreeItem");
+  tree.SetSelected(item);
+  detail::fire(tree.OnChange);
+}
+
+void TestDriver::SetDate(TDatePicker& picker, hr::Date date) {
+  usable(picker, "SetDate");
+  picker.SetValue(date);
+  detail::fire(picker.OnChange);
+}
+
+void TestDriver::SetTime(TTimePicker& picker, const std::string& hhmmss) {
+  usable(picker, "SetTime");
+  picker.SetValue(hhmmss);
+  detail::fire(picker.OnChange);
+}
+
+void TestDriver::SelectPage(TFolder& folder, int index) {
+  usable(folder, "SelectPage");
+  folder.SetIndex(index);
+  detail::fire(folder.OnChange);
+}
+
+void TestDriver::CloseTab(TFolder& folder, int index) {
+  usable(folder, "CloseTab");
+  emit static_cast<QTabWidget*>(folder.impl().widget.data())->tabCloseRequested(index - 1);
+}
+
+void TestDriver::ClickOption(TOptionList& list, int item) {
+  QWidget* w = usable(list, "ClickOption");
+  QLayoutItem* li = w->layout() ? w->layout()->itemAt(item - 1) : nullptr;
+  auto* b = li ? qobject_cast<QAbstractButton*>(li->widget()) : nullptr;
+  if (!b)
+    throw std::runtime_error("ClickOption: item " + std::to_string(item) + " is not an option");
+  if (!b->isEnabled())
+    throw std::runtime_error("ClickOption: item " + std::to_string(item) + " is disabled");
+  b->click();
+}
+
+void TestDriver::CloseWindow(TForm& form) { form.impl().widget->close(); }
+
+void TestDriver::RunLater(std::function<void()> fn) {
+  QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn));
+}
+
+void TestDriver::ProcessEvents() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool TestDriver::SavePng(const TControl& control, const std::string& path) {
+  QWidget* w = control.impl().widget;
+  if (!w) return false;
+  return w->grab().save(qs(path), "PNG");
+}
+
+}  // namespace hr::kit

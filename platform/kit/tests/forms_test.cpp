@@ -1,0 +1,227 @@
+// Windows: modal runs, closing from handlers, the main-window rule, PNG.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+
+#include "platform/kit/kit.h"
+#include "platform/kit/testdriver.h"
+
+using namespace hr::kit;
+
+namespace {
+
+// A dialog with an edit and OK/Cancel buttons, as the programs build them.
+class TPicker : public TForm {
+ public:
+  std::string vCodigo;
+  bool lValida = true;
+  int nCierres = 0;
+  TEdit* edtCodigo = nullptr;
+
+ protected:
+  void CreateForm() override {
+    SetText("Picker");
+    SetClientSize(300, 120);
+    edtCodigo = new TEdit(this, "edtCodigo");
+    edtCodigo->SetBounds(10, 10, 200, 24);
+    auto* ok = new TButton(this, "btnAceptar");
+    ok->SetText("Aceptar");
+    ok->SetBounds(10, 60, 90, 30);
+    ok->SetModalResult(mrOk);
+    ok->OnClick = [this] {
+      vCodigo = edtCodigo->Text();
+      return lValida;  // false keeps the window open
+    };
+    auto* cancel = new TButton(this, "btnSalir");
+    cancel->SetText("Salir");
+    cancel->SetBounds(110, 60, 90, 30);
+    cancel->SetModalResult(mrCancel);
+    OnClose = [this](bool&) { ++nCierres; };
+  }
+};
+
+TEST(Forms, ShowModalRunsTheScriptAndReturnsTheButtonsModalResult) {
+  TestDriver drv;
+  drv.OnModal<TPicker>([](TPicker& f) {
+    TestDriver::Type(TestDriver::Get(f, "edtCodigo"), "A-17");
+    TestDriver::Click(TestDriver::Get(f, "btnAceptar"));
+  });
+  TPicker dlg;
+  dlg.New();
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_EQ(dlg.vCodigo, "A-17");
+  EXPECT_FALSE(dlg.IsOpen());
+  EXPECT_EQ(dlg.nCierres, 1);
+  ASSERT_EQ(drv.Modals().size(), 1u);
+  EXPECT_EQ(drv.Modals()[0], "TPicker");
+  EXPECT_TRUE(drv.UnclosedModals().empty());
+}
+
+TEST(Forms, AClickHandlerReturningFalseKeepsTheWindowOpen) {
+  TestDriver drv;
+  bool stillOpen = false;
+  drv.OnModal<TPicker>([&](TPicker& f) {
+    f.lValida = false;
+    TestDriver::Click(TestDriver::Get(f, "btnAceptar"));
+    stillOpen = f.IsOpen();
+    TestDriver::Click(TestDriver::Get(f, "btnSalir"));
+  });
+  TPicker dlg;
+  EXPECT_EQ(dlg.ShowModal(), mrCancel);
+  EXPECT_TRUE(stillOpen);
+}
+
+TEST(Forms, AnUnscriptedModalWindowIsClosedAndReported) {
+  TestDriver drv;
+  TPicker dlg;
+  EXPECT_EQ(dlg.ShowModal(), 0);
+  EXPECT_FALSE(dlg.IsOpen());
+  ASSERT_EQ(drv.UnclosedModals().size(), 1u);
+  EXPECT_EQ(drv.UnclosedModals()[0], "TPicker");
+}
+
+TEST(Forms, OnCloseCanVetoTheCloseBox) {
+  TestDriver drv;
+  auto* f = new TPicker;
+  bool allow = false;
+  f->Show();
+  f->OnClose = [&](bool& lClose) { lClose = allow; };
+  TestDriver::CloseWindow(*f);
+  EXPECT_TRUE(f->IsOpen());
+  allow = true;
+  TestDriver::CloseWindow(*f);
+  EXPECT_FALSE(f->IsOpen());
+}
+
+// The viewers' pattern: the initialise handler finds nothing to do, says
+// so and closes; the window never shows and Run returns at once.
+class TSinEmpresa : public TForm {
+ public:
+  int nShows = 0;
+
+ protected:
+  void CreateForm() override {
+    OnInitialize = [this] {
+      MSGSTOP("No puede ejecutarse", "Atención!!!");
+      Close();
+    };
+    OnShow = [this] { ++nShows; };
+  }
+};
+
+TEST(Forms, CloseInsideTheInitialiseHandlerEndsShowModalAndRun) {
+  TestDriver drv;
+  TSinEmpresa modal;
+  EXPECT_EQ(modal.ShowModal(), 0);
+  EXPECT_EQ(modal.nShows, 0);
+  EXPECT_FALSE(modal.IsOpen());
+
+  auto* main = new TSinEmpresa;
+  main->New(&App());
+  main->Show();
+  EXPECT_TRUE(App().Forms().empty());
+  App().Run();  // returns: no window is left
+  ASSERT_EQ(drv.Boxes().size(), 2u);
+  EXPECT_EQ(drv.Boxes()[1].text, "No puede ejecutarse");
+  EXPECT_EQ(drv.Boxes()[1].caption, "Atención!!!");
+  EXPECT_TRUE(drv.UnclosedModals().empty());
+}
+
+TEST(Forms, CloseInsideTheShowHandlerClosesTheModalWindow) {
+  TestDriver drv;
+  TPicker dlg;
+  dlg.New();
+  dlg.OnShow = [&] {
+    dlg.SetModalResult(mrAbort);
+    dlg.Close();
+  };
+  EXPECT_EQ(dlg.ShowModal(), mrAbort);
+  EXPECT_TRUE(drv.UnclosedModals().empty());
+}
+
+class TVentana : public TForm {
+ protected:
+  void CreateForm() override { SetClientSize(200, 100); }
+};
+
+TEST(Forms, TheNextVisibleWindowBecomesTheMainWindowAndTheLastOneEndsRun) {
+  TestDriver drv;
+  auto* first = new TVentana;
+  auto* second = new TVentana;
+  first->Show();
+  second->Show();
+  ASSERT_EQ(App().MainForm(), first);
+
+  bool runningAfterFirst = false;
+  TForm* mainAfterFirst = nullptr;
+  TestDriver::RunLater([&] {
+    first->Close();
+    runningAfterFirst = App().IsRunning();
+    mainAfterFirst = App().MainForm();
+    TestDriver::RunLater([&] { second->Close(); });
+  });
+  App().Run();
+  EXPECT_TRUE(runningAfterFirst);
+  EXPECT_EQ(mainAfterFirst, second);
+  EXPECT_FALSE(App().IsRunning());
+  EXPECT_TRUE(App().Forms().empty());
+  EXPECT_EQ(App().MainForm(), nullptr);
+}
+
+TEST(Forms, AWindowOpenedBeforeTheMainOneClosesIsTheNextMainWindow) {
+  // The sign-in chain: each window opens the next and closes itself.
+  TestDriver drv;
+  auto* login = new TVentana;
+  login->Show();
+  auto* empresa = new TVentana;
+  TestDriver::RunLater([&] {
+    empresa->Show();
+    login->Close();
+    TestDriver::RunLater([&] {
+      EXPECT_EQ(App().MainForm(), empresa);
+      empresa->Close();
+    });
+  });
+  App().Run();
+  EXPECT_TRUE(App().Forms().empty());
+}
+
+TEST(Forms, SavedPngShowsTheWindowAndItsControls) {
+  TestDriver drv;
+  auto* f = new TVentana;
+  f->New();
+  f->SetClientSize(320, 200);
+  f->SetColor(clWhite);
+  auto* box = new TGroupBox(f, "grp");
+  box->SetText("Datos");
+  box->SetBounds(10, 10, 300, 120);
+  auto* lbl = new TLabel(box, "lbl");
+  lbl->SetText("Usuario");
+  lbl->SetBounds(10, 30, 80, 20);
+  auto* img = new TPanel(f, "pnlRojo");
+  img->SetBounds(20, 150, 60, 30);
+  img->SetColor(clRed);
+  f->Show();
+
+  std::string path = (std::filesystem::temp_directory_path() / "kit_forms_test.png").string();
+  ASSERT_TRUE(TestDriver::SavePng(*f, path));
+  QImage png(QString::fromStdString(path));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_GE(png.width(), 320);
+  EXPECT_GE(png.height(), 200);
+  // The red panel sits at its place on the white client area.
+  QColor panel = png.pixelColor(50, 165);
+  EXPECT_EQ(panel, QColor(255, 0, 0));
+  QColor background = png.pixelColor(150, 170);
+  EXPECT_EQ(background, QColor(255, 255, 255));
+  // The label's text leaves dark pixels inside the group box.
+  int dark = 0;
+  for (int y = 40; y < 60; ++y)
+    for (int x = 20; x < 90; ++x)
+      if (png.pixelColor(x, y).lightness() < 100) ++dark;
+  EXPECT_GT(dark, 10);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
