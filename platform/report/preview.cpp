@@ -1,0 +1,198 @@
+#include "platform/report/preview.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollArea>
+#include <algorithm>
+
+#include "platform/core/text.h"
+#include "platform/kit/detail.h"
+#include "platform/kit/dialogs.h"
+#include "platform/kit/msgbox.h"
+#include "platform/report/paint.h"
+
+namespace hr::report {
+
+namespace {
+
+constexpr double kGap = 12;  // pixels between pages on screen
+
+class PageCanvas : public QWidget {
+ public:
+  PageCanvas(const PreparedReport& r, QWidget* parent) : QWidget(parent), report_(r) { relayout(); }
+
+  double zoom = 1;
+  void relayout() {
+    double w = 0, h = kGap;
+    for (auto& pg : report_.pages) {
+      w = std::max(w, pg.width * zoom);
+      h += pg.height * zoom + kGap;
+    }
+    setFixedSize(static_cast<int>(w + 2 * kGap), static_cast<int>(h));
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    double y = kGap;
+    for (size_t i = 0; i < report_.pages.size(); ++i) {
+      auto& pg = report_.pages[i];
+      QRectF sheet(kGap, y, pg.width * zoom, pg.height * zoom);
+      y += sheet.height() + kGap;
+      if (!sheet.intersects(e->rect())) continue;  // only the pages in view
+      p.fillRect(sheet, Qt::white);
+      p.save();
+      p.translate(sheet.topLeft());
+      p.scale(zoom, zoom);
+      p.setClipRect(QRectF(0, 0, pg.width, pg.height));
+      paintPage(p, report_, i);
+      p.restore();
+    }
+  }
+
+ private:
+  const PreparedReport& report_;
+};
+
+struct PagesImpl : hr::kit::detail::ControlImpl {
+  const PreparedReport* report = nullptr;
+  QScrollArea* area = nullptr;
+  PageCanvas* canvas = nullptr;
+};
+
+PagesImpl& pagesImpl(const hr::kit::TControl& c) { return static_cast<PagesImpl&>(c.impl()); }
+
+}  // namespace
+
+TReportPages::TReportPages(hr::kit::TControl* parent, const PreparedReport& report,
+                           std::string name)
+    : TControl(parent, std::move(name), [&] {
+        auto d = std::make_unique<PagesImpl>();
+        d->report = &report;
+        d->area = new QScrollArea(hr::kit::detail::containerOf(parent));
+        d->area->setAlignment(Qt::AlignHCenter);
+        d->canvas = new PageCanvas(report, d->area);
+        d->area->setWidget(d->canvas);
+        d->widget = d->area;
+        return d;
+      }()) {}
+
+void TReportPages::SetZoom(double zoom) {
+  auto& d = pagesImpl(*this);
+  d.canvas->zoom = std::clamp(zoom, 0.1, 8.0);
+  d.canvas->relayout();
+}
+
+double TReportPages::Zoom() const { return pagesImpl(*this).canvas->zoom; }
+
+void TReportPages::FitWidth() {
+  auto& d = pagesImpl(*this);
+  double widest = 1;
+  for (auto& pg : d.report->pages) widest = std::max(widest, pg.width);
+  double room = d.area->viewport()->width() - 2 * kGap;
+  SetZoom(room > 50 ? room / widest : 1);
+}
+
+int TReportPages::PageCount() const {
+  return static_cast<int>(pagesImpl(*this).report->pages.size());
+}
+
+TFrPreview::TFrPreview(const PreparedReport& report, const LangRes& lang, std::string title)
+    : report_(report), lang_(lang), title_(std::move(title)) {}
+
+void TFrPreview::CreateForm() {
+  SetText(lang_.text("preview.caption") + (title_.empty() ? "" : " - " + title_));
+  SetClientSize(900, 680);
+  int x = 6;
+  auto button = [&](const char* name, const char* key, int width) {
+    auto* b = new hr::kit::TButton(this, name);
+    b->SetText(lang_.text(key));
+    b->SetBounds(x, 6, width, 28);
+    x += width + 6;
+    return b;
+  };
+  btnImprimir = button("btnImprimir", "preview.print", 90);
+  btnPdf = button("btnPdf", "preview.pdf", 120);
+  btnAcercar = button("btnAcercar", "preview.zoomin", 80);
+  btnAlejar = button("btnAlejar", "preview.zoomout", 80);
+  btnAncho = button("btnAncho", "preview.fitwidth", 120);
+  btnCerrar = button("btnCerrar", "preview.close", 80);
+  btnCerrar->SetModalResult(hr::kit::mrOk);
+  btnCerrar->SetCancel(true);
+  lblPaginas = new hr::kit::TLabel(this, "lblPaginas");
+  lblPaginas->SetBounds(x + 10, 12, 160, 20);
+  oPaginas = new TReportPages(this, report_, "oPaginas");
+  lblPaginas->SetText(lang_.text("preview.pages") + ": " + std::to_string(oPaginas->PageCount()));
+  btnImprimir->OnClick = [this] {
+    Imprimir();
+    return true;
+  };
+  btnPdf->OnClick = [this] {
+    ExportarPdf();
+    return true;
+  };
+  btnAcercar->OnClick = [this] {
+    oPaginas->SetZoom(oPaginas->Zoom() * 1.25);
+    return true;
+  };
+  btnAlejar->OnClick = [this] {
+    oPaginas->SetZoom(oPaginas->Zoom() / 1.25);
+    return true;
+  };
+  btnAncho->OnClick = [this] {
+    oPaginas->FitWidth();
+    return true;
+  };
+  btnCerrar->OnClick = [] { return true; };
+  OnResize = [this] { Acomoda(); };
+  Acomoda();
+}
+
+void TFrPreview::Acomoda() {
+  if (oPaginas) oPaginas->SetBounds(0, 40, ClientWidth(), std::max(0, ClientHeight() - 40));
+}
+
+void TFrPreview::Imprimir() {
+  std::string printer;
+  if (!hr::kit::PrinterSetupDialog(this, printer)) return;
+  QPrinter qp(QPrinter::HighResolution);
+  // Qt's own dialog offers printing to a PDF file; a chosen name ending in
+  // .pdf is that choice.
+  if (hr::Upper(printer).size() > 4 && hr::Upper(printer).ends_with(".PDF")) {
+    qp.setOutputFormat(QPrinter::PdfFormat);
+    qp.setOutputFileName(QString::fromStdString(printer));
+  } else if (!printer.empty()) {
+    qp.setPrinterName(QString::fromStdString(printer));
+  }
+  qp.setDocName(QString::fromStdString(title_));
+  std::string error;
+  if (!paintAll(qp, report_, error)) hr::kit::MSGSTOP(error, lang_.text("preview.error"));
+}
+
+void TFrPreview::ExportarPdf() {
+  std::string base = title_.substr(0, title_.find_last_of('.'));
+  std::string file = askPdfFileName(lang_, base.empty() ? "reporte.pdf" : base + ".pdf");
+  if (file.empty()) return;
+  std::string error;
+  if (!exportPdf(report_, file, error)) hr::kit::MSGSTOP(error, lang_.text("preview.error"));
+}
+
+void showPreview(const PreparedReport& report, const LangRes& lang, const std::string& title) {
+  TFrPreview w(report, lang, title);
+  w.New();
+  w.ShowModal();
+}
+
+std::string askPdfFileName(const LangRes& lang, const std::string& suggested) {
+  return hr::kit::FileSaveDialog(nullptr, lang.text("preview.pdf"), suggested,
+                                 lang.text("preview.pdffilter"));
+}
+
+void showReportError(const std::string& text, const LangRes& lang) {
+  hr::kit::MSGSTOP(text, lang.text("preview.error"));
+}
+
+}  // namespace hr::report
