@@ -6,6 +6,9 @@
 #include "database/bigcompany.h"
 #include "database/scripts.h"
 #include "platform/db/engine.h"
+#ifdef HR_DATABASE_HAVE_EMBEDDED
+#include "platform/db/tsql/embedded.h"
+#endif
 
 namespace hr::database {
 
@@ -43,6 +46,15 @@ void copyShippedFolders(const fs::path& from, const fs::path& dir) {
   }
 }
 
+// A new database file; connect() opens existing ones only.
+std::unique_ptr<hr::db::Connection> createDatabase(const fs::path& dir) {
+#ifdef HR_DATABASE_HAVE_EMBEDDED
+  return hr::db::tsql::openEmbedded(fs::absolute(dir).string(), kDatabaseName, true);
+#else
+  throw hr::db::DbError(-2147467259, "The embedded database engine is not part of this build.");
+#endif
+}
+
 }  // namespace
 
 void initFolder(const fs::path& dir, int employees) {
@@ -62,13 +74,8 @@ void initFolder(const fs::path& dir, const InitOptions& options) {
     throw std::runtime_error("The folder already holds a database: " + file.string());
 
   fs::path scripts = options.scripts.empty() ? scriptsRoot() : options.scripts;
-  hr::db::ConnectionSpec spec;
-  spec.provider = "SQLOLEDB";
-  spec.server = fs::absolute(dir).string();
-  spec.database = kDatabaseName;
-  spec.user = "sa";
   try {
-    auto db = hr::db::connect(spec);
+    auto db = createDatabase(dir);
     runScriptFolder(*db, scripts / "schema");
     runScriptFolder(*db, scripts / "procedures");
     if (options.demo) runScriptFolder(*db, scripts / "demo");

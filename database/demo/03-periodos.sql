@@ -95,6 +95,10 @@ WHERE n.n <= 24
 GO
 
 DELETE FROM periodos WHERE inicio > GETDATE()
+-- The last week of a year ends with the year.
+UPDATE periodos SET cierre = CAST(CAST(ayo_operacion AS VARCHAR(4)) + '1231' AS DATETIME),
+                    pago = CAST(CAST(ayo_operacion AS VARCHAR(4)) + '1231' AS DATETIME)
+WHERE YEAR(cierre) > ayo_operacion
 DELETE FROM periodos
 WHERE NOT EXISTS (SELECT * FROM llaves l WHERE l.empresa = periodos.empresa AND l.tiponom = periodos.tiponom)
 UPDATE periodos SET estatus = 'A' WHERE inicio <= GETDATE() AND DATEADD(day, 1, cierre) > GETDATE()
