@@ -44,6 +44,9 @@ const Statement kStatements[] = {
      "Select empresa, nombre_empresa, RFC_empresa, Registro_patronal from empresas where empresa "
      "in (1,2) "},
     {"plantillas", Some, "select nombre_empresa from empresas"},
+    {"plantillas", Some, " select name from sysdatabases "},
+    {"plantillas", Some,
+     " select [name] from [nomina].[dbo].[sysobjects] where [name]='capa_lugar'"},
     {"plantillas", Some, "Select nombre_empresa from empresas where empresa=       1"},
     {"plantillas", Some, " Select opcion from opciones where sistema='PL' and funcion='A'"},
     {"plantillas", Any,
