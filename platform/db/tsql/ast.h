@@ -1,0 +1,230 @@
+// The parsed form of a batch. The binder writes the static type of each
+// expression and the resolved names into the same nodes before emitting.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/tsql/lexer.h"
+#include "platform/db/tsql/sqlvalue.h"
+#include "platform/db/tsql/types.h"
+
+namespace hr::db::tsql {
+
+struct Expr;
+struct Select;
+struct Stmt;
+using ExprPtr = std::shared_ptr<Expr>;
+using SelectPtr = std::shared_ptr<Select>;
+using StmtPtr = std::shared_ptr<Stmt>;
+
+enum class ExprKind {
+  Literal,   // value
+  Variable,  // name (with @)
+  Column,    // parts: [db, schema, table,] column in name parts
+  Star,      // * or t.*
+  Unary,     // op: - + ~
+  Binary,    // op: + - * / % & | ^
+  Compare,   // op: = <> < > <= >=
+  And,
+  Or,
+  Not,
+  IsNull,       // negated: IS NOT NULL
+  Like,         // args: value, pattern[, escape]
+  Between,      // args: value, low, high
+  InList,       // args: value, items...
+  InSelect,     // args: value; select
+  Exists,       // select
+  Subquery,     // select (scalar)
+  Function,     // name; args; distinct; star (COUNT(*))
+  Case,         // hasOperand: args[0] operand; then pairs; last else when hasElse
+  Cast,         // args[0]; castType; style in args[1] for CONVERT
+  DatePartWord  // the first argument of DATEADD and kin: name
+};
+
+struct Expr {
+  ExprKind kind = ExprKind::Literal;
+  Pos pos;
+  std::string op;                  // operator, function or variable name
+  std::vector<std::string> parts;  // name parts of a column or star
+  std::vector<ExprPtr> args;
+  SelectPtr select;
+  SqlValue value;  // literal
+  bool negated = false;
+  bool distinct = false;
+  bool star = false;
+  bool hasOperand = false;
+  bool hasElse = false;
+  bool isConvert = false;
+  SqlType castType;
+
+  // filled by the binder
+  SqlType type;
+  std::string resolved;  // the SQLite text of a column reference
+};
+
+struct SelectItem {
+  ExprPtr expr;
+  std::string alias;
+  std::string assignTo;  // SELECT @v = expr
+};
+
+struct TableRef;
+using TableRefPtr = std::shared_ptr<TableRef>;
+
+struct TableRef {
+  enum class Kind { Named, Derived, Join } kind = Kind::Named;
+  Pos pos;
+  std::vector<std::string> name;  // [db, schema,] table
+  std::string alias;
+  SelectPtr derived;
+  std::string joinType;  // "INNER", "LEFT", "RIGHT", "FULL", "CROSS"
+  TableRefPtr left, right;
+  ExprPtr on;
+};
+
+struct OrderItem {
+  ExprPtr expr;
+  bool desc = false;
+};
+
+struct Select {
+  Pos pos;
+  bool distinct = false;
+  ExprPtr top;
+  bool topPercent = false;
+  std::vector<SelectItem> items;
+  std::vector<std::string> into;  // SELECT ... INTO #t
+  std::vector<TableRefPtr> from;
+  ExprPtr where;
+  std::vector<ExprPtr> groupBy;
+  ExprPtr having;
+  // UNION [ALL] / EXCEPT / INTERSECT, then ORDER BY for the whole
+  std::vector<std::pair<std::string, SelectPtr>> unions;
+  std::vector<OrderItem> orderBy;
+};
+
+struct ColumnDef {
+  Pos pos;
+  std::string name;
+  SqlType type;
+  bool identity = false;
+  bool notNull = false;
+  bool primaryKey = false;
+  bool unique = false;
+  ExprPtr defaultValue;
+  ExprPtr computed;  // AS expr: not supported, kept for the error
+};
+
+struct TableConstraint {
+  enum class Kind { PrimaryKey, Unique, Other } kind = Kind::Other;
+  std::vector<std::string> columns;
+};
+
+struct ExecArg {
+  std::string name;  // @param or empty for positional
+  ExprPtr value;     // null for DEFAULT
+  bool output = false;
+};
+
+struct ProcParam {
+  std::string name;
+  SqlType type;
+  ExprPtr defaultValue;
+  bool output = false;
+};
+
+struct Assignment {
+  std::vector<std::string> column;  // target column (parts) or empty
+  std::string variable;             // SET @v = ... in UPDATE
+  std::string op = "=";             // = += -= ...
+  ExprPtr value;
+};
+
+enum class StmtKind {
+  Select,
+  Insert,
+  Update,
+  Delete,
+  Truncate,
+  CreateTable,
+  CreateView,
+  CreateIndex,
+  AlterTable,
+  Drop,
+  CreateProcedure,
+  Exec,
+  Declare,
+  Set,
+  SetOption,
+  If,
+  While,
+  Block,
+  Return,
+  Break,
+  Continue,
+  BeginTran,
+  Commit,
+  Rollback,
+  Print,
+  Raiserror,
+  TryCatch,
+  Use,
+  Empty
+};
+
+struct Stmt {
+  StmtKind kind = StmtKind::Empty;
+  Pos pos;
+  size_t begin = 0, end = 0;  // byte range in the batch
+
+  SelectPtr select;                          // Select; Insert ... SELECT; CreateView
+  std::vector<std::string> target;           // table, view, index, procedure name parts
+  std::string alias;                         // UPDATE/DELETE target written as an alias
+  std::vector<std::string> columns;          // Insert column list; index columns
+  std::vector<std::vector<ExprPtr>> values;  // Insert VALUES rows
+  bool defaultValues = false;
+  StmtPtr execSource;             // INSERT ... EXEC
+  std::vector<Assignment> sets;   // Update
+  std::vector<TableRefPtr> from;  // Update/Delete FROM
+  ExprPtr where;
+  ExprPtr top;
+
+  std::vector<ColumnDef> columnDefs;  // CreateTable, AlterTable ADD
+  std::vector<TableConstraint> constraints;
+  std::string objectType;  // Drop: TABLE/VIEW/PROCEDURE/INDEX; AlterTable: ADD/DROP/ALTER
+  bool ifExists = false;
+  bool unique = false;   // CreateIndex
+  bool replace = false;  // ALTER PROCEDURE / CREATE OR ALTER
+
+  std::vector<ProcParam> params;   // CreateProcedure
+  std::vector<StmtPtr> body;       // CreateProcedure body; Block; TryCatch try
+  std::vector<StmtPtr> catchBody;  // TryCatch
+  std::string definition;          // the CREATE PROCEDURE text
+
+  std::string returnVariable;  // EXEC @rc = proc
+  std::vector<ExecArg> args;   // Exec
+  ExprPtr dynamicSql;          // EXEC (@sql)
+
+  std::vector<ProcParam> declares;  // Declare (type; defaultValue is the initial value)
+  std::string variable;             // Set
+  ExprPtr expr;                     // Set value, If/While condition, Return, Print, Raiserror
+  std::vector<ExprPtr> exprs;       // Raiserror arguments
+  StmtPtr thenStmt, elseStmt;       // If; While body in thenStmt
+  std::string option;               // SetOption: name and value words
+};
+
+// A statement's translation and its prepared SQLite statements, kept with
+// the parsed batch so that a repeated text is neither parsed nor translated
+// again (defined by the session).
+struct CompiledStmt;
+
+struct Batch {
+  std::string text;
+  std::vector<StmtPtr> statements;
+  std::unordered_map<const void*, std::shared_ptr<CompiledStmt>> compiled;
+};
+
+}  // namespace hr::db::tsql

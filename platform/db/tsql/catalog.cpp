@@ -1,0 +1,152 @@
+#include "platform/db/tsql/catalog.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/db/engine.h"
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/lexer.h"
+
+namespace hr::db::tsql {
+
+std::string quoteIdent(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string quoteText(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+long long objectIdOf(const std::string& name) {
+  std::string f = foldCase(name);
+  unsigned h = 2166136261u;
+  for (unsigned char c : f) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  long long id = h & 0x7FFFFFFF;
+  return id == 0 ? 1 : id;
+}
+
+const ColumnInfo* TableInfo::column(const std::string& n) const {
+  std::string f = foldCase(n);
+  for (const ColumnInfo& c : columns) {
+    if (foldCase(c.name) == f) return &c;
+  }
+  return nullptr;
+}
+
+Catalog::Catalog(sqlite3* db, std::string folder, std::string database)
+    : db_(db), folder_(std::move(folder)), database_(std::move(database)) {}
+
+bool Catalog::isMaster() const { return foldCase(database_) == "MASTER"; }
+
+std::string Catalog::schemaFor(const std::string& part) {
+  if (part.empty() || foldCase(part) == foldCase(database_)) return "main";
+  std::string f = foldCase(part);
+  if (f == "TEMPDB") return "temp";
+  auto it = attached_.find(f);
+  if (it != attached_.end()) return it->second;
+  std::filesystem::path file;
+  for (const std::string& n : databaseNames()) {
+    if (foldCase(n) == f) file = std::filesystem::path(folder_) / (n + ".db");
+  }
+  if (file.empty()) {
+    throw DbError(
+        err::kNoDatabase,
+        "Database '" + part + "' does not exist. Make sure that the name is entered correctly.");
+  }
+  std::string alias = "db" + std::to_string(attached_.size() + 1);
+  std::string sql = "ATTACH DATABASE " + quoteText(file.string()) + " AS " + quoteIdent(alias);
+  char* msg = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
+    std::string m = msg ? msg : "attach failed";
+    sqlite3_free(msg);
+    throw DbError(err::kNoDatabase, "Database '" + part + "' cannot be opened: " + m);
+  }
+  attached_[f] = alias;
+  return alias;
+}
+
+std::vector<std::string> Catalog::databaseNames() const {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder_, ec)) {
+    if (e.is_regular_file() && e.path().extension() == ".db")
+      out.push_back(e.path().stem().string());
+  }
+  std::sort(out.begin(), out.end());
+  if (std::none_of(out.begin(), out.end(),
+                   [](const std::string& n) { return foldCase(n) == "MASTER"; })) {
+    out.insert(out.begin(), "master");
+  }
+  return out;
+}
+
+bool Catalog::refreshIfChanged() {
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA main.schema_version", -1, &st, nullptr) != SQLITE_OK)
+    return false;
+  int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+  sqlite3_finalize(st);
+  if (v == schemaVersion_) return false;
+  schemaVersion_ = v;
+  tables_.clear();
+  return true;
+}
+
+const TableInfo* Catalog::table(const std::string& schema, const std::string& name) {
+  std::string key = schema + "." + foldCase(name);
+  auto it = tables_.find(key);
+  if (it != tables_.end()) return &it->second;
+  TableInfo info;
+  info.schema = schema;
+  std::string master =
+      schema == "temp" ? "sqlite_temp_master" : quoteIdent(schema) + ".sqlite_master";
+  std::string sql = "SELECT name, type FROM " + master +
+                    " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return nullptr;
+  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  bool found = false;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    found = true;
+    info.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    info.view = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == "view";
+  }
+  sqlite3_finalize(st);
+  if (!found) return nullptr;
+  sql = "PRAGMA " + quoteIdent(schema) + ".table_info(" + quoteIdent(info.name) + ")";
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return nullptr;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    ColumnInfo c;
+    c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    const unsigned char* decl = sqlite3_column_text(st, 2);
+    std::string d = decl ? reinterpret_cast<const char*>(decl) : "";
+    c.notNull = sqlite3_column_int(st, 3) != 0;
+    bool pk = sqlite3_column_int(st, 5) != 0;
+    // IDENTITY columns are made the table's INTEGER PRIMARY KEY, and only
+    // they are declared with that exact type name.
+    if (pk && d == "INTEGER") {
+      c.identity = true;
+      c.type = SqlType::integer();
+    } else {
+      c.type = typeFromDecl(d);
+    }
+    info.columns.push_back(c);
+  }
+  sqlite3_finalize(st);
+  return &tables_.emplace(key, std::move(info)).first->second;
+}
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,67 @@
+// What the engine knows of the database behind one connection: tables and
+// views with their declared T-SQL column types (read back from SQLite's
+// declared types), stored procedures, other databases of the folder.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/tsql/types.h"
+
+namespace hr::db::tsql {
+
+struct ColumnInfo {
+  std::string name;
+  SqlType type;
+  bool identity = false;
+  bool notNull = false;
+};
+
+struct TableInfo {
+  std::string schema;  // "main", "temp" or an attached database
+  std::string name;    // as SQLite stores it
+  bool view = false;
+  std::vector<ColumnInfo> columns;
+  const ColumnInfo* column(const std::string& name) const;
+};
+
+// The internal table of stored procedures, in every database file.
+inline constexpr const char* kProcTable = "hr_tsql_procedures";
+inline constexpr const char* kDatabasesTable = "hr_tsql_databases";
+
+std::string quoteIdent(const std::string& name);
+std::string quoteText(const std::string& text);
+// The object id SQL Server would give: stable for a name, case ignored.
+long long objectIdOf(const std::string& name);
+
+class Catalog {
+ public:
+  Catalog(sqlite3* db, std::string folder, std::string database);
+
+  const std::string& database() const { return database_; }
+  const std::string& folder() const { return folder_; }
+  bool isMaster() const;
+  // The SQLite schema for a database part of a name ("" is this database,
+  // "tempdb" is temp); attaches another database of the folder on first use.
+  std::string schemaFor(const std::string& databasePart);
+  // nullptr when there is no such table or view.
+  const TableInfo* table(const std::string& schema, const std::string& name);
+  void invalidate() { tables_.clear(); }
+  // Drops cached tables when another connection changed the schema; true
+  // when it did.
+  bool refreshIfChanged();
+  std::vector<std::string> databaseNames() const;
+
+ private:
+  sqlite3* db_;
+  std::string folder_, database_;
+  int schemaVersion_ = -1;
+  std::map<std::string, TableInfo> tables_;
+  std::map<std::string, std::string> attached_;
+};
+
+}  // namespace hr::db::tsql

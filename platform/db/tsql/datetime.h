@@ -1,0 +1,57 @@
+// Dates as the engine stores them ('YYYY-MM-DD HH:MM:SS.mmm' text) and the
+// date arithmetic of T-SQL: DATEADD, DATEDIFF (boundaries crossed), DATEPART
+// (Sunday = 1), CONVERT styles.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hr::db::tsql {
+
+struct Stamp {
+  int32_t julian = 0;  // Julian day number
+  int32_t msecs = 0;   // time of day
+};
+
+enum class DateOrder { DMY, MDY, YMD };
+
+// Every text form SQL Server takes for a date-time: 'yyyymmdd', 'yyyymmdd
+// hh:mm:ss', ISO 'yyyy-mm-dd[Thh:mm:ss[.mmm]]', 'dd/mm/yyyy' (per the date
+// order), a time alone (on 1900-01-01) and '' (1900-01-01).
+std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order = DateOrder::DMY);
+std::string formatCanonical(const Stamp& s);
+// Days since 1900-01-01 (the number a datetime converts to and from).
+Stamp stampFromDays(double days);
+double daysFromStamp(const Stamp& s);
+Stamp addDays(const Stamp& s, double days);
+
+// Style-driven conversions of CONVERT; nullopt for a style it does not know.
+std::optional<std::string> formatStyle(const Stamp& s, int style);
+std::optional<Stamp> parseStyle(std::string_view text, int style);
+bool knownStyle(int style);
+
+enum class DatePart {
+  Year,
+  Quarter,
+  Month,
+  DayOfYear,
+  Day,
+  Week,
+  Weekday,
+  Hour,
+  Minute,
+  Second,
+  Millisecond
+};
+// "dd", "day", "d", "mm", "yyyy", "dw"... ; nullopt for another word.
+std::optional<DatePart> datePartFromName(std::string_view name);
+const char* datePartName(DatePart p);
+
+Stamp dateAdd(DatePart p, long long n, const Stamp& s);
+long long dateDiff(DatePart p, const Stamp& a, const Stamp& b);
+int datePart(DatePart p, const Stamp& s);
+std::string dateName(DatePart p, const Stamp& s);
+
+}  // namespace hr::db::tsql

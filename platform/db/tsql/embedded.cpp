@@ -1,0 +1,44 @@
+#include "platform/db/tsql/embedded.h"
+
+#include "platform/db/tsql/catalog.h"
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/session.h"
+
+namespace hr::db::tsql {
+
+namespace {
+
+class EmbeddedConnection : public Connection {
+ public:
+  EmbeddedConnection(const std::string& folder, const std::string& database, bool create)
+      : session_(folder, database, create) {}
+
+  ResultSet execute(std::string_view sql) override {
+    try {
+      return session_.run(sql);
+    } catch (const DbError&) {
+      throw;
+    } catch (const std::exception& e) {
+      // Nothing else may escape to the programs.
+      throw DbError(err::kEngine, std::string("Embedded engine failure: ") + e.what());
+    }
+  }
+  long long rowsAffected() const override { return session_.rowsAffected(); }
+  void setCommandTimeout(int seconds) override { session_.setTimeout(seconds); }
+
+ private:
+  Session session_;
+};
+
+}  // namespace
+
+std::unique_ptr<Connection> openEmbedded(const std::string& folder, const std::string& database,
+                                         bool createIfMissing) {
+  return std::make_unique<EmbeddedConnection>(folder, database, createIfMissing);
+}
+
+std::vector<std::string> embeddedDatabases(const std::string& folder) {
+  return Catalog(nullptr, folder, "master").databaseNames();
+}
+
+}  // namespace hr::db::tsql

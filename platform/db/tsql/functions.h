@@ -1,0 +1,11 @@
+// The C functions and the TSQL collation the emitted SQLite text calls.
+#pragma once
+
+#include <sqlite3.h>
+
+namespace hr::db::tsql {
+
+// Registers everything on one connection; returns an SQLite result code.
+int registerFunctions(sqlite3* db);
+
+}  // namespace hr::db::tsql

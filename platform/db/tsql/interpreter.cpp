@@ -1,0 +1,471 @@
+// The statements SQLite has no counterpart for: variables, flow of control,
+// procedures, transactions, errors.
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/parser.h"
+#include "platform/db/tsql/session.h"
+
+namespace hr::db::tsql {
+
+namespace {
+
+constexpr int kMaxNesting = 32;
+
+bool isTempName(const std::vector<std::string>& parts) {
+  return !parts.empty() && !parts.back().empty() && parts.back()[0] == '#';
+}
+
+}  // namespace
+
+Session::Flow Session::execList(std::vector<StmtPtr>& list, Frame& f) {
+  for (StmtPtr& s : list) {
+    Flow fl = exec(*s, f);
+    if (fl != Flow::Next) return fl;
+  }
+  return Flow::Next;
+}
+
+Session::Flow Session::exec(Stmt& s, Frame& f) {
+  checkDeadline();
+  switch (s.kind) {
+    case StmtKind::Select: {
+      if (!s.select->into.empty()) {
+        CompiledStmt& cs = compiled(&s, f, [&](Translator& t) { return t.selectInto(*s.select); });
+        run(cs, f, nullptr);
+        schemaChanged();
+        if (isTempName(s.select->into) && f.depth > 0)
+          f.tempTables.push_back(s.select->into.back());
+        return Flow::Next;
+      }
+      CompiledStmt& cs = compiled(&s, f, [&](Translator& t) { return t.query(*s.select); });
+      Rows rows;
+      run(cs, f, &rows);
+      if (!cs.c.assignTo.empty()) {
+        for (auto& row : rows.rows) {
+          for (size_t k = 0; k < row.size(); ++k) assign(f, cs.c.assignTo[k], row[k]);
+        }
+        return Flow::Next;
+      }
+      takeRows(std::move(rows));
+      return Flow::Next;
+    }
+    case StmtKind::Insert:
+      if (s.execSource) {
+        execInsertExec(s, f);
+        return Flow::Next;
+      }
+      run(compiled(&s, f, [&](Translator& t) { return t.insert(s); }), f, nullptr);
+      return Flow::Next;
+    case StmtKind::Update:
+      run(compiled(&s, f, [&](Translator& t) { return t.update(s); }), f, nullptr);
+      return Flow::Next;
+    case StmtKind::Delete:
+      run(compiled(&s, f, [&](Translator& t) { return t.remove(s); }), f, nullptr);
+      return Flow::Next;
+    case StmtKind::Truncate:
+      run(compiled(&s, f, [&](Translator& t) { return t.truncate(s); }), f, nullptr);
+      return Flow::Next;
+    case StmtKind::CreateTable:
+    case StmtKind::CreateView:
+    case StmtKind::CreateIndex:
+    case StmtKind::AlterTable: {
+      Translator t = translator(f);
+      Compiled c = s.kind == StmtKind::CreateTable   ? t.createTable(s)
+                   : s.kind == StmtKind::CreateView  ? t.createView(s)
+                   : s.kind == StmtKind::CreateIndex ? t.createIndex(s)
+                                                     : t.alterTable(s);
+      for (const std::string& sql : c.sql) execSql(sql);
+      schemaChanged();
+      if (s.kind == StmtKind::CreateTable && isTempName(s.target) && f.depth > 0) {
+        f.tempTables.push_back(s.target.back());
+      }
+      return Flow::Next;
+    }
+    case StmtKind::Drop: {
+      std::vector<std::vector<std::string>> names = {s.target};
+      for (const std::string& more : s.columns) names.push_back({more});
+      for (auto& n : names) {
+        if (s.objectType == "PROCEDURE") {
+          dropProcedure(s, n.back());
+          continue;
+        }
+        Translator t = translator(f);
+        Compiled c = t.drop(s, n);
+        for (const std::string& sql : c.sql) execSql(sql);
+        schemaChanged();
+      }
+      return Flow::Next;
+    }
+    case StmtKind::CreateProcedure:
+      createProcedure(s, f);
+      return Flow::Next;
+    case StmtKind::Exec:
+      if (s.dynamicSql) {
+        SqlValue v = evaluate(&s, *s.dynamicSql, f);
+        execDynamic(toText(v), f);
+      } else {
+        execProcedure(s, f);
+      }
+      return Flow::Next;
+    case StmtKind::Declare:
+      for (ProcParam& d : s.declares) {
+        std::string n = foldCase(d.name);
+        if (f.vars.count(n)) {
+          throw DbError(err::kDuplicateVariable,
+                        "The variable name '" + d.name +
+                            "' has already been declared. Variable names must be "
+                            "unique within a query batch or stored procedure." +
+                            at(s.pos));
+        }
+        f.vars[n] = Variable{d.type, SqlValue::null()};
+        if (d.defaultValue) assign(f, n, evaluate(d.defaultValue.get(), *d.defaultValue, f));
+      }
+      return Flow::Next;
+    case StmtKind::Set: {
+      std::string n = foldCase(s.variable);
+      if (!f.vars.count(n)) {
+        throw DbError(err::kMustDeclare,
+                      "Must declare the scalar variable \"" + s.variable + "\"." + at(s.pos));
+      }
+      assign(f, n, evaluate(&s, *s.expr, f));
+      return Flow::Next;
+    }
+    case StmtKind::SetOption: {
+      const std::string& o = s.option;
+      std::string v = foldCase(s.variable);
+      if (o == "DATEFORMAT" && v != "DMY")
+        unsupported("SET DATEFORMAT " + s.variable + " (dates read as dmy)", s.pos);
+      if (o == "DATEFIRST" && v != "7") unsupported("SET DATEFIRST " + s.variable, s.pos);
+      if (o == "ROWCOUNT" && v != "0") unsupported("SET ROWCOUNT " + s.variable, s.pos);
+      return Flow::Next;
+    }
+    case StmtKind::If:
+      if (test(*s.expr, f)) return exec(*s.thenStmt, f);
+      if (s.elseStmt) return exec(*s.elseStmt, f);
+      return Flow::Next;
+    case StmtKind::While:
+      while (test(*s.expr, f)) {
+        checkDeadline();
+        Flow fl = exec(*s.thenStmt, f);
+        if (fl == Flow::Break) break;
+        if (fl == Flow::Return) return fl;
+      }
+      return Flow::Next;
+    case StmtKind::Block:
+      return execList(s.body, f);
+    case StmtKind::Return:
+      if (s.expr) f.returnValue = coerce(evaluate(&s, *s.expr, f), SqlType::integer()).i;
+      return Flow::Return;
+    case StmtKind::Break:
+      return Flow::Break;
+    case StmtKind::Continue:
+      return Flow::Continue;
+    case StmtKind::BeginTran:
+    case StmtKind::Commit:
+    case StmtKind::Rollback:
+      transaction(s.kind);
+      return Flow::Next;
+    case StmtKind::Print:
+      evaluate(&s, *s.expr, f);
+      return Flow::Next;
+    case StmtKind::Raiserror:
+      raise(s, f);
+      return Flow::Next;
+    case StmtKind::TryCatch: {
+      try {
+        return execList(s.body, f);
+      } catch (const DbError& e) {
+        if (e.number() == -2) throw;  // a time-out is not the procedure's to handle
+        std::optional<DbError> saved = caught_;
+        caught_ = e;
+        Flow fl = execList(s.catchBody, f);
+        caught_ = saved;
+        return fl;
+      }
+    }
+    case StmtKind::Use:
+      if (foldCase(s.target.back()) != foldCase(catalog_->database())) {
+        unsupported("USE of another database (open a connection to it)", s.pos);
+      }
+      return Flow::Next;
+    case StmtKind::Empty:
+      return Flow::Next;
+  }
+  return Flow::Next;
+}
+
+void Session::transaction(StmtKind k) {
+  if (k == StmtKind::BeginTran) {
+    // IMMEDIATE takes the write lock at once, so that two connections never
+    // deadlock upgrading a read lock.
+    if (tranCount_ == 0) execSql("BEGIN IMMEDIATE");
+    ++tranCount_;
+    return;
+  }
+  if (tranCount_ == 0) {
+    if (k == StmtKind::Commit) {
+      throw DbError(3902, "The COMMIT TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+    }
+    throw DbError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
+  }
+  if (k == StmtKind::Commit) {
+    if (--tranCount_ == 0) execSql("COMMIT");
+  } else {
+    tranCount_ = 0;
+    execSql("ROLLBACK");
+  }
+}
+
+void Session::raise(Stmt& s, Frame& f) {
+  if (s.option == "RETHROW") {
+    if (!caught_)
+      throw DbError(
+          10704,
+          "To rethrow an error, a THROW statement must be used inside a CATCH block." + at(s.pos));
+    throw *caught_;
+  }
+  std::vector<SqlValue> v;
+  for (size_t k = 0; k < s.exprs.size(); ++k)
+    v.push_back(evaluate(s.exprs[k].get(), *s.exprs[k], f));
+  if (s.option == "THROW") {
+    throw DbError(static_cast<int>(coerce(v[0], SqlType::integer()).i), toText(v[1]));
+  }
+  if (v.size() < 3) syntaxError("RAISERROR", s.pos);
+  long long severity = coerce(v[1], SqlType::integer()).i;
+  std::string msg;
+  int number = err::kRaised;
+  if (v[0].isNumber()) {
+    number = static_cast<int>(v[0].number());
+    msg = "Error " + std::to_string(number) + " raised.";
+  } else {
+    // printf-style substitution of %s and %d, as RAISERROR does.
+    std::string fmt = toText(v[0]);
+    size_t arg = 3;
+    for (size_t i = 0; i < fmt.size(); ++i) {
+      if (fmt[i] == '%' && i + 1 < fmt.size()) {
+        size_t j = i + 1;
+        while (j < fmt.size() && std::string("-+ #0123456789.l").find(fmt[j]) != std::string::npos)
+          ++j;
+        if (j < fmt.size() && std::string("sdiuxX").find(fmt[j]) != std::string::npos) {
+          msg += arg < v.size() ? toText(v[arg++]) : "(null)";
+          i = j;
+          continue;
+        }
+        if (fmt[j] == '%') {
+          msg += '%';
+          i = j;
+          continue;
+        }
+      }
+      msg += fmt[i];
+    }
+  }
+  if (severity >= 11) throw DbError(number, msg);
+}
+
+void Session::createProcedure(Stmt& s, Frame& f) {
+  const std::string& name = s.target.back();
+  sqlite3_stmt* st = nullptr;
+  std::string sql = std::string("SELECT 1 FROM main.") + kProcTable + " WHERE name = ?1";
+  sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  bool exists = sqlite3_step(st) == SQLITE_ROW;
+  sqlite3_finalize(st);
+  bool orAlter =
+      s.definition.size() > 6 && foldCase(s.definition.substr(0, 6)) == "CREATE" && s.replace;
+  if (exists && !s.replace) {
+    throw DbError(err::kObjectExists,
+                  "There is already an object named '" + name + "' in the database." + at(s.pos));
+  }
+  if (!exists && s.replace && !orAlter) {
+    throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'." + at(s.pos));
+  }
+  if (catalog_->table("main", name)) {
+    throw DbError(err::kObjectExists,
+                  "There is already an object named '" + name + "' in the database." + at(s.pos));
+  }
+  sql = std::string("INSERT OR REPLACE INTO main.") + kProcTable +
+        " (name, definition, created) VALUES (?1, ?2, hr_getdate())";
+  sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(st, 2, s.definition.c_str(), -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(st);
+  sqlite3_finalize(st);
+  if (rc != SQLITE_DONE) sqliteError(rc, sql);
+  (void)f;
+}
+
+void Session::dropProcedure(Stmt& s, const std::string& name) {
+  std::string sql =
+      std::string("DELETE FROM main.") + kProcTable + " WHERE name = " + quoteText(name);
+  execSql(sql);
+  if (sqlite3_changes(db_) == 0 && !s.ifExists) {
+    throw DbError(3701, "Cannot drop the procedure '" + name +
+                            "', because it does not exist or you do not have permission." +
+                            at(s.pos));
+  }
+}
+
+void Session::execDynamic(const std::string& sql, Frame& f) {
+  if (f.depth >= kMaxNesting)
+    throw DbError(217, "Maximum stored procedure nesting level exceeded (limit 32).");
+  std::shared_ptr<Batch> batch = parsed(sql);
+  Frame inner;
+  inner.batch = batch.get();
+  inner.depth = f.depth + 1;
+  try {
+    execList(batch->statements, inner);
+  } catch (...) {
+    for (const std::string& t : inner.tempTables)
+      execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
+    throw;
+  }
+  for (const std::string& t : inner.tempTables)
+    execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
+  schemaChanged();
+}
+
+void Session::execProcedure(Stmt& s, Frame& f) {
+  const std::string& name = s.target.back();
+  if (f.depth >= kMaxNesting)
+    throw DbError(217, "Maximum stored procedure nesting level exceeded (limit 32).");
+  sqlite3_stmt* st = nullptr;
+  std::string sql =
+      std::string("SELECT definition, name FROM main.") + kProcTable + " WHERE name = ?1";
+  sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  std::string definition, stored;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    definition = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+  }
+  sqlite3_finalize(st);
+  if (definition.empty()) {
+    if (foldCase(name) == "SP_EXECUTESQL" && !s.args.empty() && s.args[0].value) {
+      if (s.args.size() > 1) unsupported("sp_executesql with parameters", s.pos);
+      execDynamic(toText(evaluate(s.args[0].value.get(), *s.args[0].value, f)), f);
+      return;
+    }
+    throw DbError(err::kNoProcedure, "Could not find stored procedure '" + name + "'." + at(s.pos));
+  }
+  std::shared_ptr<Batch> proc = parsed(definition);
+  Stmt& def = *proc->statements.at(0);
+  Frame inner;
+  inner.batch = proc.get();
+  inner.depth = f.depth + 1;
+  inner.procedure = stored;
+  std::vector<bool> given(def.params.size(), false);
+  std::vector<std::pair<std::string, std::string>> outputs;  // parameter, caller variable
+  size_t position = 0;
+  bool named = false;
+  for (ExecArg& a : s.args) {
+    size_t index = def.params.size();
+    if (a.name.empty()) {
+      if (named) {
+        throw DbError(119, "Must pass parameter number " + std::to_string(position + 1) +
+                               " and subsequent parameters as '@name = value'." + at(s.pos));
+      }
+      index = position++;
+      if (index >= def.params.size()) {
+        throw DbError(err::kTooManyArguments, "Procedure or function " + stored +
+                                                  " has too many arguments specified." + at(s.pos));
+      }
+    } else {
+      named = true;
+      for (size_t k = 0; k < def.params.size(); ++k) {
+        if (foldCase(def.params[k].name) == foldCase(a.name)) index = k;
+      }
+      if (index == def.params.size()) {
+        throw DbError(8145,
+                      a.name + " is not a parameter for procedure " + stored + "." + at(s.pos));
+      }
+    }
+    ProcParam& p = def.params[index];
+    SqlValue v;
+    if (a.value) {
+      v = a.value->kind == ExprKind::Literal ? a.value->value
+                                             : evaluate(a.value.get(), *a.value, f);
+    } else if (p.defaultValue) {
+      v = p.defaultValue->value;
+    }
+    try {
+      inner.vars[foldCase(p.name)] = Variable{p.type, coerce(v, p.type)};
+    } catch (const DbError& e) {
+      throw DbError(err::kNumericConversion,
+                    "Error converting data type varchar to " + p.type.name + "." + at(s.pos));
+    }
+    given[index] = true;
+    if (a.output && p.output && a.value && a.value->kind == ExprKind::Variable) {
+      outputs.emplace_back(foldCase(p.name), foldCase(a.value->op));
+    }
+  }
+  for (size_t k = 0; k < def.params.size(); ++k) {
+    if (given[k]) continue;
+    ProcParam& p = def.params[k];
+    if (!p.defaultValue) {
+      throw DbError(err::kMissingParameter, "Procedure or function '" + stored +
+                                                "' expects parameter '" + p.name +
+                                                "', which was not supplied." + at(s.pos));
+    }
+    SqlValue v =
+        p.defaultValue->kind == ExprKind::Literal ? p.defaultValue->value : SqlValue::null();
+    inner.vars[foldCase(p.name)] = Variable{p.type, coerce(v, p.type)};
+  }
+  auto dropTemps = [&]() {
+    for (const std::string& t : inner.tempTables)
+      execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
+    if (!inner.tempTables.empty()) schemaChanged();
+  };
+  try {
+    execList(def.body, inner);
+  } catch (...) {
+    dropTemps();
+    throw;
+  }
+  dropTemps();
+  for (auto& [param, var] : outputs) assign(f, var, inner.vars[param].value);
+  if (!s.returnVariable.empty())
+    assign(f, foldCase(s.returnVariable), SqlValue::integer(inner.returnValue));
+}
+
+void Session::execInsertExec(Stmt& s, Frame& f) {
+  Rows captured;
+  Rows* saved = sink_;
+  sink_ = &captured;
+  try {
+    exec(*s.execSource, f);
+  } catch (...) {
+    sink_ = saved;
+    throw;
+  }
+  sink_ = saved;
+  // The captured rows go in through an ordinary INSERT whose values are
+  // bound one row at a time.
+  auto stmt = std::make_shared<Stmt>(s);
+  stmt->execSource.reset();
+  std::vector<ExprPtr> row;
+  Frame rowFrame;
+  rowFrame.batch = f.batch;
+  rowFrame.vars = f.vars;
+  for (size_t k = 0; k < captured.columns.size(); ++k) {
+    auto v = std::make_shared<Expr>();
+    v->kind = ExprKind::Variable;
+    v->op = "@hr_insert_exec_" + std::to_string(k);
+    v->pos = s.pos;
+    row.push_back(v);
+    rowFrame.vars[foldCase(v->op)] = Variable{captured.columns[k].type, SqlValue::null()};
+  }
+  stmt->values = {row};
+  Translator t = translator(rowFrame);
+  CompiledStmt cs;
+  cs.c = t.insert(*stmt);
+  long long total = 0;
+  for (auto& r : captured.rows) {
+    for (size_t k = 0; k < r.size() && k < row.size(); ++k)
+      rowFrame.vars[foldCase(row[k]->op)].value = r[k];
+    run(cs, rowFrame, nullptr);
+    total += rowsAffected_;
+  }
+  rowsAffected_ = rowCount_ = total;
+}
+
+}  // namespace hr::db::tsql

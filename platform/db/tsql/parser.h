@@ -1,0 +1,17 @@
+// T-SQL parser: one batch of text (GO already split off by the caller) into
+// statements. Statements end by grammar, so 'SELECT 1 SELECT 2' is two; a
+// batch whose first word names no statement is a procedure call.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/db/tsql/ast.h"
+
+namespace hr::db::tsql {
+
+// Throws DbError (102 with the place) on bad syntax and kUnsupported on
+// T-SQL the engine does not run.
+std::shared_ptr<Batch> parseBatch(std::string_view text);
+
+}  // namespace hr::db::tsql

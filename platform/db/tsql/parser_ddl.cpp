@@ -1,0 +1,352 @@
+#include "platform/db/tsql/parser_impl.h"
+
+namespace hr::db::tsql {
+
+namespace {
+
+StmtPtr makeStmt(StmtKind k, const Pos& p) {
+  auto s = std::make_shared<Stmt>();
+  s->kind = k;
+  s->pos = p;
+  return s;
+}
+
+}  // namespace
+
+StmtPtr Parser::createStmt(bool alter) {
+  Pos p = cur().pos;
+  size_t begin = cur().offset;
+  next();
+  if (!alter && word("OR") && ahead(1).isWord("ALTER")) {
+    next();
+    next();
+    alter = true;
+  }
+  if (word("PROC") || word("PROCEDURE")) {
+    next();
+    return createProcedure(p, begin, alter);
+  }
+  if (alter) {
+    if (word("VIEW")) unsupported("ALTER VIEW (drop and create it)", cur().pos);
+    unsupported("ALTER " + foldCase(cur().text), cur().pos);
+  }
+  if (acceptWord("TABLE")) return createTable(p);
+  if (acceptWord("VIEW")) {
+    auto s = makeStmt(StmtKind::CreateView, p);
+    s->target = name();
+    if (symbol("(")) unsupported("column list of a view", cur().pos);
+    if (acceptWord("WITH")) next();
+    expectWord("AS");
+    if (!word("SELECT")) fail();
+    s->select = select();
+    return s;
+  }
+  bool unique = acceptWord("UNIQUE");
+  if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
+  if (acceptWord("INDEX")) {
+    auto s = makeStmt(StmtKind::CreateIndex, p);
+    s->unique = unique;
+    s->target = {simpleName()};
+    expectWord("ON");
+    s->from.push_back(std::make_shared<TableRef>());
+    s->from[0]->name = name();
+    expectSymbol("(");
+    do {
+      s->columns.push_back(simpleName());
+      if (!acceptWord("ASC")) acceptWord("DESC");
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    if (word("INCLUDE")) {
+      next();
+      skipParens();
+    }
+    if (acceptWord("WITH")) {
+      if (symbol("("))
+        skipParens();
+      else
+        next();
+    }
+    if (acceptWord("ON")) name();
+    return s;
+  }
+  if (word("FUNCTION") || word("TRIGGER") || word("TYPE") || word("SCHEMA") || word("DATABASE") ||
+      word("LOGIN") || word("USER") || word("SYNONYM")) {
+    unsupported("CREATE " + foldCase(cur().text), cur().pos);
+  }
+  fail();
+}
+
+StmtPtr Parser::createTable(const Pos& p) {
+  auto s = makeStmt(StmtKind::CreateTable, p);
+  s->target = name();
+  expectSymbol("(");
+  do {
+    if (symbol(")")) break;  // a trailing comma, which SQL Server allows
+    TableConstraint k;
+    if (tableConstraint(k)) {
+      s->constraints.push_back(k);
+      continue;
+    }
+    ColumnDef c;
+    columnDef(c);
+    s->columnDefs.push_back(c);
+  } while (acceptSymbol(","));
+  expectSymbol(")");
+  // Filegroups mean nothing to one file.
+  for (;;) {
+    if (acceptWord("ON") || acceptWord("TEXTIMAGE_ON")) {
+      name();
+    } else if (word("WITH") && ahead(1).isSymbol("(")) {
+      next();
+      skipParens();
+    } else {
+      break;
+    }
+  }
+  return s;
+}
+
+bool Parser::tableConstraint(TableConstraint& k) {
+  size_t save = i_;
+  if (acceptWord("CONSTRAINT")) simpleName();
+  auto columnList = [&]() {
+    expectSymbol("(");
+    do {
+      k.columns.push_back(simpleName());
+      if (!acceptWord("ASC")) acceptWord("DESC");
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+  };
+  auto tail = [&]() {
+    for (;;) {
+      if (word("WITH") && ahead(1).isSymbol("(")) {
+        next();
+        skipParens();
+      } else if (word("WITH") && ahead(1).isWord("FILLFACTOR")) {
+        next();
+        next();
+        expectSymbol("=");
+        next();
+      } else if (word("ON") && !ahead(1).isWord("DELETE") && !ahead(1).isWord("UPDATE")) {
+        next();
+        name();
+      } else {
+        return;
+      }
+    }
+  };
+  if (acceptWord("PRIMARY")) {
+    expectWord("KEY");
+    if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
+    k.kind = TableConstraint::Kind::PrimaryKey;
+    columnList();
+    tail();
+    return true;
+  }
+  if (acceptWord("UNIQUE")) {
+    if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
+    k.kind = TableConstraint::Kind::Unique;
+    columnList();
+    tail();
+    return true;
+  }
+  if (acceptWord("FOREIGN")) {
+    // Foreign keys are accepted and not enforced: SQLite leaves them off
+    // unless asked, and the programs never rely on a refused row.
+    expectWord("KEY");
+    columnList();
+    k.columns.clear();
+    expectWord("REFERENCES");
+    name();
+    if (symbol("(")) skipParens();
+    while (word("ON") && (ahead(1).isWord("DELETE") || ahead(1).isWord("UPDATE"))) {
+      next();
+      next();
+      while (cur().kind == Tok::Word && (word("CASCADE") || word("NO") || word("ACTION") ||
+                                         word("SET") || word("NULL") || word("DEFAULT"))) {
+        next();
+      }
+    }
+    return true;
+  }
+  if (acceptWord("CHECK")) {
+    // CHECK constraints are accepted and not enforced (see README).
+    skipParens();
+    return true;
+  }
+  i_ = save;
+  return false;
+}
+
+bool Parser::columnDef(ColumnDef& c) {
+  c.pos = cur().pos;
+  c.name = simpleName();
+  if (word("AS")) unsupported("computed column '" + c.name + "'", cur().pos);
+  c.type = declaredType();
+  for (;;) {
+    if (acceptWord("IDENTITY")) {
+      c.identity = true;
+      if (symbol("(")) skipParens();
+    } else if (acceptWord("NULL")) {
+      c.notNull = false;
+    } else if (word("NOT") && ahead(1).isWord("NULL")) {
+      next();
+      next();
+      c.notNull = true;
+    } else if (word("NOT") && ahead(1).isWord("FOR")) {
+      next();
+      next();
+      expectWord("REPLICATION");
+    } else if (acceptWord("COLLATE")) {
+      simpleName();
+    } else if (acceptWord("ROWGUIDCOL")) {
+    } else if (word("CONSTRAINT") || word("DEFAULT") || word("PRIMARY") || word("UNIQUE") ||
+               word("REFERENCES") || word("CHECK") || word("FOREIGN")) {
+      if (acceptWord("CONSTRAINT")) simpleName();
+      if (acceptWord("DEFAULT")) {
+        c.defaultValue = unary();
+      } else if (acceptWord("PRIMARY")) {
+        expectWord("KEY");
+        if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
+        c.primaryKey = true;
+      } else if (acceptWord("UNIQUE")) {
+        if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
+        c.unique = true;
+      } else if (acceptWord("FOREIGN")) {
+        expectWord("KEY");
+        expectWord("REFERENCES");
+        name();
+        if (symbol("(")) skipParens();
+      } else if (acceptWord("REFERENCES")) {
+        name();
+        if (symbol("(")) skipParens();
+      } else if (acceptWord("CHECK")) {
+        skipParens();
+      } else {
+        fail();
+      }
+    } else {
+      return true;
+    }
+  }
+}
+
+StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
+  auto s = makeStmt(StmtKind::CreateProcedure, p);
+  s->replace = alter;
+  s->target = name();
+  if (symbol(";")) unsupported("numbered procedure", cur().pos);
+  bool paren = acceptSymbol("(");
+  if (cur().kind == Tok::Variable) {
+    do {
+      ProcParam prm;
+      if (cur().kind != Tok::Variable) fail();
+      prm.name = next().text;
+      acceptWord("AS");
+      prm.type = declaredType();
+      if (acceptWord("VARYING")) {
+      }
+      if (acceptSymbol("=")) prm.defaultValue = unary();
+      if (acceptWord("OUTPUT") || acceptWord("OUT")) prm.output = true;
+      if (word("READONLY")) next();
+      s->params.push_back(prm);
+    } while (acceptSymbol(","));
+  }
+  if (paren) expectSymbol(")");
+  if (acceptWord("WITH")) {
+    do {
+      if (word("EXECUTE")) {
+        next();
+        expectWord("AS");
+      }
+      next();
+    } while (acceptSymbol(","));
+  }
+  if (word("FOR") && ahead(1).isWord("REPLICATION")) {
+    next();
+    next();
+  }
+  expectWord("AS");
+  // The body is the rest of the batch, as in SQL Server.
+  while (!atEnd()) {
+    if (acceptSymbol(";")) continue;
+    size_t b = cur().offset;
+    StmtPtr st = statement(false);
+    st->begin = b;
+    st->end = cur().offset;
+    s->body.push_back(st);
+  }
+  s->definition = std::string(text_.substr(begin));
+  return s;
+}
+
+StmtPtr Parser::alterTable(const Pos& p) {
+  auto s = makeStmt(StmtKind::AlterTable, p);
+  s->target = name();
+  if (acceptWord("ADD")) {
+    s->objectType = "ADD";
+    do {
+      TableConstraint k;
+      if (word("CONSTRAINT") && ahead(2).isWord("DEFAULT")) {
+        unsupported("ALTER TABLE ADD CONSTRAINT DEFAULT", cur().pos);
+      }
+      if (tableConstraint(k)) {
+        s->constraints.push_back(k);
+        continue;
+      }
+      acceptWord("COLUMN");
+      ColumnDef c;
+      columnDef(c);
+      s->columnDefs.push_back(c);
+    } while (acceptSymbol(","));
+    return s;
+  }
+  if (acceptWord("DROP")) {
+    s->objectType = "DROP";
+    if (acceptWord("CONSTRAINT")) unsupported("ALTER TABLE DROP CONSTRAINT", p);
+    acceptWord("COLUMN");
+    do {
+      s->columns.push_back(simpleName());
+    } while (acceptSymbol(","));
+    return s;
+  }
+  if (word("ALTER") && ahead(1).isWord("COLUMN")) {
+    next();
+    next();
+    s->objectType = "ALTER";
+    ColumnDef c;
+    columnDef(c);
+    s->columnDefs.push_back(c);
+    return s;
+  }
+  unsupported("this form of ALTER TABLE", cur().pos);
+}
+
+StmtPtr Parser::dropStmt() {
+  auto s = makeStmt(StmtKind::Drop, cur().pos);
+  next();
+  if (word("PROC")) {
+    s->objectType = "PROCEDURE";
+    next();
+  } else if (word("TABLE") || word("VIEW") || word("PROCEDURE") || word("INDEX")) {
+    s->objectType = foldCase(next().text);
+  } else {
+    unsupported("DROP " + foldCase(cur().text), cur().pos);
+  }
+  if (word("IF") && ahead(1).isWord("EXISTS")) {
+    next();
+    next();
+    s->ifExists = true;
+  }
+  // Several names in one DROP become one statement each at run time; the
+  // parser keeps them in columns after the first.
+  s->target = name();
+  if (s->objectType == "INDEX" && acceptWord("ON")) s->alias = name().back();
+  while (acceptSymbol(",")) {
+    auto more = name();
+    s->columns.push_back(more.back());
+  }
+  return s;
+}
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,373 @@
+#include "platform/db/tsql/parser_impl.h"
+
+namespace hr::db::tsql {
+
+ExprPtr Parser::expr() { return orExpr(); }
+
+ExprPtr Parser::orExpr() {
+  ExprPtr left = andExpr();
+  while (word("OR")) {
+    Pos p = next().pos;
+    auto e = makeExpr(ExprKind::Or, p);
+    e->args = {left, andExpr()};
+    left = e;
+  }
+  return left;
+}
+
+ExprPtr Parser::andExpr() {
+  ExprPtr left = notExpr();
+  while (word("AND")) {
+    Pos p = next().pos;
+    auto e = makeExpr(ExprKind::And, p);
+    e->args = {left, notExpr()};
+    left = e;
+  }
+  return left;
+}
+
+ExprPtr Parser::notExpr() {
+  if (word("NOT")) {
+    Pos p = next().pos;
+    auto e = makeExpr(ExprKind::Not, p);
+    e->args = {notExpr()};
+    return e;
+  }
+  return predicate();
+}
+
+ExprPtr Parser::predicate() {
+  if (word("EXISTS")) {
+    Pos p = next().pos;
+    expectSymbol("(");
+    auto e = makeExpr(ExprKind::Exists, p);
+    e->select = select();
+    expectSymbol(")");
+    return e;
+  }
+  ExprPtr left = additive();
+  for (;;) {
+    const Token& t = cur();
+    Pos p = t.pos;
+    static const char* const kCompare[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
+    bool compared = false;
+    for (const char* op : kCompare) {
+      if (t.isSymbol(op)) {
+        next();
+        auto e = makeExpr(ExprKind::Compare, p);
+        std::string o = op;
+        if (o == "!=") o = "<>";
+        if (o == "!<") o = ">=";
+        if (o == "!>") o = "<=";
+        e->op = o;
+        if (word("ALL") || word("ANY") || word("SOME")) unsupported("ALL/ANY/SOME", cur().pos);
+        e->args = {left, additive()};
+        left = e;
+        compared = true;
+        break;
+      }
+    }
+    if (compared) continue;
+    bool negated = false;
+    if (word("NOT") &&
+        (ahead(1).isWord("LIKE") || ahead(1).isWord("IN") || ahead(1).isWord("BETWEEN"))) {
+      next();
+      negated = true;
+    }
+    if (acceptWord("IS")) {
+      auto e = makeExpr(ExprKind::IsNull, p);
+      e->negated = acceptWord("NOT");
+      expectWord("NULL");
+      e->args = {left};
+      left = e;
+    } else if (acceptWord("LIKE")) {
+      auto e = makeExpr(ExprKind::Like, p);
+      e->negated = negated;
+      e->args = {left, additive()};
+      if (acceptWord("ESCAPE")) e->args.push_back(additive());
+      left = e;
+    } else if (acceptWord("BETWEEN")) {
+      auto e = makeExpr(ExprKind::Between, p);
+      e->negated = negated;
+      ExprPtr low = additive();
+      expectWord("AND");
+      e->args = {left, low, additive()};
+      left = e;
+    } else if (acceptWord("IN")) {
+      expectSymbol("(");
+      ExprPtr e;
+      if (word("SELECT")) {
+        e = makeExpr(ExprKind::InSelect, p);
+        e->args = {left};
+        e->select = select();
+      } else {
+        e = makeExpr(ExprKind::InList, p);
+        e->args = {left};
+        do {
+          e->args.push_back(expr());
+        } while (acceptSymbol(","));
+      }
+      expectSymbol(")");
+      e->negated = negated;
+      left = e;
+    } else {
+      if (negated) fail();
+      return left;
+    }
+  }
+}
+
+ExprPtr Parser::additive() {
+  ExprPtr left = multiplicative();
+  for (;;) {
+    const Token& t = cur();
+    if (t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("&") || t.isSymbol("|") ||
+        t.isSymbol("^")) {
+      auto e = makeExpr(ExprKind::Binary, t.pos);
+      e->op = next().text;
+      e->args = {left, multiplicative()};
+      left = e;
+    } else {
+      return left;
+    }
+  }
+}
+
+ExprPtr Parser::multiplicative() {
+  ExprPtr left = unary();
+  for (;;) {
+    const Token& t = cur();
+    if (t.isSymbol("*") || t.isSymbol("/") || t.isSymbol("%")) {
+      auto e = makeExpr(ExprKind::Binary, t.pos);
+      e->op = next().text;
+      e->args = {left, unary()};
+      left = e;
+    } else {
+      return left;
+    }
+  }
+}
+
+ExprPtr Parser::unary() {
+  const Token& t = cur();
+  if (t.isSymbol("-") || t.isSymbol("+") || t.isSymbol("~")) {
+    Pos p = t.pos;
+    std::string op = next().text;
+    ExprPtr operand = unary();
+    if (op == "-" && operand->kind == ExprKind::Literal && operand->value.isNumber()) {
+      if (operand->value.k == SqlValue::K::Int)
+        operand->value.i = -operand->value.i;
+      else
+        operand->value.r = -operand->value.r;
+      operand->pos = p;
+      return operand;
+    }
+    if (op == "+") return operand;
+    auto e = makeExpr(ExprKind::Unary, p);
+    e->op = op;
+    e->args = {operand};
+    return e;
+  }
+  return primary();
+}
+
+namespace {
+
+bool isDatePartFunction(const std::string& n) {
+  std::string u = foldCase(n);
+  return u == "DATEADD" || u == "DATEDIFF" || u == "DATEPART" || u == "DATENAME";
+}
+
+}  // namespace
+
+ExprPtr Parser::primary() {
+  const Token& t = cur();
+  Pos p = t.pos;
+  switch (t.kind) {
+    case Tok::Number: {
+      auto e = makeExpr(ExprKind::Literal, p);
+      std::string txt = next().text;
+      auto v = parseNumber(txt, false);
+      e->value = v ? *v : SqlValue::integer(0);
+      if (txt.find_first_of(".eE") != std::string::npos) {
+        e->value = SqlValue::real(e->value.number());
+        if (txt.find_first_of("eE") != std::string::npos) {
+          e->type = SqlType::of(Kind::Float);
+        } else {
+          e->type = SqlType::of(Kind::Decimal);
+          size_t dot = txt.find('.');
+          e->type.scale = static_cast<int>(txt.size() - dot - 1);
+        }
+      } else {
+        e->type = SqlType::integer();
+      }
+      return e;
+    }
+    case Tok::String: {
+      auto e = makeExpr(ExprKind::Literal, p);
+      e->value = SqlValue::text(next().text);
+      e->type = SqlType::text();
+      return e;
+    }
+    case Tok::Binary: {
+      auto e = makeExpr(ExprKind::Literal, p);
+      std::string hex = next().text, bytes;
+      if (hex.size() % 2) hex.insert(hex.begin(), '0');
+      for (size_t k = 0; k < hex.size(); k += 2) {
+        bytes += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+      }
+      e->value = SqlValue::blob(bytes);
+      e->type = SqlType::of(Kind::Binary);
+      return e;
+    }
+    case Tok::Variable: {
+      auto e = makeExpr(ExprKind::Variable, p);
+      e->op = next().text;
+      return e;
+    }
+    case Tok::Symbol:
+      if (t.isSymbol("(")) {
+        next();
+        if (word("SELECT")) {
+          auto e = makeExpr(ExprKind::Subquery, p);
+          e->select = select();
+          expectSymbol(")");
+          return e;
+        }
+        ExprPtr inner = expr();
+        expectSymbol(")");
+        return inner;
+      }
+      if (t.isSymbol("*")) {
+        next();
+        return makeExpr(ExprKind::Star, p);
+      }
+      fail();
+    case Tok::End:
+      fail();
+    case Tok::Word:
+    case Tok::Quoted:
+      break;
+  }
+  if (t.kind == Tok::Word) {
+    if (t.isWord("NULL")) {
+      next();
+      auto e = makeExpr(ExprKind::Literal, p);
+      e->type = SqlType::of(Kind::Null);
+      return e;
+    }
+    if (t.isWord("CASE")) {
+      next();
+      return caseExpr(p);
+    }
+    if (t.isWord("CAST") && ahead(1).isSymbol("(")) {
+      next();
+      next();
+      auto e = makeExpr(ExprKind::Cast, p);
+      e->args = {expr()};
+      expectWord("AS");
+      e->castType = dataType();
+      expectSymbol(")");
+      return e;
+    }
+    if (t.isWord("CONVERT") && ahead(1).isSymbol("(")) {
+      next();
+      next();
+      auto e = makeExpr(ExprKind::Cast, p);
+      e->isConvert = true;
+      e->castType = dataType();
+      expectSymbol(",");
+      e->args = {expr()};
+      if (acceptSymbol(",")) e->args.push_back(expr());
+      expectSymbol(")");
+      return e;
+    }
+    bool functionWord = (t.isWord("LEFT") || t.isWord("RIGHT")) && ahead(1).isSymbol("(");
+    if (isReserved(t) && !functionWord) fail();
+  }
+  std::vector<std::string> parts;
+  for (;;) {
+    if (cur().kind != Tok::Word && cur().kind != Tok::Quoted) fail();
+    parts.push_back(next().text);
+    if (!symbol(".")) break;
+    next();
+    if (symbol("*")) {
+      next();
+      auto e = makeExpr(ExprKind::Star, p);
+      e->parts = parts;
+      return e;
+    }
+    while (symbol(".")) {  // db..table.column
+      next();
+      parts.emplace_back();
+    }
+  }
+  if (symbol("(")) return functionCall(parts, p);
+  if (parts.size() == 1 && foldCase(parts[0]) == "CURRENT_TIMESTAMP") {
+    auto e = makeExpr(ExprKind::Function, p);
+    e->op = "GETDATE";
+    return e;
+  }
+  auto e = makeExpr(ExprKind::Column, p);
+  e->parts = parts;
+  return e;
+}
+
+ExprPtr Parser::functionCall(std::vector<std::string> parts, const Pos& pos) {
+  if (parts.size() > 1) {
+    unsupported("user-defined function '" + parts.back() + "'", pos);
+  }
+  auto e = makeExpr(ExprKind::Function, pos);
+  e->op = foldCase(parts.back());
+  expectSymbol("(");
+  auto overCheck = [&]() {
+    if (word("OVER")) unsupported("window function (OVER)", cur().pos);
+    return e;
+  };
+  if (acceptSymbol(")")) return overCheck();
+  if (symbol("*")) {
+    next();
+    e->star = true;
+    expectSymbol(")");
+    return overCheck();
+  }
+  if (acceptWord("DISTINCT")) {
+    e->distinct = true;
+  } else {
+    acceptWord("ALL");
+  }
+  if (isDatePartFunction(e->op)) {
+    if (cur().kind != Tok::Word && cur().kind != Tok::String && cur().kind != Tok::Quoted) fail();
+    auto w = makeExpr(ExprKind::DatePartWord, cur().pos);
+    w->op = next().text;
+    e->args.push_back(w);
+    if (!acceptSymbol(",")) fail();
+  }
+  do {
+    e->args.push_back(expr());
+  } while (acceptSymbol(","));
+  expectSymbol(")");
+  return overCheck();
+}
+
+ExprPtr Parser::caseExpr(const Pos& pos) {
+  auto e = makeExpr(ExprKind::Case, pos);
+  if (!word("WHEN")) {
+    e->hasOperand = true;
+    e->args.push_back(expr());
+  }
+  if (!word("WHEN")) fail();
+  while (acceptWord("WHEN")) {
+    e->args.push_back(expr());
+    expectWord("THEN");
+    e->args.push_back(expr());
+  }
+  if (acceptWord("ELSE")) {
+    e->hasElse = true;
+    e->args.push_back(expr());
+  }
+  expectWord("END");
+  return e;
+}
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,93 @@
+// The parser's shared state; its grammar is split over parser_*.cpp by
+// statement family.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/tsql/ast.h"
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/lexer.h"
+
+namespace hr::db::tsql {
+
+bool isReserved(const Token& t);
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) : text_(text), toks_(lex(text)) {}
+
+  std::vector<StmtPtr> statements(bool batchStart);
+
+  // tokens
+  const Token& cur() const { return toks_[i_]; }
+  const Token& ahead(size_t k) const { return toks_[std::min(i_ + k, toks_.size() - 1)]; }
+  bool atEnd() const { return cur().kind == Tok::End; }
+  bool word(std::string_view upper) const { return cur().isWord(upper); }
+  bool symbol(std::string_view s) const { return cur().isSymbol(s); }
+  bool acceptWord(std::string_view upper);
+  bool acceptSymbol(std::string_view s);
+  void expectWord(std::string_view upper);
+  void expectSymbol(std::string_view s);
+  [[noreturn]] void fail() const;
+  const Token& next() { return toks_[i_ < toks_.size() - 1 ? i_++ : i_]; }
+  bool isNameToken(const Token& t) const {
+    return t.kind == Tok::Quoted || (t.kind == Tok::Word && !isReserved(t));
+  }
+
+  // names and types
+  std::vector<std::string> name();  // a.b.c with empty parts allowed
+  std::string simpleName();         // one part
+  std::string optionalAlias();      // [AS] alias, or ""
+  SqlType dataType();
+  SqlType declaredType();  // a column, variable or parameter: char means char(1)
+  void skipParens();       // a balanced ( ... ) group
+
+  // expressions (parser_expr.cpp)
+  ExprPtr expr();
+  ExprPtr orExpr();
+  ExprPtr andExpr();
+  ExprPtr notExpr();
+  ExprPtr predicate();
+  ExprPtr additive();
+  ExprPtr multiplicative();
+  ExprPtr unary();
+  ExprPtr primary();
+  ExprPtr functionCall(std::vector<std::string> parts, const Pos& pos);
+  ExprPtr caseExpr(const Pos& pos);
+
+  // queries (parser_select.cpp)
+  SelectPtr select();  // at SELECT
+  SelectPtr selectCore();
+  std::vector<TableRefPtr> fromList();
+  TableRefPtr tableSource();
+  TableRefPtr tablePrimary();
+
+  // statements (parser_stmt.cpp, parser_ddl.cpp)
+  StmtPtr statement(bool batchStart);
+  StmtPtr insertStmt();
+  StmtPtr updateStmt();
+  StmtPtr deleteStmt();
+  StmtPtr execStmt(bool keyword);
+  StmtPtr declareStmt();
+  StmtPtr setStmt();
+  StmtPtr ifStmt();
+  StmtPtr whileStmt();
+  StmtPtr beginStmt();
+  StmtPtr createStmt(bool alter);
+  StmtPtr createTable(const Pos& pos);
+  StmtPtr createProcedure(const Pos& pos, size_t begin, bool alter);
+  StmtPtr alterTable(const Pos& pos);
+  StmtPtr dropStmt();
+  bool columnDef(ColumnDef& c);
+  bool tableConstraint(TableConstraint& k);
+
+  std::string_view text_;
+  std::vector<Token> toks_;
+  size_t i_ = 0;
+};
+
+ExprPtr makeExpr(ExprKind k, const Pos& p);
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,370 @@
+#include "platform/db/tsql/session.h"
+
+#include <filesystem>
+
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/functions.h"
+#include "platform/db/tsql/parser.h"
+
+namespace hr::db::tsql {
+
+namespace {
+
+constexpr size_t kCachedBatches = 512;
+
+bool validDatabaseName(const std::string& n) {
+  if (n.empty() || n == "." || n == "..") return false;
+  return n.find_first_of("/\\") == std::string::npos && n.find('\0') == std::string::npos;
+}
+
+SqlValue columnValue(sqlite3_stmt* st, int k) {
+  switch (sqlite3_column_type(st, k)) {
+    case SQLITE_INTEGER:
+      return SqlValue::integer(sqlite3_column_int64(st, k));
+    case SQLITE_FLOAT:
+      return SqlValue::real(sqlite3_column_double(st, k));
+    case SQLITE_TEXT:
+      return SqlValue::text(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, k)),
+                                        sqlite3_column_bytes(st, k)));
+    case SQLITE_BLOB: {
+      const char* p = static_cast<const char*>(sqlite3_column_blob(st, k));
+      return SqlValue::blob(std::string(p ? p : "", sqlite3_column_bytes(st, k)));
+    }
+    default:
+      return SqlValue::null();
+  }
+}
+
+void bind(sqlite3_stmt* st, int k, const SqlValue& v) {
+  switch (v.k) {
+    case SqlValue::K::Null:
+      sqlite3_bind_null(st, k);
+      break;
+    case SqlValue::K::Int:
+      sqlite3_bind_int64(st, k, v.i);
+      break;
+    case SqlValue::K::Real:
+      sqlite3_bind_double(st, k, v.r);
+      break;
+    case SqlValue::K::Text:
+      sqlite3_bind_text(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      break;
+    case SqlValue::K::Blob:
+      sqlite3_bind_blob(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      break;
+  }
+}
+
+}  // namespace
+
+Session::Session(const std::string& folder, const std::string& name, bool create) {
+  // A connection string without a database lands in master, as on SQL Server.
+  std::string database = name.empty() ? "master" : name;
+  if (!validDatabaseName(database)) {
+    throw DbError(4060, "Cannot open database \"" + database +
+                            "\" requested by the login. The login failed.");
+  }
+  bool master = foldCase(database) == "MASTER";
+  std::string path =
+      master ? ":memory:" : (std::filesystem::path(folder) / (database + ".db")).string();
+  if (!master && !create && !std::filesystem::exists(path)) {
+    throw DbError(4060, "Cannot open database \"" + database +
+                            "\" requested by the login. The login failed.");
+  }
+  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbError(4060, "Cannot open database \"" + database + "\": " + m);
+  }
+  catalog_ = std::make_unique<Catalog>(db_, folder, database);
+  try {
+    // A misspelt column in double quotes must fail, never become a text.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_busy_timeout(db_, 10000);
+    if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
+    if (!master) execSql("PRAGMA journal_mode=WAL");
+    execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
+            " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
+    execSql(std::string("CREATE TEMP TABLE IF NOT EXISTS ") + kDatabasesTable +
+            " (name TEXT COLLATE TSQL, dbid INTEGER, filename TEXT, crdate TEXT)");
+  } catch (...) {
+    catalog_.reset();
+    sqlite3_close(db_);
+    throw;
+  }
+}
+
+Session::~Session() {
+  batches_.clear();
+  catalog_.reset();
+  sqlite3_close(db_);
+}
+
+void Session::execSql(const std::string& sql) {
+  char* msg = nullptr;
+  int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg);
+  if (rc != SQLITE_OK) {
+    sqlite3_free(msg);
+    sqliteError(rc, sql);
+  }
+}
+
+void Session::sqliteError(int rc, const std::string& sql) {
+  std::string m = sqlite3_errmsg(db_);
+  int ext = sqlite3_extended_errcode(db_);
+  if (!m.empty() && m[0] == '#') {
+    size_t sp = m.find(' ');
+    int n = std::atoi(m.c_str() + 1);
+    throw DbError(n, m.substr(sp + 1));
+  }
+  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+    throw DbError(err::kLockTimeout, "Lock request time out period exceeded.");
+  }
+  if ((rc & 0xFF) == SQLITE_INTERRUPT) throw DbError(-2, "Query timeout expired.");
+  auto after = [&](const char* prefix) { return m.substr(std::string(prefix).size()); };
+  if (m.rfind("no such table: ", 0) == 0) {
+    std::string t = after("no such table: ");
+    size_t dot = t.rfind('.');
+    throw DbError(
+        err::kInvalidObject,
+        "Invalid object name '" + (dot == std::string::npos ? t : t.substr(dot + 1)) + "'.");
+  }
+  if (m.rfind("no such column: ", 0) == 0) {
+    throw DbError(err::kInvalidColumn, "Invalid column name '" + after("no such column: ") + "'.");
+  }
+  if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
+    std::string cols = m.substr(m.find(": ") + 2);
+    std::string table = cols.substr(0, cols.find('.'));
+    throw DbError(err::kDuplicateKey,
+                  "Violation of PRIMARY KEY or UNIQUE KEY constraint. Cannot insert duplicate key "
+                  "in object 'dbo." +
+                      table + "' (" + cols + ").");
+  }
+  if (ext == SQLITE_CONSTRAINT_NOTNULL) {
+    std::string col = m.substr(m.find(": ") + 2);
+    size_t dot = col.find('.');
+    throw DbError(err::kNullInsert, "Cannot insert the value NULL into column '" +
+                                        col.substr(dot + 1) + "', table '" + col.substr(0, dot) +
+                                        "'; column does not allow nulls.");
+  }
+  throw DbError(err::kEngine, "SQLite: " + m + " [" + sql.substr(0, 200) + "]");
+}
+
+std::shared_ptr<Batch> Session::parsed(const std::string& text) {
+  auto it = batches_.find(text);
+  if (it != batches_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second.second);
+    return it->second.first;
+  }
+  auto b = parseBatch(text);
+  lru_.push_front(text);
+  batches_[text] = {b, lru_.begin()};
+  if (batches_.size() > kCachedBatches) {
+    batches_.erase(lru_.back());
+    lru_.pop_back();
+  }
+  return b;
+}
+
+std::optional<SqlType> Session::variableType(Frame& f, const std::string& name) {
+  auto it = f.vars.find(name);
+  if (it != f.vars.end()) return it->second.type;
+  static const std::map<std::string, Kind> kPseudo = {
+      {"@@ROWCOUNT", Kind::Int},       {"@@ERROR", Kind::Int},
+      {"@@TRANCOUNT", Kind::Int},      {"@@FETCH_STATUS", Kind::Int},
+      {"@@SPID", Kind::Int},           {"@@NESTLEVEL", Kind::Int},
+      {"@@DATEFIRST", Kind::Int},      {"@@VERSION", Kind::Text},
+      {"@@SERVERNAME", Kind::Text},    {"@@LANGUAGE", Kind::Text},
+      {"@@ERROR_MESSAGE", Kind::Text}, {"@@ERROR_NUMBER", Kind::Int},
+      {"@@ERROR_SEVERITY", Kind::Int}, {"@@ERROR_STATE", Kind::Int},
+      {"@@ERROR_LINE", Kind::Int},     {"@@ERROR_PROCEDURE", Kind::Text},
+      {"@@PROCID", Kind::Int}};
+  auto p = kPseudo.find(name);
+  if (p != kPseudo.end()) return SqlType::of(p->second);
+  return std::nullopt;
+}
+
+SqlValue Session::variableValue(Frame& f, const std::string& name) {
+  auto it = f.vars.find(name);
+  if (it != f.vars.end()) return it->second.value;
+  if (name == "@@ROWCOUNT") return SqlValue::integer(rowCount_);
+  if (name == "@@ERROR") return SqlValue::integer(0);
+  if (name == "@@TRANCOUNT") return SqlValue::integer(tranCount_);
+  if (name == "@@FETCH_STATUS") return SqlValue::integer(-1);
+  if (name == "@@SPID") return SqlValue::integer(51);
+  if (name == "@@NESTLEVEL") return SqlValue::integer(f.depth);
+  if (name == "@@DATEFIRST") return SqlValue::integer(7);
+  if (name == "@@VERSION")
+    return SqlValue::text(std::string("Embedded T-SQL engine on SQLite ") + sqlite3_libversion());
+  if (name == "@@SERVERNAME") return SqlValue::text(catalog_->folder());
+  if (name == "@@LANGUAGE") return SqlValue::text("Español");
+  if (name == "@@PROCID")
+    return SqlValue::integer(f.procedure.empty() ? 0 : objectIdOf(f.procedure));
+  if (!caught_) return SqlValue::null();
+  if (name == "@@ERROR_MESSAGE") return SqlValue::text(caught_->description());
+  if (name == "@@ERROR_NUMBER") return SqlValue::integer(caught_->number());
+  if (name == "@@ERROR_SEVERITY") return SqlValue::integer(16);
+  if (name == "@@ERROR_STATE") return SqlValue::integer(1);
+  return SqlValue::null();
+}
+
+Translator Session::translator(Frame& f) {
+  return Translator(*catalog_, [this, &f](const std::string& n) { return variableType(f, n); });
+}
+
+CompiledStmt& Session::compiled(const void* node, Frame& f,
+                                const std::function<Compiled(Translator&)>& build) {
+  auto& slot = f.batch->compiled[node];
+  if (!slot || slot->generation != generation_) {
+    Translator t = translator(f);
+    auto cs = std::make_shared<CompiledStmt>();
+    cs->c = build(t);
+    cs->generation = generation_;
+    slot = cs;
+  }
+  return *slot;
+}
+
+void Session::checkDeadline() {
+  if (hasDeadline_ && std::chrono::steady_clock::now() > deadline_)
+    throw DbError(-2, "Query timeout expired.");
+}
+
+void Session::refreshDatabaseList() {
+  execSql(std::string("DELETE FROM temp.") + kDatabasesTable);
+  int id = 0;
+  for (const std::string& n : catalog_->databaseNames()) {
+    std::string file = foldCase(n) == "MASTER"
+                           ? ""
+                           : (std::filesystem::path(catalog_->folder()) / (n + ".db")).string();
+    execSql(std::string("INSERT INTO temp.") + kDatabasesTable + " VALUES (" + quoteText(n) + ", " +
+            std::to_string(++id) + ", " + quoteText(file) + ", '1900-01-01 00:00:00.000')");
+  }
+}
+
+void Session::run(CompiledStmt& cs, Frame& f, Rows* sink) {
+  if (cs.c.needsDatabaseList) refreshDatabaseList();
+  std::vector<SqlValue> params;
+  for (const std::string& p : cs.c.params) params.push_back(variableValue(f, p));
+  for (size_t k = 0; k < cs.c.sql.size(); ++k) {
+    // Prepared one by one: a later step may use a table an earlier one makes.
+    if (k == cs.prepared.size()) {
+      const std::string& sql = cs.c.sql[k];
+      sqlite3_stmt* p = nullptr;
+      int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &p, nullptr);
+      if (rc != SQLITE_OK) sqliteError(rc, sql);
+      cs.prepared.push_back(p);
+    }
+    sqlite3_stmt* st = cs.prepared[k];
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    int n = sqlite3_bind_parameter_count(st);
+    for (int i = 1; i <= n && i <= static_cast<int>(params.size()); ++i) bind(st, i, params[i - 1]);
+    bool rows = sqlite3_column_count(st) > 0;
+    long long count = 0;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      ++count;
+      if (sink) {
+        std::vector<SqlValue> row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) row.push_back(columnValue(st, c));
+        sink->rows.push_back(std::move(row));
+      }
+    }
+    if (rc != SQLITE_DONE) {
+      sqlite3_reset(st);
+      sqliteError(rc, cs.c.sql[k]);
+    }
+    sqlite3_reset(st);
+    if (rows) {
+      rowCount_ = count;
+    } else {
+      rowCount_ = sqlite3_changes(db_);
+      rowsAffected_ = rowCount_;
+    }
+  }
+  if (sink) sink->columns = cs.c.columns;
+}
+
+SqlValue Session::evaluate(const void* node, Expr& e, Frame& f) {
+  CompiledStmt& cs = compiled(node, f, [&](Translator& t) { return t.scalar(e); });
+  Rows r;
+  long long saved = rowCount_;
+  run(cs, f, &r);
+  rowCount_ = saved;
+  return r.rows.empty() ? SqlValue::null() : r.rows[0][0];
+}
+
+bool Session::test(Expr& e, Frame& f) {
+  CompiledStmt& cs = compiled(&e, f, [&](Translator& t) { return t.condition(e); });
+  Rows r;
+  long long saved = rowCount_;
+  run(cs, f, &r);
+  rowCount_ = saved;
+  return !r.rows.empty() && r.rows[0][0].number() != 0;
+}
+
+void Session::assign(Frame& f, const std::string& name, const SqlValue& v) {
+  auto it = f.vars.find(name);
+  if (it == f.vars.end()) {
+    throw DbError(err::kMustDeclare, "Must declare the scalar variable \"" + name + "\".");
+  }
+  it->second.value = coerce(v, it->second.type);
+}
+
+void Session::takeRows(Rows&& rows) {
+  if (sink_) {
+    for (auto& r : rows.rows) sink_->rows.push_back(std::move(r));
+    if (sink_->columns.empty()) sink_->columns = rows.columns;
+    return;
+  }
+  if (!first_) first_ = std::move(rows);
+}
+
+ResultSet Session::run(std::string_view text) {
+  first_.reset();
+  rowsAffected_ = 0;
+  hasDeadline_ = timeoutSeconds_ > 0;
+  if (hasDeadline_) {
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
+    sqlite3_progress_handler(
+        db_, 10000,
+        [](void* self) -> int {
+          auto* s = static_cast<Session*>(self);
+          return std::chrono::steady_clock::now() > s->deadline_ ? 1 : 0;
+        },
+        this);
+  } else {
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  }
+  if (catalog_->refreshIfChanged()) ++generation_;
+  std::shared_ptr<Batch> batch = parsed(std::string(text));
+  Frame f;
+  f.batch = batch.get();
+  for (size_t k = 1; k < batch->statements.size(); ++k) {
+    if (batch->statements[k]->kind == StmtKind::CreateProcedure) {
+      throw DbError(111, "'CREATE/ALTER PROCEDURE' must be the first statement in a query batch." +
+                             at(batch->statements[k]->pos));
+    }
+  }
+  execList(batch->statements, f);
+  ResultSet out;
+  if (first_) {
+    for (const OutColumn& c : first_->columns) out.columns.push_back(c.name);
+    for (auto& row : first_->rows) {
+      std::vector<Value> values;
+      for (size_t c = 0; c < row.size(); ++c) {
+        values.push_back(
+            toValue(row[c], c < first_->columns.size() ? first_->columns[c].type : SqlType{}));
+      }
+      out.rows.push_back(std::move(values));
+    }
+  }
+  first_.reset();
+  return out;
+}
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,116 @@
+// One embedded connection: the SQLite handle, the caches, and the
+// interpreter that runs a batch statement by statement (DECLARE, SET, IF,
+// WHILE, EXEC, procedure bodies) and hands each query to SQLite.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/db/engine.h"
+#include "platform/db/tsql/ast.h"
+#include "platform/db/tsql/catalog.h"
+#include "platform/db/tsql/translator.h"
+
+namespace hr::db::tsql {
+
+struct CompiledStmt {
+  Compiled c;
+  std::vector<sqlite3_stmt*> prepared;
+  unsigned long long generation = 0;
+  ~CompiledStmt() {
+    for (sqlite3_stmt* s : prepared) sqlite3_finalize(s);
+  }
+};
+
+struct Variable {
+  SqlType type;
+  SqlValue value;
+};
+
+struct Frame {
+  Batch* batch = nullptr;
+  std::map<std::string, Variable> vars;  // folded names
+  std::vector<std::string> tempTables;   // dropped when a procedure ends
+  int depth = 0;
+  long long returnValue = 0;
+  std::string procedure;
+};
+
+struct Rows {
+  std::vector<OutColumn> columns;
+  std::vector<std::vector<SqlValue>> rows;
+};
+
+class Session {
+ public:
+  Session(const std::string& folder, const std::string& database, bool create);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  ResultSet run(std::string_view batch);
+  long long rowsAffected() const { return rowsAffected_; }
+  void setTimeout(int seconds) { timeoutSeconds_ = seconds; }
+
+ private:
+  enum class Flow { Next, Break, Continue, Return };
+
+  std::shared_ptr<Batch> parsed(const std::string& text);
+  Flow execList(std::vector<StmtPtr>& list, Frame& f);
+  Flow exec(Stmt& s, Frame& f);
+  void execProcedure(Stmt& s, Frame& f);
+  void execDynamic(const std::string& sql, Frame& f);
+  void execInsertExec(Stmt& s, Frame& f);
+  void createProcedure(Stmt& s, Frame& f);
+  void dropProcedure(Stmt& s, const std::string& name);
+  void raise(Stmt& s, Frame& f);
+  void transaction(StmtKind k);
+
+  CompiledStmt& compiled(const void* node, Frame& f,
+                         const std::function<Compiled(Translator&)>& build);
+  Translator translator(Frame& f);
+  std::optional<SqlType> variableType(Frame& f, const std::string& name);
+  SqlValue variableValue(Frame& f, const std::string& name);
+  // Runs a translation; a query's rows go to `sink` when given.
+  void run(CompiledStmt& cs, Frame& f, Rows* sink);
+  SqlValue evaluate(const void* node, Expr& e, Frame& f);
+  bool test(Expr& e, Frame& f);
+  void assign(Frame& f, const std::string& name, const SqlValue& v);
+  void takeRows(Rows&& rows);
+  void schemaChanged() {
+    ++generation_;
+    catalog_->invalidate();
+  }
+  void refreshDatabaseList();
+  void checkDeadline();
+  [[noreturn]] void sqliteError(int rc, const std::string& sql);
+  void execSql(const std::string& sql);
+
+  sqlite3* db_ = nullptr;
+  std::unique_ptr<Catalog> catalog_;
+  std::list<std::string> lru_;
+  std::unordered_map<std::string,
+                     std::pair<std::shared_ptr<Batch>, std::list<std::string>::iterator>>
+      batches_;
+  unsigned long long generation_ = 1;
+  int tranCount_ = 0;
+  long long rowsAffected_ = 0;
+  long long rowCount_ = 0;
+  int timeoutSeconds_ = 0;
+  std::chrono::steady_clock::time_point deadline_;
+  bool hasDeadline_ = false;
+  std::optional<Rows> first_;
+  Rows* sink_ = nullptr;
+  std::optional<DbError> caught_;  // the error a CATCH block handles
+};
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,230 @@
+#include "platform/db/tsql/sqlvalue.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/db/engine.h"
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/text.h"
+
+namespace hr::db::tsql {
+
+std::optional<SqlValue> parseNumber(std::string_view text, bool integerOnly) {
+  std::string_view s = text;
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  if (s.empty()) {
+    if (integerOnly) return SqlValue::integer(0);
+    return std::nullopt;
+  }
+  std::string buf(s);
+  size_t i = 0;
+  if (buf[i] == '+' || buf[i] == '-') ++i;
+  bool digits = false, dot = false, exp = false;
+  for (; i < buf.size(); ++i) {
+    char c = buf[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+    } else if (c == '.' && !dot && !exp) {
+      dot = true;
+    } else if ((c == 'e' || c == 'E') && digits && !exp) {
+      exp = true;
+      if (i + 1 < buf.size() && (buf[i + 1] == '+' || buf[i + 1] == '-')) ++i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits || (integerOnly && (dot || exp))) return std::nullopt;
+  if (!dot && !exp) {
+    errno = 0;
+    long long v = std::strtoll(buf.c_str(), nullptr, 10);
+    if (errno == 0) return SqlValue::integer(v);
+  }
+  return SqlValue::real(std::strtod(buf.c_str(), nullptr));
+}
+
+std::string numberText(const SqlValue& v, int scale) {
+  if (v.k == SqlValue::K::Int && scale <= 0) return std::to_string(v.i);
+  char buf[64];
+  double d = v.number();
+  if (scale >= 0) {
+    std::snprintf(buf, sizeof buf, "%.*f", scale, d);
+    return buf;
+  }
+  if (d == std::floor(d) && std::fabs(d) < 1e15) {
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+    return buf;
+  }
+  std::snprintf(buf, sizeof buf, "%.15g", d);
+  return buf;
+}
+
+Stamp toStamp(const SqlValue& v) {
+  if (v.isNumber()) return stampFromDays(v.number());
+  auto st = parseDateTime(v.s);
+  if (!st) {
+    throw DbError(err::kDateConversion,
+                  "Conversion failed when converting date and/or time from character string.");
+  }
+  return *st;
+}
+
+std::string toText(const SqlValue& v) {
+  switch (v.k) {
+    case SqlValue::K::Null:
+      return "";
+    case SqlValue::K::Int:
+    case SqlValue::K::Real:
+      return numberText(v);
+    default:
+      return v.s;
+  }
+}
+
+namespace {
+
+double roundTo(double d, int scale) {
+  double f = std::pow(10.0, scale);
+  double x = d * f;
+  // half away from zero, with a nudge for binary fractions such as 2.675
+  double r = std::round(x + (x >= 0 ? 1e-9 : -1e-9));
+  return r / f;
+}
+
+[[noreturn]] void conversionFailed(const std::string& text, const SqlType& t) {
+  if (t.kind == Kind::Int || t.kind == Kind::Bit) {
+    throw DbError(err::kConversion, "Conversion failed when converting the varchar value '" + text +
+                                        "' to data type " + t.name + ".");
+  }
+  throw DbError(err::kNumericConversion, "Error converting data type varchar to " + t.name + ".");
+}
+
+}  // namespace
+
+SqlValue coerce(const SqlValue& v, const SqlType& t) {
+  if (v.isNull()) return v;
+  switch (t.kind) {
+    case Kind::Int:
+    case Kind::Bit: {
+      SqlValue n = v;
+      if (v.k == SqlValue::K::Text) {
+        auto p = parseNumber(v.s, true);
+        if (!p) conversionFailed(v.s, t);
+        n = *p;
+      } else if (v.k == SqlValue::K::Blob) {
+        conversionFailed("", t);
+      }
+      long long i = n.k == SqlValue::K::Int ? n.i : static_cast<long long>(std::trunc(n.r));
+      if (t.kind == Kind::Bit) i = i != 0 ? 1 : 0;
+      return SqlValue::integer(i);
+    }
+    case Kind::Decimal:
+    case Kind::Money:
+    case Kind::Float: {
+      SqlValue n = v;
+      if (v.k == SqlValue::K::Text) {
+        auto p = parseNumber(v.s, false);
+        if (!p) conversionFailed(v.s, t);
+        n = *p;
+      } else if (v.k == SqlValue::K::Blob) {
+        conversionFailed("", t);
+      }
+      if (t.kind == Kind::Float) return SqlValue::real(n.number());
+      if (n.k == SqlValue::K::Int) return n;
+      double r = roundTo(n.r, t.scale);
+      if (t.scale == 0 && std::fabs(r) < 9e18) return SqlValue::integer(static_cast<long long>(r));
+      return SqlValue::real(r);
+    }
+    case Kind::Text: {
+      std::string s = toText(v);
+      if (t.length > 0) {
+        if (charCount(s) > static_cast<size_t>(t.length)) s = substring(s, 1, t.length);
+        if (t.isFixedText()) s.append(t.length - charCount(s), ' ');
+      }
+      return SqlValue::text(std::move(s));
+    }
+    case Kind::DateTime:
+    case Kind::Date: {
+      Stamp st = toStamp(v);
+      if (t.kind == Kind::Date || t.name == "smalldatetime") {
+        if (t.kind == Kind::Date)
+          st.msecs = 0;
+        else
+          st.msecs = (st.msecs + 30000) / 60000 * 60000;
+      }
+      return SqlValue::text(formatCanonical(st));
+    }
+    case Kind::Time: {
+      Stamp st = toStamp(v);
+      std::string c = formatCanonical(st);
+      return SqlValue::text(c.substr(11));
+    }
+    case Kind::Binary:
+      if (v.k == SqlValue::K::Blob) return v;
+      return SqlValue::blob(toText(v));
+    default:
+      return v;
+  }
+}
+
+hr::Value toValue(const SqlValue& v, const SqlType& t) {
+  switch (v.k) {
+    case SqlValue::K::Null:
+      return hr::Value();
+    case SqlValue::K::Blob:
+      if (t.kind == Kind::Text) return hr::Value(v.s);
+      return hr::Value(Bytes{v.s});
+    case SqlValue::K::Int:
+      if (t.kind == Kind::Bit) return hr::Value(v.i != 0);
+      if (t.kind == Kind::Text) return hr::Value(numberText(v));
+      return hr::Value(static_cast<double>(v.i));
+    case SqlValue::K::Real:
+      if (t.kind == Kind::Text) return hr::Value(numberText(v));
+      return hr::Value(v.r);
+    case SqlValue::K::Text:
+      break;
+  }
+  if (t.kind == Kind::DateTime || t.kind == Kind::Date) {
+    auto st = parseDateTime(v.s);
+    if (st) {
+      hr::Date d = hr::Date::fromJulian(st->julian);
+      if (t.kind == Kind::Date) return hr::Value(d);
+      return hr::Value(hr::DateTime{d, st->msecs});
+    }
+  } else if (t.isNumeric()) {
+    auto n = parseNumber(v.s, false);
+    if (n) return t.kind == Kind::Bit ? hr::Value(n->number() != 0) : hr::Value(n->number());
+  }
+  return hr::Value(v.s);
+}
+
+SqlValue fromValue(const hr::Value& v) {
+  switch (v.type()) {
+    case hr::Value::Type::Nil:
+      return SqlValue::null();
+    case hr::Value::Type::Logical:
+      return SqlValue::integer(v.asBool() ? 1 : 0);
+    case hr::Value::Type::Number: {
+      double d = v.asNumber();
+      if (d == std::floor(d) && std::fabs(d) < 9e15)
+        return SqlValue::integer(static_cast<long long>(d));
+      return SqlValue::real(d);
+    }
+    case hr::Value::Type::Date:
+      if (v.asDate().empty()) return SqlValue::null();
+      return SqlValue::text(formatCanonical(Stamp{v.asDate().julian(), 0}));
+    case hr::Value::Type::DateTime: {
+      hr::DateTime dt = v.asDateTime();
+      if (dt.date.empty()) return SqlValue::null();
+      return SqlValue::text(formatCanonical(Stamp{dt.date.julian(), dt.msecs}));
+    }
+    case hr::Value::Type::Binary:
+      return SqlValue::blob(v.asBytes().data);
+    default:
+      return SqlValue::text(v.asText());
+  }
+}
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,177 @@
+// The connection as the layer above sees it: errors with numbers, several
+// connections on one file, binary values, the master database, caching.
+#include <thread>
+
+#include "platform/db/tsql/tests/tsql_fixture.h"
+
+namespace hr::db::tsql::testing {
+namespace {
+
+TEST_F(EngineTest, ErrorsCarryNumberAndPlace) {
+  struct {
+    const char* sql;
+    int number;
+    const char* text;
+  } cases[] = {
+      {"SELECT * FROM nada", 208, "Invalid object name 'nada'."},
+      {"CREATE TABLE t (a int) SELECT b FROM t", 207, "Invalid column name 'b'."},
+      {"SELECT 1 FROM", 102, "Incorrect syntax"},
+      {"exec NoExiste 1", 2812, "Could not find stored procedure 'NoExiste'."},
+      {"SELECT 1/0", 8134, "Divide by zero error encountered."},
+      {"SELECT CAST('abc' AS datetime)", 241, "Conversion failed when converting date"},
+      {"SELECT 'abc' + 1", 245, "Conversion failed when converting the varchar value 'abc'"},
+      {"SELECT @x", 137, "Must declare the scalar variable \"@x\"."},
+      {"SELECT 'abc", 105, "Unclosed quotation mark"},
+      {"SELECT NOSUCHFN(1)", 195, "'NOSUCHFN' is not a recognized built-in function name."},
+      {"WITH x AS (SELECT 1 AS a) SELECT * FROM x", 50001, "common table expression (WITH)"},
+      {"SELECT 1 SELECT 2 CREATE PROCEDURE p AS SELECT 1", 111, "must be the first statement"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf(c.sql), c.number) << c.sql << " -> " << lastError;
+    EXPECT_NE(lastError.find(c.text), std::string::npos) << c.sql << " -> " << lastError;
+  }
+}
+
+TEST_F(EngineTest, UnsupportedSyntaxNamesWhatAndWhere) {
+  EXPECT_EQ(errorOf("SELECT 1\nSELECT ROW_NUMBER() OVER (ORDER BY x)"), 50001);
+  EXPECT_NE(lastError.find("window function"), std::string::npos) << lastError;
+  EXPECT_NE(lastError.find("line 2"), std::string::npos) << lastError;
+}
+
+TEST_F(EngineTest, DuplicateKeyAndNullAreServerErrors) {
+  q("CREATE TABLE t (id int NOT NULL PRIMARY KEY, v varchar(5) NOT NULL)");
+  q("INSERT INTO t VALUES (1, 'a')");
+  EXPECT_EQ(errorOf("INSERT INTO t VALUES (1, 'b')"), 2627);
+  EXPECT_EQ(errorOf("INSERT INTO t VALUES (2, NULL)"), 515);
+  EXPECT_EQ(rows("SELECT count(*) FROM t"), "1");
+}
+
+TEST_F(EngineTest, BinaryRoundTripsByteForByte) {
+  q("CREATE TABLE b (id int, foto image, bits varbinary(max))");
+  q("INSERT INTO b VALUES (1, 0x00FF10, 0x0A0D00)");
+  ResultSet r = q("SELECT foto, bits FROM b");
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0][0].asBytes().data, std::string("\x00\xFF\x10", 3));
+  EXPECT_EQ(r.rows[0][1].asBytes().data, std::string("\x0A\x0D\x00", 3));
+}
+
+TEST_F(EngineTest, ColumnNamesAndTypedValues) {
+  q("CREATE TABLE t (n int, d datetime, s date, b bit, m money, c varchar(3))");
+  q("INSERT INTO t VALUES (5, '20200102 03:04:05.006', '20200102', 1, 12.5, 'x')");
+  ResultSet r = q("SELECT n, d, s, b, m, c AS texto, n + 1 FROM t");
+  EXPECT_EQ(r.columns, (std::vector<std::string>{"n", "d", "s", "b", "m", "texto", ""}));
+  EXPECT_EQ(show(r), "5|2020-01-02 03:04:05.006|d2020-01-02|T|12.5|'x'|6");
+}
+
+TEST_F(EngineTest, RowsAffectedCountsTheLastStatement) {
+  q("CREATE TABLE t (n int)");
+  q("INSERT INTO t VALUES (1) INSERT INTO t VALUES (2) INSERT INTO t VALUES (3)");
+  q("UPDATE t SET n = n + 1 WHERE n >= 2");
+  EXPECT_EQ(db->rowsAffected(), 2);
+  q("DECLARE @r int DELETE FROM t WHERE n = 1 SELECT @r = @@ROWCOUNT");
+  EXPECT_EQ(db->rowsAffected(), 1);
+}
+
+TEST_F(EngineTest, ProcedureLifecycle) {
+  q("CREATE PROCEDURE p @a int AS SELECT @a * 2");
+  EXPECT_EQ(errorOf("CREATE PROCEDURE P @a int AS SELECT 1"), 2714);
+  EXPECT_EQ(rows("exec p 4"), "8");
+  q("ALTER PROCEDURE dbo.p @a int, @b int = 1 AS SELECT @a + @b");
+  EXPECT_EQ(rows("exec p 4"), "5");
+  EXPECT_EQ(errorOf("exec p"), 201);
+  EXPECT_EQ(errorOf("exec p 1, 2, 3"), 8144);
+  EXPECT_EQ(errorOf("exec p @c = 1"), 8145);
+  EXPECT_EQ(rows("SELECT count(*) FROM sysobjects WHERE name = 'P' AND xtype = 'P'"), "1");
+  q("DROP PROCEDURE p");
+  EXPECT_EQ(errorOf("exec p 1"), 2812);
+  EXPECT_EQ(errorOf("DROP PROCEDURE p"), 3701);
+}
+
+TEST_F(EngineTest, ProcedureSurvivesReopen) {
+  q("CREATE PROCEDURE dbo.Suma @a int, @b int AS SELECT @a + @b AS s");
+  db.reset();
+  db = openEmbedded(folder.path(), "nomina");
+  EXPECT_EQ(rows("exec Suma 2, 3"), "5");
+}
+
+TEST_F(EngineTest, MissingDatabaseFailsUnlessCreated) {
+  try {
+    openEmbedded(folder.path(), "otra");
+    FAIL() << "opened a database that does not exist";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), 4060);
+  }
+  EXPECT_THROW(openEmbedded(folder.path(), "../escape", true), DbError);
+}
+
+TEST_F(EngineTest, MasterListsTheFolderDatabases) {
+  auto other = openEmbedded(folder.path(), "empresa2", true);
+  other->execute("CREATE TABLE capa_lugar (x int)");
+  auto master = openEmbedded(folder.path(), "master");
+  EXPECT_EQ(show(master->execute(" select name from sysdatabases order by name")),
+            "'empresa2'; 'master'; 'nomina'");
+  EXPECT_EQ(show(master->execute(
+                " select [name] from [empresa2].[dbo].[sysobjects] where [name]='capa_lugar'")),
+            "'capa_lugar'");
+  EXPECT_EQ(show(master->execute(
+                " select [name] from [nomina].[dbo].[sysobjects] where [name]='capa_lugar'")),
+            "");
+  EXPECT_EQ(embeddedDatabases(folder.path()),
+            (std::vector<std::string>{"master", "empresa2", "nomina"}));
+}
+
+TEST_F(EngineTest, SeveralConnectionsWriteOneDatabase) {
+  q("CREATE TABLE log (who int, n int)");
+  constexpr int kWriters = 4, kRows = 50;
+  std::vector<std::thread> threads;
+  std::vector<std::string> failures(kWriters);
+  for (int w = 0; w < kWriters; ++w) {
+    threads.emplace_back([&, w] {
+      try {
+        auto c = openEmbedded(folder.path(), "nomina");
+        for (int i = 0; i < kRows; ++i) {
+          c->execute("insert into log (who, n) Select " + std::to_string(w) +
+                     ", isnull(max(n),0)+1 from log");
+        }
+      } catch (const DbError& e) {
+        failures[w] = e.description();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& f : failures) EXPECT_EQ(f, "");
+  EXPECT_EQ(rows("SELECT count(*), count(DISTINCT n), max(n) FROM log"), "200|200|200");
+}
+
+TEST_F(EngineTest, TransactionSeenByOtherConnectionOnlyAfterCommit) {
+  q("CREATE TABLE t (n int)");
+  auto other = openEmbedded(folder.path(), "nomina");
+  q("BEGIN TRANSACTION INSERT INTO t VALUES (1)");
+  EXPECT_EQ(show(other->execute("SELECT count(*) FROM t")), "0");
+  q("COMMIT TRAN");
+  EXPECT_EQ(show(other->execute("SELECT count(*) FROM t")), "1");
+  EXPECT_EQ(errorOf("COMMIT"), 3902);
+}
+
+TEST_F(EngineTest, SchemaChangedByAnotherConnectionIsSeen) {
+  q("CREATE TABLE t (a int)");
+  EXPECT_EQ(rows("SELECT * FROM t"), "");
+  auto other = openEmbedded(folder.path(), "nomina");
+  other->execute("ALTER TABLE t ADD b varchar(5) NULL");
+  other->execute("INSERT INTO t VALUES (1, 'x')");
+  EXPECT_EQ(rows("SELECT * FROM t"), "1|'x'");
+}
+
+TEST_F(EngineTest, RepeatedStatementsReuseTheTranslation) {
+  q("CREATE TABLE t (a int)");
+  for (int i = 0; i < 3; ++i) q("INSERT INTO t VALUES (1)");
+  EXPECT_EQ(rows("SELECT count(*) FROM t"), "3");
+  // A table dropped and made again with other columns is translated anew.
+  q("DROP TABLE t");
+  q("CREATE TABLE t (a varchar(5))");
+  q("INSERT INTO t VALUES (1)");
+  EXPECT_EQ(rows("SELECT a + 'x' FROM t"), "'1x'");
+}
+
+}  // namespace
+}  // namespace hr::db::tsql::testing

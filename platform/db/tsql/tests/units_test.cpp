@@ -1,0 +1,90 @@
+// The date, text and lexer rules on their own.
+#include <gtest/gtest.h>
+
+#include "platform/db/tsql/datetime.h"
+#include "platform/db/tsql/lexer.h"
+#include "platform/db/tsql/text.h"
+
+namespace hr::db::tsql {
+namespace {
+
+std::string canon(const char* text) {
+  auto s = parseDateTime(text);
+  return s ? formatCanonical(*s) : "invalid";
+}
+
+TEST(DateTimeTest, AcceptsTheFormsSqlServerTakes) {
+  struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"20201225", "2020-12-25 00:00:00.000"},
+      {"20201225 13:45", "2020-12-25 13:45:00.000"},
+      {"2020-12-25T13:45:10.5", "2020-12-25 13:45:10.500"},
+      {"2020-12-25 13:45:10.123", "2020-12-25 13:45:10.123"},
+      {"25/12/2020", "2020-12-25 00:00:00.000"},
+      {"  20201225  ", "2020-12-25 00:00:00.000"},
+      {"", "1900-01-01 00:00:00.000"},
+      {"10:30:00", "1900-01-01 10:30:00.000"},
+      {"201225", "2020-12-25 00:00:00.000"},
+      {"20200230", "invalid"},
+      {"hola", "invalid"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(canon(c.in), c.out) << c.in;
+}
+
+TEST(DateTimeTest, StylesFormat) {
+  Stamp s = *parseDateTime("20210305 14:07:09.120");
+  EXPECT_EQ(*formatStyle(s, 103), "05/03/2021");
+  EXPECT_EQ(*formatStyle(s, 112), "20210305");
+  EXPECT_EQ(*formatStyle(s, 108), "14:07:09");
+  EXPECT_EQ(*formatStyle(s, 120), "2021-03-05 14:07:09");
+  EXPECT_EQ(*formatStyle(s, 121), "2021-03-05 14:07:09.120");
+  EXPECT_EQ(*formatStyle(s, 3), "05/03/21");
+  EXPECT_EQ(*formatStyle(s, 100), "Mar  5 2021  2:07PM");
+  EXPECT_FALSE(formatStyle(s, 999));
+}
+
+TEST(DateTimeTest, DateDiffCountsBoundariesNotElapsedTime) {
+  Stamp a = *parseDateTime("20201231 23:59:59"), b = *parseDateTime("20210101 00:00:01");
+  EXPECT_EQ(dateDiff(DatePart::Year, a, b), 1);
+  EXPECT_EQ(dateDiff(DatePart::Day, a, b), 1);
+  EXPECT_EQ(dateDiff(DatePart::Second, a, b), 2);
+  // 2021-01-02 is a Saturday, 2021-01-03 a Sunday: one week boundary.
+  EXPECT_EQ(dateDiff(DatePart::Week, *parseDateTime("20210102"), *parseDateTime("20210103")), 1);
+  EXPECT_EQ(dateDiff(DatePart::Week, *parseDateTime("20210103"), *parseDateTime("20210109")), 0);
+}
+
+TEST(TextTest, CollationIgnoresCaseAndTrailingBlanksOnly) {
+  EXPECT_EQ(collate("ABC", "abc  "), 0);
+  EXPECT_EQ(collate("", "   "), 0);
+  EXPECT_EQ(collate("Ñandú", "ñANDÚ"), 0);
+  EXPECT_LT(collate("a", "B"), 0);
+  EXPECT_NE(collate(" a", "a"), 0);
+  EXPECT_NE(collate("a", "á"), 0);
+}
+
+TEST(TextTest, LikeFollowsTsqlPatterns) {
+  EXPECT_TRUE(likeMatch("Pérez  ", "p%Z"));
+  EXPECT_TRUE(likeMatch("abc", "a_c"));
+  EXPECT_TRUE(likeMatch("b1", "[a-c][0-9]"));
+  EXPECT_FALSE(likeMatch("d1", "[a-c]%"));
+  EXPECT_TRUE(likeMatch("d1", "[^a-c]%"));
+  EXPECT_TRUE(likeMatch("50%", "50!%", '!'));
+  EXPECT_FALSE(likeMatch("500", "50!%", '!'));
+}
+
+TEST(LexerTest, SplitsNamesStringsAndVariables) {
+  auto t =
+      lex("SELECT [a b].x, N'it''s', @v, #t, 1.5 FROM dbo.Añs -- note\n/* c /* nested */ */ ;");
+  std::vector<std::string> texts;
+  for (const Token& k : t) texts.push_back(k.text);
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"SELECT", "a b", ".", "x", ",", "it's", ",", "@v", ",", "#t",
+                                      ",", "1.5", "FROM", "dbo", ".", "Añs", ";", ""}));
+  EXPECT_TRUE(t[5].national);
+  EXPECT_EQ(t[15].pos.line, 1);
+}
+
+}  // namespace
+}  // namespace hr::db::tsql

@@ -1,0 +1,213 @@
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/translator.h"
+
+namespace hr::db::tsql {
+
+std::string Translator::columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter) {
+  std::string sql = quoteIdent(c.name) + " ";
+  if (c.identity) {
+    if (!c.type.isNumeric()) {
+      throw DbError(2749, "Identity column '" + c.name +
+                              "' must be of data type int, bigint, "
+                              "smallint, tinyint, or decimal or numeric with a scale of 0." +
+                              at(c.pos));
+    }
+    if (inAlter) unsupported("ALTER TABLE ADD of an IDENTITY column", c.pos);
+    // The IDENTITY column becomes SQLite's rowid: numbered from 1, never
+    // reused, and known again by this exact declared type.
+    return sql + "INTEGER PRIMARY KEY AUTOINCREMENT";
+  }
+  sql += sqliteDeclType(c.type);
+  if (c.notNull) sql += " NOT NULL";
+  if (c.primaryKey && !identityKey) sql += " PRIMARY KEY";
+  if (c.unique || (c.primaryKey && identityKey)) sql += " UNIQUE";
+  if (c.defaultValue) {
+    scopes_.emplace_back();
+    Expr& d = *c.defaultValue;
+    std::string v = expr(d);
+    scopes_.pop_back();
+    if (!params_.empty()) unsupported("variable in a DEFAULT", c.pos);
+    if (d.kind == ExprKind::Literal) {
+      sql += " DEFAULT " + coerceTo(d, v, c.type);
+    } else {
+      if (inAlter) unsupported("ALTER TABLE ADD with a DEFAULT that is not a constant", c.pos);
+      sql += " DEFAULT (" + coerceTo(d, v, c.type) + ")";
+    }
+  }
+  if (c.type.isText()) sql += " COLLATE TSQL";
+  return sql;
+}
+
+Compiled Translator::createTable(Stmt& s) {
+  Target t = resolveTable(s.target, s.pos, false);
+  if (t.info) {
+    throw DbError(err::kObjectExists, "There is already an object named '" + s.target.back() +
+                                          "' in the database." + at(s.pos));
+  }
+  bool hasIdentity = false;
+  for (const ColumnDef& c : s.columnDefs) hasIdentity = hasIdentity || c.identity;
+  std::string sql = "CREATE TABLE " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " (";
+  for (size_t k = 0; k < s.columnDefs.size(); ++k) {
+    sql += (k ? ", " : "") + columnDefSql(s.columnDefs[k], hasIdentity, false);
+  }
+  for (const TableConstraint& k : s.constraints) {
+    if (k.columns.empty()) continue;
+    std::string cols;
+    for (size_t i = 0; i < k.columns.size(); ++i)
+      cols += (i ? ", " : "") + quoteIdent(k.columns[i]);
+    bool identityKey = false;
+    if (k.kind == TableConstraint::Kind::PrimaryKey && hasIdentity && k.columns.size() == 1) {
+      for (const ColumnDef& c : s.columnDefs) {
+        if (c.identity && foldCase(c.name) == foldCase(k.columns[0])) identityKey = true;
+      }
+    }
+    if (identityKey) continue;
+    bool pk = k.kind == TableConstraint::Kind::PrimaryKey && !hasIdentity;
+    sql += std::string(", ") + (pk ? "PRIMARY KEY (" : "UNIQUE (") + cols + ")";
+  }
+  sql += ")";
+  Compiled c;
+  c.sql.push_back(sql);
+  c.changesSchema = true;
+  return c;
+}
+
+Compiled Translator::selectInto(Select& s) {
+  std::vector<std::string> into = s.into;
+  s.into.clear();
+  std::vector<OutColumn> cols;
+  std::string query;
+  try {
+    query = selectSql(s, &cols);
+  } catch (...) {
+    s.into = into;
+    throw;
+  }
+  s.into = into;
+  Target t = resolveTable(into, s.pos, false);
+  if (t.info) {
+    throw DbError(err::kObjectExists, "There is already an object named '" + into.back() +
+                                          "' in the database." + at(s.pos));
+  }
+  std::string create = "CREATE TABLE " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " (";
+  for (size_t k = 0; k < cols.size(); ++k) {
+    if (cols[k].name.empty()) {
+      throw DbError(1038,
+                    "An object or column name is missing or empty. Give every computed "
+                    "column of SELECT INTO a name." +
+                        at(s.pos));
+    }
+    SqlType ty = cols[k].type.known() ? cols[k].type : SqlType::text();
+    create += (k ? ", " : "") + quoteIdent(cols[k].name) + " " + sqliteDeclType(ty);
+    if (ty.isText()) create += " COLLATE TSQL";
+  }
+  create += ")";
+  Compiled c;
+  c.sql = {create, "INSERT INTO " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " " + query};
+  c.params = params_;
+  c.needsDatabaseList = needsDatabases_;
+  c.changesSchema = true;
+  return c;
+}
+
+Compiled Translator::createView(Stmt& s) {
+  Target t = resolveTable(s.target, s.pos, false);
+  if (t.info) {
+    throw DbError(err::kObjectExists, "There is already an object named '" + s.target.back() +
+                                          "' in the database." + at(s.pos));
+  }
+  std::string body = selectSql(*s.select, nullptr);
+  if (!params_.empty()) unsupported("variable in a view", s.pos);
+  Compiled c;
+  c.sql.push_back("CREATE VIEW " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " AS " + body);
+  c.changesSchema = true;
+  return c;
+}
+
+Compiled Translator::createIndex(Stmt& s) {
+  Target t = resolveTable(s.from[0]->name, s.pos, true);
+  std::string cols;
+  for (size_t i = 0; i < s.columns.size(); ++i) {
+    if (!t.info->column(s.columns[i])) {
+      throw DbError(1911, "Column name '" + s.columns[i] + "' does not exist in the target table." +
+                              at(s.pos));
+    }
+    cols += (i ? ", " : "") + quoteIdent(s.columns[i]);
+  }
+  // Index names belong to a table in T-SQL and to the schema in SQLite.
+  Compiled c;
+  c.sql.push_back(std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
+                  quoteIdent(t.schema) + "." + quoteIdent(t.name + "$" + s.target.back()) + " ON " +
+                  quoteIdent(t.name) + " (" + cols + ")");
+  c.changesSchema = true;
+  return c;
+}
+
+Compiled Translator::alterTable(Stmt& s) {
+  Target t = resolveTable(s.target, s.pos, true);
+  std::string head = "ALTER TABLE " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " ";
+  Compiled c;
+  c.changesSchema = true;
+  if (s.objectType == "ADD") {
+    for (const ColumnDef& d : s.columnDefs) {
+      if (t.info->column(d.name)) {
+        throw DbError(2705, "Column names in each table must be unique. Column name '" + d.name +
+                                "' in table '" + t.name + "' is specified more than once." +
+                                at(d.pos));
+      }
+      if (d.primaryKey || d.unique) unsupported("ALTER TABLE ADD of a key column", d.pos);
+      c.sql.push_back(head + "ADD COLUMN " + columnDefSql(d, false, true));
+    }
+    int n = 0;
+    for (const TableConstraint& k : s.constraints) {
+      if (k.columns.empty()) continue;
+      std::string cols;
+      for (size_t i = 0; i < k.columns.size(); ++i)
+        cols += (i ? ", " : "") + quoteIdent(k.columns[i]);
+      c.sql.push_back("CREATE UNIQUE INDEX " + quoteIdent(t.schema) + "." +
+                      quoteIdent(t.name + "$key" + std::to_string(++n) + "_" + k.columns[0]) +
+                      " ON " + quoteIdent(t.name) + " (" + cols + ")");
+    }
+  } else if (s.objectType == "DROP") {
+    for (const std::string& col : s.columns) {
+      if (!t.info->column(col)) {
+        throw DbError(4924, "ALTER TABLE DROP COLUMN failed because column '" + col +
+                                "' does not exist in table '" + t.name + "'." + at(s.pos));
+      }
+      c.sql.push_back(head + "DROP COLUMN " + quoteIdent(col));
+    }
+  } else {
+    unsupported("ALTER TABLE ALTER COLUMN", s.pos);
+  }
+  return c;
+}
+
+Compiled Translator::drop(Stmt& s, const std::vector<std::string>& name) {
+  Compiled c;
+  c.changesSchema = true;
+  if (s.objectType == "INDEX") {
+    std::string table = s.alias, index = name.back();
+    if (table.empty()) {
+      if (name.size() < 2) unsupported("DROP INDEX without its table", s.pos);
+      table = name[name.size() - 2];
+    }
+    Target t = resolveTable({table}, s.pos, true);
+    c.sql.push_back(std::string("DROP INDEX ") + (s.ifExists ? "IF EXISTS " : "") +
+                    quoteIdent(t.schema) + "." + quoteIdent(t.name + "$" + index));
+    return c;
+  }
+  Target t = resolveTable(name, s.pos, false);
+  bool view = s.objectType == "VIEW";
+  if (!t.info || t.info->view != view) {
+    if (s.ifExists) return c;
+    std::string what = view ? "view" : "table";
+    throw DbError(3701, "Cannot drop the " + what + " '" + name.back() +
+                            "', because it does not exist or you do not have permission." +
+                            at(s.pos));
+  }
+  c.sql.push_back(std::string(view ? "DROP VIEW " : "DROP TABLE ") + quoteIdent(t.schema) + "." +
+                  quoteIdent(t.name));
+  return c;
+}
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,426 @@
+#include <cmath>
+#include <cstdio>
+
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/translator.h"
+
+namespace hr::db::tsql {
+
+int kindCode(const SqlType& t) { return static_cast<int>(t.kind); }
+
+namespace {
+
+int numericRank(const SqlType& t) {
+  switch (t.kind) {
+    case Kind::Float:
+      return 4;
+    case Kind::Money:
+    case Kind::Decimal:
+      return 3;
+    case Kind::Int:
+      return 2;
+    case Kind::Bit:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+bool isTextLiteral(const Expr& e) {
+  return e.kind == ExprKind::Literal && e.value.k == SqlValue::K::Text;
+}
+
+}  // namespace
+
+// T-SQL's data type precedence, reduced to the families the engine keeps.
+SqlType commonType(const SqlType& a, const SqlType& b) {
+  if (a.isTemporal() || b.isTemporal()) {
+    if (a.kind == Kind::DateTime || b.kind == Kind::DateTime) return SqlType::dateTime();
+    return SqlType::of(Kind::Date);
+  }
+  if (a.isNumeric() || b.isNumeric()) {
+    const SqlType& w = numericRank(a) >= numericRank(b) ? a : b;
+    if (w.kind == Kind::Decimal && a.kind == Kind::Decimal && b.kind == Kind::Decimal) {
+      SqlType t = w;
+      t.scale = std::max(a.scale, b.scale);
+      return t;
+    }
+    return w;
+  }
+  if (a.isText() || b.isText()) return SqlType::text();
+  if (a.kind == Kind::Binary || b.kind == Kind::Binary) return SqlType::of(Kind::Binary);
+  if (a.kind == Kind::Time || b.kind == Kind::Time) return SqlType::of(Kind::Time);
+  return a.known() ? a : b;
+}
+
+std::string Translator::literal(const SqlValue& v) {
+  switch (v.k) {
+    case SqlValue::K::Null:
+      return "NULL";
+    case SqlValue::K::Int:
+      return std::to_string(v.i);
+    case SqlValue::K::Real: {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.17g", v.r);
+      std::string s = buf;
+      if (s.find_first_of(".en") == std::string::npos) s += ".0";
+      return s;
+    }
+    case SqlValue::K::Text:
+      return quoteText(v.s);
+    case SqlValue::K::Blob: {
+      static const char* hex = "0123456789ABCDEF";
+      std::string out = "X'";
+      for (unsigned char c : v.s) {
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      }
+      return out + "'";
+    }
+  }
+  return "NULL";
+}
+
+std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType& target) {
+  if (!target.known()) return sql;
+  if (e.kind == ExprKind::Literal) {
+    if (e.value.isNull()) return sql;
+    if (target.kind == Kind::Text && !target.isFixedText() && e.value.k == SqlValue::K::Text) {
+      return sql;
+    }
+    try {
+      return literal(coerce(e.value, target));
+    } catch (const DbError& x) {
+      throw DbError(x.number(), x.description() + at(e.pos));
+    }
+  }
+  const SqlType& from = e.type;
+  bool needed = false;
+  switch (target.kind) {
+    case Kind::DateTime:
+    case Kind::Date:
+      needed = !from.isTemporal() || from.kind != target.kind;
+      break;
+    case Kind::Int:
+    case Kind::Bit:
+    case Kind::Decimal:
+    case Kind::Money:
+    case Kind::Float:
+      needed = !from.isNumeric();
+      break;
+    case Kind::Text:
+      needed = !from.isText() || target.isFixedText();
+      break;
+    case Kind::Time:
+      needed = from.kind != Kind::Time;
+      break;
+    default:
+      break;
+  }
+  if (!needed) return sql;
+  int p1 = target.kind == Kind::Decimal || target.kind == Kind::Money ? target.scale : 0;
+  int p2 = target.kind == Kind::Text && target.length > 0
+               ? (target.isFixedText() ? -target.length : 0)
+               : 0;
+  return "hr_cast(" + sql + "," + std::to_string(kindCode(target)) + "," + std::to_string(p1) +
+         "," + std::to_string(p2) + "," + std::to_string(kindCode(from)) + ")";
+}
+
+std::string Translator::expr(Expr& e) {
+  switch (e.kind) {
+    case ExprKind::Literal:
+      if (e.value.isNull()) e.type = SqlType::of(Kind::Null);
+      return literal(e.value);
+    case ExprKind::Variable:
+      return variable(e);
+    case ExprKind::Column:
+      return column(e);
+    case ExprKind::Star:
+      unsupported("* outside a select list or COUNT(*)", e.pos);
+    case ExprKind::Unary: {
+      std::string a = expr(*e.args[0]);
+      e.type = e.args[0]->type;
+      if (!e.type.isNumeric()) {
+        a = coerceTo(*e.args[0], a, SqlType::of(Kind::Decimal));
+        e.type = SqlType::of(Kind::Float);
+      }
+      return "(" + e.op + " " + a + ")";
+    }
+    case ExprKind::Binary:
+      return binary(e);
+    case ExprKind::Compare:
+      return compare(e);
+    case ExprKind::And:
+    case ExprKind::Or: {
+      std::string a = expr(*e.args[0]), b = expr(*e.args[1]);
+      e.type = SqlType::of(Kind::Bit);
+      return "(" + a + (e.kind == ExprKind::And ? " AND " : " OR ") + b + ")";
+    }
+    case ExprKind::Not:
+      e.type = SqlType::of(Kind::Bit);
+      return "(NOT " + expr(*e.args[0]) + ")";
+    case ExprKind::IsNull:
+      e.type = SqlType::of(Kind::Bit);
+      return "(" + expr(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+    case ExprKind::Like: {
+      std::string a = expr(*e.args[0]);
+      std::string b = expr(*e.args[1]);
+      std::string out = "(" + a + (e.negated ? " NOT LIKE " : " LIKE ") + b;
+      if (e.args.size() > 2) out += " ESCAPE " + expr(*e.args[2]);
+      e.type = SqlType::of(Kind::Bit);
+      return out + ")";
+    }
+    case ExprKind::Between: {
+      std::string v = expr(*e.args[0]), lo = expr(*e.args[1]), hi = expr(*e.args[2]);
+      SqlType t = commonType(commonType(e.args[0]->type, e.args[1]->type), e.args[2]->type);
+      std::string coll;
+      if (t.isText() || !t.known()) {
+        coll = " COLLATE TSQL";
+      } else {
+        v = coerceTo(*e.args[0], v, t);
+        lo = coerceTo(*e.args[1], lo, t);
+        hi = coerceTo(*e.args[2], hi, t);
+      }
+      e.type = SqlType::of(Kind::Bit);
+      return "(" + v + coll + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi + ")";
+    }
+    case ExprKind::InList: {
+      std::string v = expr(*e.args[0]);
+      std::vector<std::string> items;
+      SqlType t = e.args[0]->type;
+      for (size_t k = 1; k < e.args.size(); ++k) {
+        items.push_back(expr(*e.args[k]));
+        t = commonType(t, e.args[k]->type);
+      }
+      std::string out = "(";
+      if (t.isText() || !t.known()) {
+        out += v + " COLLATE TSQL";
+      } else {
+        out += coerceTo(*e.args[0], v, t);
+        for (size_t k = 1; k < e.args.size(); ++k)
+          items[k - 1] = coerceTo(*e.args[k], items[k - 1], t);
+      }
+      out += e.negated ? " NOT IN (" : " IN (";
+      for (size_t k = 0; k < items.size(); ++k) out += (k ? ", " : "") + items[k];
+      e.type = SqlType::of(Kind::Bit);
+      return out + "))";
+    }
+    case ExprKind::InSelect: {
+      std::string v = expr(*e.args[0]);
+      std::vector<OutColumn> cols;
+      std::string sub = selectSql(*e.select, &cols);
+      if (cols.size() != 1) {
+        throw DbError(116,
+                      "Only one expression can be specified in the select list when the "
+                      "subquery is not introduced with EXISTS." +
+                          at(e.pos));
+      }
+      SqlType t = commonType(e.args[0]->type, cols[0].type);
+      if (t.isText() || !t.known())
+        v += " COLLATE TSQL";
+      else
+        v = coerceTo(*e.args[0], v, t);
+      e.type = SqlType::of(Kind::Bit);
+      return "(" + v + (e.negated ? " NOT IN (" : " IN (") + sub + "))";
+    }
+    case ExprKind::Exists: {
+      e.type = SqlType::of(Kind::Bit);
+      return "(EXISTS (" + selectSql(*e.select, nullptr) + "))";
+    }
+    case ExprKind::Subquery: {
+      std::vector<OutColumn> cols;
+      std::string sub = selectSql(*e.select, &cols);
+      if (cols.size() != 1) {
+        throw DbError(116,
+                      "Only one expression can be specified in the select list when the "
+                      "subquery is not introduced with EXISTS." +
+                          at(e.pos));
+      }
+      e.type = cols[0].type;
+      return "(" + sub + ")";
+    }
+    case ExprKind::Function:
+      return function(e);
+    case ExprKind::Case:
+      return caseExpr(e);
+    case ExprKind::Cast:
+      return cast(e);
+    case ExprKind::DatePartWord:
+      unsupported("date part outside DATEADD/DATEDIFF/DATEPART", e.pos);
+  }
+  return "NULL";
+}
+
+std::string Translator::variable(Expr& e) {
+  std::string name = foldCase(e.op);
+  if (name == "@@IDENTITY") {
+    e.type = SqlType::integer();
+    return "last_insert_rowid()";
+  }
+  auto t = vars_(name);
+  if (!t) {
+    throw DbError(err::kMustDeclare,
+                  "Must declare the scalar variable \"" + e.op + "\"." + at(e.pos));
+  }
+  e.type = *t;
+  for (size_t k = 0; k < params_.size(); ++k) {
+    if (params_[k] == name) return "?" + std::to_string(k + 1);
+  }
+  params_.push_back(name);
+  return "?" + std::to_string(params_.size());
+}
+
+std::string Translator::binary(Expr& e) {
+  Expr& a = *e.args[0];
+  Expr& b = *e.args[1];
+  std::string as = expr(a), bs = expr(b);
+  const SqlType &ta = a.type, &tb = b.type;
+  const std::string& op = e.op;
+  if (op == "+" || op == "-") {
+    if (ta.isTemporal() && (tb.isNumeric() || (op == "+" && tb.kind == Kind::Null))) {
+      e.type = SqlType::dateTime();
+      return "hr_dtadd(" + as + "," + (op == "-" ? "-(" + bs + ")" : bs) + ")";
+    }
+    if (op == "+" && tb.isTemporal() && ta.isNumeric()) {
+      e.type = SqlType::dateTime();
+      return "hr_dtadd(" + bs + "," + as + ")";
+    }
+    if (op == "-" && ta.isTemporal() && tb.isTemporal()) {
+      e.type = SqlType::dateTime();
+      return "hr_dtsub(" + as + "," + bs + ")";
+    }
+    if (op == "+" && (ta.isText() || tb.isText()) && !ta.isNumeric() && !tb.isNumeric() &&
+        !ta.isTemporal() && !tb.isTemporal()) {
+      e.type = SqlType::text();
+      return "(" + as + " || " + bs + ")";
+    }
+    if (op == "+" && (!ta.known() || !tb.known()) && !ta.isNumeric() && !tb.isNumeric()) {
+      // Neither side says what it is (NULL, an untyped value): decided per row.
+      e.type = ta.known() ? ta : tb;
+      return "hr_add(" + as + "," + bs + ")";
+    }
+  }
+  if (op == "&" || op == "|" || op == "^") {
+    e.type = SqlType::integer();
+    if (op == "^") return "((" + as + " | " + bs + ") - (" + as + " & " + bs + "))";
+    return "(" + as + " " + op + " " + bs + ")";
+  }
+  SqlType t = commonType(ta, tb);
+  if (!t.isNumeric())
+    t = SqlType::of(ta.isTemporal() || tb.isTemporal() ? Kind::Float : Kind::Decimal);
+  if (t.kind == Kind::Decimal && (ta.kind == Kind::Text || tb.kind == Kind::Text)) t.scale = 4;
+  as = coerceTo(a, as, t);
+  bs = coerceTo(b, bs, t);
+  e.type = t;
+  if (op == "/") return "hr_div(" + as + "," + bs + ")";
+  if (op == "%") return "hr_mod(" + as + "," + bs + ")";
+  return "(" + as + " " + op + " " + bs + ")";
+}
+
+std::string Translator::compareOperands(Expr& a, const std::string& as, Expr& b,
+                                        const std::string& bs, std::string& bOut) {
+  SqlType t = commonType(a.type, b.type);
+  if (t.isText() || !t.known()) {
+    bOut = bs + " COLLATE TSQL";
+    return as;
+  }
+  bOut = coerceTo(b, bs, t);
+  return coerceTo(a, as, t);
+}
+
+std::string Translator::compare(Expr& e) {
+  std::string as = expr(*e.args[0]), bs = expr(*e.args[1]);
+  std::string bo;
+  std::string ao = compareOperands(*e.args[0], as, *e.args[1], bs, bo);
+  e.type = SqlType::of(Kind::Bit);
+  (void)isTextLiteral;
+  return "(" + ao + " " + e.op + " " + bo + ")";
+}
+
+std::string Translator::caseExpr(Expr& e) {
+  std::string out = "CASE";
+  size_t k = 0;
+  SqlType operandType;
+  std::string operand;
+  if (e.hasOperand) {
+    operand = expr(*e.args[0]);
+    operandType = e.args[0]->type;
+    k = 1;
+  }
+  size_t pairsEnd = e.args.size() - (e.hasElse ? 1 : 0);
+  std::vector<std::string> whens, thens;
+  SqlType result;
+  for (size_t i = k; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2) {
+    std::string w = expr(*e.args[i]);
+    if (e.hasOperand) {
+      std::string wo;
+      std::string o = compareOperands(*e.args[0], operand, *e.args[i], w, wo);
+      w = "(" + o + " = " + wo + ")";
+    }
+    whens.push_back(w);
+    thens.push_back(expr(*e.args[i + 1]));
+    result = result.known() ? commonType(result, e.args[i + 1]->type) : e.args[i + 1]->type;
+  }
+  std::string elseSql;
+  if (e.hasElse) {
+    elseSql = expr(*e.args.back());
+    result = result.known() ? commonType(result, e.args.back()->type) : e.args.back()->type;
+  }
+  for (size_t i = 0; i < whens.size(); ++i) {
+    std::string t = thens[i];
+    if (result.known() && !result.isText()) t = coerceTo(*e.args[k + 2 * i + 1], t, result);
+    out += " WHEN " + whens[i] + " THEN " + t;
+  }
+  if (e.hasElse) {
+    if (result.known() && !result.isText()) elseSql = coerceTo(*e.args.back(), elseSql, result);
+    out += " ELSE " + elseSql;
+  }
+  e.type = result;
+  return out + " END";
+}
+
+std::string Translator::cast(Expr& e) {
+  Expr& x = *e.args[0];
+  std::string xs = expr(x);
+  SqlType t = e.castType;
+  int style = 0;
+  if (e.args.size() > 1) {
+    Expr& s = *e.args[1];
+    if (s.kind != ExprKind::Literal || s.value.k != SqlValue::K::Int) {
+      unsupported("CONVERT style that is not a number", s.pos);
+    }
+    style = static_cast<int>(s.value.i);
+    if (!knownStyle(style)) {
+      throw DbError(
+          281, std::to_string(style) + " is not a valid style number when converting." + at(s.pos));
+    }
+  }
+  // CAST(x AS varchar) without a length means 30 characters.
+  if ((t.kind == Kind::Text || t.kind == Kind::Binary) && t.length == 0) t.length = 30;
+  e.type = t;
+  if (x.kind == ExprKind::Literal && x.value.isNull()) return "NULL";
+  int p1 = 0, p2 = 0;
+  switch (t.kind) {
+    case Kind::Decimal:
+    case Kind::Money:
+      p1 = t.scale;
+      break;
+    case Kind::Text:
+      if (x.type.isTemporal())
+        p1 = style;
+      else if (x.type.kind == Kind::Decimal || x.type.kind == Kind::Money)
+        p1 = 100 + x.type.scale;
+      if (t.length > 0) p2 = t.isFixedText() ? -t.length : t.length;
+      break;
+    case Kind::DateTime:
+    case Kind::Date:
+      p1 = style;
+      break;
+    default:
+      break;
+  }
+  return "hr_cast(" + xs + "," + std::to_string(kindCode(t)) + "," + std::to_string(p1) + "," +
+         std::to_string(p2) + "," + std::to_string(kindCode(x.type)) + ")";
+}
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,265 @@
+// The registry of T-SQL functions: each name maps to the SQLite text that
+// keeps its meaning and to the static type of its result.
+#include <functional>
+#include <map>
+
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/translator.h"
+
+namespace hr::db::tsql {
+
+struct FunctionRegistry {
+  struct Call {
+    Translator& t;
+    Expr& e;
+    std::vector<std::string> a;  // emitted arguments
+    Expr& arg(size_t k) { return *e.args[k]; }
+    const SqlType& type(size_t k) { return e.args[k]->type; }
+  };
+  using Emit = std::function<std::string(Call&)>;
+  struct Entry {
+    int minArgs, maxArgs;
+    Emit emit;
+  };
+  std::map<std::string, Entry> entries;
+
+  void add(const char* name, int minArgs, int maxArgs, Emit emit) {
+    entries[name] = Entry{minArgs, maxArgs, std::move(emit)};
+  }
+
+  static std::string join(const std::vector<std::string>& a) {
+    std::string out;
+    for (size_t k = 0; k < a.size(); ++k) out += (k ? "," : "") + a[k];
+    return out;
+  }
+
+  // fn(args) with a fixed result type
+  static Emit simple(const char* fn, Kind result) {
+    return [fn, result](Call& c) {
+      c.e.type = SqlType::of(result);
+      return std::string(fn) + "(" + join(c.a) + ")";
+    };
+  }
+  // fn(part, ...) where the first argument is a date part word
+  static Emit datePartCall(const char* fn, Kind result, bool lastIsDate) {
+    return [fn, result, lastIsDate](Call& c) {
+      Expr& w = c.arg(0);
+      auto part = datePartFromName(w.op);
+      if (!part) {
+        throw DbError(155, "'" + w.op + "' is not a recognized " + std::string(fn + 3) +
+                               " option." + at(w.pos));
+      }
+      std::string out = std::string(fn) + "('" + datePartName(*part) + "'";
+      for (size_t k = 1; k < c.a.size(); ++k) {
+        std::string x = c.a[k];
+        bool dateArg = lastIsDate ? k == c.a.size() - 1 : k >= 1;
+        if (dateArg) x = c.t.coerceTo(c.arg(k), x, SqlType::dateTime());
+        out += "," + x;
+      }
+      c.e.type = SqlType::of(result);
+      return out + ")";
+    };
+  }
+
+  FunctionRegistry() {
+    add("ISNULL", 2, 2, [](Call& c) {
+      SqlType t = c.type(0).known() ? c.type(0) : c.type(1);
+      c.e.type = t;
+      return "ifnull(" + c.a[0] + "," + c.t.coerceTo(c.arg(1), c.a[1], t) + ")";
+    });
+    add("COALESCE", 1, 64, [](Call& c) {
+      SqlType t;
+      for (size_t k = 0; k < c.a.size(); ++k) t = t.known() ? commonType(t, c.type(k)) : c.type(k);
+      c.e.type = t;
+      if (c.a.size() == 1) return c.a[0];
+      std::vector<std::string> x;
+      for (size_t k = 0; k < c.a.size(); ++k)
+        x.push_back(t.isText() ? c.a[k] : c.t.coerceTo(c.arg(k), c.a[k], t));
+      return "coalesce(" + join(x) + ")";
+    });
+    add("NULLIF", 2, 2, [](Call& c) {
+      c.e.type = c.type(0);
+      std::string b = c.t.coerceTo(c.arg(1), c.a[1], c.type(0));
+      if (c.type(0).isText() || !c.type(0).known()) b += " COLLATE TSQL";
+      return "CASE WHEN " + c.a[0] + " = " + b + " THEN NULL ELSE " + c.a[0] + " END";
+    });
+    auto now = [](Call& c) {
+      c.e.type = SqlType::dateTime();
+      return std::string("hr_getdate()");
+    };
+    add("GETDATE", 0, 0, now);
+    add("SYSDATETIME", 0, 0, now);
+    add("GETUTCDATE", 0, 0, [](Call& c) {
+      c.e.type = SqlType::dateTime();
+      return std::string("hr_getutcdate()");
+    });
+    add("LEN", 1, 1, simple("hr_len", Kind::Int));
+    add("DATALENGTH", 1, 1, simple("hr_datalength", Kind::Int));
+    auto textFn = [](const char* fn) {
+      return [fn](Call& c) {
+        c.e.type = SqlType::text();
+        return std::string(fn) + "(" + join(c.a) + ")";
+      };
+    };
+    add("LTRIM", 1, 1, textFn("hr_ltrim"));
+    add("RTRIM", 1, 1, textFn("hr_rtrim"));
+    add("TRIM", 1, 1, textFn("hr_trim"));
+    add("UPPER", 1, 1, textFn("hr_upper"));
+    add("LOWER", 1, 1, textFn("hr_lower"));
+    add("SUBSTRING", 3, 3, textFn("hr_substring"));
+    add("LEFT", 2, 2, textFn("hr_left"));
+    add("RIGHT", 2, 2, textFn("hr_right"));
+    add("REPLACE", 3, 3, textFn("hr_replace"));
+    add("REPLICATE", 2, 2, textFn("hr_replicate"));
+    add("REVERSE", 1, 1, textFn("hr_reverse"));
+    add("STR", 1, 3, textFn("hr_str"));
+    add("CONCAT", 2, 64, textFn("hr_concat"));
+    add("SPACE", 1, 1, [](Call& c) {
+      c.e.type = SqlType::text();
+      return "hr_replicate(' '," + c.a[0] + ")";
+    });
+    add("CHAR", 1, 1, textFn("char"));
+    add("NCHAR", 1, 1, textFn("char"));
+    add("ASCII", 1, 1, simple("unicode", Kind::Int));
+    add("UNICODE", 1, 1, simple("unicode", Kind::Int));
+    add("CHARINDEX", 2, 3, simple("hr_charindex", Kind::Int));
+    add("PATINDEX", 2, 2, simple("hr_patindex", Kind::Int));
+    auto part = [](const char* p) {
+      return [p](Call& c) {
+        c.e.type = SqlType::integer();
+        return std::string("hr_datepart('") + p + "'," +
+               c.t.coerceTo(c.arg(0), c.a[0], SqlType::dateTime()) + ")";
+      };
+    };
+    add("YEAR", 1, 1, part("year"));
+    add("MONTH", 1, 1, part("month"));
+    add("DAY", 1, 1, part("day"));
+    add("DATEADD", 3, 3, datePartCall("hr_dateadd", Kind::DateTime, true));
+    add("DATEDIFF", 3, 3, datePartCall("hr_datediff", Kind::Int, false));
+    add("DATEPART", 2, 2, datePartCall("hr_datepart", Kind::Int, true));
+    add("DATENAME", 2, 2, datePartCall("hr_datename", Kind::Text, true));
+    add("ISDATE", 1, 1, simple("hr_isdate", Kind::Int));
+    add("ISNUMERIC", 1, 1, simple("hr_isnumeric", Kind::Int));
+    add("ABS", 1, 1, [](Call& c) {
+      c.e.type = c.type(0).isNumeric() ? c.type(0) : SqlType::of(Kind::Float);
+      return "abs(" + c.t.coerceTo(c.arg(0), c.a[0], c.e.type) + ")";
+    });
+    auto sameNumber = [](const char* fn) {
+      return [fn](Call& c) {
+        c.e.type = c.type(0).isNumeric() ? c.type(0) : SqlType::of(Kind::Float);
+        std::vector<std::string> x = c.a;
+        x[0] = c.t.coerceTo(c.arg(0), x[0], c.e.type);
+        return std::string(fn) + "(" + join(x) + ")";
+      };
+    };
+    add("ROUND", 2, 3, sameNumber("hr_round"));
+    add("FLOOR", 1, 1, sameNumber("hr_floor"));
+    add("CEILING", 1, 1, sameNumber("hr_ceiling"));
+    add("SIGN", 1, 1, sameNumber("hr_sign"));
+    add("POWER", 2, 2, sameNumber("hr_power"));
+    add("SQRT", 1, 1, simple("hr_sqrt", Kind::Float));
+    add("OBJECT_ID", 1, 2, [](Call& c) {
+      c.e.type = SqlType::integer();
+      return "hr_object_id(" + c.a[0] + ")";
+    });
+    add("OBJECTPROPERTY", 2, 2, simple("hr_objectproperty", Kind::Int));
+    add("COL_LENGTH", 2, 2, simple("hr_col_length", Kind::Int));
+    add("DB_NAME", 0, 1, [](Call& c) {
+      c.e.type = SqlType::text();
+      return quoteText(c.t.catalog_.database());
+    });
+    auto user = [](Call& c) {
+      c.e.type = SqlType::text();
+      return std::string("'dbo'");
+    };
+    add("USER_NAME", 0, 1, user);
+    add("SUSER_SNAME", 0, 1, user);
+    add("SUSER_NAME", 0, 1, user);
+    add("HOST_NAME", 0, 0, simple("hr_host_name", Kind::Text));
+    add("SCOPE_IDENTITY", 0, 0, simple("last_insert_rowid", Kind::Int));
+    add("NEWID", 0, 0, simple("hr_newid", Kind::Text));
+    auto pseudo = [](const char* var, Kind k) {
+      return [var, k](Call& c) {
+        Expr v;
+        v.kind = ExprKind::Variable;
+        v.op = var;
+        v.pos = c.e.pos;
+        std::string sql = c.t.variable(v);
+        c.e.type = SqlType::of(k);
+        return sql;
+      };
+    };
+    add("ERROR_MESSAGE", 0, 0, pseudo("@@ERROR_MESSAGE", Kind::Text));
+    add("ERROR_NUMBER", 0, 0, pseudo("@@ERROR_NUMBER", Kind::Int));
+    add("ERROR_SEVERITY", 0, 0, pseudo("@@ERROR_SEVERITY", Kind::Int));
+    add("ERROR_STATE", 0, 0, pseudo("@@ERROR_STATE", Kind::Int));
+    add("ERROR_LINE", 0, 0, pseudo("@@ERROR_LINE", Kind::Int));
+    add("ERROR_PROCEDURE", 0, 0, pseudo("@@ERROR_PROCEDURE", Kind::Text));
+  }
+};
+
+std::string Translator::aggregate(Expr& e, const std::string& fn) {
+  bool countStar = e.star && (fn == "COUNT" || fn == "COUNT_BIG");
+  if (countStar) {
+    e.type = SqlType::integer();
+    return "count(*)";
+  }
+  if (e.star || e.args.size() != 1) {
+    throw DbError(174, "The " + fn + " function requires 1 argument(s)." + at(e.pos));
+  }
+  std::string x = expr(*e.args[0]);
+  const SqlType& t = e.args[0]->type;
+  std::string d = e.distinct ? "DISTINCT " : "";
+  if (fn == "COUNT" || fn == "COUNT_BIG") {
+    e.type = SqlType::integer();
+    if (e.distinct && t.isText()) x += " COLLATE TSQL";
+    return "count(" + d + x + ")";
+  }
+  if (fn == "MIN" || fn == "MAX") {
+    e.type = t;
+    if (t.isText()) x += " COLLATE TSQL";
+    return (fn == "MIN" ? "min(" : "max(") + d + x + ")";
+  }
+  SqlType n = t.isNumeric() ? t : SqlType::of(Kind::Float);
+  if (n.kind == Kind::Bit) n = SqlType::integer();
+  x = coerceTo(*e.args[0], x, n);
+  e.type = n;
+  if (fn == "SUM") return "sum(" + d + x + ")";
+  if (fn == "AVG") {
+    // The average of whole numbers is a whole number in T-SQL.
+    if (n.kind == Kind::Int) return "CAST(avg(" + d + x + ") AS INTEGER)";
+    return "avg(" + d + x + ")";
+  }
+  e.type = SqlType::of(Kind::Float);
+  if (fn == "STDEV" || fn == "VAR") unsupported("aggregate " + fn, e.pos);
+  return "NULL";
+}
+
+std::string Translator::function(Expr& e) {
+  static const FunctionRegistry registry;
+  const std::string& fn = e.op;
+  if (fn == "COUNT" || fn == "COUNT_BIG" || fn == "SUM" || fn == "AVG" || fn == "MIN" ||
+      fn == "MAX" || fn == "STDEV" || fn == "VAR") {
+    return aggregate(e, fn);
+  }
+  auto it = registry.entries.find(fn);
+  if (it == registry.entries.end()) {
+    throw DbError(195, "'" + fn + "' is not a recognized built-in function name." + at(e.pos));
+  }
+  int n = static_cast<int>(e.args.size());
+  if (e.star || e.distinct || n < it->second.minArgs || n > it->second.maxArgs) {
+    throw DbError(174, "The " + fn + " function requires " + std::to_string(it->second.minArgs) +
+                           " argument(s)." + at(e.pos));
+  }
+  FunctionRegistry::Call call{*this, e, {}};
+  for (ExprPtr& a : e.args) {
+    if (a->kind == ExprKind::DatePartWord) {
+      call.a.push_back("");
+      continue;
+    }
+    call.a.push_back(expr(*a));
+  }
+  return it->second.emit(call);
+}
+
+}  // namespace hr::db::tsql

@@ -1,0 +1,117 @@
+// Binder and emitter: gives every expression its T-SQL static type (from the
+// catalogue's declared column types and the declared variables), then writes
+// the SQLite text that keeps T-SQL's meaning: text '+' as concatenation,
+// date + days, the TSQL collation on every text comparison, dates kept as
+// canonical text, variables as bound parameters.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/db/tsql/ast.h"
+#include "platform/db/tsql/catalog.h"
+
+namespace hr::db::tsql {
+
+struct OutColumn {
+  std::string name;
+  SqlType type;
+};
+
+struct Compiled {
+  std::vector<std::string> sql;       // run in order; the last one yields rows
+  std::vector<std::string> params;    // variable names bound to ?1..?n
+  std::vector<OutColumn> columns;     // a query's result columns
+  std::vector<std::string> assignTo;  // SELECT @v = ...: the variable of each column
+  bool needsDatabaseList = false;     // refresh sysdatabases before running
+  bool changesSchema = false;
+};
+
+using VariableTypes = std::function<std::optional<SqlType>(const std::string& name)>;
+
+class Translator {
+ public:
+  Translator(Catalog& catalog, VariableTypes vars) : catalog_(catalog), vars_(std::move(vars)) {}
+
+  Compiled query(Select& s);
+  Compiled scalar(Expr& e);     // SELECT expr
+  Compiled condition(Expr& e);  // SELECT 1/0 for IF and WHILE
+  Compiled insert(Stmt& s);
+  Compiled update(Stmt& s);
+  Compiled remove(Stmt& s);
+  Compiled truncate(Stmt& s);
+  Compiled createTable(Stmt& s);
+  Compiled createView(Stmt& s);
+  Compiled createIndex(Stmt& s);
+  Compiled alterTable(Stmt& s);
+  Compiled drop(Stmt& s, const std::vector<std::string>& name);
+  // SELECT ... INTO: the CREATE TABLE for the query's columns, then INSERT.
+  Compiled selectInto(Select& s);
+
+  // The coercion of a literal or expression to a declared type (used for
+  // inserted values and procedure defaults).
+  std::string coerceTo(Expr& e, const std::string& sql, const SqlType& target);
+
+  // Resolves [db].[schema].name to the SQLite schema and table.
+  struct Target {
+    std::string schema;
+    std::string name;
+    const TableInfo* info = nullptr;
+  };
+  Target resolveTable(const std::vector<std::string>& parts, const Pos& pos, bool mustExist);
+
+ private:
+  struct Source {
+    std::string alias;  // how the query names it (alias or table name)
+    std::string table;  // table name, for references by table name
+    std::vector<ColumnInfo> columns;
+  };
+  struct Scope {
+    std::vector<Source> sources;
+    const std::vector<SelectItem>* items = nullptr;  // for ORDER BY aliases
+    bool orderBy = false;
+  };
+
+  std::string expr(Expr& e);
+  std::string column(Expr& e);
+  std::string variable(Expr& e);
+  std::string binary(Expr& e);
+  std::string compare(Expr& e);
+  std::string function(Expr& e);
+  std::string cast(Expr& e);
+  std::string caseExpr(Expr& e);
+  std::string literal(const SqlValue& v);
+  std::string compareOperands(Expr& a, const std::string& as, Expr& b, const std::string& bs,
+                              std::string& bOut);
+  std::string aggregate(Expr& e, const std::string& fn);
+
+  std::string selectSql(Select& s, std::vector<OutColumn>* out,
+                        const std::vector<SqlType>* targets = nullptr);
+  std::string coreSql(Select& s, std::vector<OutColumn>* out, const std::vector<SqlType>* targets,
+                      std::vector<std::string>* assign);
+  std::string fromSql(TableRef& r, Scope& scope);
+  std::string sourceFor(const std::vector<std::string>& name, const std::string& alias,
+                        const Pos& pos, Source& src);
+  std::string orderSql(Select& s, Scope& scope);
+  std::string columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter);
+
+  Catalog& catalog_;
+  VariableTypes vars_;
+  std::deque<Scope> scopes_;  // a deque: nested queries push while a Scope& is held
+  std::vector<std::string> params_;
+  bool needsDatabases_ = false;
+  std::vector<std::string>* assign_ = nullptr;
+
+  friend struct FunctionRegistry;
+  friend struct SpecialTables;
+};
+
+// Kind of a static type as the SQLite functions receive it.
+int kindCode(const SqlType& t);
+SqlType commonType(const SqlType& a, const SqlType& b);
+
+}  // namespace hr::db::tsql
