@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QXmlStreamWriter>
 
+#include "platform/kit/dialogs.h"
 #include "platform/kit/msgbox.h"
 #include "platform/report/preview.h"
 
@@ -93,7 +94,8 @@ std::string starterTemplate(const DesignInfo& info) {
 TFrDesigner::TFrDesigner(const DesignInfo& info, const LangRes& lang) : info_(info), lang_(lang) {}
 
 void TFrDesigner::CreateForm() {
-  SetText(lang_.text("designer.caption") + " - " + info_.templatePath);
+  SetText(lang_.text("designer.caption") +
+          (info_.templatePath.empty() ? "" : " - " + info_.templatePath));
   SetClientSize(620, 420);
   auto* l1 = new hr::kit::TLabel(this, "lblDatos");
   l1->SetText(lang_.text("designer.datasets"));
@@ -117,7 +119,6 @@ void TFrDesigner::CreateForm() {
   btnGuardar = new hr::kit::TButton(this, "btnGuardar");
   btnGuardar->SetText(lang_.text("designer.save"));
   btnGuardar->SetBounds(10, 375, 200, 30);
-  btnGuardar->SetEnabled(!info_.templatePath.empty());
   btnGuardar->OnClick = [this] {
     Guardar();
     return true;
@@ -131,17 +132,22 @@ void TFrDesigner::CreateForm() {
 }
 
 bool TFrDesigner::Guardar() {
-  QString path = QString::fromStdString(info_.templatePath);
+  // A new report has no file yet: the user names it, as in a designer's
+  // "save as".
+  std::string target = info_.templatePath;
+  if (target.empty())
+    target = hr::kit::FileSaveDialog(this, lang_.text("designer.save"), "nuevo.fr3",
+                                     lang_.text("designer.filter"));
+  if (target.empty()) return false;
+  QString path = QString::fromStdString(target);
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile f(path);
   std::string text = starterTemplate(info_);
   if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), static_cast<qint64>(text.size())) < 0) {
-    hr::kit::MSGSTOP("No se puede escribir \"" + info_.templatePath + "\"",
-                     lang_.text("preview.error"));
+    hr::kit::MSGSTOP("No se puede escribir \"" + target + "\"", lang_.text("preview.error"));
     return false;
   }
-  hr::kit::MSGINFO(lang_.text("designer.saved") + " " + info_.templatePath,
-                   lang_.text("designer.caption"));
+  hr::kit::MSGINFO(lang_.text("designer.saved") + " " + target, lang_.text("designer.caption"));
   return true;
 }
 

@@ -24,6 +24,7 @@ const std::pair<const char*, const char*> kBuiltIn[] = {
     {"designer.save", "Guardar plantilla inicial"},
     {"designer.saved", "Plantilla guardada en"},
     {"designer.close", "Cerrar"},
+    {"designer.filter", "Reportes (*.fr3)"},
 };
 
 }  // namespace
