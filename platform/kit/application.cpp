@@ -7,6 +7,7 @@
 
 #include "platform/kit/detail.h"
 #include "platform/kit/form.h"
+#include "platform/os/paths.h"
 
 namespace hr::kit {
 
@@ -20,7 +21,7 @@ Application& Application::Instance() {
 
 Application::Application() {
   detail::ensureApp();
-  cDirectory = ss(QCoreApplication::applicationDirPath());
+  cDirectory = hr::os::programFolder();
 }
 
 void Application::Init(int& argc, char** argv) {

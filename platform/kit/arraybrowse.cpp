@@ -421,6 +421,8 @@ void TestDriver::TypeFilter(TArrayBrowse& browse, int column, const std::string&
   auto& edits = browse.s_->filterEdits;
   if (column < 1 || column > int(edits.size()))
     throw std::runtime_error("TypeFilter: no column " + std::to_string(column));
+  if (!browse.s_->cols[size_t(column - 1)].visible)
+    throw std::runtime_error("TypeFilter: column " + std::to_string(column) + " is hidden");
   QLineEdit* e = edits[size_t(column - 1)];
   e->setText(qs(text));
   emit e->textEdited(e->text());

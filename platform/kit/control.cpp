@@ -66,7 +66,12 @@ TControl::TControl(TControl* parent, std::string name, std::unique_ptr<detail::C
   d_->parent = parent;
   d_->name = std::move(name);
   if (parent) parent->d_->children.push_back(this);
-  if (d_->widget) d_->widget->setObjectName(qs(d_->name));
+  if (d_->widget) {
+    d_->widget->setObjectName(qs(d_->name));
+    // A control made after its window appeared shows at once, as one made
+    // before it does.
+    if (d_->widget->parentWidget()) d_->widget->show();
+  }
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <cmath>
 
+#include "platform/core/format.h"
 #include "platform/kit/detail.h"
 #include "platform/kit/keyedit.h"
 
@@ -143,10 +144,7 @@ struct MaskImpl : detail::ControlImpl {
   double shownNumber() const {
     std::string t = ss(edit()->text());
     if (t.find('*') != std::string::npos) return held;
-    std::string plain;
-    for (char c : t)
-      if (c != ',') plain += c;
-    return detail::roundToPicture(detail::valOf(plain), picture);
+    return detail::roundToPicture(hr::UnTransform(t, picture), picture);
   }
 
   // The user leaves: the number is shown as the picture shows it.
@@ -161,15 +159,7 @@ struct MaskImpl : detail::ControlImpl {
     if (numeric) return (key >= U'0' && key <= U'9') || key == U'.' || key == U'-';
     if (mask.empty()) return true;
     if (pos < 0 || size_t(pos) >= mask.size()) return false;
-    switch (mask[size_t(pos)]) {
-      case '9':
-      case '#':
-        return (key >= U'0' && key <= U'9') || key == U'-' || key == U' ';
-      case 'A':
-        return QChar::isLetter(key);
-      default:
-        return true;
-    }
+    return hr::Picture::parse(picture).accepts(size_t(pos), key);
   }
 };
 

@@ -6,7 +6,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/format.h"
+#include "platform/core/text.h"
 #include "platform/kit/detail.h"
+#include "platform/os/paths.h"
 
 namespace hr::kit {
 
@@ -21,80 +24,17 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return out;
-}
-
+// A file with a broken UTF-8 sequence was written in Windows-1252.
 bool validUtf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (n < 0 || i + size_t(n) >= s.size() + (n == 0 ? 1 : 0)) return false;
-    for (int k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + size_t(k)]) >> 6) != 2) return false;
-    i += size_t(n) + 1;
+    if (hr::decodeUtf8(s, i) == U'\uFFFD') return false;
   }
   return true;
 }
 
-// Settings files written by older Windows tools hold Windows-1252 bytes.
-std::string cp1252ToUtf8(std::string_view s) {
-  static const char16_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
-                                    0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
-  std::string out;
-  for (char ch : s) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    char32_t cp = c < 0x80 ? c : (c < 0xA0 ? high[c - 0x80] : c);
-    if (cp < 0x80) {
-      out += char(cp);
-    } else if (cp < 0x800) {
-      out += char(0xC0 | (cp >> 6));
-      out += char(0x80 | (cp & 0x3F));
-    } else {
-      out += char(0xE0 | (cp >> 12));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
-}
-
-// Resolves a relative name ("..\\Config.ini", "./config.ini") against the
-// current folder, each part matched without letter case.
-fs::path findNoCase(const std::string& name) {
-  std::string n = name;
-  for (char& c : n)
-    if (c == '\\') c = '/';
-  fs::path p(n);
-  fs::path cur = p.is_absolute() ? p.root_path() : fs::current_path();
-  for (const fs::path& part : p.relative_path()) {
-    std::string s = part.string();
-    if (s == "." || s.empty()) continue;
-    if (s == "..") {
-      cur = cur.parent_path();
-      continue;
-    }
-    fs::path exact = cur / part;
-    std::error_code ec;
-    if (!fs::exists(exact, ec)) {
-      std::string want = upperAscii(s);
-      for (const auto& e : fs::directory_iterator(cur, ec)) {
-        if (upperAscii(e.path().filename().string()) == want) {
-          exact = e.path();
-          break;
-        }
-      }
-    }
-    cur = exact;
-  }
-  return cur;
-}
+// "..\\Config.ini" finds ../config.ini.
+fs::path findNoCase(const std::string& name) { return fs::path(hr::os::resolvePath(name)); }
 
 struct Lines {
   std::vector<std::string> lines;  // without line ends
@@ -121,14 +61,14 @@ Lines readFile(const fs::path& path) {
   return out;
 }
 
-std::string text(const std::string& raw) { return validUtf8(raw) ? raw : cp1252ToUtf8(raw); }
+std::string text(const std::string& raw) { return validUtf8(raw) ? raw : hr::fromCp1252(raw); }
 
 bool isSection(const std::string& line, std::string* name) {
   std::string t = trim(line);
   if (t.size() < 2 || t.front() != '[') return false;
   size_t close = t.find(']');
   if (close == std::string::npos) return false;
-  if (name) *name = upperAscii(trim(std::string_view(t).substr(1, close - 1)));
+  if (name) *name = hr::Upper(trim(std::string_view(t).substr(1, close - 1)));
   return true;
 }
 
@@ -137,7 +77,7 @@ bool isKey(const std::string& line, const std::string& wantKey, std::string* val
   if (t.empty() || t[0] == ';') return false;
   size_t eq = t.find('=');
   if (eq == std::string::npos) return false;
-  if (upperAscii(trim(std::string_view(t).substr(0, eq))) != wantKey) return false;
+  if (hr::Upper(trim(std::string_view(t).substr(0, eq))) != wantKey) return false;
   if (value) *value = trim(std::string_view(t).substr(eq + 1));
   return true;
 }
@@ -146,7 +86,7 @@ bool isKey(const std::string& line, const std::string& wantKey, std::string* val
 // section's last non-blank line (-1 when the section is missing).
 int locate(const Lines& f, const std::string& section, const std::string& key, int* sectionEnd,
            std::string* value) {
-  std::string sec = upperAscii(trim(section)), k = upperAscii(trim(key));
+  std::string sec = hr::Upper(trim(section)), k = hr::Upper(trim(key));
   bool inside = false;
   *sectionEnd = -1;
   for (size_t i = 0; i < f.lines.size(); ++i) {
@@ -193,9 +133,9 @@ hr::Value TIni::GetEntry(std::string_view section, std::string_view key,
   if (locate(f, std::string(section), std::string(key), &end, &raw) < 0)
     return t == T::Nil ? hr::Value(std::string()) : defaultValue;
   std::string value = text(raw);
-  if (t == T::Number) return detail::valOf(value);
+  if (t == T::Number) return hr::Val(value);
   if (t == T::Logical) {
-    std::string up = upperAscii(value);
+    std::string up = hr::Upper(value);
     return !up.empty() && std::string(".T.").find(up) != std::string::npos;
   }
   return value;
@@ -208,7 +148,10 @@ void TIni::SetEntry(std::string_view section, std::string_view key, const hr::Va
   std::string line = trim(key) + "=" + valueText(value);
   int at = locate(f, std::string(section), std::string(key), &end, nullptr);
   if (at >= 0) {
-    f.lines[size_t(at)] = line;
+    // The key keeps its spelling in the file.
+    const std::string& old = f.lines[size_t(at)];
+    f.lines[size_t(at)] =
+        trim(std::string_view(old).substr(0, old.find('='))) + "=" + valueText(value);
   } else if (end >= 0) {
     f.lines.insert(f.lines.begin() + end, line);
   } else {

@@ -86,8 +86,9 @@ void TestDriver::AnswerBoxes(std::initializer_list<bool> answers) {
 void TestDriver::AnswerBox(bool yes) { answers_.push_back(yes); }
 
 bool TestDriver::TakeBoxAnswer(BoxKind kind, const std::string& text, const std::string& caption) {
+  bool question = kind == BoxKind::YesNo || kind == BoxKind::NoYes;
   bool answer = kind != BoxKind::NoYes;
-  if (!answers_.empty()) {
+  if (question && !answers_.empty()) {
     answer = answers_.front();
     answers_.pop_front();
   }

@@ -1,9 +1,10 @@
 // Test driver: runs windows offscreen without ever blocking.
 //
 // While a TestDriver exists:
-// - message boxes do not open: each takes the next queued answer (or, when
-//   none is queued, its default button: OK, Yes for MSGYESNO, No for
-//   MSGNOYES) and is recorded with its kind, text and caption;
+// - message boxes do not open: each is recorded with its kind, text and
+//   caption; a question (MSGYESNO, MSGNOYES) takes the next queued answer,
+//   or its default button when none is queued (Yes for MSGYESNO, No for
+//   MSGNOYES); the OK-only boxes take no answer from the queue;
 // - ShowModal runs the window's initialise and show handlers, then the
 //   script registered for the window's class, and returns the modal result.
 //   A window still open after its script (or without a script) is closed
@@ -52,7 +53,7 @@ class TestDriver {
   static TestDriver* Active();
 
   // ---- message boxes
-  void AnswerBoxes(std::initializer_list<bool> answers);  // true = Yes/OK
+  void AnswerBoxes(std::initializer_list<bool> answers);  // true = Yes
   void AnswerBox(bool yes);
   const std::vector<ShownBox>& Boxes() const { return boxes_; }
   void ClearBoxes() { boxes_.clear(); }

@@ -1,0 +1,144 @@
+// The array browse: selection, hidden columns, pictures, filter and sort.
+#include <gtest/gtest.h>
+
+#include "platform/kit/kit.h"
+#include "platform/kit/testdriver.h"
+
+using namespace hr::kit;
+
+namespace {
+
+hr::Value Empresas() {
+  return hr::Array{
+      hr::Array{"      12", "Comercial Norte", 1500.5, hr::Date::fromYmd(2020, 1, 31)},
+      hr::Array{"       3", "Servicios Sur", 99.999, hr::Date::fromYmd(2021, 6, 1)},
+      hr::Array{"      40", "comercial centro", 0.0, hr::Date::fromYmd(2019, 12, 2)},
+  };
+}
+
+class BrowseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = new TForm;
+    form->New();
+    form->SetClientSize(500, 300);
+    browse = new TArrayBrowse(form, "arrayEmpresas");
+    browse->SetBounds(0, 0, 500, 300);
+    browse->SetFilterBar(true);
+    browse->SetRecordSelector(true);
+    form->Show();
+  }
+  TestDriver drv;
+  TForm* form = nullptr;
+  TArrayBrowse* browse = nullptr;
+};
+
+TEST_F(BrowseTest, SetArraySelectsTheFirstRowAndReadsColumnsFromOne) {
+  int changes = 0;
+  browse->OnChange = [&] { ++changes; };
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"}, true);
+  EXPECT_EQ(browse->nArrayAt(), 1);
+  EXPECT_EQ(browse->GetValue(2).asText(), "Comercial Norte");
+  EXPECT_EQ(browse->ColumnCount(), 4);
+  EXPECT_EQ(changes, 0);
+  TestDriver::SelectRow(*browse, 3);
+  EXPECT_EQ(browse->nArrayAt(), 3);
+  EXPECT_EQ(browse->GetValue(1).asText(), "      40");
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(BrowseTest, HiddenColumnsKeepTheirNumbersAndValues) {
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  browse->Column(4)->SetVisible(false);
+  browse->Column(1)->SetVisible(false);
+  EXPECT_FALSE(browse->Column(1)->Visible());
+  EXPECT_EQ(browse->ColumnCount(), 4);
+  TestDriver::SelectRow(*browse, 2);
+  EXPECT_EQ(browse->GetValue(1).asText(), "       3");
+  EXPECT_EQ(browse->GetValue(4).asDate(), hr::Date::fromYmd(2021, 6, 1));
+  // A filter on a hidden column cannot be typed by the user.
+  EXPECT_THROW(TestDriver::TypeFilter(*browse, 1, "3"), std::runtime_error);
+}
+
+TEST_F(BrowseTest, ColumnPicturesShapeTheShownText) {
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  browse->Column(3)->SetPicture("999,999.99");
+  browse->Column(2)->SetPicture("@!");
+  EXPECT_EQ(browse->CellText(1, 3), "  1,500.50");
+  EXPECT_EQ(browse->CellText(2, 3), "    100.00");
+  EXPECT_EQ(browse->CellText(3, 2), "COMERCIAL CENTRO");
+  EXPECT_EQ(browse->CellText(1, 4), "31/01/2020");
+}
+
+TEST_F(BrowseTest, FilterBarShowsMatchingRowsAndMovesTheSelectionIntoThem) {
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  TestDriver::SelectRow(*browse, 2);
+  int changes = 0;
+  browse->OnChange = [&] { ++changes; };
+  TestDriver::TypeFilter(*browse, 2, "COMERCIAL");
+  EXPECT_EQ(browse->VisibleRowNumbers(), (std::vector<int>{1, 3}));
+  hr::Array shown = browse->VisibleRows();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].at(2).asText(), "comercial centro");
+  // Row 2 went out of view: the first shown row is selected, as a user move.
+  EXPECT_EQ(browse->nArrayAt(), 1);
+  EXPECT_EQ(changes, 1);
+  EXPECT_THROW(TestDriver::SelectRow(*browse, 2), std::runtime_error);
+
+  TestDriver::TypeFilter(*browse, 2, "nada");
+  EXPECT_TRUE(browse->VisibleRowNumbers().empty());
+  EXPECT_EQ(browse->nArrayAt(), 0);
+  EXPECT_TRUE(browse->GetValue(1).isNil());
+
+  TestDriver::TypeFilter(*browse, 2, "");
+  EXPECT_EQ(browse->VisibleRowNumbers(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(BrowseTest, ClickToSortOrdersTheViewButNotTheRowNumbers) {
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"}, true);
+  TestDriver::ClickHeader(*browse, 3);
+  EXPECT_EQ(browse->VisibleRowNumbers(), (std::vector<int>{3, 2, 1}));
+  TestDriver::ClickHeader(*browse, 3);
+  EXPECT_EQ(browse->VisibleRowNumbers(), (std::vector<int>{1, 2, 3}));
+  TestDriver::ClickHeader(*browse, 2);  // text without letter case
+  EXPECT_EQ(browse->VisibleRowNumbers(), (std::vector<int>{3, 1, 2}));
+  TestDriver::SelectRow(*browse, 2);
+  EXPECT_EQ(browse->GetValue(2).asText(), "Servicios Sur");
+
+  browse->SetClickToSort(false);
+  TestDriver::ClickHeader(*browse, 4);
+  EXPECT_EQ(browse->VisibleRowNumbers(), (std::vector<int>{3, 1, 2}));
+}
+
+TEST_F(BrowseTest, EmptyArraysAreSafeAndAddRowShowsTheRow) {
+  browse->SetArray(hr::Array{}, {"Centro", "Nombre"});
+  EXPECT_EQ(browse->nArrayAt(), 0);
+  EXPECT_TRUE(browse->GetValue(1).isNil());
+  EXPECT_EQ(browse->ColumnCount(), 2);
+  EXPECT_TRUE(browse->VisibleRows().empty());
+  TestDriver::ClickHeader(*browse, 1);
+  TestDriver::TypeFilter(*browse, 1, "x");
+  TestDriver::TypeFilter(*browse, 1, "");
+  browse->SetArray(hr::Value(), {});  // not even an array
+  EXPECT_EQ(browse->RowCount(), 0);
+
+  browse->SetArray(hr::Array{}, {"Centro", "Nombre"});
+  browse->AddRow(hr::Array{"100", "Ventas"});
+  EXPECT_EQ(browse->RowCount(), 1);
+  EXPECT_EQ(browse->nArrayAt(), 1);
+  EXPECT_EQ(browse->GetValue(2).asText(), "Ventas");
+}
+
+TEST_F(BrowseTest, DoubleClickSelectsTheRowAndRaisesTheEvent) {
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  int dbl = 0, at = 0;
+  browse->OnDblClick = [&] {
+    ++dbl;
+    at = browse->nArrayAt();
+  };
+  TestDriver::DblClickRow(*browse, 3);
+  EXPECT_EQ(dbl, 1);
+  EXPECT_EQ(at, 3);
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Controls: program writes stay silent, user actions raise events; combo
+// prefix selection; masked edits.
+#include <gtest/gtest.h>
+
+#include "platform/kit/kit.h"
+#include "platform/kit/testdriver.h"
+
+using namespace hr::kit;
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = new TForm;
+    form->New();
+    form->SetClientSize(400, 300);
+    form->Show();
+  }
+  TestDriver drv;
+  TForm* form = nullptr;
+};
+
+TEST_F(ControlsTest, ProgramWritesRaiseNoChangeEventsButUserActionsDo) {
+  int changes = 0;
+  auto count = [&] { ++changes; };
+
+  auto* edit = new TEdit(form, "edt");
+  auto* mask = new TMaskEdit(form, "msk");
+  mask->SetPicture("999,999.99");
+  auto* memo = new TMemo(form, "memo");
+  auto* combo = new TComboBox(form, "cmb");
+  combo->SetItems({"01 Uno", "02 Dos"});
+  auto* list = new TListBox(form, "lst");
+  list->SetItems({"a", "b"});
+  auto* check = new TCheckBox(form, "chk");
+  auto* radio = new TRadioButton(form, "opt");
+  auto* date = new TDatePicker(form, "dtp");
+  auto* time = new TTimePicker(form, "tmp");
+  auto* tree = new TTreeView(form, "tree");
+  int node = tree->AddItem("raiz");
+  auto* folder = new TFolder(form, "fld");
+  folder->AddPage("Uno");
+  folder->AddPage("Dos");
+  auto* browse = new TArrayBrowse(form, "brw");
+  for (auto* h : {&edit->OnChange, &mask->OnChange, &memo->OnChange, &combo->OnChange,
+                  &list->OnChange, &check->OnChange, &radio->OnChange, &date->OnChange,
+                  &time->OnChange, &tree->OnChange, &folder->OnChange, &browse->OnChange})
+    *h = count;
+
+  edit->SetText("hola");
+  mask->SetValue(12.5);
+  memo->SetText("texto");
+  combo->SetIndex(2);
+  combo->Select("01");
+  combo->SetText("02");
+  list->SetIndex(2);
+  list->SetSelected(1, true);
+  check->SetChecked(true);
+  radio->SetChecked(true);
+  date->SetValue(hr::Date::fromYmd(2024, 2, 29));
+  time->SetValue("13:45:10");
+  tree->SetSelected(node);
+  folder->SetIndex(2);
+  browse->SetArray(hr::Array{hr::Array{1, "a"}, hr::Array{2, "b"}}, {"n", "t"});
+  browse->SetArrayAt(2);
+  EXPECT_EQ(changes, 0);
+  // The writes took effect.
+  EXPECT_EQ(combo->Text(), "02 Dos");
+  EXPECT_TRUE(check->Checked());
+  EXPECT_EQ(time->Value(), "13:45:10");
+  EXPECT_EQ(date->Value(), hr::Date::fromYmd(2024, 2, 29));
+  EXPECT_EQ(browse->nArrayAt(), 2);
+  EXPECT_EQ(folder->nIndex(), 2);
+
+  TestDriver::Type(*edit, "x");
+  TestDriver::Select(*combo, 1);
+  TestDriver::Click(*check);
+  TestDriver::SelectRow(*browse, 1);
+  EXPECT_EQ(changes, 4);
+  EXPECT_FALSE(check->Checked());
+}
+
+TEST_F(ControlsTest, SelectingByTextPicksTheFirstItemBeginningWithItAnyCase) {
+  auto* combo = new TComboBox(form, "cmb");
+  combo->SetStyle(ComboStyle::DropDownList);
+  combo->SetItems({"Centro Norte", "centro sur", "Oficina", "OFICINA central"});
+  struct Case {
+    const char* text;
+    int index;
+  } cases[] = {{"centro", 1}, {"CENTRO S", 2}, {"ofi", 3}, {"oficina c", 4}, {"", 1}};
+  for (const Case& c : cases) {
+    combo->SetIndex(0);
+    EXPECT_TRUE(combo->Select(c.text)) << c.text;
+    EXPECT_EQ(combo->nIndex(), c.index) << c.text;
+  }
+  combo->SetIndex(3);
+  EXPECT_FALSE(combo->Select("Sur"));  // not a prefix of any item
+  EXPECT_EQ(combo->nIndex(), 3);
+  EXPECT_EQ(combo->Text(), "Oficina");
+
+  auto* list = new TListBox(form, "lst");
+  list->SetItems({"Vacaciones", "vales", "Horas extra"});
+  EXPECT_TRUE(list->Select("VAL"));
+  EXPECT_EQ(list->nIndex(), 2);
+
+  // The driver picks the same way, and raises the change event.
+  int changes = 0;
+  combo->OnChange = [&] { ++changes; };
+  TestDriver::Select(*combo, "oficina");
+  EXPECT_EQ(combo->nIndex(), 3);
+  EXPECT_EQ(changes, 1);
+  EXPECT_THROW(TestDriver::Select(*combo, "zz"), std::runtime_error);
+}
+
+TEST_F(ControlsTest, DropDownListTakesNoTypingAndEmptyListsAreSafe) {
+  auto* combo = new TComboBox(form, "cmb");
+  combo->SetStyle(ComboStyle::DropDownList);
+  EXPECT_EQ(combo->nIndex(), 0);
+  EXPECT_EQ(combo->Text(), "");
+  EXPECT_FALSE(combo->Select("x"));
+  EXPECT_THROW(TestDriver::Type(*combo, "abc"), std::runtime_error);
+}
+
+TEST_F(ControlsTest, NumericMaskedEditShowsTheNumberRoundedAndReturnsItAsShown) {
+  auto* mask = new TMaskEdit(form, "msk");
+  struct Case {
+    const char* picture;
+    double value;
+    const char* shown;
+    double read;
+  } cases[] = {
+      {"999,999.99", 1234.565, "  1,234.57", 1234.57},
+      {"999,999.99", 2.675, "      2.68", 2.68},
+      {"999,999.99", -2.5, "     -2.50", -2.5},
+      {"99999", 12.5, "   13", 13},
+      {"99999", -12.5, "  -13", -13},
+      {"999.99", 0.004, "  0.00", 0},
+      {"99", 123, "**", 123},
+  };
+  for (const Case& c : cases) {
+    mask->SetPicture(c.picture);
+    mask->SetValue(c.value);
+    EXPECT_EQ(mask->Text(), c.shown) << c.picture << " " << c.value;
+    EXPECT_DOUBLE_EQ(mask->Value().asNumber(), c.read) << c.picture << " " << c.value;
+  }
+}
+
+TEST_F(ControlsTest, TypedNumberIsReadAsShownAndReformattedOnLeaving) {
+  auto* mask = new TMaskEdit(form, "msk");
+  mask->SetPicture("999,999.99");
+  int exits = 0;
+  double seenOnExit = -1;
+  mask->OnExit = [&] {
+    ++exits;
+    seenOnExit = mask->Value().asNumber();
+  };
+  TestDriver::Type(*mask, "1234.5678x");  // the letter is refused
+  EXPECT_EQ(mask->Text(), "1234.5678");
+  EXPECT_DOUBLE_EQ(mask->Value().asNumber(), 1234.57);
+  TestDriver::Leave(*mask);
+  EXPECT_EQ(exits, 1);
+  EXPECT_EQ(mask->Text(), "  1,234.57");
+  EXPECT_DOUBLE_EQ(seenOnExit, 1234.57);
+}
+
+TEST_F(ControlsTest, CharacterEventComesBeforeTheKeyIsApplied) {
+  auto* mask = new TMaskEdit(form, "msk");
+  mask->SetPicture("@!");
+  std::vector<std::string> before;
+  mask->OnChar = [&](char32_t& key) {
+    before.push_back(mask->Text());
+    if (key == U'-') key = 0;  // the handler may drop a key
+  };
+  TestDriver::Type(*mask, "ab-c");
+  EXPECT_EQ(mask->Text(), "ABC");
+  ASSERT_EQ(before.size(), 4u);
+  // Type replaces the whole text, so the first key sees the old text.
+  EXPECT_EQ(before[1], "A");
+  EXPECT_EQ(before[2], "AB");
+  EXPECT_EQ(before[3], "AB");
+}
+
+TEST_F(ControlsTest, TextPicturesShapeTypedCharacters) {
+  auto* mask = new TMaskEdit(form, "msk");
+  mask->SetPicture("!!9999999999");
+  TestDriver::Type(*mask, "ab12x34567890123");
+  // '!' upper-cases, '9' takes digits only, the template limits the length.
+  EXPECT_EQ(mask->Value().asText(), "AB1234567890");
+}
+
+TEST_F(ControlsTest, EditsLimitUpperCaseAndDigits) {
+  auto* e = new TEdit(form, "edt");
+  e->SetMaxLength(5);
+  e->SetUpperCase(true);
+  TestDriver::Type(*e, "juan perez");
+  EXPECT_EQ(e->Text(), "JUAN ");
+  e->SetUpperCase(false);
+  e->SetDigitsOnly(true);
+  TestDriver::Type(*e, "a1b2c3");
+  EXPECT_EQ(e->Text(), "123");
+}
+
+TEST_F(ControlsTest, TimePickerValueIsHoursMinutesSeconds) {
+  auto* t = new TTimePicker(form, "tmp");
+  t->SetValue("07:05");
+  EXPECT_EQ(t->Value(), "07:05:00");
+  EXPECT_THROW(t->SetValue("25:00:00"), std::invalid_argument);
+}
+
+TEST_F(ControlsTest, ClickingADisabledButtonFails) {
+  auto* b = new TButton(form, "btnA");
+  int clicks = 0;
+  b->OnClick = [&] { ++clicks; };
+  b->SetEnabled(false);
+  EXPECT_THROW(TestDriver::Click(*b), std::runtime_error);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ControlsTest, FolderTabsCloseThroughTheHandler) {
+  auto* f = new TFolder(form, "fld");
+  f->SetTabsClosable(true);
+  f->AddPage("Inicio");
+  f->AddPage("Recibos");
+  f->OnCloseTab = [](TFolder* folder, int index) { folder->DeletePage(index); };
+  TestDriver::CloseTab(*f, 2);
+  ASSERT_EQ(f->PageCount(), 1);
+  EXPECT_EQ(f->Page(1)->Text(), "Inicio");
+}
+
+TEST_F(ControlsTest, OptionListItemsCountSeparators) {
+  auto* bar = new TExplorerBar(form, "bar");
+  auto* opts = bar->AddGroup("Elije una opción")->Options();
+  std::vector<int> clicked;
+  opts->AddItem("Agregar horario", [&] { clicked.push_back(1); });
+  opts->AddSeparator();
+  opts->AddItem("Salir", [&] { clicked.push_back(3); });
+  TestDriver::ClickOption(*opts, 3);
+  EXPECT_EQ(clicked, std::vector<int>{3});
+  EXPECT_TRUE(opts->IsSeparator(2));
+  EXPECT_THROW(TestDriver::ClickOption(*opts, 2), std::runtime_error);
+}
+
+}  // namespace

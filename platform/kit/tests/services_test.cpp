@@ -1,0 +1,141 @@
+// Message boxes, session slots and settings files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/kit/kit.h"
+#include "platform/kit/testdriver.h"
+
+using namespace hr::kit;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(MessageBoxes, WithoutACaptionTheyShowTheApplicationTitle) {
+  TestDriver drv;
+  App().cTitle = "Quor Plantillas";
+  drv.AnswerBoxes({false, true});  // for the two questions
+  MSGINFO("Listo");
+  MSGALERT("Revise\rlos datos", "Atención!!!");
+  EXPECT_FALSE(MSGYESNO("¿Continuar?"));
+  EXPECT_TRUE(MSGNOYES("¿Desea cambiarlo ahora?", ""));
+  EXPECT_FALSE(MSGNOYES("Sin respuesta preparada"));  // No is its default
+  MSGSTOP(hr::Value(42.0));
+
+  const auto& b = drv.Boxes();
+  ASSERT_EQ(b.size(), 6u);
+  EXPECT_EQ(b[0].kind, BoxKind::Info);
+  EXPECT_EQ(b[0].caption, "Quor Plantillas");
+  EXPECT_EQ(b[1].caption, "Atención!!!");
+  EXPECT_EQ(b[1].text, "Revise\nlos datos");
+  EXPECT_EQ(b[2].kind, BoxKind::YesNo);
+  EXPECT_EQ(b[2].caption, "Quor Plantillas");
+  EXPECT_EQ(b[3].caption, "Quor Plantillas");
+  EXPECT_EQ(b[5].text, "42");
+  EXPECT_EQ(b[5].kind, BoxKind::Stop);
+}
+
+TEST(MessageBoxes, LineBreaks) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {{"a\rb", "a\nb"}, {"a\r\nb", "a\nb"}, {"a\nb", "a\nb"}, {"\r\r", "\n\n"}};
+  for (const Case& c : cases) EXPECT_EQ(MessageText(c.in), c.out) << c.in;
+}
+
+TEST(AppDataSlots, NamesIgnoreLetterCase) {
+  AppData().Clear();
+  AppData().AddData("cUsuNom", "juan");
+  AppData().AddData("oAdo");
+  EXPECT_EQ(AppData()["CUSUNOM"].asText(), "juan");
+  AppData()["cusunom"] = "ana";
+  EXPECT_EQ(AppData().Get("cUsuNom").asText(), "ana");
+  EXPECT_TRUE(AppData()["OADO"].isNil());
+  AppData().Set("oado", 5);
+  EXPECT_EQ(AppData().Get("oAdo").asNumber(), 5);
+  EXPECT_TRUE(AppData().IsData("OaDo"));
+  EXPECT_THROW(AppData()["Empresa"], std::out_of_range);
+  EXPECT_THROW(AppData().Set("Empresa", 1), std::out_of_range);
+  AppData().Clear();
+}
+
+class IniTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kit_ini_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    old = fs::current_path();
+    fs::current_path(dir);
+  }
+  void TearDown() override {
+    fs::current_path(old);
+    fs::remove_all(dir);
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path dir, old;
+};
+
+TEST_F(IniTest, DefaultsGiveTheirType) {
+  write("config.ini",
+        "[CONFIG]\r\nSERVER = (local) \r\nAUTOWIN=.t.\r\nPuerto=1433x\r\nVacio=\r\n"
+        "Flag1=T\r\nFlag2=.F.\r\nFlag3=SI\r\n");
+  TIni ini("Config.ini");  // another letter case than on disk
+  struct Case {
+    const char* key;
+    hr::Value def;
+    hr::Value want;
+  } cases[] = {
+      {"server", {}, "(local)"}, {"SERVER", "x", "(local)"},
+      {"Missing", {}, ""},       {"Missing", "dflt", "dflt"},
+      {"Missing", 7, 7},         {"Missing", true, true},
+      {"Puerto", 0, 1433},       {"Vacio", 3, 0},
+      {"autowin", false, true},  {"Flag1", false, true},
+      {"Flag2", true, false},    {"Flag3", true, false},
+      {"Vacio", true, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ini.GetEntry("config", c.key, c.def), c.want) << c.key;
+  EXPECT_EQ(ini.GetEntry("OTRA", "SERVER"), hr::Value(""));
+  EXPECT_THROW(ini.GetEntry("CONFIG", "SERVER", hr::Date::today()), std::invalid_argument);
+}
+
+TEST_F(IniTest, SetEntryWritesTrimmedTextAndKeepsTheRestOfTheFile) {
+  write("CONFIG.INI",
+        "; ajustes\r\n[CONFIG]\r\nSERVER=viejo\r\nBD=nomina\r\n\r\n[VARIABLES]\r\nUsuario=ana\r\n");
+  TIni ini(".\\config.ini");
+  ini.SetEntry("config", "server", "  nuevo  ");
+  ini.SetEntry("Variables", "Empresa", "       1");
+  ini.SetEntry("CONFIG", "AUTOWIN", true);
+  ini.SetEntry("MAIL", "Puerto", 587);
+  EXPECT_EQ(read("CONFIG.INI"),
+            "; ajustes\r\n[CONFIG]\r\nSERVER=nuevo\r\nBD=nomina\r\nAUTOWIN=.T.\r\n\r\n"
+            "[VARIABLES]\r\nUsuario=ana\r\nEmpresa=1\r\n\r\n[MAIL]\r\nPuerto=587\r\n");
+  EXPECT_EQ(ini.GetEntry("mail", "PUERTO", 0), hr::Value(587));
+}
+
+TEST_F(IniTest, WindowsBytesReadAsText) {
+  write("quorado.ini",
+        "[ADO]\r\nNombre=Compa\xF1\xED"
+        "a\r\nOtro=Año\r\n");
+  TIni ini("QuorAdo.ini");
+  EXPECT_EQ(ini.GetEntry("ado", "nombre").asText(), "Compañía");
+  EXPECT_EQ(ini.GetEntry("ado", "otro").asText(), "Año");
+}
+
+TEST_F(IniTest, AMissingFileReadsEmptyAndIsCreatedOnWrite) {
+  TIni ini("Kolvane.ini");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "SERVER"), hr::Value(""));
+  ini.SetEntry("CONEXION", "SERVER", "srv");
+  EXPECT_EQ(read("Kolvane.ini"), "[CONEXION]\r\nSERVER=srv\r\n");
+}
+
+}  // namespace
