@@ -1,14 +1,17 @@
 #include "platform/kit/arraybrowse.h"
 
 #include <QAbstractTableModel>
+#include <QBrush>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 #include <stdexcept>
 
+#include "platform/kit/application.h"
 #include "platform/kit/detail.h"
 #include "platform/kit/testdriver.h"
 
@@ -24,6 +27,7 @@ struct TArrayBrowse::State {
     bool alignSet = false;
     int width = -1;
     bool visible = true;
+    std::function<std::string(const hr::Value&)> images;
   };
   TArrayBrowse* self = nullptr;
   hr::Value rows = hr::Array{};
@@ -62,7 +66,19 @@ class BrowseModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& i, int role) const override {
     if (!i.isValid() || i.row() >= int(s_.order.size())) return {};
     int row = s_.order[size_t(i.row())];
-    if (role == Qt::DisplayRole) return qs(s_.cellText(row, i.column() + 1));
+    const auto& col = s_.cols[size_t(i.column())];
+    if (role == Qt::DisplayRole)
+      return col.images ? QVariant() : QVariant(qs(s_.cellText(row, i.column() + 1)));
+    if (role == Qt::DecorationRole && col.images) {
+      std::string path = App().ResourcePath(col.images(s_.cell(row, i.column() + 1)));
+      return path.empty() ? QVariant() : QVariant(QPixmap(qs(path)));
+    }
+    if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && s_.self->OnDrawRow) {
+      Color back = clNone, fore = clNone;
+      s_.self->OnDrawRow(row, back, fore);
+      const Color& c = role == Qt::BackgroundRole ? back : fore;
+      return c.none ? QVariant() : QVariant(QBrush(QColor(c.r, c.g, c.b)));
+    }
     if (role == Qt::TextAlignmentRole) {
       const auto& c = s_.cols[size_t(i.column())];
       Align a = c.alignSet ? c.align
@@ -457,6 +473,11 @@ int TBrowseColumn::Width() const { return browse_->s_->view->columnWidth(index_ 
 void TBrowseColumn::SetVisible(bool visible) {
   browse_->s_->cols[size_t(index_ - 1)].visible = visible;
   browse_->s_->applyColumns();
+}
+void TBrowseColumn::SetImages(std::function<std::string(const hr::Value&)> pictureOf) {
+  browse_->s_->cols[size_t(index_ - 1)].images = std::move(pictureOf);
+  browse_->s_->model->reset();
+  browse_->s_->showCurrent();
 }
 bool TBrowseColumn::Visible() const { return browse_->s_->cols[size_t(index_ - 1)].visible; }
 

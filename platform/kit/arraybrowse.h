@@ -30,6 +30,9 @@ class TBrowseColumn {
   int Width() const;
   void SetVisible(bool visible);
   bool Visible() const;
+  // Shows a picture in place of the text: the resource named by the
+  // function for each cell's value ("angulo2" for a marked row...).
+  void SetImages(std::function<std::string(const hr::Value&)> pictureOf);
 
   TBrowseColumn(TArrayBrowse* browse, int index) : browse_(browse), index_(index) {}
 
@@ -95,6 +98,9 @@ class TArrayBrowse : public TControl {
 
   std::function<void()> OnChange;    // the user moved to another row
   std::function<void()> OnDblClick;  // on a row
+  // Colours a row as it is drawn: row is the 1-based array row; the handler
+  // may set the background and text colours.
+  std::function<void(int row, Color& background, Color& text)> OnDrawRow;
 
  private:
   friend class TBrowseColumn;

@@ -1,4 +1,6 @@
-// Kit-internal: the Qt side of the controls. Never included by program code.
+// Kit-internal: the Qt side of the controls. Never included by program
+// code; other platform pieces (the report preview) include it to build
+// their own controls on ControlImpl.
 #pragma once
 
 #include <QPointer>

@@ -306,6 +306,15 @@ void TForm::SetPicture(const std::string& resource) {
   client->update();
 }
 
+std::string TForm::Placement() const {
+  return impl().widget->saveGeometry().toBase64().toStdString();
+}
+
+void TForm::SetPlacement(const std::string& text) {
+  if (text.empty()) return;
+  impl().widget->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(text)));
+}
+
 std::string TForm::ClassName() const { return detail::className(typeid(*this)); }
 
 }  // namespace hr::kit

@@ -79,6 +79,11 @@ class TForm : public TControl {
   // Background: colour (SetColor) or a picture resource stretched over the client area.
   void SetPicture(const std::string& resource);
 
+  // The window's place and size as text, to keep between runs; SetPlacement
+  // ignores text it cannot read.
+  std::string Placement() const;
+  void SetPlacement(const std::string& text);
+
   // The menu bar, made on first use.
   TMenuBar* Menu();
 

@@ -276,6 +276,10 @@ void TestDriver::ClickOption(TOptionList& list, int item) {
   b->click();
 }
 
+void TestDriver::FireTimer(TTimer& timer) {
+  if (timer.Active()) detail::fire(timer.OnTimer);
+}
+
 void TestDriver::CloseWindow(TForm& form) { form.impl().widget->close(); }
 
 void TestDriver::RunLater(std::function<void()> fn) {

@@ -33,6 +33,7 @@
 #include "platform/kit/menu.h"
 #include "platform/kit/msgbox.h"
 #include "platform/kit/pickers.h"
+#include "platform/kit/statics.h"
 
 namespace hr::kit {
 
@@ -122,6 +123,8 @@ class TestDriver {
   static void SelectPage(TFolder& folder, int index);
   static void CloseTab(TFolder& folder, int index);
   static void ClickOption(TOptionList& list, int item);
+  // A timer's interval elapses once (only while it is started).
+  static void FireTimer(TTimer& timer);
   // The user closes the window with its close box (OnClose may veto).
   static void CloseWindow(TForm& form);
 

@@ -1,6 +1,8 @@
 // The array browse: selection, hidden columns, pictures, filter and sort.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 
@@ -139,6 +141,31 @@ TEST_F(BrowseTest, DoubleClickSelectsTheRowAndRaisesTheEvent) {
   TestDriver::DblClickRow(*browse, 3);
   EXPECT_EQ(dbl, 1);
   EXPECT_EQ(at, 3);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowseTest, DrawRowHandlerColoursTheRowsItChooses) {
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  browse->OnDrawRow = [](int row, Color& back, Color&) {
+    if (row == 2) back = clYellow;
+  };
+  TestDriver::SelectRow(*browse, 1);
+  browse->Refresh();
+  QImage png;
+  std::string path = ::testing::TempDir() + "kit_browse_rows.png";
+  ASSERT_TRUE(TestDriver::SavePng(*browse, path));
+  png.load(QString::fromStdString(path));
+  ASSERT_FALSE(png.isNull());
+  // Count yellow pixels: only the second row is painted.
+  int yellow = 0;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x)
+      if (png.pixelColor(x, y) == QColor(255, 255, 0)) ++yellow;
+  EXPECT_GT(yellow, 1000);
+  EXPECT_LT(yellow, png.width() * 30);
 }
 
 }  // namespace

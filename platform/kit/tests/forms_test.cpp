@@ -225,3 +225,26 @@ TEST(Forms, SavedPngShowsTheWindowAndItsControls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Forms, PlacementTextRestoresPositionAndSize) {
+  TestDriver drv;
+  auto* a = new TVentana;
+  a->New();
+  a->Show();
+  a->Move(40, 60);
+  a->Resize(300, 150);
+  std::string saved = a->Placement();
+  EXPECT_FALSE(saved.empty());
+  auto* b = new TVentana;
+  b->New();
+  b->SetPlacement(saved);
+  b->Show();
+  EXPECT_EQ(b->Width(), 300);
+  EXPECT_EQ(b->Height(), 150);
+  b->SetPlacement("not a placement");  // ignored
+  EXPECT_EQ(b->Width(), 300);
+}
+
+}  // namespace
