@@ -1,0 +1,154 @@
+// A 10,000-row list rendered to PDF by the report engine, against the floor:
+// the same texts at the same positions drawn straight onto a QPdfWriter.
+//   build/bench/report_bench --benchmark_min_time=1
+// BM_EngineOverFloor reports engine time / floor time as "ratio".
+#include <benchmark/benchmark.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <chrono>
+
+#include "platform/report/layout.h"
+#include "platform/report/paint.h"
+#include "platform/report/tests/fixtures.h"
+
+namespace {
+
+using namespace hr::report;
+
+const char* kTemplate =
+    R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="215.9" PaperHeight="279.4">
+  <TfrxPageHeader Name="H" Top="0" Height="24">
+    <TfrxMemoView Left="0" Top="0" Width="700" Height="20" Font.Height="-13" Font.Style="1" Text="Listado de personal"/>
+  </TfrxPageHeader>
+  <TfrxMasterData Name="M" Top="40" Height="18" DataSetName="Datos">
+    <TfrxMemoView Left="0" Top="0" Width="60" Height="18" Font.Height="-11" Text="[Datos.&#34;numero.001&#34;]"/>
+    <TfrxMemoView Left="70" Top="0" Width="300" Height="18" Font.Height="-11" Text="[Datos.&#34;nombre.002&#34;]"/>
+    <TfrxMemoView Left="380" Top="0" Width="120" Height="18" Font.Height="-11" Text="[Datos.&#34;depto.003&#34;]"/>
+    <TfrxMemoView Left="510" Top="0" Width="120" Height="18" Font.Height="-11" HAlign="haRight" DisplayFormat.Kind="fkNumeric" DisplayFormat.FormatStr="%2.2n" Text="[Datos.&#34;importe.004&#34;]"/>
+  </TfrxMasterData>
+  <TfrxPageFooter Name="F" Top="100" Height="20">
+    <TfrxMemoView Left="0" Top="0" Width="300" Height="18" Font.Height="-11" Text="Página [Page#] de [TotalPages#]"/>
+  </TfrxPageFooter>
+</TfrxReportPage></TfrxReport>)";
+
+struct Fixture {
+  QTemporaryDir dir;
+  test::VectorData data;
+  std::shared_ptr<Template> tpl;
+  Fixture() {
+    data.fields = {"numero.001", "nombre.002", "depto.003", "importe.004"};
+    for (int i = 0; i < 10000; ++i)
+      data.rows.push_back({hr::Value(i + 1), hr::Value("EMPLEADO NUMERO " + std::to_string(i + 1)),
+                           hr::Value("DEPTO " + std::to_string(i % 37)),
+                           hr::Value(1000.25 + i * 3.5)});
+    tpl = std::make_shared<Template>(loadTemplateFromBytes(kTemplate, "bench.fr3"));
+  }
+  std::string file(const char* name) { return dir.filePath(name).toStdString(); }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+void engine(Fixture& f) {
+  PreparedReport r = layoutReport(f.tpl, {f.data.source("Datos")}, {});
+  std::string error;
+  if (!exportPdf(r, f.file("engine.pdf"), error)) throw std::runtime_error(error);
+}
+
+// The texts and rectangles of a laid-out report, drawn with no engine at all.
+struct Floor {
+  struct Text {
+    QRectF rect;
+    QString text;
+    int flags;
+    QFont font;
+  };
+  std::vector<std::vector<Text>> pages;
+  QPageSize size;
+};
+
+Floor floorOf(Fixture& f) {
+  PreparedReport r = layoutReport(f.tpl, {f.data.source("Datos")}, {});
+  Floor fl;
+  fl.size = QPageSize(QSizeF(r.pages[0].widthMm, r.pages[0].heightMm), QPageSize::Millimeter);
+  for (auto& pg : r.pages) {
+    fl.pages.emplace_back();
+    for (auto& it : pg.items) {
+      const MemoView& m = it.memo();
+      QFont font(QString::fromStdString(m.font.name));
+      font.setPixelSize(static_cast<int>(m.font.pixelSize));
+      font.setBold(m.font.bold);
+      int flags = (m.hAlign == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap;
+      fl.pages.back().push_back({QRectF(it.rect.x + 2, it.rect.y + 1, it.rect.w - 4, it.rect.h - 2),
+                                 QString::fromStdString(it.text), flags, font});
+    }
+  }
+  return fl;
+}
+
+void floorDraw(Fixture& f, const Floor& fl) {
+  QPdfWriter w(QString::fromStdString(f.file("floor.pdf")));
+  w.setResolution(600);
+  w.setPageMargins(QMarginsF(0, 0, 0, 0));
+  w.setPageSize(fl.size);
+  QPainter p(&w);
+  double scale = w.logicalDpiX() / 96.0;
+  for (size_t i = 0; i < fl.pages.size(); ++i) {
+    if (i) w.newPage();
+    p.save();
+    p.scale(scale, scale);
+    for (auto& t : fl.pages[i]) {
+      p.setFont(t.font);
+      p.drawText(t.rect, t.flags, t.text);
+    }
+    p.restore();
+  }
+}
+
+void BM_ReportToPdf(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) engine(f);
+}
+BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
+
+void BM_QPainterFloor(benchmark::State& state) {
+  auto& f = fixture();
+  Floor fl = floorOf(f);
+  for (auto _ : state) floorDraw(f, fl);
+}
+BENCHMARK(BM_QPainterFloor)->Unit(benchmark::kMillisecond);
+
+void BM_EngineOverFloor(benchmark::State& state) {
+  auto& f = fixture();
+  Floor fl = floorOf(f);
+  double engineSecs = 0, floorSecs = 0;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    engine(f);
+    auto t1 = std::chrono::steady_clock::now();
+    floorDraw(f, fl);
+    auto t2 = std::chrono::steady_clock::now();
+    engineSecs += std::chrono::duration<double>(t1 - t0).count();
+    floorSecs += std::chrono::duration<double>(t2 - t1).count();
+  }
+  state.counters["ratio"] = floorSecs > 0 ? engineSecs / floorSecs : 0;
+}
+BENCHMARK(BM_EngineOverFloor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
