@@ -7,9 +7,7 @@
 
 #include "platform/db/engine.h"
 #include "platform/db/sqlserver.h"
-#ifdef HR_DB_HAVE_EMBEDDED
 #include "platform/db/tsql/embedded.h"
-#endif
 
 namespace hr::db {
 
@@ -46,11 +44,7 @@ std::unique_ptr<Connection> connect(const ConnectionSpec& spec, int timeoutSecon
                       "' is not available: only SQL Server providers (SQLOLEDB) are.");
   if (spec.server.empty()) throw DbError(kProviderError, "The connection string names no server.");
   if (isLocalFolder(spec.server)) {
-#ifdef HR_DB_HAVE_EMBEDDED
-    return openEmbedded(spec.server, spec.database);
-#else
-    throw DbError(kProviderError, "The embedded database engine is not part of this build.");
-#endif
+    return tsql::openEmbedded(spec.server, spec.database);
   }
   return openSqlServer(spec, timeoutSeconds);
 }

@@ -75,7 +75,7 @@ int runCommand(const Args& args) {
   std::vector<Batch> batches = splitAtGo(content.str());
   size_t i = 0;
   try {
-    auto db = openTarget(args[0]);
+    auto db = openTarget(args[0], true);
     for (; i < batches.size(); ++i) db->execute(batches[i].text);
   } catch (const hr::db::DbError& e) {
     if (i < batches.size())

@@ -5,21 +5,21 @@
 #include <filesystem>
 #include <ostream>
 
+#include "platform/db/tsql/embedded.h"
+
 namespace hrdb {
 
-std::unique_ptr<hr::db::Connection> openTarget(std::string_view target) {
+std::unique_ptr<hr::db::Connection> openTarget(std::string_view target, bool create) {
   if (target.find('=') != std::string_view::npos)
     return hr::db::connect(hr::db::parseConnectionString(target));
-  // A database file: its folder is the server, its name the database.
   std::filesystem::path file(target);
-  hr::db::ConnectionSpec spec;
-  spec.provider = "SQLOLEDB";
-  spec.server = file.has_parent_path() ? file.parent_path().string() : ".";
-  spec.database = file.stem().string();
+  if (file.extension() != ".db")
+    throw hr::db::DbError(2, "An embedded database file ends in .db: " + file.string());
+  std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
   std::error_code ec;
-  if (!std::filesystem::is_directory(spec.server, ec))
-    throw hr::db::DbError(2, "The folder of the database file does not exist: " + spec.server);
-  return hr::db::connect(spec);
+  if (!std::filesystem::is_directory(folder, ec))
+    throw hr::db::DbError(2, "The folder of the database file does not exist: " + folder);
+  return hr::db::tsql::openEmbedded(folder, file.stem().string(), create);
 }
 
 std::string formatValue(const hr::Value& value) {

@@ -16,8 +16,9 @@ namespace hrdb {
 using Args = std::vector<std::string>;
 
 // TARGET: a SQLOLEDB connection string (it holds '='), or else the path of
-// an embedded database file. Throws hr::db::DbError.
-std::unique_ptr<hr::db::Connection> openTarget(std::string_view target);
+// an embedded database file (<folder>/<name>.db), made when missing only if
+// create is set. Throws hr::db::DbError.
+std::unique_ptr<hr::db::Connection> openTarget(std::string_view target, bool create = false);
 
 // Tab-separated rows, the column names first; NULL as NULL, dates as
 // yyyy-mm-dd hh:mm:ss, numbers without trailing zeros, binary as 0x... hex.

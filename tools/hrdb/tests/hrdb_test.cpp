@@ -104,6 +104,49 @@ TEST_F(HrdbProcess, ServerErrorGoesToStandardErrorWithItsNumber) {
   EXPECT_EQ(r.err.find("Secreto99"), std::string::npos);
 }
 
+TEST_F(HrdbProcess, RunsAScriptThenPrintsRows) {
+  std::string db = (dir_ / "nomina.db").string();
+  std::ofstream(dir_ / "setup.sql")
+      << "create table puestos (puesto int, nombre varchar(30),\n"
+         "  sueldo numeric(10,2), alta datetime)\n"
+         "  go  \n"
+         "insert into puestos values (1, 'CAJERO', 150.50, '20240105')\n"
+         "insert into puestos values (2, 'O''Brien', 900, NULL)\n"
+         "Go\n"
+         "\n"
+         "insert into puestos values (3, 'ULTIMO', 0.25, '20241231 08:30')\n";
+  Outcome r = hrdb({"run", db, (dir_ / "setup.sql").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  r = hrdb({"exec", db, "select puesto, nombre, sueldo, alta from puestos order by puesto"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "puesto\tnombre\tsueldo\talta\n"
+            "1\tCAJERO\t150.5\t2024-01-05 00:00:00\n"
+            "2\tO'Brien\t900\tNULL\n"
+            "3\tULTIMO\t0.25\t2024-12-31 08:30:00\n");
+  // A statement without rows prints nothing.
+  r = hrdb({"exec", db, "delete from puestos where puesto = 3"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(HrdbProcess, FailingBatchStopsTheScriptWithItsLine) {
+  std::string db = (dir_ / "nomina.db").string();
+  std::ofstream(dir_ / "bad.sql")
+      << "create table t (n int)\nGO\ninsert into nowhere values (1)\nGO\n"
+         "insert into t values (1)\nGO\n";
+  Outcome r = hrdb({"run", db, (dir_ / "bad.sql").string()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("the batch from line 3 failed"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("hrdb: error 208: "), std::string::npos) << r.err;
+  r = hrdb({"exec", db, "select count(*) as n from t"});
+  EXPECT_EQ(r.out, "n\n0\n");
+  r = hrdb({"exec", (dir_ / "absent.db").string(), "select 1"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("hrdb: error 4060: "), std::string::npos) << r.err;
+}
+
 TEST_F(HrdbProcess, MissingScriptFails) {
   Outcome r = hrdb({"run", (dir_ / "x.db").string(), (dir_ / "none.sql").string()});
   EXPECT_EQ(r.exitCode, 1);

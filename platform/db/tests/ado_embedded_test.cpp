@@ -1,0 +1,166 @@
+// ADO objects on the real embedded engine, in a fresh folder per test.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "common/sqlliteral.h"
+#include "platform/db/ado.h"
+#include "platform/db/tsql/embedded.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hr::ado::AdoError;
+using hr::ado::Command;
+using hr::ado::Connection;
+using hr::ado::CreateObjectAs;
+using hr::ado::Recordset;
+
+class AdoEmbedded : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ =
+        fs::temp_directory_path() / ("ado_test_" + std::to_string(getpid()) + "_" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    hr::db::tsql::openEmbedded(dir_.string(), "nomina", true);
+    cs_ = "provider=SQLOLEDB;OLE DB Services= -2;server=" + dir_.string() +
+          ";database=nomina;uid=sa;pwd=x;";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::shared_ptr<Connection> open() {
+    auto cn = CreateObjectAs<Connection>("Adodb.connection");
+    cn->ConnectionString = cs_;
+    cn->Open();
+    return cn;
+  }
+
+  static std::string trapped(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const AdoError& e) {
+      return e.what();
+    }
+    return "(no failure)";
+  }
+
+  fs::path dir_;
+  std::string cs_;
+};
+
+TEST_F(AdoEmbedded, RecordsetWalksRowsCountedFromZero) {
+  auto cn = open();
+  auto cmd = CreateObjectAs<Command>("Adodb.Command");
+  cmd->ActiveConnection = cn;
+  cn->Execute("create table puestos (puesto int, nombre varchar(40), sueldo numeric(10,2))");
+  cn->Execute(
+      "insert into puestos values (2, 'CAJERO', 150.5) insert into puestos values (1, 'GERENTE', "
+      "900)");
+  auto rs = CreateObjectAs<Recordset>("ADODB.Recordset");
+  rs->Open("select nombre, sueldo, puesto from puestos order by puesto", cn);
+  ASSERT_FALSE(rs->Eof());
+  EXPECT_EQ(rs->Fields(0).Value, hr::Value("GERENTE"));
+  EXPECT_EQ(rs->Fields(1).Value, hr::Value(900));
+  EXPECT_EQ(rs->Fields(2).Name, "puesto");
+  rs->MoveNext();
+  EXPECT_EQ(rs->Fields(0).Value, hr::Value("CAJERO"));
+  EXPECT_EQ(rs->Fields(1).Value, hr::Value(150.5));
+  rs->MoveNext();
+  EXPECT_TRUE(rs->Eof());
+  EXPECT_EQ(trapped([&] { rs->Fields(0); }),
+            "Value\r\nEither BOF or EOF is True, or the current record has been deleted. Requested "
+            "operation requires a current record.");
+  rs->MoveFirst();
+  EXPECT_EQ(rs->Fields(0).Value, hr::Value("GERENTE"));
+  EXPECT_EQ(
+      trapped([&] { rs->Fields(3); }),
+      "Fields\r\nItem cannot be found in the collection corresponding to the requested name or "
+      "ordinal.");
+  rs->Close();
+  EXPECT_TRUE(rs->Eof());
+}
+
+// Kolvane's way: one recordset, its connection given once, every statement
+// through Open, queries and commands alike.
+TEST_F(AdoEmbedded, OneRecordsetRunsCommandsAndQueries) {
+  auto cn = CreateObjectAs<Connection>("Adodb.connection");
+  cn->Open(cs_);
+  auto rs = CreateObjectAs<Recordset>("Adodb.RecordSet");
+  rs->ActiveConnection = cn;
+  rs->Properties(31).Value = 30;
+  rs->Open("create table sistema (sistema char(2), Nombre varchar(60))");
+  rs->Open(
+      "INSERT INTO [sistema]([sistema], [Nombre]) VALUES('CC', 'PORTAL P/CAPTURA POR CENTRO DE "
+      "COSTOS')");
+  EXPECT_FALSE(rs->isOpen());
+  rs->Open("Select * from sistema where sistema='cc'");
+  ASSERT_FALSE(rs->Eof());
+  EXPECT_EQ(rs->Fields(1).Value, hr::Value("PORTAL P/CAPTURA POR CENTRO DE COSTOS"));
+  EXPECT_EQ(trapped([&] { rs->Open("select 1"); }),
+            "Open\r\nOperation is not allowed when the object is open.");
+  rs->Close();
+  rs->Open("delete from sistema");
+  rs->Open("Select * from sistema");
+  EXPECT_TRUE(rs->Eof());
+}
+
+TEST_F(AdoEmbedded, EngineFailureReachesTheTrapAsOperationAndDescription) {
+  auto cn = open();
+  std::string shown = trapped([&] { cn->Execute("insert into no_such_table values (1)"); });
+  EXPECT_EQ(shown.rfind("Execute\r\n", 0), 0u) << shown;
+  EXPECT_NE(shown.find("no_such_table"), std::string::npos) << shown;
+  auto rs = CreateObjectAs<Recordset>("Adodb.RecordSet");
+  shown = trapped([&] { rs->Open("select * from no_such_table", cn); });
+  EXPECT_EQ(shown.rfind("Open\r\n", 0), 0u) << shown;
+  EXPECT_FALSE(rs->isOpen());
+}
+
+TEST_F(AdoEmbedded, QuotedTextRoundTripsThroughTheLiteralHelper) {
+  auto cn = open();
+  cn->Execute("create table personas (nombre varchar(40))");
+  std::string typed = "O'Brien'); delete from personas; --";
+  cn->Execute("insert into personas values ('" + hr::SqlText(typed) + "')");
+  auto rs = CreateObjectAs<Recordset>("Adodb.RecordSet");
+  rs->Open("select nombre from personas where nombre = '" + hr::SqlText(typed) + "'", cn);
+  ASSERT_FALSE(rs->Eof());
+  EXPECT_EQ(rs->Fields(0).Value, hr::Value(typed));
+}
+
+// A server naming a folder is the embedded engine; its master lists the
+// databases found there.
+TEST_F(AdoEmbedded, MasterOfTheFolderListsItsDatabases) {
+  hr::db::tsql::openEmbedded(dir_.string(), "Empresa2", true);
+  auto cn = CreateObjectAs<Connection>("Adodb.connection");
+  cn->Open("Provider=SQLOLEDB;OLE DB Services=-2;Server=" + dir_.string() +
+           ";database=master;Trusted_Connection=yes");
+  auto rs = CreateObjectAs<Recordset>("Adodb.RecordSet");
+  rs->Open("select name from sysdatabases order by name", cn);
+  std::vector<std::string> names;
+  for (; !rs->Eof(); rs->MoveNext()) names.push_back(rs->Fields(0).Value.asText());
+  EXPECT_EQ(names, (std::vector<std::string>{"Empresa2", "master", "nomina"}));
+}
+
+// The programs open several connections on one database at once.
+TEST_F(AdoEmbedded, SeveralConnectionsWriteOneDatabase) {
+  auto first = open();
+  first->Execute("create table bitacora (origen varchar(10), n int)");
+  std::vector<std::shared_ptr<Connection>> others = {open(), open(), open()};
+  for (int round = 0; round < 5; ++round) {
+    first->Execute("insert into bitacora values ('first', " + std::to_string(round) + ")");
+    for (size_t i = 0; i < others.size(); ++i)
+      others[i]->Execute("insert into bitacora values ('other" + std::to_string(i) + "', " +
+                         std::to_string(round) + ")");
+  }
+  others[1]->Execute("update bitacora set n = n + 100 where origen = 'first'");
+  auto rs = CreateObjectAs<Recordset>("Adodb.RecordSet");
+  rs->Open("select count(*), sum(n) from bitacora", others[2]);
+  ASSERT_FALSE(rs->Eof());
+  EXPECT_EQ(rs->Fields(0).Value, hr::Value(20));
+  EXPECT_EQ(rs->Fields(1).Value, hr::Value(4 * 10 + 500));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "platform/kitdb/adodatasource.h"
+
+#include "platform/kit/msgbox.h"
+
+namespace hr::kit {
+
+void ShowDataError(const std::string& operation, const db::DbError& error,
+                   const std::string& secret) {
+  std::string description = error.description();
+  if (!secret.empty()) {
+    for (size_t at = description.find(secret); at != std::string::npos;
+         at = description.find(secret, at + 4))
+      description.replace(at, secret.size(), "****");
+  }
+  MSGALERT(operation + "\r\n" + description + "\r\nError " + std::to_string(error.number()),
+           kDataControlsError);
+}
+
+bool TAdoDataSource::lConnected(bool connect) {
+  if (!connect) {
+    db_.reset();
+    return false;
+  }
+  if (db_) return true;
+  try {
+    db::ConnectionSpec spec = db::parseConnectionString(cConnect);
+    if (spec.user.empty()) spec.user = cUser;
+    if (spec.password.empty()) spec.password = cPassword;
+    db_ = db::connect(spec, nConnTimeOut);
+  } catch (const db::DbError& e) {
+    std::string secret = cPassword;
+    try {
+      if (std::string own = db::parseConnectionString(cConnect).password; !own.empty())
+        secret = own;
+    } catch (const db::DbError&) {
+    }
+    ShowDataError("TAdoDataSource:Connect", e, secret);
+    return false;
+  }
+  return true;
+}
+
+bool TAdoDataSource::Execute(std::string_view sql) {
+  try {
+    if (!db_) throw db::DbError(-2147467259, "The data source is not connected.");
+    db_->setCommandTimeout(nCommandTimeOut);
+    db_->execute(sql);
+  } catch (const db::DbError& e) {
+    ShowDataError("TAdoDataSource:Execute", e, cPassword);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hr::kit

@@ -1,0 +1,79 @@
+#include "platform/kitdb/sqlquery.h"
+
+#include <cctype>
+
+namespace hr::kit {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool TSqlQuery::Create() { return lOpen ? Open() : true; }
+
+bool TSqlQuery::Open() {
+  Close();
+  std::string operation = cProcess.empty() ? "TSqlQuery:Open" : "TSqlQuery:Open " + cProcess;
+  std::string secret = oDataSource ? oDataSource->cPassword : std::string();
+  try {
+    db::Connection* db = oDataSource ? oDataSource->connection() : nullptr;
+    if (!oDataSource) throw db::DbError(-2147467259, "The query has no data source.");
+    if (!db) throw db::DbError(-2147467259, "The data source is not connected.");
+    db->setCommandTimeout(oDataSource->nCommandTimeOut);
+    rows_ = db->execute(cSelect);
+  } catch (const db::DbError& e) {
+    ShowDataError(operation, e, secret);
+    return false;
+  }
+  lOpen = true;
+  return true;
+}
+
+void TSqlQuery::Close() {
+  rows_ = {};
+  at_ = 0;
+  bof_ = false;
+  lOpen = false;
+}
+
+hr::Array TSqlQuery::GetRows() const {
+  hr::Array rows;
+  rows.reserve(rows_.rows.size());
+  for (const auto& row : rows_.rows) rows.emplace_back(hr::Array(row.begin(), row.end()));
+  return rows;
+}
+
+hr::Array TSqlQuery::FieldNames() const {
+  return hr::Array(rows_.columns.begin(), rows_.columns.end());
+}
+
+int TSqlQuery::FieldPos(std::string_view name) const {
+  for (size_t i = 0; i < rows_.columns.size(); ++i)
+    if (sameName(rows_.columns[i], name)) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void TSqlQuery::Skip(long n) {
+  bof_ = false;
+  long target = static_cast<long>(at_) + n;
+  if (target < 0) {
+    bof_ = true;
+    target = 0;
+  }
+  at_ = std::min(static_cast<size_t>(target), rows_.rows.size());
+}
+
+hr::Value TSqlQuery::FieldGet(int n) const {
+  if (Eof() || n < 1 || n > FieldCount()) return hr::Value();
+  return rows_.rows[at_][n - 1];
+}
+
+}  // namespace hr::kit
