@@ -49,6 +49,8 @@ const ColumnInfo* TableInfo::column(const std::string& n) const {
 Catalog::Catalog(sqlite3* db, std::string folder, std::string database)
     : db_(db), folder_(std::move(folder)), database_(std::move(database)) {}
 
+Catalog::~Catalog() { sqlite3_finalize(versionQuery_); }
+
 bool Catalog::isMaster() const { return foldCase(database_) == "MASTER"; }
 
 std::string Catalog::schemaFor(const std::string& part) {
@@ -94,11 +96,12 @@ std::vector<std::string> Catalog::databaseNames() const {
 }
 
 bool Catalog::refreshIfChanged() {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "PRAGMA main.schema_version", -1, &st, nullptr) != SQLITE_OK)
+  if (!versionQuery_ && sqlite3_prepare_v2(db_, "PRAGMA main.schema_version", -1, &versionQuery_,
+                                           nullptr) != SQLITE_OK) {
     return false;
-  int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
-  sqlite3_finalize(st);
+  }
+  int v = sqlite3_step(versionQuery_) == SQLITE_ROW ? sqlite3_column_int(versionQuery_, 0) : -1;
+  sqlite3_reset(versionQuery_);
   if (v == schemaVersion_) return false;
   schemaVersion_ = v;
   tables_.clear();

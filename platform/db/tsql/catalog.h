@@ -41,6 +41,9 @@ long long objectIdOf(const std::string& name);
 class Catalog {
  public:
   Catalog(sqlite3* db, std::string folder, std::string database);
+  ~Catalog();
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
 
   const std::string& database() const { return database_; }
   const std::string& folder() const { return folder_; }
@@ -60,6 +63,7 @@ class Catalog {
   sqlite3* db_;
   std::string folder_, database_;
   int schemaVersion_ = -1;
+  sqlite3_stmt* versionQuery_ = nullptr;  // asked before every batch, so kept prepared
   std::map<std::string, TableInfo> tables_;
   std::map<std::string, std::string> attached_;
 };

@@ -1,5 +1,7 @@
 // The statements SQLite has no counterpart for: variables, flow of control,
 // procedures, transactions, errors.
+#include <cstdint>
+
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/parser.h"
 #include "platform/db/tsql/session.h"
@@ -65,6 +67,24 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
       run(compiled(&s, f, [&](Translator& t) { return t.truncate(s); }), f, nullptr);
       return Flow::Next;
     case StmtKind::CreateTable:
+      if (s.objectType == "TABLEVAR") {
+        std::string n = foldCase(s.target.back());
+        if (f.tableVars.count(n) || f.vars.count(n)) {
+          throw DbError(err::kDuplicateVariable, "The variable name '" + s.target.back() +
+                                                     "' has already been declared." + at(s.pos));
+        }
+        // Each frame has its own copy, so a procedure may reuse the name.
+        std::string temp = "#" + s.target.back() + "#" + std::to_string(f.depth) + "#" +
+                           std::to_string(reinterpret_cast<uintptr_t>(&f));
+        Stmt create = s;
+        create.target = {temp};
+        Translator t = translator(f);
+        for (const std::string& sql : t.createTable(create).sql) execSql(sql);
+        f.tableVars[n] = temp;
+        schemaChanged();
+        return Flow::Next;
+      }
+      [[fallthrough]];
     case StmtKind::CreateView:
     case StmtKind::CreateIndex:
     case StmtKind::AlterTable: {
@@ -109,14 +129,19 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
     case StmtKind::Declare:
       for (ProcParam& d : s.declares) {
         std::string n = foldCase(d.name);
-        if (f.vars.count(n)) {
+        auto seen = f.vars.find(n);
+        if (seen != f.vars.end() && seen->second.declaredBy == &d) {
+          if (d.defaultValue) assign(f, n, evaluate(d.defaultValue.get(), *d.defaultValue, f));
+          continue;
+        }
+        if (seen != f.vars.end()) {
           throw DbError(err::kDuplicateVariable,
                         "The variable name '" + d.name +
                             "' has already been declared. Variable names must be "
                             "unique within a query batch or stored procedure." +
                             at(s.pos));
         }
-        f.vars[n] = Variable{d.type, SqlValue::null()};
+        f.vars[n] = Variable{d.type, SqlValue::null(), &d};
         if (d.defaultValue) assign(f, n, evaluate(d.defaultValue.get(), *d.defaultValue, f));
       }
       return Flow::Next;
@@ -315,13 +340,10 @@ void Session::execDynamic(const std::string& sql, Frame& f) {
   try {
     execList(batch->statements, inner);
   } catch (...) {
-    for (const std::string& t : inner.tempTables)
-      execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
+    dropFrameTables(inner);
     throw;
   }
-  for (const std::string& t : inner.tempTables)
-    execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
-  schemaChanged();
+  dropFrameTables(inner);
 }
 
 void Session::execProcedure(Stmt& s, Frame& f) {
@@ -410,11 +432,7 @@ void Session::execProcedure(Stmt& s, Frame& f) {
         p.defaultValue->kind == ExprKind::Literal ? p.defaultValue->value : SqlValue::null();
     inner.vars[foldCase(p.name)] = Variable{p.type, coerce(v, p.type)};
   }
-  auto dropTemps = [&]() {
-    for (const std::string& t : inner.tempTables)
-      execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
-    if (!inner.tempTables.empty()) schemaChanged();
-  };
+  auto dropTemps = [&]() { dropFrameTables(inner); };
   try {
     execList(def.body, inner);
   } catch (...) {
@@ -446,6 +464,7 @@ void Session::execInsertExec(Stmt& s, Frame& f) {
   Frame rowFrame;
   rowFrame.batch = f.batch;
   rowFrame.vars = f.vars;
+  rowFrame.tableVars = f.tableVars;
   for (size_t k = 0; k < captured.columns.size(); ++k) {
     auto v = std::make_shared<Expr>();
     v->kind = ExprKind::Variable;

@@ -79,15 +79,18 @@ std::vector<std::string> Parser::name() {
   for (;;) {
     if (symbol(".")) {
       parts.emplace_back();  // db..table
-    } else if (cur().kind == Tok::Quoted || cur().kind == Tok::Word) {
-      parts.push_back(next().text);
+    } else if (cur().kind == Tok::Quoted || cur().kind == Tok::Word ||
+               (parts.empty() && cur().kind == Tok::Variable)) {
+      parts.push_back(next().text);  // a table variable is one part
     } else {
       fail();
     }
     if (!symbol(".")) break;
     next();
   }
-  if (parts.size() > 4) syntaxError(parts.back(), cur().pos);
+  if (parts.size() > 4 || (parts.size() > 1 && parts[0].starts_with("@"))) {
+    syntaxError(parts.back(), cur().pos);
+  }
   return parts;
 }
 

@@ -159,7 +159,6 @@ TableRefPtr Parser::tablePrimary() {
     expectSymbol(")");
     return inner;
   }
-  if (cur().kind == Tok::Variable) unsupported("table variable", cur().pos);
   r->name = name();
   if (symbol("(")) unsupported("table-valued function '" + r->name.back() + "'", cur().pos);
   r->alias = optionalAlias();

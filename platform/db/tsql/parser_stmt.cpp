@@ -310,7 +310,27 @@ StmtPtr Parser::declareStmt() {
     ProcParam v;
     v.name = next().text;
     acceptWord("AS");
-    if (word("TABLE")) unsupported("table variable", cur().pos);
+    if (word("TABLE")) {
+      if (!s->declares.empty()) fail();
+      next();
+      auto t = makeStmt(StmtKind::CreateTable, s->pos);
+      t->target = {v.name};
+      t->objectType = "TABLEVAR";
+      expectSymbol("(");
+      do {
+        if (symbol(")")) break;
+        TableConstraint k;
+        if (tableConstraint(k)) {
+          t->constraints.push_back(k);
+          continue;
+        }
+        ColumnDef c;
+        columnDef(c);
+        t->columnDefs.push_back(c);
+      } while (acceptSymbol(","));
+      expectSymbol(")");
+      return t;
+    }
     if (word("CURSOR")) unsupported("cursor", cur().pos);
     v.type = declaredType();
     if (acceptSymbol("=")) v.defaultValue = expr();

@@ -212,7 +212,27 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
 }
 
 Translator Session::translator(Frame& f) {
-  return Translator(*catalog_, [this, &f](const std::string& n) { return variableType(f, n); });
+  return Translator(
+      *catalog_, [this, &f](const std::string& n) { return variableType(f, n); },
+      [&f](const std::string& n) {
+        auto it = f.tableVars.find(n);
+        return it == f.tableVars.end() ? std::string() : it->second;
+      });
+}
+
+void Session::dropFrameTables(Frame& f) {
+  bool any = false;
+  for (const std::string& t : f.tempTables) {
+    execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
+    any = true;
+  }
+  for (const auto& [name, t] : f.tableVars) {
+    execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
+    any = true;
+  }
+  f.tempTables.clear();
+  f.tableVars.clear();
+  if (any) schemaChanged();
 }
 
 CompiledStmt& Session::compiled(const void* node, Frame& f,
@@ -350,7 +370,15 @@ ResultSet Session::run(std::string_view text) {
                              at(batch->statements[k]->pos));
     }
   }
-  execList(batch->statements, f);
+  try {
+    execList(batch->statements, f);
+  } catch (...) {
+    f.tempTables.clear();  // #tables of a batch live on with the connection
+    dropFrameTables(f);
+    throw;
+  }
+  f.tempTables.clear();
+  dropFrameTables(f);
   ResultSet out;
   if (first_) {
     for (const OutColumn& c : first_->columns) out.columns.push_back(c.name);

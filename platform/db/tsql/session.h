@@ -34,12 +34,14 @@ struct CompiledStmt {
 struct Variable {
   SqlType type;
   SqlValue value;
+  const void* declaredBy = nullptr;  // a DECLARE run again (in a loop) is no error
 };
 
 struct Frame {
   Batch* batch = nullptr;
-  std::map<std::string, Variable> vars;  // folded names
-  std::vector<std::string> tempTables;   // dropped when a procedure ends
+  std::map<std::string, Variable> vars;          // folded names
+  std::vector<std::string> tempTables;           // dropped when a procedure ends
+  std::map<std::string, std::string> tableVars;  // @t -> its temp table, dropped with the frame
   int depth = 0;
   long long returnValue = 0;
   std::string procedure;
@@ -94,6 +96,7 @@ class Session {
   void checkDeadline();
   [[noreturn]] void sqliteError(int rc, const std::string& sql);
   void execSql(const std::string& sql);
+  void dropFrameTables(Frame& f);
 
   sqlite3* db_ = nullptr;
   std::unique_ptr<Catalog> catalog_;

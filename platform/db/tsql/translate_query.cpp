@@ -23,6 +23,19 @@ Translator::Target Translator::resolveTable(const std::vector<std::string>& part
                                             bool mustExist) {
   Target t;
   t.name = parts.back();
+  if (!t.name.empty() && t.name[0] == '@') {
+    std::string temp = tableVars_ ? tableVars_(foldCase(t.name)) : "";
+    if (temp.empty()) {
+      throw DbError(1087, "Must declare the table variable \"" + t.name + "\"." + at(pos));
+    }
+    t.schema = "temp";
+    t.info = catalog_.table("temp", temp);
+    t.name = temp;
+    if (mustExist && !t.info) {
+      throw DbError(err::kInvalidObject, "Invalid object name '" + parts.back() + "'." + at(pos));
+    }
+    return t;
+  }
   std::string db = parts.size() >= 3 ? parts[parts.size() - 3] : "";
   t.schema = !t.name.empty() && t.name[0] == '#' ? "temp" : catalog_.schemaFor(db);
   t.info = catalog_.table(t.schema, t.name);
@@ -105,8 +118,8 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
            ") c WHERE m.type IN ('table','view')" + kHideInternal + ") AS " + a;
   }
   Target t = resolveTable(parts, pos, true);
-  src.table = t.name;
-  if (alias.empty()) src.alias = t.name;
+  src.table = parts.back()[0] == '@' ? parts.back() : t.name;
+  if (alias.empty()) src.alias = src.table;
   src.columns = t.info->columns;
   return quoteIdent(t.schema) + "." + quoteIdent(t.name) + " AS " + quoteIdent(src.alias);
 }

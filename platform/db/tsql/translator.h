@@ -35,7 +35,11 @@ using VariableTypes = std::function<std::optional<SqlType>(const std::string& na
 
 class Translator {
  public:
-  Translator(Catalog& catalog, VariableTypes vars) : catalog_(catalog), vars_(std::move(vars)) {}
+  // tableVariables: the temp table holding a table variable, "" when the
+  // variable was not declared.
+  Translator(Catalog& catalog, VariableTypes vars,
+             std::function<std::string(const std::string&)> tableVariables = {})
+      : catalog_(catalog), vars_(std::move(vars)), tableVars_(std::move(tableVariables)) {}
 
   Compiled query(Select& s);
   Compiled scalar(Expr& e);     // SELECT expr
@@ -101,6 +105,7 @@ class Translator {
 
   Catalog& catalog_;
   VariableTypes vars_;
+  std::function<std::string(const std::string&)> tableVars_;
   std::deque<Scope> scopes_;  // a deque: nested queries push while a Scope& is held
   std::vector<std::string> params_;
   bool needsDatabases_ = false;

@@ -131,15 +131,16 @@ std::optional<SqlType> typeFromName(std::string_view name) {
 }
 
 std::string sqliteDeclType(const SqlType& t) {
+  // SQLite takes words first and the size last: "varbinary BLOB(10)".
   std::string out = t.name;
+  const TypeFact* f = findFact(t.name);
+  if (f) out += f->affinityWord;
   if (t.kind == Kind::Decimal) {
     out += "(" + std::to_string(t.precision) + "," + std::to_string(t.scale) + ")";
   } else if ((t.kind == Kind::Text || t.kind == Kind::Binary) && t.length > 0 &&
              t.name != "sysname" && t.name != "uniqueidentifier") {
     out += "(" + std::to_string(t.length) + ")";
   }
-  const TypeFact* f = findFact(t.name);
-  if (f) out += f->affinityWord;
   return out;
 }
 

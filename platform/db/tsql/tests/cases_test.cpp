@@ -261,6 +261,17 @@ const Case kCases[] = {
     {"insert_exec",
      "CREATE TABLE r (codigo int, nombre varchar(20))\nGO\nINSERT INTO r EXEC ObtenEmpleado 1, 11",
      "SELECT * FROM r", "11|'luis'"},
+    {"table_variable", "",
+     "DECLARE @t TABLE (codigo int, nombre varchar(20)) INSERT INTO @t SELECT codigo, "
+     "rtrim(nombre) FROM empleados WHERE empresa = 1 UPDATE @t SET nombre = upper(nombre) WHERE "
+     "codigo = 11 SELECT x.codigo, x.nombre FROM @t x ORDER BY x.codigo",
+     "10|'Ana'; 11|'LUIS'"},
+    {"table_variable_gone_after_batch", "DECLARE @t TABLE (a int) INSERT INTO @t VALUES (1)",
+     "DECLARE @t TABLE (a int) SELECT count(*) FROM @t", "0"},
+    {"declare_inside_loop", "",
+     "DECLARE @i int SET @i = 0 DECLARE @s int SET @s = 0 WHILE @i < 3 BEGIN DECLARE @k int = 10 "
+     "SET @s = @s + @k + @i SET @i = @i + 1 END SELECT @s",
+     "33"},
     {"try_catch", "",
      "BEGIN TRY SELECT 1/0 END TRY BEGIN CATCH SELECT ERROR_NUMBER(), ERROR_MESSAGE() END CATCH",
      "8134|'Divide by zero error encountered.'"},
