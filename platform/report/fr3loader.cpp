@@ -276,6 +276,11 @@ class Loader {
         warn("condición del grupo " + b.name + " ilegible: " + e.what());
       }
     }
+    // Bands and memos keep the height the template gives them.
+    if (a.flag("Stretched", false))
+      warn("banda " + b.name + ": el estiramiento no está disponible, se imprime con su altura");
+    if (a.flag("KeepTogether", false) || a.flag("ReprintOnNewPage", false))
+      warn("banda " + b.name + ": KeepTogether y ReprintOnNewPage no están disponibles");
     bool visible = a.flag("Visible", true);
     while (xml_.readNextStartElement()) {
       if (!readObject(b.objects)) {
@@ -361,6 +366,9 @@ class Loader {
     m.vAlign = v == "VACENTER" ? VAlign::Center : v == "VABOTTOM" ? VAlign::Bottom : VAlign::Top;
     m.wordWrap = a.flag("WordWrap", true);
     m.hideZeros = a.flag("HideZeros", false);
+    std::string stretch = hr::Upper(a.text("StretchMode", "smDontStretch"));
+    if (stretch != "SMDONTSTRETCH" || a.flag("AutoWidth", false))
+      warn("memo " + m.name + ": el ajuste de tamaño no está disponible, se imprime con su tamaño");
     m.displayFormat.format = a.text("DisplayFormat.FormatStr");
     if (!m.displayFormat.format.empty()) {
       std::string kind = hr::Upper(a.text("DisplayFormat.Kind", "fkText"));

@@ -258,6 +258,7 @@ class Layout : public EvalContext {
     pageHeader_ = bandOf(page, BandKind::PageHeader);
     pageFooter_ = bandOf(page, BandKind::PageFooter);
     columnHeader_ = bandOf(page, BandKind::ColumnHeader);
+    columnFooter_ = bandOf(page, BandKind::ColumnFooter);
     firstOfTemplatePage_ = true;
     newPage();
     for (auto& blk : blocksOf(page)) runBlock(blk);
@@ -275,8 +276,8 @@ class Layout : public EvalContext {
     out_.pages.push_back(std::move(pg));
     pageNo_ = static_cast<int>(out_.pages.size());
     y_ = p.topMargin * kPixelsPerMm;
-    limit_ =
-        (p.paperHeight - p.bottomMargin) * kPixelsPerMm - (pageFooter_ ? pageFooter_->height : 0);
+    limit_ = (p.paperHeight - p.bottomMargin) * kPixelsPerMm -
+             (pageFooter_ ? pageFooter_->height : 0) - (columnFooter_ ? columnFooter_->height : 0);
     bool first = firstOfTemplatePage_;
     firstOfTemplatePage_ = false;
     if (first)
@@ -289,6 +290,8 @@ class Layout : public EvalContext {
   }
 
   void finishPage(bool last) {
+    // The column footer closes the body of every page, right under it.
+    if (columnFooter_) placeHere(*columnFooter_);
     if (pageFooter_ && (!last || pageFooter_->printOnLastPage) &&
         (pageNo_ > 1 || pageFooter_->printOnFirstPage)) {
       y_ = (curPageC_->paperHeight - curPageC_->bottomMargin) * kPixelsPerMm - pageFooter_->height;
@@ -531,7 +534,8 @@ class Layout : public EvalContext {
   PreparedReport out_;
   ReportPage* curPage_ = nullptr;
   const ReportPage* curPageC_ = nullptr;
-  const Band *pageHeader_ = nullptr, *pageFooter_ = nullptr, *columnHeader_ = nullptr;
+  const Band *pageHeader_ = nullptr, *pageFooter_ = nullptr, *columnHeader_ = nullptr,
+             *columnFooter_ = nullptr;
   bool firstOfTemplatePage_ = true, fresh_ = true;
   double y_ = 0, limit_ = 0;
   int pageNo_ = 0, totalPages_ = 0, line_ = 0, depth_ = 0;

@@ -105,7 +105,7 @@ TEST(Layout, UnknownObjectsAreSkippedAndTheRestPrints) {
       </TfrxReportTitle>
       <TfrxCrossView Name="X"/>
       <TfrxMasterData Name="M" Top="120" Height="18" RowCount="3">
-        <TfrxMemoView Name="M2" Left="0" Top="0" Width="200" Height="18" Text="fila [Line#] [Desconocida]"/>
+        <TfrxMemoView Name="M2" Left="0" Top="0" Width="200" Height="18" StretchMode="smActualHeight" Text="fila [Line#] [Desconocida]"/>
       </TfrxMasterData>
     </TfrxReportPage>
   </TfrxReport>)";
@@ -118,11 +118,36 @@ TEST(Layout, UnknownObjectsAreSkippedAndTheRestPrints) {
   EXPECT_NE(warnings.find("TfrxCheckBoxView"), std::string::npos);
   EXPECT_NE(warnings.find("TfrxCrossView"), std::string::npos);
   EXPECT_NE(warnings.find("SKSTAR"), std::string::npos);
+  EXPECT_NE(warnings.find("memo M2: el ajuste de tamaño no está disponible"), std::string::npos);
   PreparedReport r = layoutReport(tpl, {}, {});
   std::string t = pageText(r.pages[0]);
   EXPECT_NE(t.find("visible"), std::string::npos);
   EXPECT_NE(t.find("fila 1 \nfila 2 \nfila 3 \n"), std::string::npos);
   EXPECT_EQ(r.pages[0].items.size(), 6u);  // memo, line, shape, three rows
+}
+
+TEST(Layout, ColumnHeaderAndFooterFrameTheRowsOfEveryPage) {
+  const char* xml =
+      R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="100" PaperHeight="100" TopMargin="5" BottomMargin="5">
+    <TfrxColumnHeader Name="CH" Top="0" Height="20"><TfrxMemoView Left="0" Top="0" Width="200" Height="18" Text="COLUMNAS"/></TfrxColumnHeader>
+    <TfrxMasterData Name="M" Top="40" Height="20" RowCount="30"><TfrxMemoView Left="0" Top="0" Width="200" Height="18" Text="R[Line#]"/></TfrxMasterData>
+    <TfrxColumnFooter Name="CF" Top="80" Height="20"><TfrxMemoView Left="0" Top="0" Width="200" Height="18" Text="PIE"/></TfrxColumnFooter>
+    <TfrxPageFooter Name="PF" Top="120" Height="20"><TfrxMemoView Left="0" Top="0" Width="200" Height="18" Text="[Page#]"/></TfrxPageFooter>
+  </TfrxReportPage></TfrxReport>)";
+  PreparedReport r = layoutReport(load(xml), {}, {});
+  ASSERT_GT(r.pages.size(), 2u);
+  int rows = 0;
+  for (auto& pg : r.pages) {
+    std::string t = pageText(pg);
+    EXPECT_EQ(t.rfind("COLUMNAS\nR", 0), 0u) << t;
+    size_t pie = t.find("PIE\n");
+    ASSERT_NE(pie, std::string::npos);
+    EXPECT_EQ(t.find("R", pie), std::string::npos);  // no row after the column footer
+    rows += static_cast<int>(countOf(t, "\nR"));
+    EXPECT_LE(pg.bands[pg.bands.size() - 2].y + 20,
+              pg.bands.back().y + 0.01);  // above the page footer
+  }
+  EXPECT_EQ(rows, 30);
 }
 
 TEST(Layout, ATemplateThatIsNotXmlFailsWithItsName) {
