@@ -7,24 +7,11 @@
 #include <unistd.h>
 
 #include "platform/db/engine.h"
+#include "platform/db/tests/loopback.h"
 
 namespace {
 
 using hr::db::DbError;
-
-// A loopback port that nothing listens on: bound, read back, released.
-int freeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
 
 TEST(SqlServer, ServerNamesBecomeFreetdsNames) {
   const std::pair<const char*, const char*> cases[] = {
@@ -41,7 +28,7 @@ TEST(SqlServer, ServerNamesBecomeFreetdsNames) {
 }
 
 TEST(SqlServer, NothingListeningFailsClearlyAndQuietly) {
-  std::string server = "127.0.0.1," + std::to_string(freeLoopbackPort());
+  std::string server = hr::db::testing::deadServer();
   auto spec =
       hr::db::parseConnectionString("provider=SQLOLEDB;OLE DB Services= -2;server=" + server +
                                     ";database=quorsistemas;uid=sa;pwd=Secreto99;");

@@ -1,11 +1,9 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "platform/db/tests/loopback.h"
 #include "platform/db/tsql/embedded.h"
 #include "platform/kit/testdriver.h"
 #include "platform/kitdb/adodatasource.h"
@@ -17,22 +15,10 @@ using hr::kit::TAdoDataSource;
 using hr::kit::TestDriver;
 using hr::kit::TSqlQuery;
 
-int freeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
 TEST(TAdoDataSource, FailedConnectionShowsTheAlertWithoutThePassword) {
   TestDriver driver;
   auto ds = std::make_shared<TAdoDataSource>();
-  std::string server = "127.0.0.1," + std::to_string(freeLoopbackPort());
+  std::string server = hr::db::testing::deadServer();
   ds->cConnect = "provider=SQLOLEDB;OLE DB Services= -2;server=" + server +
                  ";database=quorsistemas;uid=sa;pwd=Secreto99;";
   ds->nConnTimeOut = 5;

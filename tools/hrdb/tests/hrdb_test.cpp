@@ -1,9 +1,6 @@
 #include "tools/hrdb/hrdb.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/db/tests/loopback.h"
 
 namespace {
 
@@ -57,18 +56,6 @@ class HrdbProcess : public testing::Test {
   fs::path dir_;
 };
 
-int freeLoopbackPort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
 TEST(HrdbFormat, ValuesPrintAsTheChecksExpect) {
   hr::DateTime dt{hr::Date::fromYmd(2024, 2, 29), ((13 * 60 + 5) * 60 + 9) * 1000 + 250};
   const std::pair<hr::Value, const char*> cases[] = {
@@ -95,7 +82,7 @@ TEST_F(HrdbProcess, WithoutArgumentsShowsUsage) {
 }
 
 TEST_F(HrdbProcess, ServerErrorGoesToStandardErrorWithItsNumber) {
-  std::string target = "provider=SQLOLEDB;server=127.0.0.1," + std::to_string(freeLoopbackPort()) +
+  std::string target = "provider=SQLOLEDB;server=" + hr::db::testing::deadServer() +
                        ";database=d;uid=sa;pwd=Secreto99";
   Outcome r = hrdb({"exec", target, "select 1"});
   EXPECT_EQ(r.exitCode, 1);
