@@ -410,6 +410,7 @@ void checkUsable(TArrayBrowse& b, const char* action) {
 
 void TestDriver::SelectRow(TArrayBrowse& browse, int arrayRow) {
   checkUsable(browse, "SelectRow");
+  detail::driverFocus(browse);
   auto& order = browse.s_->order;
   auto it = std::find(order.begin(), order.end(), arrayRow);
   if (it == order.end())
@@ -432,6 +433,7 @@ void TestDriver::ClickHeader(TArrayBrowse& browse, int column) {
 
 void TestDriver::TypeFilter(TArrayBrowse& browse, int column, const std::string& text) {
   checkUsable(browse, "TypeFilter");
+  detail::driverFocus(browse);
   if (!browse.FilterBar())
     throw std::runtime_error("TypeFilter: " + browse.Name() + " has no filter bar");
   auto& edits = browse.s_->filterEdits;

@@ -43,6 +43,8 @@ TButton::TButton(TControl* parent, std::string name, bool withPicture)
           auto* b = new QToolButton(detail::containerOf(parent));
           b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
           b->setAutoRaise(false);
+          // Like any button, a click takes the focus (so the edit left raises its exit).
+          b->setFocusPolicy(Qt::StrongFocus);
           d->widget = b;
         } else {
           d->widget = new QPushButton(detail::containerOf(parent));

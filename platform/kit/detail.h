@@ -69,6 +69,10 @@ std::string upperText(const std::string& s);
 bool startsWithNoCase(const std::string& text, const std::string& prefix);
 bool containsNoCase(const std::string& text, const std::string& needle);
 
+// Test driver: the user moves into the control (the control that had the
+// focus gets its exit event first).
+void driverFocus(TControl& control);
+
 // The kit's QApplication, made on first use.
 void ensureApp();
 

@@ -62,6 +62,7 @@ int TOptionList::AddItem(const std::string& text, std::function<void()> onClick)
   auto& d = static_cast<OptionImpl&>(impl());
   auto* b = new QPushButton(qs(text), d.widget);
   b->setFlat(true);
+  b->setFocusPolicy(Qt::NoFocus);  // an option is a link: the focus stays where it is
   b->setStyleSheet(QStringLiteral("text-align: left; color: navy;"));
   static_cast<QVBoxLayout*>(d.widget->layout())->addWidget(b);
   d.items.push_back({b, false, std::move(onClick)});

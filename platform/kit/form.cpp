@@ -222,6 +222,7 @@ int TForm::ShowModal() {
   New(d.owner);
   d.modal = true;
   d.modalResult = 0;
+  if (TestDriver* driver = TestDriver::Active()) driver->NoteModal(*this);
   if (d.runInitialize()) {
     d.window()->setWindowModality(Qt::ApplicationModal);
     d.present();

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -57,7 +58,26 @@ void sendKey(QWidget* target, char32_t c) {
   QCoreApplication::sendEvent(target, &release);
 }
 
+// The widget the driven user is in, so that moving elsewhere raises its exit.
+QPointer<QWidget> g_focus;
+
+void sendFocus(QWidget* w, QEvent::Type type) {
+  QFocusEvent e(type, Qt::MouseFocusReason);
+  QCoreApplication::sendEvent(w, &e);
+}
+
 }  // namespace
+
+void detail::driverFocus(TControl& control) {
+  QWidget* w = control.impl().focusWidget();
+  if (!w || w == g_focus) return;
+  if (QWidget* old = g_focus) {
+    g_focus = nullptr;
+    sendFocus(old, QEvent::FocusOut);
+  }
+  g_focus = w;
+  sendFocus(w, QEvent::FocusIn);
+}
 
 TestDriver::TestDriver() {
   if (g_active) throw std::logic_error("only one TestDriver at a time");
@@ -73,6 +93,7 @@ TestDriver::~TestDriver() {
     if (d.open) d.finishClose();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  g_focus = nullptr;
   g_active = nullptr;
 }
 
@@ -100,9 +121,10 @@ void TestDriver::OnModal(const std::string& className, Script script) {
   scripts_[className] = std::move(script);
 }
 
+void TestDriver::NoteModal(const TForm& form) { modals_.push_back(form.ClassName()); }
+
 void TestDriver::RunModal(TForm& form) {
   std::string name = form.ClassName();
-  modals_.push_back(name);
   auto it = scripts_.find(name);
   if (it != scripts_.end()) it->second(form);
   auto& d = static_cast<detail::FormImpl&>(form.impl());
@@ -142,6 +164,7 @@ TControl& TestDriver::Get(const TControl& root, const std::string& name) {
 
 void TestDriver::Type(TControl& control, const std::string& text) {
   QWidget* w = usable(control, "Type");
+  detail::driverFocus(control);
   QWidget* target = control.impl().focusWidget();
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     if (!combo->lineEdit())
@@ -158,6 +181,7 @@ void TestDriver::Type(TControl& control, const std::string& text) {
 
 void TestDriver::ClearText(TControl& control) {
   QWidget* w = usable(control, "ClearText");
+  detail::driverFocus(control);
   QWidget* target = control.impl().focusWidget();
   if (auto* combo = qobject_cast<QComboBox*>(w)) target = combo->lineEdit();
   if (auto* le = qobject_cast<QLineEdit*>(target))
@@ -171,6 +195,7 @@ void TestDriver::ClearText(TControl& control) {
 void TestDriver::Click(TControl& control) {
   QWidget* w = usable(control, "Click");
   if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    if (b->focusPolicy() & Qt::ClickFocus) detail::driverFocus(control);
     b->click();
     return;
   }
@@ -186,12 +211,13 @@ void TestDriver::Click(TControl& control) {
 void TestDriver::Leave(TControl& control) {
   QWidget* target = control.impl().focusWidget();
   if (!target) return;
-  QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-  QCoreApplication::sendEvent(target, &out);
+  if (target == g_focus) g_focus = nullptr;
+  sendFocus(target, QEvent::FocusOut);
 }
 
 void TestDriver::Select(TControl& list, int index) {
   usable(list, "Select");
+  detail::driverFocus(list);
   if (auto* combo = dynamic_cast<TComboBox*>(&list)) {
     if (index < 1 || index > combo->ItemCount())
       throw std::runtime_error("Select: " + list.Name() + " has no item " + std::to_string(index));
@@ -227,6 +253,7 @@ void TestDriver::Select(TControl& list, const std::string& text) {
 
 void TestDriver::ToggleSelect(TListBox& list, int index) {
   usable(list, "ToggleSelect");
+  detail::driverFocus(list);
   list.SetSelected(index, !list.IsSelected(index));
   detail::fire(list.OnChange);
 }
@@ -238,18 +265,21 @@ void TestDriver::DblClick(TListBox& list, int index) {
 
 void TestDriver::SelectTreeItem(TTreeView& tree, int item) {
   usable(tree, "SelectTreeItem");
+  detail::driverFocus(tree);
   tree.SetSelected(item);
   detail::fire(tree.OnChange);
 }
 
 void TestDriver::SetDate(TDatePicker& picker, hr::Date date) {
   usable(picker, "SetDate");
+  detail::driverFocus(picker);
   picker.SetValue(date);
   detail::fire(picker.OnChange);
 }
 
 void TestDriver::SetTime(TTimePicker& picker, const std::string& hhmmss) {
   usable(picker, "SetTime");
+  detail::driverFocus(picker);
   picker.SetValue(hhmmss);
   detail::fire(picker.OnChange);
 }

@@ -12,7 +12,10 @@
 // - the file-save and printer set-up dialogs take queued answers (none
 //   queued: cancelled) and are recorded in Dialogs().
 // The user's actions (Type, Click, Select, Leave...) raise the same events
-// a user would. On destruction every open window is closed and deleted.
+// a user would: moving into another control (typing, clicking a button,
+// picking from a list) first raises the exit event of the control the
+// driven user was in, as the focus moves. On destruction every open window
+// is closed and deleted.
 #pragma once
 
 #include <deque>
@@ -73,7 +76,8 @@ class TestDriver {
   }
   // A class name without namespaces, as TForm::ClassName gives it.
   static std::string NameOf(const std::type_info& type);
-  // Class names of the windows that ShowModal opened, in order.
+  // Class names of the windows ShowModal was called for, in order (those
+  // that closed themselves in their initialise or show handler too).
   const std::vector<std::string>& Modals() const { return modals_; }
   // Windows still open after their script, closed by the driver.
   const std::vector<std::string>& UnclosedModals() const { return unclosed_; }
@@ -137,6 +141,7 @@ class TestDriver {
 
   // Kit-internal hooks.
   bool TakeBoxAnswer(BoxKind kind, const std::string& text, const std::string& caption);
+  void NoteModal(const TForm& form);
   void RunModal(TForm& form);
   std::string TakeFileSave(const std::string& title);
   bool TakePrinterSetup(std::string& printerName);

@@ -164,6 +164,22 @@ TEST_F(ControlsTest, TypedNumberIsReadAsShownAndReformattedOnLeaving) {
   EXPECT_DOUBLE_EQ(seenOnExit, 1234.57);
 }
 
+TEST_F(ControlsTest, MovingToAnotherControlRaisesTheExitOfTheOneLeft) {
+  auto* actual = new TEdit(form, "edtActual");
+  auto* nuevo = new TEdit(form, "edtNuevo");
+  auto* ok = new TBtnBmp(form, "btnCambiar");
+  std::vector<std::string> log;
+  actual->OnExit = [&] { log.push_back("exit actual"); };
+  nuevo->OnExit = [&] { log.push_back("exit nuevo"); };
+  ok->OnClick = [&] { log.push_back("click"); };
+  TestDriver::Type(*actual, "abc");
+  TestDriver::Type(*actual, "abcd");  // still inside: no exit
+  TestDriver::Type(*nuevo, "x");
+  TestDriver::Click(*ok);
+  TestDriver::Click(*ok);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit actual", "exit nuevo", "click", "click"}));
+}
+
 TEST_F(ControlsTest, CharacterEventComesBeforeTheKeyIsApplied) {
   auto* mask = new TMaskEdit(form, "msk");
   mask->SetPicture("@!");

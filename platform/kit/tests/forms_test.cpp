@@ -116,6 +116,7 @@ TEST(Forms, CloseInsideTheInitialiseHandlerEndsShowModalAndRun) {
   EXPECT_EQ(modal.ShowModal(), 0);
   EXPECT_EQ(modal.nShows, 0);
   EXPECT_FALSE(modal.IsOpen());
+  EXPECT_EQ(drv.Modals(), std::vector<std::string>{"TSinEmpresa"});
 
   auto* main = new TSinEmpresa;
   main->New(&App());
