@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "tools/hrdb/hrdb.h"
+#include "tools/hrdb/init.h"
 
 namespace {
 
@@ -13,7 +14,10 @@ struct Subcommand {
 
 const Subcommand kCommands[] = {
     {"exec", "exec TARGET \"SQL\"   run one batch, print its first result set", hrdb::execCommand},
-    {"run", "run TARGET FILE      run a script in batches split at GO lines", hrdb::runCommand},
+    {"run", "run TARGET FILE      run a script in batches split at GO lines (makes a missing .db)",
+     hrdb::runCommand},
+    {"init", "init DIR [--employees N]  lay out a working folder with the demo database",
+     hrdb::initCommand},
 };
 
 int usage() {
