@@ -4,7 +4,7 @@
 
 namespace hr {
 
-// Defined beside the kit's query type, or as "none" when the tree has none.
+// The kit's TSqlQuery as a report query (kitquery.cpp), null for other objects.
 std::shared_ptr<ReportQuery> AdaptKitQuery(const std::shared_ptr<hr::Object>& object);
 
 void ArrayQuery::Skip(long n) { at_ = std::clamp(at_ + n, 0L, static_cast<long>(rows_.size())); }
