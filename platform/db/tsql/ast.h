@@ -157,6 +157,11 @@ enum class StmtKind {
   CreateProcedure,
   Exec,
   Declare,
+  DeclareCursor,  // variable: cursor name; select
+  OpenCursor,
+  Fetch,  // columns: the INTO variables
+  CloseCursor,
+  Deallocate,
   Set,
   SetOption,
   If,

@@ -88,6 +88,10 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
     case StmtKind::CreateView:
     case StmtKind::CreateIndex:
     case StmtKind::AlterTable: {
+      if (s.kind == StmtKind::AlterTable && s.objectType == "ALTER") {
+        alterColumn(s, f);
+        return Flow::Next;
+      }
       Translator t = translator(f);
       Compiled c = s.kind == StmtKind::CreateTable   ? t.createTable(s)
                    : s.kind == StmtKind::CreateView  ? t.createView(s)
@@ -212,10 +216,70 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         unsupported("USE of another database (open a connection to it)", s.pos);
       }
       return Flow::Next;
+    case StmtKind::DeclareCursor:
+    case StmtKind::OpenCursor:
+    case StmtKind::Fetch:
+    case StmtKind::CloseCursor:
+    case StmtKind::Deallocate:
+      cursor(s, f);
+      return Flow::Next;
     case StmtKind::Empty:
       return Flow::Next;
   }
   return Flow::Next;
+}
+
+void Session::cursor(Stmt& s, Frame& f) {
+  auto it = f.cursors.find(s.variable);
+  if (s.kind == StmtKind::DeclareCursor) {
+    if (it != f.cursors.end() && it->second.declaration != &s) {
+      throw DbError(16915,
+                    "A cursor with the name '" + s.variable + "' already exists." + at(s.pos));
+    }
+    f.cursors[s.variable] = Cursor{&s, false, {}, 0};
+    return;
+  }
+  if (it == f.cursors.end()) {
+    throw DbError(16916, "A cursor with the name '" + s.variable + "' does not exist." + at(s.pos));
+  }
+  Cursor& c = it->second;
+  switch (s.kind) {
+    case StmtKind::OpenCursor: {
+      if (c.open) throw DbError(16905, "The cursor is already open." + at(s.pos));
+      Stmt& d = *c.declaration;
+      CompiledStmt& cs = compiled(&d, f, [&](Translator& t) { return t.query(*d.select); });
+      c.rows = Rows();
+      run(cs, f, &c.rows);
+      c.next = 0;
+      c.open = true;
+      return;
+    }
+    case StmtKind::Fetch: {
+      if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
+      if (c.next >= c.rows.rows.size()) {
+        fetchStatus_ = -1;
+        return;
+      }
+      auto& row = c.rows.rows[c.next++];
+      if (!s.columns.empty() && s.columns.size() != row.size()) {
+        throw DbError(16924,
+                      "Cursorfetch: The number of variables declared in the INTO list must "
+                      "match that of selected columns." +
+                          at(s.pos));
+      }
+      for (size_t k = 0; k < s.columns.size(); ++k) assign(f, s.columns[k], row[k]);
+      fetchStatus_ = 0;
+      return;
+    }
+    case StmtKind::CloseCursor:
+      if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
+      c.open = false;
+      c.rows = Rows();
+      return;
+    default:
+      f.cursors.erase(it);
+      return;
+  }
 }
 
 void Session::transaction(StmtKind k) {

@@ -71,6 +71,7 @@ class Parser {
   StmtPtr deleteStmt();
   StmtPtr execStmt(bool keyword);
   StmtPtr declareStmt();
+  StmtPtr cursorStmt();
   StmtPtr setStmt();
   StmtPtr ifStmt();
   StmtPtr whileStmt();

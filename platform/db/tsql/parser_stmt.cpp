@@ -121,8 +121,10 @@ StmtPtr Parser::statement(bool batchStart) {
     return s;
   }
   if (t.isWord("WITH")) unsupported("common table expression (WITH)", p);
-  if (t.isWord("GOTO") || t.isWord("OPEN") || t.isWord("FETCH") || t.isWord("CLOSE") ||
-      t.isWord("DEALLOCATE") || t.isWord("MERGE") || t.isWord("GRANT") || t.isWord("DENY") ||
+  if (t.isWord("OPEN") || t.isWord("FETCH") || t.isWord("CLOSE") || t.isWord("DEALLOCATE")) {
+    return cursorStmt();
+  }
+  if (t.isWord("GOTO") || t.isWord("MERGE") || t.isWord("GRANT") || t.isWord("DENY") ||
       t.isWord("REVOKE") || t.isWord("WAITFOR")) {
     unsupported("statement " + foldCase(t.text), p);
   }
@@ -302,9 +304,57 @@ StmtPtr Parser::execStmt(bool keyword) {
   return s;
 }
 
+// Cursors: DECLARE c CURSOR [options] FOR select, OPEN, FETCH NEXT ... INTO,
+// CLOSE, DEALLOCATE. Only forward reading, which is what procedures do.
+StmtPtr Parser::cursorStmt() {
+  Pos p = cur().pos;
+  std::string verb = foldCase(next().text);
+  StmtKind kind = verb == "OPEN"    ? StmtKind::OpenCursor
+                  : verb == "FETCH" ? StmtKind::Fetch
+                  : verb == "CLOSE" ? StmtKind::CloseCursor
+                                    : StmtKind::Deallocate;
+  auto s = makeStmt(kind, p);
+  if (kind == StmtKind::Fetch) {
+    if (word("PRIOR") || word("FIRST") || word("LAST") || word("ABSOLUTE") || word("RELATIVE")) {
+      unsupported("FETCH " + foldCase(cur().text), cur().pos);
+    }
+    acceptWord("NEXT");
+    acceptWord("FROM");
+  }
+  acceptWord("GLOBAL");
+  s->variable = foldCase(simpleName());
+  if (kind == StmtKind::Fetch && acceptWord("INTO")) {
+    do {
+      if (cur().kind != Tok::Variable) fail();
+      s->columns.push_back(foldCase(next().text));
+    } while (acceptSymbol(","));
+  }
+  return s;
+}
+
 StmtPtr Parser::declareStmt() {
   auto s = makeStmt(StmtKind::Declare, cur().pos);
   next();
+  if (cur().kind == Tok::Word &&
+      (ahead(1).isWord("CURSOR") || ahead(1).isWord("INSENSITIVE") || ahead(1).isWord("SCROLL"))) {
+    auto c = makeStmt(StmtKind::DeclareCursor, s->pos);
+    c->variable = foldCase(next().text);
+    acceptWord("INSENSITIVE");
+    if (word("SCROLL")) unsupported("SCROLL cursor", cur().pos);
+    expectWord("CURSOR");
+    while (word("LOCAL") || word("GLOBAL") || word("FORWARD_ONLY") || word("STATIC") ||
+           word("KEYSET") || word("DYNAMIC") || word("FAST_FORWARD") || word("READ_ONLY") ||
+           word("SCROLL_LOCKS") || word("OPTIMISTIC") || word("TYPE_WARNING")) {
+      next();
+    }
+    expectWord("FOR");
+    if (!word("SELECT")) fail();
+    c->select = select();
+    if (word("FOR") && (ahead(1).isWord("READ") || ahead(1).isWord("UPDATE"))) {
+      unsupported("FOR READ ONLY / FOR UPDATE on a cursor", cur().pos);
+    }
+    return c;
+  }
   do {
     if (cur().kind != Tok::Variable) fail();
     ProcParam v;

@@ -193,7 +193,7 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
   if (name == "@@ROWCOUNT") return SqlValue::integer(rowCount_);
   if (name == "@@ERROR") return SqlValue::integer(0);
   if (name == "@@TRANCOUNT") return SqlValue::integer(tranCount_);
-  if (name == "@@FETCH_STATUS") return SqlValue::integer(-1);
+  if (name == "@@FETCH_STATUS") return SqlValue::integer(fetchStatus_);
   if (name == "@@SPID") return SqlValue::integer(51);
   if (name == "@@NESTLEVEL") return SqlValue::integer(f.depth);
   if (name == "@@DATEFIRST") return SqlValue::integer(7);

@@ -37,19 +37,28 @@ struct Variable {
   const void* declaredBy = nullptr;  // a DECLARE run again (in a loop) is no error
 };
 
+struct Rows {
+  std::vector<OutColumn> columns;
+  std::vector<std::vector<SqlValue>> rows;
+};
+
+// A cursor reads its rows when it opens and hands them out one by one.
+struct Cursor {
+  Stmt* declaration = nullptr;
+  bool open = false;
+  Rows rows;
+  size_t next = 0;
+};
+
 struct Frame {
   Batch* batch = nullptr;
   std::map<std::string, Variable> vars;          // folded names
   std::vector<std::string> tempTables;           // dropped when a procedure ends
   std::map<std::string, std::string> tableVars;  // @t -> its temp table, dropped with the frame
+  std::map<std::string, Cursor> cursors;
   int depth = 0;
   long long returnValue = 0;
   std::string procedure;
-};
-
-struct Rows {
-  std::vector<OutColumn> columns;
-  std::vector<std::vector<SqlValue>> rows;
 };
 
 class Session {
@@ -76,6 +85,8 @@ class Session {
   void dropProcedure(Stmt& s, const std::string& name);
   void raise(Stmt& s, Frame& f);
   void transaction(StmtKind k);
+  void cursor(Stmt& s, Frame& f);
+  void alterColumn(Stmt& s, Frame& f);
 
   CompiledStmt& compiled(const void* node, Frame& f,
                          const std::function<Compiled(Translator&)>& build);
@@ -106,6 +117,7 @@ class Session {
       batches_;
   unsigned long long generation_ = 1;
   int tranCount_ = 0;
+  int fetchStatus_ = -1;
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
   int timeoutSeconds_ = 0;

@@ -177,7 +177,7 @@ Compiled Translator::alterTable(Stmt& s) {
       c.sql.push_back(head + "DROP COLUMN " + quoteIdent(col));
     }
   } else {
-    unsupported("ALTER TABLE ALTER COLUMN", s.pos);
+    unsupported("this form of ALTER TABLE", s.pos);
   }
   return c;
 }

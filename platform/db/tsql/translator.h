@@ -60,6 +60,9 @@ class Translator {
   // inserted values and procedure defaults).
   std::string coerceTo(Expr& e, const std::string& sql, const SqlType& target);
 
+  // A column's SQLite definition as CREATE TABLE writes it.
+  std::string columnSql(const ColumnDef& c) { return columnDefSql(c, false, true); }
+
   // Resolves [db].[schema].name to the SQLite schema and table.
   struct Target {
     std::string schema;

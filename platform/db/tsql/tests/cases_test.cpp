@@ -272,6 +272,19 @@ const Case kCases[] = {
      "DECLARE @i int SET @i = 0 DECLARE @s int SET @s = 0 WHILE @i < 3 BEGIN DECLARE @k int = 10 "
      "SET @s = @s + @k + @i SET @i = @i + 1 END SELECT @s",
      "33"},
+    {"cursor_loop", "",
+     "DECLARE @c int, @n varchar(20), @all varchar(100) SET @all = '' DECLARE cur CURSOR LOCAL "
+     "FAST_FORWARD FOR SELECT codigo, rtrim(nombre) FROM empleados WHERE empresa = 1 ORDER BY "
+     "codigo OPEN cur FETCH NEXT FROM cur INTO @c, @n WHILE @@FETCH_STATUS = 0 BEGIN SET @all = "
+     "@all + @n + ',' FETCH NEXT FROM cur INTO @c, @n END CLOSE cur DEALLOCATE cur SELECT @all, @c",
+     "'Ana,luis,'|11"},
+    {"alter_column_widen_and_retype",
+     "CREATE TABLE a (id int NOT NULL PRIMARY KEY, n varchar(3) NULL DEFAULT 'z', m "
+     "varchar(10))\nGO\nINSERT INTO a (id, m) VALUES (1, ' 42')\nGO\nALTER TABLE a ALTER COLUMN n "
+     "varchar(100) NOT NULL\nGO\nALTER TABLE a ALTER COLUMN m int NULL\nGO\nINSERT INTO a (id, m) "
+     "VALUES (2, '7')",
+     "SELECT id, n, m + 1, COL_LENGTH('a', 'n') FROM a WHERE n = 'Z' ORDER BY id",
+     "1|'z'|43|100; 2|'z'|8|100"},
     {"try_catch", "",
      "BEGIN TRY SELECT 1/0 END TRY BEGIN CATCH SELECT ERROR_NUMBER(), ERROR_MESSAGE() END CATCH",
      "8134|'Divide by zero error encountered.'"},
