@@ -112,6 +112,12 @@ TEST_F(HrdbProcess, RunsAScriptThenPrintsRows) {
             "1\tCAJERO\t150.5\t2024-01-05 00:00:00\n"
             "2\tO'Brien\t900\tNULL\n"
             "3\tULTIMO\t0.25\t2024-12-31 08:30:00\n");
+  // The same database named by a connection string whose server is its folder.
+  Outcome viaString = hrdb({"exec",
+                            "provider=SQLOLEDB;OLE DB Services= -2;server=" + dir_.string() +
+                                ";database=nomina;uid=sa;pwd=x;",
+                            "select puesto, nombre, sueldo, alta from puestos order by puesto"});
+  EXPECT_EQ(viaString.out, r.out) << viaString.err;
   // A statement without rows prints nothing.
   r = hrdb({"exec", db, "delete from puestos where puesto = 3"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
