@@ -5,10 +5,13 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QWindow>
 #include <cstdlib>
 
 #include "platform/kit/application.h"
@@ -56,6 +59,19 @@ bool FormWindow::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !form_.dying && form_.open)
     fire(form_.form()->OnActivate);
   return QMainWindow::event(e);
+}
+
+// Enter presses the window's default button, as in a dialog.
+void FormWindow::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+      if (b->isDefault() && b->isEnabled() && b->isVisible()) {
+        b->click();
+        return;
+      }
+    }
+  }
+  QMainWindow::keyPressEvent(e);
 }
 
 FormReaper::~FormReaper() {
@@ -120,6 +136,12 @@ void FormImpl::present() {
     window()->setWindowIcon(QIcon(qs(App().ResourcePath(App().oIcon))));
   open = true;
   App().FormOpened(form());
+  if (owner && owner->IsOpen()) {
+    // Keeps a dialog above the window that opened it.
+    window()->winId();
+    if (QWindow* mine = window()->windowHandle())
+      mine->setTransientParent(owner->impl().widget->windowHandle());
+  }
   window()->show();
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
     window()->raise();

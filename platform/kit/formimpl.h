@@ -34,6 +34,7 @@ class FormWindow : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* e) override;
   bool event(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   FormImpl& form_;

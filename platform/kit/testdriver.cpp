@@ -179,6 +179,14 @@ void TestDriver::Type(TControl& control, const std::string& text) {
   for (char32_t c : q.toUcs4()) sendKey(target, c);
 }
 
+void TestDriver::PressEnter(TControl& control) {
+  usable(control, "PressEnter");
+  detail::driverFocus(control);
+  QWidget* target = control.impl().focusWidget();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(target, &press);
+}
+
 void TestDriver::ClearText(TControl& control) {
   QWidget* w = usable(control, "ClearText");
   detail::driverFocus(control);

@@ -101,6 +101,8 @@ class TestDriver {
   // as a key press, so the text typed replaces what was there (edits,
   // masked edits, editable combo boxes, memos). Keys go through OnChar.
   static void Type(TControl& control, const std::string& text);
+  // Presses Enter in the control: the window's default button is pressed.
+  static void PressEnter(TControl& control);
   // Clears an edit as a user would (select all, delete), raising OnChange.
   static void ClearText(TControl& control);
   // Buttons, check boxes, radio buttons, labels, images.

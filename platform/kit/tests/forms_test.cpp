@@ -72,6 +72,18 @@ TEST(Forms, AClickHandlerReturningFalseKeepsTheWindowOpen) {
   EXPECT_TRUE(stillOpen);
 }
 
+TEST(Forms, EnterInAnEditPressesTheDefaultButton) {
+  TestDriver drv;
+  drv.OnModal<TPicker>([](TPicker& f) {
+    TestDriver::Get<TButton>(f, "btnAceptar").SetDefault(true);
+    TestDriver::Type(*f.edtCodigo, "B-2");
+    TestDriver::PressEnter(*f.edtCodigo);
+  });
+  TPicker dlg;
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_EQ(dlg.vCodigo, "B-2");
+}
+
 TEST(Forms, AnUnscriptedModalWindowIsClosedAndReported) {
   TestDriver drv;
   TPicker dlg;
