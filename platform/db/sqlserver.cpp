@@ -99,8 +99,6 @@ bool isNumberType(int type) {
     case SYBMONEYN:
     case SYBDECIMAL:
     case SYBNUMERIC:
-    case SYBBIT:
-    case SYBBITN:
       return true;
     default:
       return false;
@@ -181,6 +179,7 @@ class SqlServerConnection : public Connection {
     BYTE* data = dbdata(proc_, col);
     DBINT len = dbdatlen(proc_, col);
     if (data == nullptr) return Value();
+    if (type == SYBBIT || type == SYBBITN) return Value(*data != 0);  // as the embedded engine
     if (isNumberType(type)) {
       DBFLT8 number = 0;
       dbconvert(proc_, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&number), sizeof number);
