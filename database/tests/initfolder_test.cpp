@@ -130,6 +130,23 @@ TEST_F(InitFolderOnEngine, AFailedScriptLeavesNoDatabaseBehind) {
   EXPECT_FALSE(fs::exists(dir.path() / "nomina.db"));
 }
 
+// Procedures load after the tables they use and before the demo data, which
+// may call them.
+TEST_F(InitFolderOnEngine, LoadsSchemaThenProceduresThenDemo) {
+  test::TempFolder scripts, dir;
+  for (const char* folder : {"schema", "procedures", "demo"})
+    fs::create_directories(scripts.path() / folder);
+  std::ofstream(scripts.path() / "schema" / "01-t.sql") << "CREATE TABLE t (x INT)\nGO\n";
+  std::ofstream(scripts.path() / "procedures" / "addT.sql")
+      << "CREATE PROCEDURE addT @x INT\nAS\nINSERT INTO t (x) VALUES (@x)\nGO\n";
+  std::ofstream(scripts.path() / "demo" / "01-rows.sql") << "exec addT 5\nGO\nexec addT 7\n";
+  InitOptions options;
+  options.scripts = scripts.path();
+  initFolder(dir.path(), options);
+  auto db = test::openFolder(dir.path());
+  EXPECT_EQ(scalarNumber(*db, "select sum(x) from t"), 12);
+}
+
 TEST_F(InitFolderOnEngine, EmployeesOptionAddsALargeCompanyWithAYearOfMovements) {
   test::TempFolder dir;
   InitOptions options;
