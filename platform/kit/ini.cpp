@@ -78,7 +78,13 @@ bool isKey(const std::string& line, const std::string& wantKey, std::string* val
   size_t eq = t.find('=');
   if (eq == std::string::npos) return false;
   if (hr::Upper(trim(std::string_view(t).substr(0, eq))) != wantKey) return false;
-  if (value) *value = trim(std::string_view(t).substr(eq + 1));
+  if (value) {
+    *value = trim(std::string_view(t).substr(eq + 1));
+    // The profile API drops one pair of quotes around a value.
+    if (value->size() >= 2 && (value->front() == '"' || value->front() == '\'') &&
+        value->back() == value->front())
+      *value = value->substr(1, value->size() - 2);
+  }
   return true;
 }
 

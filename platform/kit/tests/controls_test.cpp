@@ -113,6 +113,27 @@ TEST_F(ControlsTest, SelectingByTextPicksTheFirstItemBeginningWithItAnyCase) {
   EXPECT_THROW(TestDriver::Select(*combo, "zz"), std::runtime_error);
 }
 
+TEST_F(ControlsTest, MultipleSelectionListKeepsEachToggledItem) {
+  auto* list = new TListBox(form, "lstCentros");
+  list->SetMultiSelect(true);
+  list->SetItems({"100 Ventas", "200 Compras", "300 Nomina"});
+  int changes = 0;
+  list->OnChange = [&] { ++changes; };
+  TestDriver::ToggleSelect(*list, 1);
+  TestDriver::ToggleSelect(*list, 3);
+  EXPECT_EQ(list->SelectedIndexes(), (std::vector<int>{1, 3}));
+  TestDriver::ToggleSelect(*list, 1);
+  EXPECT_EQ(list->SelectedIndexes(), std::vector<int>{3});
+  EXPECT_EQ(changes, 3);
+
+  auto* single = new TListBox(form, "lstUno");
+  single->SetItems({"a", "b"});
+  TestDriver::Select(*single, 1);
+  TestDriver::Select(*single, 2);
+  EXPECT_EQ(single->SelectedIndexes(), std::vector<int>{2});
+  EXPECT_EQ(single->Text(), "b");
+}
+
 TEST_F(ControlsTest, DropDownListTakesNoTypingAndEmptyListsAreSafe) {
   auto* combo = new TComboBox(form, "cmb");
   combo->SetStyle(ComboStyle::DropDownList);

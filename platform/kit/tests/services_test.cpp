@@ -88,7 +88,7 @@ class IniTest : public ::testing::Test {
 TEST_F(IniTest, DefaultsGiveTheirType) {
   write("config.ini",
         "[CONFIG]\r\nSERVER = (local) \r\nAUTOWIN=.t.\r\nPuerto=1433x\r\nVacio=\r\n"
-        "Flag1=T\r\nFlag2=.F.\r\nFlag3=SI\r\n");
+        "Flag1=T\r\nFlag2=.F.\r\nFlag3=SI\r\nPWD=\" a b \"\r\nQ='x\"\r\n");
   TIni ini("Config.ini");  // another letter case than on disk
   struct Case {
     const char* key;
@@ -101,7 +101,8 @@ TEST_F(IniTest, DefaultsGiveTheirType) {
       {"Puerto", 0, 1433},       {"Vacio", 3, 0},
       {"autowin", false, true},  {"Flag1", false, true},
       {"Flag2", true, false},    {"Flag3", true, false},
-      {"Vacio", true, false},
+      {"Vacio", true, false},    {"pwd", {}, " a b "},
+      {"q", {}, "'x\""},
   };
   for (const Case& c : cases) EXPECT_EQ(ini.GetEntry("config", c.key, c.def), c.want) << c.key;
   EXPECT_EQ(ini.GetEntry("OTRA", "SERVER"), hr::Value(""));
