@@ -1,0 +1,49 @@
+// The program's own ADO connection: settings from "config.ini" section
+// CONFIG, one connection opened on first use, statements run on it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/value.h"
+#include "platform/db/ado.h"
+
+namespace staffing {
+
+// The connection string for the CONFIG keys: SQL Server sign-in when AUTOWIN,
+// trimmed, is ".F." or ".f.", Windows sign-in for any other value.
+std::string connectionStringFor(const std::string& server, const std::string& bd,
+                                const std::string& id, const std::string& pwd,
+                                const std::string& autowin);
+
+class clsConexion : public hr::Object {
+ public:
+  std::shared_ptr<hr::ado::Connection> oOdbc;
+  std::shared_ptr<hr::ado::Command> oCommand;
+
+  // The open connection, or null when connecting failed (already shown).
+  std::shared_ptr<hr::ado::Connection> Conexion();
+  std::shared_ptr<hr::ado::Connection> Valida();
+  bool Conectar();
+  // Runs a statement; a failure shows "EJECUCION INCOMPLETA" and the caller
+  // goes on.
+  void Ejecuta(const std::string& sql);
+
+  // Opens a recordset on the connection and reads every row (columns in
+  // select order). Without a connection nothing runs and no row comes back;
+  // a failed query shows its error like Ejecuta and gives no rows.
+  std::vector<std::vector<hr::Value>> Consulta(const std::string& sql);
+  // As Consulta inside the caller's error trap: nullopt when there is no
+  // connection or the query fails, and the query's failure is not shown.
+  std::optional<std::vector<std::vector<hr::Value>>> Intenta(const std::string& sql);
+  // The first column of the first row, nil when there is none.
+  hr::Value PrimerValor(const std::string& sql);
+
+ private:
+  std::string password_;  // kept out of every message shown
+  std::string hidePassword(std::string text) const;
+};
+
+}  // namespace staffing

@@ -1,0 +1,42 @@
+#include "staffing/plantillas.h"
+
+#include "platform/kit/appdata.h"
+#include "platform/kit/application.h"
+#include "platform/os/paths.h"
+#include "staffing/tempresa.h"
+
+namespace staffing {
+
+using hr::kit::App;
+
+void DeclaraSesion(const hr::Value& usuario) {
+  App().cTitle = "Quor Plantillas";
+  App().oIcon = "folderusers";
+  App().cDirectory = hr::os::programFolder();
+  // The artwork ships in res/ beside the program.
+  App().AddResourceFolder(App().cDirectory + "/res");
+
+  auto& data = hr::kit::AppData();
+  data.AddData("UsuarioGet", usuario);
+  data.AddData("oAdo");
+  data.AddData("Empresa");
+  data.AddData("NombreEmpresa");
+  data.AddData("RFCEmpresa");
+  data.AddData("RegistroPatronalEmpresa");
+  data.AddData("oOperacion");
+}
+
+void IniciaPlantillas(const hr::Value& usuario) {
+  DeclaraSesion(usuario);
+  auto* empresa = new TEmpresa;
+  empresa->New(&App());
+  empresa->Show();
+}
+
+int MAIN(const hr::Value& usuario) {
+  IniciaPlantillas(usuario);
+  App().Run();
+  return 0;
+}
+
+}  // namespace staffing

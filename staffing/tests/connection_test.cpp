@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "platform/kit/testdriver.h"
+#include "staffing/clsconexion.h"
+#include "staffing/plantillas.h"
+#include "staffing/tests/demofolder.h"
+#include "staffing/tinicio.h"
+
+namespace staffing {
+namespace {
+
+using hr::kit::BoxKind;
+using hr::kit::TestDriver;
+
+constexpr const char* kSqlSignIn =
+    "provider=SQLOLEDB;OLE DB Services= -2;server=S;database=D;uid=U;pwd=P;";
+constexpr const char* kWindowsSignIn =
+    "Provider=SQLOLEDB;OLE DB Services= -2;Server=S;database=D;Trusted_Connection=yes";
+
+TEST(ConnectionString, AutowinChoosesTheSignIn) {
+  struct Case {
+    const char* autowin;
+    const char* expected;
+  } cases[] = {
+      {".F.", kSqlSignIn},     {".f.", kSqlSignIn},   {"  .F. ", kSqlSignIn},
+      {"", kWindowsSignIn},    {"F", kWindowsSignIn}, {"false", kWindowsSignIn},
+      {".T.", kWindowsSignIn},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(connectionStringFor("S", "D", "U", "P", c.autowin), c.expected) << c.autowin;
+}
+
+TEST(ConnectionString, DataSourceOfTheMainWindow) {
+  EXPECT_EQ(dataSourceConnectFor("S", "D", "U", "P", ".F."), kSqlSignIn);
+  EXPECT_EQ(dataSourceConnectFor("S", "D", "U", "P", ".T."),
+            "Provider=SQLOLEDB;OLE DB Services=-2;Server=S;database=D;Trusted_Connection=yes");
+  // Any other value follows the connection object's rule: Windows sign-in.
+  EXPECT_EQ(dataSourceConnectFor("S", "D", "U", "P", "X"),
+            "Provider=SQLOLEDB;OLE DB Services=-2;Server=S;database=D;Trusted_Connection=yes");
+}
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  test::DemoFolder folder;
+  TestDriver driver;
+  void SetUp() override { DeclaraSesion(); }
+};
+
+TEST_F(ConnectionTest, FailedOpenIsShownAndTriedAgainOnTheNextCall) {
+  folder.write(
+      "config.ini",
+      "[CONFIG]\r\nSERVER=/no/such/folder/anywhere\r\nBD=nomina\r\nID=sa\r\nPWD=Secreto99\r\n"
+      "AUTOWIN=.F.\r\n");
+  clsConexion cnx;
+  EXPECT_EQ(cnx.Conexion(), nullptr);
+  EXPECT_EQ(cnx.Conexion(), nullptr);
+  ASSERT_EQ(driver.Boxes().size(), 2u);
+  for (const auto& box : driver.Boxes()) {
+    EXPECT_EQ(box.kind, BoxKind::Info);
+    EXPECT_EQ(box.caption, "CONEXION NO REALIZADA.");
+    EXPECT_EQ(box.text.find("Secreto99"), std::string::npos) << box.text;
+  }
+}
+
+TEST_F(ConnectionTest, FailedStatementsAreShownAndTheCallerGoesOn) {
+  clsConexion never;
+  never.Ejecuta("update usuarios set email=''");  // Conexion never called
+  clsConexion cnx;
+  ASSERT_NE(cnx.Conexion(), nullptr);
+  cnx.Ejecuta("update no_such_table set x=1");
+  cnx.Ejecuta("update usuarios set email='dos' where usuario='supervisor'");
+  ASSERT_EQ(driver.Boxes().size(), 2u);
+  for (const auto& box : driver.Boxes()) {
+    EXPECT_EQ(box.kind, BoxKind::Stop);
+    EXPECT_EQ(box.caption, "EJECUCION INCOMPLETA");
+  }
+  EXPECT_EQ(folder.value("select email from usuarios where usuario='supervisor'").asText(), "dos");
+}
+
+}  // namespace
+}  // namespace staffing

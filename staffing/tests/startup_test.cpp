@@ -1,0 +1,201 @@
+// The start-up chain driven through the windows: configuration, sign-in,
+// company choice and the main window on a demo database.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/format.h"
+#include "platform/db/tsql/embedded.h"
+#include "platform/kit/appdata.h"
+#include "platform/kit/ini.h"
+#include "platform/kit/kit.h"
+#include "platform/kit/testdriver.h"
+#include "staffing/plantillas.h"
+#include "staffing/taconfig.h"
+#include "staffing/tempresa.h"
+#include "staffing/tests/demofolder.h"
+#include "staffing/tests/windows.h"
+#include "staffing/tinicio.h"
+#include "staffing/tlogin.h"
+
+namespace staffing {
+namespace {
+
+using hr::kit::TArrayBrowse;
+using hr::kit::TButton;
+using hr::kit::TCheckBox;
+using hr::kit::TControl;
+using hr::kit::TEdit;
+using hr::kit::TestDriver;
+using test::openClasses;
+using test::openWindow;
+
+std::string ini(const char* section, const char* key) {
+  return hr::kit::TIni("config.ini").GetEntry(section, key).asText();
+}
+
+bool shown(const std::vector<hr::kit::ShownBox>& boxes, const std::string& text) {
+  for (const auto& b : boxes)
+    if (b.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+TEST(StartUp, FirstStartConfiguresSignsInChoosesACompanyAndOpensTheMainWindow) {
+  test::DemoFolder folder;
+  std::filesystem::remove(folder.path() / "config.ini");
+  {  // A database that is not a payroll database must stay off the list.
+    hr::db::tsql::openEmbedded(folder.path().string(), "otra", true)
+        ->execute("create table cosas (a int)");
+  }
+  // The embedded engine cannot yet open a database holding views from
+  // another database (the marker look-up runs on "master"): the views are
+  // not what this test is about, so they go.
+  for (const auto& view : folder.query("select name from sysobjects where xtype = 'V'").rows)
+    folder.exec("drop view " + view.front().asText());
+  TestDriver driver;
+  IniciaPlantillas();
+
+  auto* config = openWindow<TAConfig>();
+  ASSERT_NE(config, nullptr) << "open: " << openClasses().size();
+  EXPECT_EQ(config->Text(), "Configuración de Empresas");
+  EXPECT_TRUE(shown(driver.Boxes(), "No pudo realizarse la conexión con el servidor."));
+  EXPECT_EQ(ini("CONFIG", "BD"), "master");
+
+  auto& server = TestDriver::Get<TEdit>(*config, "edtServidor");
+  TestDriver::ClearText(server);
+  driver.ClearBoxes();
+  TestDriver::Click(TestDriver::Get<TButton>(*config, "btnCargar"));
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text, "Debe indicar un servidor.");
+  TestDriver::Type(server, ".");
+  TestDriver::Type(TestDriver::Get<TEdit>(*config, "edtUsuario"), "sa");
+  auto& autowin = TestDriver::Get<TCheckBox>(*config, "chkAutoWin");
+  TestDriver::Click(autowin);
+  EXPECT_EQ(ini("CONFIG", "AUTOWIN"), ".T.");
+  TestDriver::Click(autowin);
+  EXPECT_EQ(ini("CONFIG", "AUTOWIN"), ".F.");
+
+  driver.ClearBoxes();
+  TestDriver::Click(TestDriver::Get<TButton>(*config, "btnCargar"));
+  EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
+  auto& list = TestDriver::Get<TArrayBrowse>(*config, "oBrw");
+  ASSERT_EQ(list.RowCount(), 2);
+  EXPECT_EQ(list.CellText(1, 1), "nomina");
+  EXPECT_EQ(list.CellText(2, 1), "");
+  EXPECT_EQ(ini("CONFIG", "SERVER"), ".");
+
+  TestDriver::SelectRow(list, 1);
+  TestDriver::Click(TestDriver::Get<TButton>(*config, "btnAceptar"));
+  EXPECT_EQ(ini("CONFIG", "BD"), "nomina");
+
+  auto* login = openWindow<TLogin>();
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(openWindow<TAConfig>(), nullptr);
+  EXPECT_EQ(TestDriver::Get(*login, "lblBD").Text(), "nomina / .");
+  TestDriver::Type(TestDriver::Get<TEdit>(*login, "edtUsuario"), "Administrador");
+  TestDriver::Type(TestDriver::Get<TEdit>(*login, "edtPassword"), "admin2026");
+  driver.ClearBoxes();
+  TestDriver::Click(TestDriver::Get<TButton>(*login, "btnEntrar"));
+  EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
+  EXPECT_EQ(ini("VARIABLES", "Usuario"), "Administrador");
+  EXPECT_EQ(hr::kit::AppData().Get("UsuarioGet").asText(), "Administrador");
+
+  auto* empresa = openWindow<TEmpresa>();
+  ASSERT_NE(empresa, nullptr);
+  auto& companies = TestDriver::Get<TArrayBrowse>(*empresa, "oBrw");
+  ASSERT_EQ(companies.RowCount(), folder.value("select count(*) from empresas").asInt());  // "{}"
+  int row = 0;
+  for (int r = 1; r <= companies.RowCount(); ++r)
+    if (companies.CellText(r, 1) == "       2") row = r;
+  ASSERT_GT(row, 0);
+  TestDriver::SelectRow(companies, row);
+  TestDriver::Click(TestDriver::Get<TButton>(*empresa, "btnAceptar"));
+
+  EXPECT_EQ(hr::kit::AppData().Get("Empresa").asText(), "       2");
+  EXPECT_EQ(hr::kit::AppData().Get("NombreEmpresa").asText(),
+            "SERVICIOS ADMINISTRATIVOS EJEMPLO, S.C.");
+  EXPECT_EQ(hr::kit::AppData().Get("RFCEmpresa").asText(), "SAE110523K17");
+  EXPECT_EQ(hr::Val(ini("VARIABLES", "Empresa")), 2);
+
+  auto* inicio = openWindow<TInicio>();
+  ASSERT_NE(inicio, nullptr);
+  EXPECT_EQ(openClasses(), std::vector<std::string>{"TInicio"});
+  EXPECT_EQ(inicio->Text(), "Plantillas -- SERVICIOS ADMINISTRATIVOS EJEMPLO, S.C.");
+  // The update window ran (and closed itself): its log table is there.
+  EXPECT_EQ(folder.value("select count(*) from sysobjects where name = 'ActualizaDB'").asInt(), 1);
+  for (const char* letter : {"A", "B", "C", "D", "E", "K"}) {
+    EXPECT_TRUE(TestDriver::Get(*inicio, std::string("btn") + letter).Enabled()) << letter;
+    EXPECT_FALSE(TestDriver::Get(*inicio, std::string("imgCandado") + letter).Visible()) << letter;
+  }
+  EXPECT_TRUE(hr::kit::AppData().Get("oAdo").isObject());
+  EXPECT_TRUE(hr::kit::AppData().Get("oOperacion").isObject());
+}
+
+TEST(StartUp, UserOnTheCommandLineSkipsThePasswordOnlyWhenHeExists) {
+  test::DemoFolder folder;
+  folder.exec(
+      "update perfiles set empresas = '{1,3}' where descripcion like 'Supervisor%' or "
+      "descripcion like 'Captura%'");
+  {
+    TestDriver driver;
+    IniciaPlantillas("supervisor");
+    auto* empresa = openWindow<TEmpresa>();
+    ASSERT_NE(empresa, nullptr);
+    EXPECT_EQ(openWindow<TLogin>(), nullptr);
+    auto& companies = TestDriver::Get<TArrayBrowse>(*empresa, "oBrw");
+    ASSERT_EQ(companies.RowCount(), 2);
+    std::vector<std::string> numbers = {companies.CellText(1, 1), companies.CellText(2, 1)};
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<std::string>{"       1", "       3"}));
+  }
+  for (const char* who : {"nadie", "supervisor'--", "' or '1'='1"}) {
+    TestDriver driver;
+    IniciaPlantillas(who);
+    EXPECT_NE(openWindow<TLogin>(), nullptr) << who;
+    EXPECT_EQ(openWindow<TEmpresa>(), nullptr) << who;
+    EXPECT_TRUE(hr::kit::AppData().Get("UsuarioGet").isNil());
+  }
+}
+
+TEST(StartUp, CompanyWindowRefusals) {
+  test::DemoFolder folder;
+  folder.exec("insert into usuarios (usuario, password) values ('sinperfil', '')");
+  TestDriver driver;
+  IniciaPlantillas("sinperfil");
+  auto* empresa = openWindow<TEmpresa>();
+  ASSERT_NE(empresa, nullptr);
+  EXPECT_EQ(TestDriver::Get<TArrayBrowse>(*empresa, "oBrw").RowCount(), 0);
+  TestDriver::Click(TestDriver::Get<TButton>(*empresa, "btnAceptar"));
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text,
+            "El usuario tiene permisos para ver ninguna empresa. Avise a su administrador de "
+            "sistemas Quor.");
+  EXPECT_EQ(openWindow<TInicio>(), nullptr);
+
+  folder.exec("insert into empresas (empresa, nombre_empresa) values (0, 'SIN EMPRESA')");
+  folder.exec("insert into perfiles (descripcion, sistema, empresas) values ('cero', 'PL', '{0}')");
+  folder.exec(
+      "insert into perfil_usuarios (idperfil, usuario) select idperfil, 'sinperfil' from "
+      "perfiles where descripcion = 'cero'");
+  driver.ClearBoxes();
+  empresa->CargaEmpresas();
+  TestDriver::Click(TestDriver::Get<TButton>(*empresa, "btnAceptar"));
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text, "Debe crear una empresa.");
+}
+
+TEST(CompanyList, BracesAroundNumbers) {
+  struct Case {
+    const char* empresas;
+    const char* list;
+  } cases[] = {
+      {"{}", ""},   {"{1,3}", "1,3"},     {" {1, 3} ", "1,3"},
+      {"{2}", "2"}, {"{1) or (1=1}", ""}, {"{1,3);drop table x--}", "1"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(companyList(c.empresas), c.list) << c.empresas;
+}
+
+}  // namespace
+}  // namespace staffing
