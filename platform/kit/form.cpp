@@ -229,7 +229,7 @@ TForm* TForm::Owner() const { return F(this).owner; }
 void TForm::Show() {
   auto& d = F(this);
   if (d.open) {
-    d.window()->raise();
+    d.window()->show();  // a window the program hid comes back
     return;
   }
   New(d.owner);
