@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <fstream>
+#include <iterator>
 
 namespace hr::report::test {
 
@@ -62,37 +63,11 @@ size_t countOf(const std::string& s, const std::string& needle) {
   return n;
 }
 
-std::string groupedTemplate() {
-  return R"(<?xml version="1.0" encoding="utf-8"?>
-<TfrxReport Version="4.9">
-  <Datasets><item DataSetName="Datos"/></Datasets>
-  <Variables><item Name=" Quor"/><item Name="NombreE" Value="'SIN NOMBRE'"/></Variables>
-  <TfrxReportPage Name="Page1" PaperWidth="215.9" PaperHeight="279.4" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
-    <TfrxReportTitle Name="ReportTitle1" Top="10" Height="30" Width="740">
-      <TfrxMemoView Name="Titulo" Left="0" Top="0" Width="700" Height="24" Font.Height="-16" Font.Style="1" HAlign="haCenter" Text="Plantilla de [NombreE]"/>
-    </TfrxReportTitle>
-    <TfrxPageHeader Name="PageHeader1" Top="50" Height="22" Width="740">
-      <TfrxMemoView Name="Cab" Left="0" Top="0" Width="300" Height="18" Frame.Typ="8" Text="ENCABEZADO [RFCE]"/>
-    </TfrxPageHeader>
-    <TfrxGroupHeader Name="GroupHeader1" Top="90" Height="20" Width="740" Condition="Datos.&#34;depto.001&#34;">
-      <TfrxMemoView Name="GH" Left="0" Top="0" Width="300" Height="18" Text="Depto: [Datos.&#34;depto.001&#34;]"/>
-    </TfrxGroupHeader>
-    <TfrxMasterData Name="MasterData1" Top="130" Height="18" Width="740" DataSetName="Datos" RowCount="0">
-      <TfrxMemoView Name="Nom" Left="0" Top="0" Width="300" Height="18" Text="[&#60;Datos.&#34;nombre.002&#34;&#62;]"/>
-      <TfrxMemoView Name="Imp" Left="320" Top="0" Width="120" Height="18" HAlign="haRight" DisplayFormat.FormatStr="%2.2n" DisplayFormat.Kind="fkNumeric" Text="[Datos.&#34;importe.003&#34;]"/>
-    </TfrxMasterData>
-    <TfrxGroupFooter Name="GroupFooter1" Top="170" Height="20" Width="740">
-      <TfrxMemoView Name="GF" Left="0" Top="0" Width="440" Height="18" Text="Total [Datos.&#34;depto.001&#34;]: [FormatFloat('#,##0.00', SUM(&#60;Datos.&#34;importe.003&#34;&#62;, MasterData1))]"/>
-    </TfrxGroupFooter>
-    <TfrxReportSummary Name="ReportSummary1" Top="210" Height="20" Width="740">
-      <TfrxMemoView Name="RS" Left="0" Top="0" Width="440" Height="18" Text="Gran total: [FormatFloat('#,##0.00', SUM(&#60;Datos.&#34;importe.003&#34;&#62;, MasterData1))] en [COUNT(MasterData1)] registros"/>
-    </TfrxReportSummary>
-    <TfrxPageFooter Name="PageFooter1" Top="250" Height="20" Width="740">
-      <TfrxMemoView Name="PF" Left="0" Top="0" Width="300" Height="18" Text="Página [Page#] de [TotalPages#]"/>
-    </TfrxPageFooter>
-  </TfrxReportPage>
-</TfrxReport>
-)";
+std::string sampleTemplate(const std::string& name) {
+  std::ifstream in(std::string(HR_REPORT_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+std::string groupedTemplate() { return sampleTemplate("agrupado.fr3"); }
 
 }  // namespace hr::report::test

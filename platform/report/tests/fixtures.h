@@ -38,7 +38,10 @@ void ensureGuiApp();
 std::string pdfText(const std::string& pdfFile);
 size_t countOf(const std::string& haystack, const std::string& needle);
 
-// A template with title, page header, group header, master data, group
+// A sample template shipped in samples/ (its text; "" when missing).
+std::string sampleTemplate(const std::string& name);
+
+// samples/agrupado.fr3: a template with title, page header, group header, master data, group
 // footer with SUM, summary and page footer "Página [Page#] de [TotalPages#]".
 // Data set "Datos" with fields depto.001, nombre.002, importe.003.
 std::string groupedTemplate();
