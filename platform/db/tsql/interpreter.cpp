@@ -427,8 +427,7 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   sqlite3_finalize(st);
   if (definition.empty()) {
     if (foldCase(name) == "SP_EXECUTESQL" && !s.args.empty() && s.args[0].value) {
-      if (s.args.size() > 1) unsupported("sp_executesql with parameters", s.pos);
-      execDynamic(toText(evaluate(s.args[0].value.get(), *s.args[0].value, f)), f);
+      execSpExecuteSql(s, f);
       return;
     }
     throw DbError(err::kNoProcedure, "Could not find stored procedure '" + name + "'." + at(s.pos));
@@ -507,6 +506,85 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   for (auto& [param, var] : outputs) assign(f, var, inner.vars[param].value);
   if (!s.returnVariable.empty())
     assign(f, foldCase(s.returnVariable), SqlValue::integer(inner.returnValue));
+}
+
+// sp_executesql @sql [, N'@a int, @b varchar(10) OUTPUT', @a = 1, @b = @x OUTPUT]
+void Session::execSpExecuteSql(Stmt& s, Frame& f) {
+  if (f.depth >= kMaxNesting)
+    throw DbError(217, "Maximum stored procedure nesting level exceeded (limit 32).");
+  auto valueOf = [&](ExecArg& a) {
+    if (!a.value) return SqlValue::null();
+    return a.value->kind == ExprKind::Literal ? a.value->value
+                                              : evaluate(a.value.get(), *a.value, f);
+  };
+  std::string sql = toText(valueOf(s.args[0]));
+  std::vector<ProcParam> params;
+  if (s.args.size() > 1) {
+    // Each definition is read as the DECLARE it would be.
+    std::string defs = toText(valueOf(s.args[1]));
+    std::vector<Token> toks = lex(defs);
+    std::string one;
+    bool output = false;
+    auto flush = [&]() {
+      if (one.empty()) return;
+      auto b = parseBatch("DECLARE " + one);
+      if (b->statements.size() != 1 || b->statements[0]->kind != StmtKind::Declare)
+        syntaxError(one, s.pos);
+      ProcParam p = b->statements[0]->declares.at(0);
+      p.output = output;
+      params.push_back(p);
+      one.clear();
+      output = false;
+    };
+    for (const Token& t : toks) {
+      if (t.kind == Tok::End || t.isSymbol(",")) {
+        if (t.isSymbol(",") && !one.empty() && one.find('(') != std::string::npos &&
+            one.find(')') == std::string::npos) {
+          one += ",";  // numeric(10,2)
+          continue;
+        }
+        flush();
+      } else if (t.isWord("OUTPUT") || t.isWord("OUT")) {
+        output = true;
+      } else {
+        one += (t.kind == Tok::Quoted ? "[" + t.text + "]" : t.text) + " ";
+      }
+    }
+  }
+  std::shared_ptr<Batch> batch = parsed(sql);
+  Frame inner;
+  inner.batch = batch.get();
+  inner.depth = f.depth + 1;
+  for (const ProcParam& p : params)
+    inner.vars[foldCase(p.name)] = Variable{p.type, SqlValue::null(), nullptr};
+  std::vector<std::pair<std::string, std::string>> outputs;
+  for (size_t k = 2; k < s.args.size(); ++k) {
+    ExecArg& a = s.args[k];
+    const ProcParam* p = nullptr;
+    if (a.name.empty()) {
+      if (k - 2 < params.size()) p = &params[k - 2];
+    } else {
+      for (const ProcParam& q : params) {
+        if (foldCase(q.name) == foldCase(a.name)) p = &q;
+      }
+    }
+    if (!p) {
+      throw DbError(8145, (a.name.empty() ? "Too many arguments" : a.name + " is not a parameter") +
+                              std::string(" for sp_executesql.") + at(s.pos));
+    }
+    inner.vars[foldCase(p->name)].value = coerce(valueOf(a), p->type);
+    if (a.output && p->output && a.value && a.value->kind == ExprKind::Variable) {
+      outputs.emplace_back(foldCase(p->name), foldCase(a.value->op));
+    }
+  }
+  try {
+    execList(batch->statements, inner);
+  } catch (...) {
+    dropFrameTables(inner);
+    throw;
+  }
+  dropFrameTables(inner);
+  for (auto& [param, var] : outputs) assign(f, var, inner.vars[param].value);
 }
 
 void Session::execInsertExec(Stmt& s, Frame& f) {

@@ -81,6 +81,7 @@ class Session {
   void execProcedure(Stmt& s, Frame& f);
   void execDynamic(const std::string& sql, Frame& f);
   void execInsertExec(Stmt& s, Frame& f);
+  void execSpExecuteSql(Stmt& s, Frame& f);
   void createProcedure(Stmt& s, Frame& f);
   void dropProcedure(Stmt& s, const std::string& name);
   void raise(Stmt& s, Frame& f);

@@ -408,7 +408,9 @@ std::string Translator::cast(Expr& e) {
     case Kind::Text:
       if (x.type.isTemporal())
         p1 = style;
-      else if (x.type.kind == Kind::Decimal || x.type.kind == Kind::Money)
+      else if (x.type.kind == Kind::Money)
+        p1 = 102;  // money becomes text with two decimals
+      else if (x.type.kind == Kind::Decimal)
         p1 = 100 + x.type.scale;
       if (t.length > 0) p2 = t.isFixedText() ? -t.length : t.length;
       break;

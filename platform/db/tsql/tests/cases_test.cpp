@@ -285,6 +285,18 @@ const Case kCases[] = {
      "VALUES (2, '7')",
      "SELECT id, n, m + 1, COL_LENGTH('a', 'n') FROM a WHERE n = 'Z' ORDER BY id",
      "1|'z'|43|100; 2|'z'|8|100"},
+    {"sp_executesql_with_parameters", "",
+     "DECLARE @total int, @sql nvarchar(200) SET @sql = N'SELECT @t = count(*) FROM empleados "
+     "WHERE empresa = @e AND sueldo > @m' EXEC sp_executesql @sql, N'@e int, @m numeric(10,2), @t "
+     "int OUTPUT', @e = 1, @m = 800, @t = @total OUTPUT SELECT @total",
+     "2"},
+    {"exec_return_value", "",
+     "DECLARE @rc int DECLARE @t TABLE (s int) INSERT INTO @t EXEC @rc = Cuenta 5 SELECT @rc * 10, "
+     "(SELECT s FROM @t)",
+     "90|9"},
+    {"money_as_text", "",
+     "SELECT CAST(CAST(12.5 AS money) AS varchar(20)), CONVERT(varchar(20), 12.50)",
+     "'12.50'|'12.50'"},
     {"try_catch", "",
      "BEGIN TRY SELECT 1/0 END TRY BEGIN CATCH SELECT ERROR_NUMBER(), ERROR_MESSAGE() END CATCH",
      "8134|'Divide by zero error encountered.'"},
