@@ -95,28 +95,29 @@ TEST_F(HrdbProcess, RunsAScriptThenPrintsRows) {
   std::string db = (dir_ / "nomina.db").string();
   std::ofstream(dir_ / "setup.sql")
       << "create table puestos (puesto int, nombre varchar(30),\n"
-         "  sueldo numeric(10,2), alta datetime)\n"
+         "  sueldo numeric(10,2), alta datetime, foto varbinary(10))\n"
          "  go  \n"
-         "insert into puestos values (1, 'CAJERO', 150.50, '20240105')\n"
-         "insert into puestos values (2, 'O''Brien', 900, NULL)\n"
+         "insert into puestos values (1, 'CAJERO', 150.50, '20240105', 0x00FF10)\n"
+         "insert into puestos values (2, 'O''Brien', 900, NULL, NULL)\n"
          "Go\n"
          "\n"
-         "insert into puestos values (3, 'ULTIMO', 0.25, '20241231 08:30')\n";
+         "insert into puestos values (3, 'ULTIMO', 0.25, '20241231 08:30', NULL)\n";
   Outcome r = hrdb({"run", db, (dir_ / "setup.sql").string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  r = hrdb({"exec", db, "select puesto, nombre, sueldo, alta from puestos order by puesto"});
+  r = hrdb({"exec", db, "select puesto, nombre, sueldo, alta, foto from puestos order by puesto"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
-            "puesto\tnombre\tsueldo\talta\n"
-            "1\tCAJERO\t150.5\t2024-01-05 00:00:00\n"
-            "2\tO'Brien\t900\tNULL\n"
-            "3\tULTIMO\t0.25\t2024-12-31 08:30:00\n");
+            "puesto\tnombre\tsueldo\talta\tfoto\n"
+            "1\tCAJERO\t150.5\t2024-01-05 00:00:00\t0x00FF10\n"
+            "2\tO'Brien\t900\tNULL\tNULL\n"
+            "3\tULTIMO\t0.25\t2024-12-31 08:30:00\tNULL\n");
   // The same database named by a connection string whose server is its folder.
-  Outcome viaString = hrdb({"exec",
-                            "provider=SQLOLEDB;OLE DB Services= -2;server=" + dir_.string() +
-                                ";database=nomina;uid=sa;pwd=x;",
-                            "select puesto, nombre, sueldo, alta from puestos order by puesto"});
+  Outcome viaString =
+      hrdb({"exec",
+            "provider=SQLOLEDB;OLE DB Services= -2;server=" + dir_.string() +
+                ";database=nomina;uid=sa;pwd=x;",
+            "select puesto, nombre, sueldo, alta, foto from puestos order by puesto"});
   EXPECT_EQ(viaString.out, r.out) << viaString.err;
   // A statement without rows prints nothing.
   r = hrdb({"exec", db, "delete from puestos where puesto = 3"});
