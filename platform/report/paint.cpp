@@ -250,8 +250,12 @@ void paintPage(QPainter& p, const PreparedReport& report, size_t index) {
   p.restore();
 }
 
-bool paintAll(QPagedPaintDevice& device, const PreparedReport& report, std::string& error) {
-  if (report.pages.empty()) {
+bool paintAll(QPagedPaintDevice& device, const PreparedReport& report, std::string& error, int from,
+              int to) {
+  int count = static_cast<int>(report.pages.size());
+  size_t first = static_cast<size_t>(std::clamp(from < 1 ? 1 : from, 1, std::max(count, 1)) - 1);
+  size_t last = static_cast<size_t>(std::clamp(to < 1 ? count : to, 1, std::max(count, 1)));
+  if (report.pages.empty() || first >= last) {
     error = "El reporte no tiene páginas";
     return false;
   }
@@ -260,14 +264,14 @@ bool paintAll(QPagedPaintDevice& device, const PreparedReport& report, std::stri
                      QPageSize::ExactMatch);
   };
   device.setPageMargins(QMarginsF(0, 0, 0, 0));
-  device.setPageSize(sizeOf(report.pages[0]));
+  device.setPageSize(sizeOf(report.pages[first]));
   QPainter p;
   if (!p.begin(&device)) {
     error = "No se puede dibujar en el dispositivo de salida";
     return false;
   }
-  for (size_t i = 0; i < report.pages.size(); ++i) {
-    if (i > 0) {
+  for (size_t i = first; i < last; ++i) {
+    if (i > first) {
       device.setPageSize(sizeOf(report.pages[i]));
       device.newPage();
     }

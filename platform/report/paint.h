@@ -15,10 +15,12 @@ namespace hr::report {
 // scale the painter to their device first.
 void paintPage(QPainter& painter, const PreparedReport& report, size_t index);
 
-// Draws every page onto a printer or PDF writer, one sheet each, sized as
-// the template's page. Returns false with a message when the device cannot
-// be painted on.
-bool paintAll(QPagedPaintDevice& device, const PreparedReport& report, std::string& error);
+// Draws the pages from..to (1-based; 0 for either end means the first or
+// the last page) onto a printer or PDF writer, one sheet each, sized as the
+// template's page. Returns false with a message when the device cannot be
+// painted on.
+bool paintAll(QPagedPaintDevice& device, const PreparedReport& report, std::string& error,
+              int from = 0, int to = 0);
 
 // Writes the report as a PDF file with selectable text.
 bool exportPdf(const PreparedReport& report, const std::string& fileName, std::string& error);

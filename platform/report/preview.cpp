@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/kit/detail.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/msgbox.h"
+#include "platform/kit/testdriver.h"
 #include "platform/report/paint.h"
 
 namespace hr::report {
@@ -156,20 +158,29 @@ void TFrPreview::Acomoda() {
 }
 
 void TFrPreview::Imprimir() {
-  std::string printer;
-  if (!hr::kit::PrinterSetupDialog(this, printer)) return;
   QPrinter qp(QPrinter::HighResolution);
-  // Qt's own dialog offers printing to a PDF file; a chosen name ending in
-  // .pdf is that choice.
-  if (hr::Upper(printer).size() > 4 && hr::Upper(printer).ends_with(".PDF")) {
-    qp.setOutputFormat(QPrinter::PdfFormat);
-    qp.setOutputFileName(QString::fromStdString(printer));
-  } else if (!printer.empty()) {
-    qp.setPrinterName(QString::fromStdString(printer));
-  }
   qp.setDocName(QString::fromStdString(title_));
+  if (hr::kit::TestDriver::Active()) {
+    // Under the test driver the kit's printer dialog takes the queued
+    // answer; a name ending in .pdf stands for Qt's "print to file".
+    std::string printer;
+    if (!hr::kit::PrinterSetupDialog(this, printer)) return;
+    if (hr::Upper(printer).size() > 4 && hr::Upper(printer).ends_with(".PDF")) {
+      qp.setOutputFormat(QPrinter::PdfFormat);
+      qp.setOutputFileName(QString::fromStdString(printer));
+    } else if (!printer.empty()) {
+      qp.setPrinterName(QString::fromStdString(printer));
+    }
+  } else {
+    // Qt's own dialog on our printer keeps the user's copies, page range
+    // and print-to-file choices.
+    QPrintDialog dialog(&qp, impl().widget.data());
+    dialog.setMinMax(1, oPaginas->PageCount());
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  int from = qp.fromPage(), to = qp.toPage();
   std::string error;
-  if (!paintAll(qp, report_, error)) hr::kit::MSGSTOP(error, lang_.text("preview.error"));
+  if (!paintAll(qp, report_, error, from, to)) hr::kit::MSGSTOP(error, lang_.text("preview.error"));
 }
 
 void TFrPreview::ExportarPdf() {

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPdfWriter>
 
 #include "platform/report/layout.h"
 #include "platform/report/paint.h"
@@ -50,6 +51,26 @@ TEST(Pdf, TextComesBackFromTheFileAndEveryObjectKindDraws) {
   std::string text = test::pdfText(file);
   EXPECT_NE(text.find("Ñandú & año 1500.5"), std::string::npos) << text;
   EXPECT_NE(text.find("ENEMES"), std::string::npos) << text;  // chart labels are text too
+}
+
+TEST(Pdf, APageRangePrintsOnlyThosePages) {
+  test::ensureGuiApp();
+  test::ScratchDir dir;
+  auto tpl = std::make_shared<Template>(loadTemplateFromBytes(test::groupedTemplate(), "t.fr3"));
+  test::VectorData d;
+  d.fields = {"depto.001", "nombre.002", "importe.003"};
+  for (int i = 0; i < 150; ++i)
+    d.rows.push_back({hr::Value("D"), hr::Value("FILA " + std::to_string(i + 1)), hr::Value(1)});
+  PreparedReport r = layoutReport(tpl, {d.source("Datos")}, {});
+  ASSERT_GE(r.pages.size(), 3u);
+  std::string error;
+  QPdfWriter w(QString::fromStdString(dir.path("rango.pdf")));
+  ASSERT_TRUE(paintAll(w, r, error, 2, 2)) << error;
+  std::string text = test::pdfText(dir.path("rango.pdf"));
+  EXPECT_EQ(test::countOf(text, "\f"), 1u);
+  EXPECT_NE(text.find("Página 2 de"), std::string::npos) << text;
+  EXPECT_EQ(text.find("FILA 1 "), std::string::npos);  // the first row is on page 1
+  EXPECT_FALSE(paintAll(w, r, error, 3, 2));
 }
 
 TEST(Pdf, AnUnwritableFileIsAClearError) {
