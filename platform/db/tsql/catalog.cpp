@@ -117,7 +117,7 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
   std::string master =
       schema == "temp" ? "sqlite_temp_master" : quoteIdent(schema) + ".sqlite_master";
   std::string sql = "SELECT name, type FROM " + master +
-                    " WHERE type IN ('table','view') AND name = ?1 COLLATE NOCASE";
+                    " WHERE type IN ('table','view') AND name = ?1 COLLATE TSQL";
   sqlite3_stmt* st = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return nullptr;
   sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);

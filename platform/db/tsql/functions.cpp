@@ -483,11 +483,11 @@ FN(fnObjectId) {
     bool found =
         temp ? lookup(db,
                       "SELECT 1 FROM sqlite_temp_master WHERE type='table' AND name = ?1 COLLATE "
-                      "NOCASE",
+                      "TSQL",
                       name)
              : lookup(db,
                       "SELECT 1 FROM main.sqlite_master WHERE type IN ('table','view') AND name = "
-                      "?1 COLLATE NOCASE",
+                      "?1 COLLATE TSQL",
                       name) ||
                    lookup(db, std::string("SELECT 1 FROM main.") + kProcTable + " WHERE name = ?1",
                           name);
@@ -536,7 +536,7 @@ FN(fnColLength) {
     sqlite3* db = sqlite3_context_db_handle(ctx);
     std::string decl;
     std::string sql = "SELECT type FROM pragma_table_info(" + quoteText(table) + ", " +
-                      quoteText(temp ? "temp" : "main") + ") WHERE name = ?1 COLLATE NOCASE";
+                      quoteText(temp ? "temp" : "main") + ") WHERE name = ?1 COLLATE TSQL";
     if (!lookup(db, sql, column, &decl)) return sqlite3_result_null(ctx);
     SqlType t = typeFromDecl(decl);
     int n = t.kind == Kind::Text || t.kind == Kind::Binary ? (t.length < 0 ? -1 : t.length)

@@ -162,6 +162,21 @@ TEST_F(EngineTest, SchemaChangedByAnotherConnectionIsSeen) {
   EXPECT_EQ(rows("SELECT * FROM t"), "1|'x'");
 }
 
+TEST_F(EngineTest, CommandTimeoutStopsARunawayBatch) {
+  db->setCommandTimeout(1);
+  EXPECT_EQ(errorOf("DECLARE @i int SET @i = 0 WHILE 1 = 1 SET @i = @i + 1"), -2);
+  EXPECT_EQ(lastError, "Query timeout expired.");
+  db->setCommandTimeout(0);
+  EXPECT_EQ(rows("SELECT 1"), "1");
+}
+
+TEST_F(EngineTest, NonAsciiNamesIgnoreCase) {
+  q("CREATE TABLE Años (Año int, Descripción varchar(20))");
+  q("INSERT INTO AÑOS (AÑO, DESCRIPCIÓN) VALUES (2024, 'uno')");
+  EXPECT_EQ(rows("SELECT año, descripción FROM años WHERE OBJECT_ID('AÑOS') IS NOT NULL"),
+            "2024|'uno'");
+}
+
 TEST_F(EngineTest, RepeatedStatementsReuseTheTranslation) {
   q("CREATE TABLE t (a int)");
   for (int i = 0; i < 3; ++i) q("INSERT INTO t VALUES (1)");
