@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <cmath>
 
+#include "platform/core/dates.h"
 #include "platform/core/format.h"
 #include "platform/kit/detail.h"
 #include "platform/kit/keyedit.h"
@@ -31,6 +32,27 @@ struct EditImpl : detail::ControlImpl {
   void setText(const std::string& t) override { edit()->setText(qs(t)); }
   std::string text() const override { return ss(edit()->text()); }
 };
+
+bool isTemplateChar(char m) {
+  switch (m) {
+    case '9':
+    case '#':
+    case 'A':
+    case 'a':
+    case 'N':
+    case 'n':
+    case 'L':
+    case 'l':
+    case 'Y':
+    case 'y':
+    case 'X':
+    case 'x':
+    case '!':
+      return true;
+    default:
+      return false;
+  }
+}
 
 char32_t upperChar(char32_t c) {
   QString s = QString::fromUcs4(&c, 1).toUpper();
@@ -112,13 +134,15 @@ namespace {
 struct MaskImpl : detail::ControlImpl {
   detail::KeyLineEdit* edit() const { return static_cast<detail::KeyLineEdit*>(widget.data()); }
   std::string picture;
-  bool numeric = false;
+  bool numericPicture = false;
+  bool numeric() const { return numericPicture && !holdsDate; }
   bool allUpper = false;
-  std::string mask;  // text template ("" = free text)
-  double held = 0;   // last number set or read, for an overflowed display
+  std::string mask;        // text template ("" = free text)
+  double held = 0;         // last number set or read, for an overflowed display
+  bool holdsDate = false;  // the program gave a date: Value() reads one back
 
   void setText(const std::string& t) override {
-    if (numeric)
+    if (numeric())
       showNumber(detail::valOf(t));
     else
       edit()->setText(qs(shapeText(t)));
@@ -149,14 +173,14 @@ struct MaskImpl : detail::ControlImpl {
 
   // The user leaves: the number is shown as the picture shows it.
   void beforeExit() override {
-    if (!numeric) return;
+    if (!numeric()) return;
     detail::WriteGuard g(programWrite);
     showNumber(shownNumber());
   }
 
   // Characters a position of the template takes.
   bool accepts(char32_t key, int pos) const {
-    if (numeric) return (key >= U'0' && key <= U'9') || key == U'.' || key == U'-';
+    if (numeric()) return (key >= U'0' && key <= U'9') || key == U'.' || key == U'-';
     if (mask.empty()) return true;
     if (pos < 0 || size_t(pos) >= mask.size()) return false;
     return hr::Picture::parse(picture).accepts(size_t(pos), key);
@@ -178,8 +202,23 @@ TMaskEdit::TMaskEdit(TControl* parent, std::string name)
       if (key == 0) return 0;
     }
     int pos = d.edit()->hasSelectedText() ? d.edit()->selectionStart() : d.edit()->cursorPosition();
+    // Literals of the template ("/" of "99/99/9999") are typed by the edit
+    // itself, as an xBase GET skips over them.
+    if (!d.numeric() && !d.mask.empty()) {
+      std::string literals;
+      while (size_t(pos) + literals.size() < d.mask.size() &&
+             !isTemplateChar(d.mask[size_t(pos) + literals.size()]))
+        literals += d.mask[size_t(pos) + literals.size()];
+      if (!literals.empty()) {
+        if (key == static_cast<unsigned char>(literals[0])) return key;
+        d.edit()->insert(qs(literals));
+        pos += int(literals.size());
+      }
+    }
     if (!d.accepts(key, pos)) return 0;
-    if (d.allUpper || (!d.mask.empty() && d.mask[size_t(pos)] == '!')) key = upperChar(key);
+    if (d.allUpper ||
+        (!d.mask.empty() && size_t(pos) < d.mask.size() && d.mask[size_t(pos)] == '!'))
+      key = upperChar(key);
     return key;
   };
   QObject::connect(d.edit(), &QLineEdit::textEdited, d.edit(), [this, &d] {
@@ -192,29 +231,29 @@ void TMaskEdit::SetPicture(const std::string& picture) {
   auto& d = static_cast<MaskImpl&>(impl());
   hr::Value current = Value();
   d.picture = picture;
-  d.numeric = detail::isNumericPicture(picture);
+  d.numericPicture = detail::isNumericPicture(picture);
   d.allUpper = !picture.empty() && picture[0] == '@' && picture.find('!') < picture.find(' ');
   d.mask.clear();
-  if (!d.numeric) {
-    if (picture.empty() || picture[0] != '@')
-      d.mask = picture;
-    else if (picture.find(' ') != std::string::npos)
-      d.mask = picture.substr(picture.find(' ') + 1);
-  }
-  d.edit()->setMaxLength(d.numeric ? int(picture.size()) + 8
-                                   : (d.mask.empty() ? 32767 : int(d.mask.size())));
-  d.edit()->setAlignment(d.numeric ? Qt::AlignRight | Qt::AlignVCenter
-                                   : Qt::AlignLeft | Qt::AlignVCenter);
+  if (picture.empty() || picture[0] != '@')
+    d.mask = picture;
+  else if (picture.find(' ') != std::string::npos)
+    d.mask = picture.substr(picture.find(' ') + 1);
   SetValue(current);
 }
 
 const std::string& TMaskEdit::Picture() const { return static_cast<MaskImpl&>(impl()).picture; }
-bool TMaskEdit::IsNumeric() const { return static_cast<MaskImpl&>(impl()).numeric; }
+bool TMaskEdit::IsNumeric() const { return static_cast<MaskImpl&>(impl()).numeric(); }
 
 void TMaskEdit::SetValue(const hr::Value& value) {
   auto& d = static_cast<MaskImpl&>(impl());
   detail::WriteGuard g(d.programWrite);
-  if (d.numeric)
+  d.holdsDate = value.isDate();
+  bool numeric = d.numeric();
+  d.edit()->setMaxLength(numeric ? int(d.picture.size()) + 8
+                                 : (d.mask.empty() ? 32767 : int(d.mask.size())));
+  d.edit()->setAlignment(numeric ? Qt::AlignRight | Qt::AlignVCenter
+                                 : Qt::AlignLeft | Qt::AlignVCenter);
+  if (numeric)
     d.showNumber(value.isText() ? detail::valOf(value.asText()) : value.asNumber());
   else
     d.edit()->setText(
@@ -223,7 +262,8 @@ void TMaskEdit::SetValue(const hr::Value& value) {
 
 hr::Value TMaskEdit::Value() const {
   auto& d = static_cast<MaskImpl&>(impl());
-  if (d.numeric) return d.shownNumber();
+  if (d.numeric()) return d.shownNumber();
+  if (d.holdsDate) return hr::CtoD(ss(d.edit()->text()));
   return ss(d.edit()->text());
 }
 

@@ -45,7 +45,8 @@ class TMemo : public TControl {
 // away from zero) to the picture, and Value() returns the number as shown.
 // Text pictures ("@!", "!!9999999999"): '9' takes a digit, 'A' a letter,
 // '!' any character made upper-case, 'X' any character; "@!" upper-cases
-// the whole text. Value() is then the text.
+// the whole text. Value() is then the text, or a date when the program
+// last set a date (shown and read under the program-wide date format).
 class TMaskEdit : public TControl {
  public:
   explicit TMaskEdit(TControl* parent, std::string name = {});

@@ -226,6 +226,19 @@ TEST_F(ControlsTest, TextPicturesShapeTypedCharacters) {
   EXPECT_EQ(mask->Value().asText(), "AB1234567890");
 }
 
+TEST_F(ControlsTest, MaskedEditGivenADateReadsADateBack) {
+  auto* mask = new TMaskEdit(form, "mskFecha");
+  mask->SetPicture("99/99/9999");
+  mask->SetValue(hr::Date::fromYmd(2024, 3, 5));
+  EXPECT_EQ(mask->Text(), "05/03/2024");
+  TestDriver::Type(*mask, "31/12/2025");
+  EXPECT_EQ(mask->Text(), "31/12/2025");
+  TestDriver::Type(*mask, "01022026");  // the slashes come by themselves
+  EXPECT_EQ(mask->Text(), "01/02/2026");
+  TestDriver::Type(*mask, "31/12/2025");
+  EXPECT_EQ(mask->Value(), hr::Value(hr::Date::fromYmd(2025, 12, 31)));
+}
+
 TEST_F(ControlsTest, EditsLimitUpperCaseAndDigits) {
   auto* e = new TEdit(form, "edt");
   e->SetMaxLength(5);
