@@ -118,7 +118,7 @@ class SqlServerConnection : public Connection {
     clearFailures();
     affected_ = 0;
     if (dbdead(proc_)) throw DbError(20047, "The connection to SQL Server was lost.");
-    dbcancel(proc_);  // drop whatever an earlier failed batch left unread
+    dbfreebuf(proc_);  // a batch that failed before being sent leaves its text behind
     std::string text(sql);
     if (dbcmd(proc_, text.c_str()) == FAIL || dbsqlexec(proc_) == FAIL) {
       dbcancel(proc_);
@@ -134,8 +134,9 @@ class SqlServerConnection : public Connection {
         taken = true;
         readRows(cols, result);
       } else {
-        while (dbnextrow(proc_) != NO_MORE_ROWS) {
-        }
+        RETCODE row;
+        do row = dbnextrow(proc_);
+        while (row != NO_MORE_ROWS && row != FAIL);
       }
       if (cols == 0 && dbcount(proc_) >= 0) affected_ = dbcount(proc_);
     }
@@ -167,7 +168,10 @@ class SqlServerConnection : public Connection {
     }
     RETCODE row;
     while ((row = dbnextrow(proc_)) != NO_MORE_ROWS) {
-      if (row == FAIL) throwFailure("Reading a row failed: ");
+      if (row == FAIL) {
+        dbcancel(proc_);
+        throwFailure("Reading a row failed: ");
+      }
       std::vector<Value> values;
       values.reserve(cols);
       for (int c = 1; c <= cols; ++c) values.push_back(readValue(c, types[c - 1]));
