@@ -276,9 +276,7 @@ class Loader {
         warn("condición del grupo " + b.name + " ilegible: " + e.what());
       }
     }
-    // Bands and memos keep the height the template gives them.
-    if (a.flag("Stretched", false))
-      warn("banda " + b.name + ": el estiramiento no está disponible, se imprime con su altura");
+    b.stretched = a.flag("Stretched", false);
     if (a.flag("KeepTogether", false) || a.flag("ReprintOnNewPage", false))
       warn("banda " + b.name + ": KeepTogether y ReprintOnNewPage no están disponibles");
     bool visible = a.flag("Visible", true);
@@ -367,8 +365,11 @@ class Loader {
     m.wordWrap = a.flag("WordWrap", true);
     m.hideZeros = a.flag("HideZeros", false);
     std::string stretch = hr::Upper(a.text("StretchMode", "smDontStretch"));
-    if (stretch != "SMDONTSTRETCH" || a.flag("AutoWidth", false))
-      warn("memo " + m.name + ": el ajuste de tamaño no está disponible, se imprime con su tamaño");
+    m.stretch = stretch == "SMACTUALHEIGHT" ? MemoView::Stretch::ActualHeight
+                : stretch == "SMMAXHEIGHT"  ? MemoView::Stretch::MaxHeight
+                                            : MemoView::Stretch::None;
+    if (a.flag("AutoWidth", false))
+      warn("memo " + m.name + ": AutoWidth no está disponible, se imprime con su ancho");
     m.displayFormat.format = a.text("DisplayFormat.FormatStr");
     if (!m.displayFormat.format.empty()) {
       std::string kind = hr::Upper(a.text("DisplayFormat.Kind", "fkText"));

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/text.h"
+#include "platform/report/paint.h"
 
 namespace hr::report {
 
@@ -217,6 +218,7 @@ class Layout : public EvalContext {
         if (!a.dataBand) warnOnce(e.name + " sin banda de datos: da cero");
         e.slot = static_cast<int>(acc_.size());
         acc_.push_back(a);
+        if (owner) aggregateBands_.insert(owner);
       }
     });
   }
@@ -284,8 +286,18 @@ class Layout : public EvalContext {
       if (auto* t = bandOf(p, BandKind::ReportTitle)) placeHere(*t);
     if (pageHeader_ && (!first || pageHeader_->printOnFirstPage)) placeHere(*pageHeader_);
     if (columnHeader_) placeHere(*columnHeader_);
-    for (auto& obj : p.overlay)
-      placeObject(obj, p.leftMargin * kPixelsPerMm, p.topMargin * kPixelsPerMm);
+    if (!p.overlay.empty()) {
+      Built bt;
+      for (auto& obj : p.overlay)
+        bt.items.push_back(
+            makeItem(obj, p.leftMargin * kPixelsPerMm, p.topMargin * kPixelsPerMm, bt));
+      for (auto& d : bt.deferred) {
+        d.page = out_.pages.size() - 1;
+        d.item += out_.pages.back().items.size();
+        deferred_.push_back(std::move(d));
+      }
+      for (auto& it : bt.items) out_.pages.back().items.push_back(std::move(it));
+    }
     fresh_ = true;
   }
 
@@ -300,22 +312,80 @@ class Layout : public EvalContext {
     if (pageFooter_) resetOwnedBy(pageFooter_);
   }
 
+  // A band's items laid out from its top, before it is put on a page.
+  struct Built {
+    std::vector<Item> items;
+    std::vector<Deferred> deferred;  // item: index into items
+    double height = 0;
+  };
+
   // Places a body band, breaking the page first when it does not fit. A
   // band taller than an empty page is placed anyway and clipped.
-  void place(const Band& b) {
-    if (!fresh_ && (b.startNewPage || y_ + b.height > limit_ + 0.01)) {
+  void place(const Band& b, bool counts = false) {
+    Built bt = build(b);
+    bool broke = false;
+    if (!fresh_ && (b.startNewPage || y_ + bt.height > limit_ + 0.01)) {
       finishPage(false);
       newPage();
+      broke = true;
     }
-    placeHere(b);
+    // A data row counts on the page it lands on (page footer sums).
+    if (counts) accumulate(&b);
+    if (broke || (counts && aggregateBands_.count(&b))) bt = build(b);
+    commit(b, std::move(bt));
     fresh_ = false;
   }
 
-  void placeHere(const Band& b) {
+  void placeHere(const Band& b) { commit(b, build(b)); }
+
+  Built build(const Band& b) {
+    Built bt;
+    bt.height = b.height;
     double left = curPageC_->leftMargin * kPixelsPerMm;
-    out_.pages.back().bands.push_back({b.name, b.kind, y_, b.height});
-    for (auto& obj : b.objects) placeObject(obj, left, y_);
-    y_ += b.height;
+    for (auto& obj : b.objects) bt.items.push_back(makeItem(obj, left, 0, bt));
+    if (b.stretched) stretch(bt);
+    return bt;
+  }
+
+  // Memos that stretch grow to their text; the band grows to hold them and
+  // memos that take the band's height follow it.
+  void stretch(Built& bt) {
+    double h = bt.height;
+    for (size_t i = 0; i < bt.items.size(); ++i) {
+      Item& it = bt.items[i];
+      if (it.kind != Item::Kind::Text || it.memo().stretch != MemoView::Stretch::ActualHeight)
+        continue;
+      bool deferred = false;
+      for (auto& d : bt.deferred) deferred = deferred || d.item == i;
+      if (deferred) continue;
+      double needed = textHeight(it.memo(), it.text);
+      if (needed < 0) {
+        warnOnce("sin aplicación gráfica no se puede medir el texto: las bandas no se estiran");
+        return;
+      }
+      it.rect.h = std::max(it.rect.h, needed);
+      h = std::max(h, it.rect.y + it.rect.h);
+    }
+    for (auto& it : bt.items)
+      if (it.kind == Item::Kind::Text && it.memo().stretch == MemoView::Stretch::MaxHeight)
+        it.rect.h = std::max(it.rect.h, h - it.rect.y);
+    bt.height = h;
+  }
+
+  void commit(const Band& b, Built bt) {
+    PreparedPage& pg = out_.pages.back();
+    size_t base = pg.items.size();
+    for (auto& it : bt.items) {
+      it.rect.y += y_;
+      pg.items.push_back(std::move(it));
+    }
+    for (auto& d : bt.deferred) {
+      d.page = out_.pages.size() - 1;
+      d.item += base;
+      deferred_.push_back(std::move(d));
+    }
+    pg.bands.push_back({b.name, b.kind, y_, bt.height});
+    y_ += bt.height;
     if (b.kind != BandKind::PageFooter) resetOwnedBy(&b);
   }
 
@@ -324,8 +394,7 @@ class Layout : public EvalContext {
       if (a.owner == b) a.reset();
   }
 
-  void placeObject(const ViewObject& obj, double x0, double y0) {
-    PreparedPage& pg = out_.pages.back();
+  Item makeItem(const ViewObject& obj, double x0, double y0, Built& bt) {
     Item it;
     auto at = [&](const Rect& r) { return Rect{x0 + r.x, y0 + r.y, r.w, r.h}; };
     if (auto* m = std::get_if<MemoView>(&obj)) {
@@ -333,10 +402,10 @@ class Layout : public EvalContext {
       it.rect = at(m->rect);
       it.source = m;
       if (m->text.needsTotalPages()) {
-        Deferred d{out_.pages.size() - 1, pg.items.size(), m, {}};
+        Deferred d{0, bt.items.size(), m, {}};
         for (auto& p : m->text.pieces)
           d.done.push_back(p.expr && p.expr->needsTotalPages() ? std::string() : pieceText(*m, p));
-        deferred_.push_back(std::move(d));
+        bt.deferred.push_back(std::move(d));
       } else {
         for (auto& p : m->text.pieces) it.text += pieceText(*m, p);
       }
@@ -359,7 +428,7 @@ class Layout : public EvalContext {
       it.chart = static_cast<int>(out_.charts.size());
       out_.charts.push_back(chartData(*c));
     }
-    pg.items.push_back(std::move(it));
+    return it;
   }
 
   std::string pieceText(const MemoView& m, const TextPiece& p) {
@@ -429,10 +498,7 @@ class Layout : public EvalContext {
         warnOnce("banda " + m.name + ": no hay datos \"" + m.dataSetName + "\"");
       if (m.rowCount <= 0) return;
       if (blk.header) place(*blk.header);
-      for (line_ = 1; line_ <= m.rowCount; ++line_) {
-        place(m);
-        accumulate(&m);
-      }
+      for (line_ = 1; line_ <= m.rowCount; ++line_) place(m, true);
       if (blk.footer) place(*blk.footer);
       return;
     }
@@ -456,12 +522,7 @@ class Layout : public EvalContext {
     line_ = 0;
     for (;;) {
       ++line_;
-      if (y_ + m.height > limit_ + 0.01 && !fresh_) {
-        finishPage(false);
-        newPage();
-      }
-      accumulate(&m);
-      place(m);
+      place(m, true);
       for (auto* d : blk.details) runDetail(*d);
       src.next();
       bool end = src.eof();
@@ -501,8 +562,7 @@ class Layout : public EvalContext {
     while (!src.eof()) {
       Row r = readRow(ds);
       rows_[ds] = &r;
-      accumulate(&d);
-      place(d);
+      place(d, true);
       src.next();
     }
     rows_[ds] = nullptr;
@@ -531,6 +591,7 @@ class Layout : public EvalContext {
   std::vector<Deferred> deferred_;
   std::map<std::string, bool> warned_;
   std::set<int> busy_;
+  std::set<const Band*> aggregateBands_;  // bands that print an aggregate
   PreparedReport out_;
   ReportPage* curPage_ = nullptr;
   const ReportPage* curPageC_ = nullptr;

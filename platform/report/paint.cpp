@@ -1,6 +1,8 @@
 #include "platform/report/paint.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -26,19 +28,24 @@ QFont qfont(const Font& f) {
   return q;
 }
 
+int alignFlags(const MemoView& m) {
+  int flags = m.hAlign == HAlign::Right    ? Qt::AlignRight
+              : m.hAlign == HAlign::Center ? Qt::AlignHCenter
+              : m.hAlign == HAlign::Block  ? Qt::AlignJustify
+                                           : Qt::AlignLeft;
+  flags |= m.vAlign == VAlign::Center   ? Qt::AlignVCenter
+           : m.vAlign == VAlign::Bottom ? Qt::AlignBottom
+                                        : Qt::AlignTop;
+  if (m.wordWrap) flags |= Qt::TextWordWrap;
+  return flags;
+}
+
 void drawText(QPainter& p, const Item& it) {
   const MemoView& m = it.memo();
   QRectF r = qrect(it.rect);
   if (m.fill) p.fillRect(r, rgb(*m.fill));
   if (!it.text.empty()) {
-    int flags = m.hAlign == HAlign::Right    ? Qt::AlignRight
-                : m.hAlign == HAlign::Center ? Qt::AlignHCenter
-                : m.hAlign == HAlign::Block  ? Qt::AlignJustify
-                                             : Qt::AlignLeft;
-    flags |= m.vAlign == VAlign::Center   ? Qt::AlignVCenter
-             : m.vAlign == VAlign::Bottom ? Qt::AlignBottom
-                                          : Qt::AlignTop;
-    if (m.wordWrap) flags |= Qt::TextWordWrap;
+    int flags = alignFlags(m);
     p.setFont(qfont(m.font));
     p.setPen(rgb(m.font.color));
     // The memo's inner gap, as the designer draws it.
@@ -219,6 +226,15 @@ void drawChart(QPainter& p, const Item& it, const ChartData& cd) {
 }
 
 }  // namespace
+
+double textHeight(const MemoView& m, const std::string& text) {
+  if (!QGuiApplication::instance()) return -1;
+  if (text.empty()) return 0;
+  QFontMetricsF fm(qfont(m.font));
+  QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, m.rect.w - 4), 1e6), alignFlags(m),
+                             QString::fromStdString(text));
+  return r.height() + 2;
+}
 
 void paintPage(QPainter& p, const PreparedReport& report, size_t index) {
   const PreparedPage& page = report.pages.at(index);

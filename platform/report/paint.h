@@ -22,6 +22,10 @@ void paintPage(QPainter& painter, const PreparedReport& report, size_t index);
 bool paintAll(QPagedPaintDevice& device, const PreparedReport& report, std::string& error,
               int from = 0, int to = 0);
 
+// Height a memo needs for text at its width (gaps included), in template
+// pixels; -1 when no GUI application is there to measure fonts with.
+double textHeight(const MemoView& memo, const std::string& text);
+
 // Writes the report as a PDF file with selectable text.
 bool exportPdf(const PreparedReport& report, const std::string& fileName, std::string& error);
 

@@ -44,6 +44,9 @@ struct MemoView {
   VAlign vAlign = VAlign::Top;
   bool wordWrap = true;
   bool hideZeros = false;
+  // In a stretched band: ActualHeight grows to the text, MaxHeight to the band.
+  enum class Stretch { None, ActualHeight, MaxHeight };
+  Stretch stretch = Stretch::None;
   std::optional<uint32_t> fill;
   Frame frame;
   DisplayFormat displayFormat;
@@ -113,6 +116,7 @@ struct Band {
   int rowCount = 0;         // data bands without a data set print this many times
   ExprPtr condition;        // group header
   bool startNewPage = false;
+  bool stretched = false;        // grows to hold its stretching memos
   bool printOnFirstPage = true;  // page header and footer
   bool printOnLastPage = true;
   std::vector<ViewObject> objects;

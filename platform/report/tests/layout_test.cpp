@@ -105,7 +105,7 @@ TEST(Layout, UnknownObjectsAreSkippedAndTheRestPrints) {
       </TfrxReportTitle>
       <TfrxCrossView Name="X"/>
       <TfrxMasterData Name="M" Top="120" Height="18" RowCount="3">
-        <TfrxMemoView Name="M2" Left="0" Top="0" Width="200" Height="18" StretchMode="smActualHeight" Text="fila [Line#] [Desconocida]"/>
+        <TfrxMemoView Name="M2" Left="0" Top="0" Width="200" Height="18" AutoWidth="True" Text="fila [Line#] [Desconocida]"/>
       </TfrxMasterData>
     </TfrxReportPage>
   </TfrxReport>)";
@@ -118,7 +118,7 @@ TEST(Layout, UnknownObjectsAreSkippedAndTheRestPrints) {
   EXPECT_NE(warnings.find("TfrxCheckBoxView"), std::string::npos);
   EXPECT_NE(warnings.find("TfrxCrossView"), std::string::npos);
   EXPECT_NE(warnings.find("SKSTAR"), std::string::npos);
-  EXPECT_NE(warnings.find("memo M2: el ajuste de tamaño no está disponible"), std::string::npos);
+  EXPECT_NE(warnings.find("memo M2: AutoWidth no está disponible"), std::string::npos);
   PreparedReport r = layoutReport(tpl, {}, {});
   std::string t = pageText(r.pages[0]);
   EXPECT_NE(t.find("visible"), std::string::npos);
@@ -148,6 +148,31 @@ TEST(Layout, ColumnHeaderAndFooterFrameTheRowsOfEveryPage) {
               pg.bands.back().y + 0.01);  // above the page footer
   }
   EXPECT_EQ(rows, 30);
+}
+
+TEST(Layout, StretchedBandsGrowToTheirText) {
+  test::ensureGuiApp();
+  const char* xml = R"(<TfrxReport><TfrxReportPage Name="P">
+    <TfrxMasterData Name="M" Top="0" Height="20" Stretched="True" DataSetName="Datos">
+      <TfrxMemoView Name="Largo" Left="0" Top="0" Width="120" Height="18" StretchMode="smActualHeight" Text="[Datos.&#34;t.001&#34;]"/>
+      <TfrxMemoView Name="Marco" Left="130" Top="0" Width="50" Height="18" StretchMode="smMaxHeight" Frame.Typ="15" Text="x"/>
+      <TfrxMemoView Name="Fijo" Left="190" Top="0" Width="50" Height="18" Text="y"/>
+    </TfrxMasterData></TfrxReportPage></TfrxReport>)";
+  test::VectorData d;
+  d.fields = {"t.001"};
+  d.rows = {{hr::Value("corto")},
+            {hr::Value("un texto bastante largo que no cabe en una sola línea del memo y sigue")},
+            {hr::Value("corto")}};
+  PreparedReport r = layoutReport(load(xml), {d.source("Datos")}, {});
+  ASSERT_EQ(r.pages.size(), 1u);
+  auto& bands = r.pages[0].bands;
+  ASSERT_EQ(bands.size(), 3u);
+  EXPECT_DOUBLE_EQ(bands[0].height, 20);  // short text: the designed height
+  EXPECT_GT(bands[1].height, 40);         // several lines
+  EXPECT_DOUBLE_EQ(bands[2].y, bands[1].y + bands[1].height);
+  auto& items = r.pages[0].items;
+  EXPECT_DOUBLE_EQ(items[4].rect.h, bands[1].height);  // smMaxHeight follows the band
+  EXPECT_DOUBLE_EQ(items[5].rect.h, 18);               // a memo that does not stretch
 }
 
 TEST(Layout, ATemplateThatIsNotXmlFailsWithItsName) {
