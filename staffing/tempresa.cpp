@@ -118,8 +118,9 @@ void TEmpresa::btnAceptarClick() {
     return;
   }
   std::string empresa = hr::PadL(number, 8);
-  writeConfig("VARIABLES", "Empresa", empresa);
-  // SetEntry trims; the slot keeps the eight right-aligned characters.
+  // Between quotes, so that the file keeps the leading blanks and reads back
+  // as the eight right-aligned characters.
+  writeConfig("VARIABLES", "Empresa", "\"" + empresa + "\"");
   AppData()["Empresa"] = empresa;
   AppData()["NombreEmpresa"] = oBrw->GetValue(2);
   AppData()["RFCEmpresa"] = oBrw->GetValue(3);

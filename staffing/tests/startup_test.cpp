@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/core/format.h"
 #include "platform/db/tsql/embedded.h"
 #include "platform/kit/appdata.h"
 #include "platform/kit/ini.h"
@@ -116,7 +115,7 @@ TEST(StartUp, FirstStartConfiguresSignsInChoosesACompanyAndOpensTheMainWindow) {
   EXPECT_EQ(hr::kit::AppData().Get("NombreEmpresa").asText(),
             "SERVICIOS ADMINISTRATIVOS EJEMPLO, S.C.");
   EXPECT_EQ(hr::kit::AppData().Get("RFCEmpresa").asText(), "SAE110523K17");
-  EXPECT_EQ(hr::Val(ini("VARIABLES", "Empresa")), 2);
+  EXPECT_EQ(ini("VARIABLES", "Empresa"), "       2");
 
   auto* inicio = openWindow<TInicio>();
   ASSERT_NE(inicio, nullptr);
