@@ -128,6 +128,17 @@ FN(fnCast) {
       case Kind::Decimal:
       case Kind::Money:
         t.scale = p1;
+        [[fallthrough]];
+      case Kind::Int:
+      case Kind::Bit:
+      case Kind::Float:
+        if ((from == Kind::DateTime || from == Kind::Date) && v.k == SqlValue::K::Text) {
+          // A date-time as a number is its days since 1900-01-01; whole
+          // numbers round to the nearest day.
+          double days = daysFromStamp(toStamp(v));
+          v = target == Kind::Int || target == Kind::Bit ? SqlValue::integer(std::llround(days))
+                                                         : SqlValue::real(days);
+        }
         return result(ctx, coerce(v, t));
       case Kind::DateTime:
       case Kind::Date: {

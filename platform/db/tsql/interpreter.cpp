@@ -414,17 +414,20 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   const std::string& name = s.target.back();
   if (f.depth >= kMaxNesting)
     throw DbError(217, "Maximum stored procedure nesting level exceeded (limit 32).");
-  sqlite3_stmt* st = nullptr;
-  std::string sql =
-      std::string("SELECT definition, name FROM main.") + kProcTable + " WHERE name = ?1";
-  sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
+  if (!procLookup_) {
+    std::string sql =
+        std::string("SELECT definition, name FROM main.") + kProcTable + " WHERE name = ?1";
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &procLookup_, nullptr);
+    if (rc != SQLITE_OK) sqliteError(rc, sql);
+  }
+  sqlite3_stmt* st = procLookup_;
   sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   std::string definition, stored;
   if (sqlite3_step(st) == SQLITE_ROW) {
     definition = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
   }
-  sqlite3_finalize(st);
+  sqlite3_reset(st);
   if (definition.empty()) {
     if (foldCase(name) == "SP_EXECUTESQL" && !s.args.empty() && s.args[0].value) {
       execSpExecuteSql(s, f);

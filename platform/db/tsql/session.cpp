@@ -100,7 +100,8 @@ Session::Session(const std::string& folder, const std::string& name, bool create
 Session::~Session() {
   batches_.clear();
   catalog_.reset();
-  sqlite3_close(db_);
+  sqlite3_finalize(procLookup_);
+  sqlite3_close_v2(db_);
 }
 
 void Session::execSql(const std::string& sql) {

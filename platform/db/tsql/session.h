@@ -119,6 +119,7 @@ class Session {
   unsigned long long generation_ = 1;
   int tranCount_ = 0;
   int fetchStatus_ = -1;
+  sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
   int timeoutSeconds_ = 0;

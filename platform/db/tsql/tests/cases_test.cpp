@@ -297,6 +297,10 @@ const Case kCases[] = {
     {"money_as_text", "",
      "SELECT CAST(CAST(12.5 AS money) AS varchar(20)), CONVERT(varchar(20), 12.50)",
      "'12.50'|'12.50'"},
+    {"date_difference_as_days", "",
+     "SELECT CAST(CAST('20210311 13:00' AS datetime) - fch_alta AS int), CAST(fch_alta AS float) "
+     "FROM empleados WHERE empresa = 1 AND codigo = 11",
+     "10|44254.35417"},
     {"try_catch", "",
      "BEGIN TRY SELECT 1/0 END TRY BEGIN CATCH SELECT ERROR_NUMBER(), ERROR_MESSAGE() END CATCH",
      "8134|'Divide by zero error encountered.'"},
