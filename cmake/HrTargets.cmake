@@ -13,14 +13,17 @@ function(hr_library name)
 endfunction()
 
 # hr_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with
-# CTest. Tests run headless and each one in a scratch folder of its own.
+# CTest. Tests run headless; HR_SOURCE_DIR and HR_BINARY_DIR are compiled in
+# as string literals for tests that read shipped files.
 function(hr_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   hr_warnings(${name})
+  target_compile_definitions(${name} PRIVATE HR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                             HR_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HR_SOURCE_DIR=${PROJECT_SOURCE_DIR};HR_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)
 endfunction()
