@@ -106,6 +106,12 @@ struct Select {
   std::vector<OrderItem> orderBy;
 };
 
+struct CommonTable {
+  std::string name;
+  std::vector<std::string> columns;
+  SelectPtr select;
+};
+
 struct ColumnDef {
   Pos pos;
   std::string name;
@@ -219,6 +225,7 @@ struct Stmt {
   std::vector<ExprPtr> exprs;       // Raiserror arguments
   StmtPtr thenStmt, elseStmt;       // If; While body in thenStmt
   std::string option;               // SetOption: name and value words
+  std::vector<CommonTable> ctes;    // WITH name AS (...) before SELECT/INSERT/UPDATE/DELETE
 };
 
 // A statement's translation and its prepared SQLite statements, kept with

@@ -31,14 +31,20 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
   switch (s.kind) {
     case StmtKind::Select: {
       if (!s.select->into.empty()) {
-        CompiledStmt& cs = compiled(&s, f, [&](Translator& t) { return t.selectInto(*s.select); });
+        CompiledStmt& cs = compiled(&s, f, [&](Translator& t) {
+          t.withCommonTables(s.ctes);
+          return t.selectInto(*s.select);
+        });
         run(cs, f, nullptr);
         schemaChanged();
         if (isTempName(s.select->into) && f.depth > 0)
           f.tempTables.push_back(s.select->into.back());
         return Flow::Next;
       }
-      CompiledStmt& cs = compiled(&s, f, [&](Translator& t) { return t.query(*s.select); });
+      CompiledStmt& cs = compiled(&s, f, [&](Translator& t) {
+        t.withCommonTables(s.ctes);
+        return t.query(*s.select);
+      });
       Rows rows;
       run(cs, f, &rows);
       if (!cs.c.assignTo.empty()) {
@@ -55,13 +61,28 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         execInsertExec(s, f);
         return Flow::Next;
       }
-      run(compiled(&s, f, [&](Translator& t) { return t.insert(s); }), f, nullptr);
+      run(compiled(&s, f,
+                   [&](Translator& t) {
+                     t.withCommonTables(s.ctes);
+                     return t.insert(s);
+                   }),
+          f, nullptr);
       return Flow::Next;
     case StmtKind::Update:
-      run(compiled(&s, f, [&](Translator& t) { return t.update(s); }), f, nullptr);
+      run(compiled(&s, f,
+                   [&](Translator& t) {
+                     t.withCommonTables(s.ctes);
+                     return t.update(s);
+                   }),
+          f, nullptr);
       return Flow::Next;
     case StmtKind::Delete:
-      run(compiled(&s, f, [&](Translator& t) { return t.remove(s); }), f, nullptr);
+      run(compiled(&s, f,
+                   [&](Translator& t) {
+                     t.withCommonTables(s.ctes);
+                     return t.remove(s);
+                   }),
+          f, nullptr);
       return Flow::Next;
     case StmtKind::Truncate:
       run(compiled(&s, f, [&](Translator& t) { return t.truncate(s); }), f, nullptr);

@@ -120,7 +120,31 @@ StmtPtr Parser::statement(bool batchStart) {
     s->target = {simpleName()};
     return s;
   }
-  if (t.isWord("WITH")) unsupported("common table expression (WITH)", p);
+  if (t.isWord("WITH")) {
+    // Common table expressions, read as derived tables where they are named.
+    next();
+    std::vector<CommonTable> ctes;
+    do {
+      CommonTable c;
+      c.name = simpleName();
+      if (acceptSymbol("(")) {
+        do {
+          c.columns.push_back(simpleName());
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+      }
+      expectWord("AS");
+      expectSymbol("(");
+      if (!word("SELECT")) fail();
+      c.select = select();
+      expectSymbol(")");
+      ctes.push_back(c);
+    } while (acceptSymbol(","));
+    if (!word("SELECT") && !word("INSERT") && !word("UPDATE") && !word("DELETE")) fail();
+    StmtPtr s = statement(false);
+    s->ctes = std::move(ctes);
+    return s;
+  }
   if (t.isWord("OPEN") || t.isWord("FETCH") || t.isWord("CLOSE") || t.isWord("DEALLOCATE")) {
     return cursorStmt();
   }

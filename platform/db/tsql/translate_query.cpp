@@ -117,6 +117,41 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
            masterOf(s) + " m, pragma_table_info(m.name, " + quoteText(s) +
            ") c WHERE m.type IN ('table','view')" + kHideInternal + ") AS " + a;
   }
+  if (ctes_ && parts.size() == 1) {
+    for (CommonTable& c : *ctes_) {
+      if (foldCase(c.name) != last) continue;
+      for (const std::string& open : cteStack_) {
+        if (foldCase(open) == last)
+          unsupported("recursive common table expression '" + c.name + "'", pos);
+      }
+      cteStack_.push_back(c.name);
+      std::vector<OutColumn> cols;
+      std::string sub = selectSql(*c.select, &cols);
+      cteStack_.pop_back();
+      if (!c.columns.empty() && c.columns.size() != cols.size()) {
+        throw DbError(8158,
+                      "'" + c.name +
+                          "' has more or fewer columns than were specified in the column list." +
+                          at(pos));
+      }
+      std::string names;
+      src.columns.clear();
+      for (size_t k = 0; k < cols.size(); ++k) {
+        ColumnInfo ci;
+        ci.name = c.columns.empty() ? cols[k].name : c.columns[k];
+        if (ci.name.empty()) {
+          throw DbError(8155, "No column name was specified for column " + std::to_string(k + 1) +
+                                  " of '" + c.name + "'." + at(pos));
+        }
+        ci.type = cols[k].type;
+        src.columns.push_back(ci);
+        names += (k ? ", " : "") + quoteIdent(ci.name);
+      }
+      src.table = c.name;
+      return "(WITH " + quoteIdent(c.name) + " (" + names + ") AS (" + sub + ") SELECT * FROM " +
+             quoteIdent(c.name) + ") AS " + a;
+    }
+  }
   Target t = resolveTable(parts, pos, true);
   src.table = parts.back()[0] == '@' ? parts.back() : t.name;
   if (alias.empty()) src.alias = src.table;

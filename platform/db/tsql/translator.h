@@ -41,6 +41,8 @@ class Translator {
              std::function<std::string(const std::string&)> tableVariables = {})
       : catalog_(catalog), vars_(std::move(vars)), tableVars_(std::move(tableVariables)) {}
 
+  // The common tables of the statement being translated.
+  void withCommonTables(std::vector<CommonTable>& ctes) { ctes_ = &ctes; }
   Compiled query(Select& s);
   Compiled scalar(Expr& e);     // SELECT expr
   Compiled condition(Expr& e);  // SELECT 1/0 for IF and WHILE
@@ -109,7 +111,9 @@ class Translator {
   Catalog& catalog_;
   VariableTypes vars_;
   std::function<std::string(const std::string&)> tableVars_;
-  std::deque<Scope> scopes_;  // a deque: nested queries push while a Scope& is held
+  std::vector<CommonTable>* ctes_ = nullptr;
+  std::vector<std::string> cteStack_;  // a common table may not name itself
+  std::deque<Scope> scopes_;           // a deque: nested queries push while a Scope& is held
   std::vector<std::string> params_;
   bool needsDatabases_ = false;
   std::vector<std::string>* assign_ = nullptr;

@@ -301,6 +301,12 @@ const Case kCases[] = {
      "SELECT CAST(CAST('20210311 13:00' AS datetime) - fch_alta AS int), CAST(fch_alta AS float) "
      "FROM empleados WHERE empresa = 1 AND codigo = 11",
      "10|44254.35417"},
+    {"common_table_expression", "",
+     "WITH activos (emp, n) AS (SELECT empresa, count(*) FROM empleados WHERE activo = 'S' GROUP "
+     "BY empresa), nombres AS (SELECT empresa, nombre_empresa FROM empresas) SELECT "
+     "m.nombre_empresa, ISNULL(a.n, 0) FROM nombres m LEFT JOIN activos a ON a.emp = m.empresa "
+     "ORDER BY m.empresa",
+     "'Uno'|2; 'Dos'|0"},
     {"try_catch", "",
      "BEGIN TRY SELECT 1/0 END TRY BEGIN CATCH SELECT ERROR_NUMBER(), ERROR_MESSAGE() END CATCH",
      "8134|'Divide by zero error encountered.'"},

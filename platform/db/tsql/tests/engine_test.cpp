@@ -23,7 +23,9 @@ TEST_F(EngineTest, ErrorsCarryNumberAndPlace) {
       {"SELECT @x", 137, "Must declare the scalar variable \"@x\"."},
       {"SELECT 'abc", 105, "Unclosed quotation mark"},
       {"SELECT NOSUCHFN(1)", 195, "'NOSUCHFN' is not a recognized built-in function name."},
-      {"WITH x AS (SELECT 1 AS a) SELECT * FROM x", 50001, "common table expression (WITH)"},
+      {"MERGE INTO t USING u ON t.a = u.a", 50001, "statement MERGE"},
+      {"WITH x AS (SELECT 1 AS a UNION ALL SELECT a + 1 FROM x) SELECT * FROM x", 50001,
+       "recursive common table expression 'x'"},
       {"SELECT 1 SELECT 2 CREATE PROCEDURE p AS SELECT 1", 111, "must be the first statement"},
   };
   for (const auto& c : cases) {
