@@ -59,6 +59,11 @@ struct Expr {
   bool hasElse = false;
   bool isConvert = false;
   SqlType castType;
+  // fn(...) OVER (PARTITION BY ... ORDER BY ...)
+  bool window = false;
+  std::vector<ExprPtr> partitionBy;
+  std::vector<ExprPtr> windowOrder;
+  std::vector<bool> windowDesc;
 
   // filled by the binder
   SqlType type;

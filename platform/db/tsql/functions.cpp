@@ -285,6 +285,27 @@ long long intArg(sqlite3_value* v) {
   return static_cast<long long>(std::trunc(number(v).number()));
 }
 
+FN(fnDateFromParts) {
+  guarded(ctx, argc, argv, [&] {
+    hr::Date d =
+        hr::Date::fromYmd(static_cast<int>(intArg(argv[0])), static_cast<int>(intArg(argv[1])),
+                          static_cast<int>(intArg(argv[2])));
+    if (d.empty())
+      throw DbError(289,
+                    "Cannot construct data type date, some of the arguments have values which are "
+                    "not valid.");
+    textResult(ctx, formatCanonical(Stamp{d.julian(), 0}));
+  });
+}
+
+FN(fnEoMonth) {
+  guarded(ctx, argc, argv, [&] {
+    Stamp s = dateAdd(DatePart::Month, intArg(argv[1]), toStamp(arg(argv[0])));
+    Stamp next = dateAdd(DatePart::Month, 1, Stamp{s.julian - datePart(DatePart::Day, s) + 1, 0});
+    textResult(ctx, formatCanonical(Stamp{next.julian - 1, 0}));
+  });
+}
+
 FN(fnSubstring) {
   guarded(ctx, argc, argv, [&] {
     long long n = intArg(argv[2]);
@@ -594,6 +615,8 @@ constexpr Registration kFunctions[] = {
     {"hr_datename", 2, fnDateName, true},
     {"hr_getdate", 0, fnGetDate, false},
     {"hr_getutcdate", 0, fnGetUtcDate, false},
+    {"hr_datefromparts", 3, fnDateFromParts, true},
+    {"hr_eomonth", 2, fnEoMonth, true},
     {"hr_div", 2, fnDiv, true},
     {"hr_mod", 2, fnMod, true},
     {"hr_add", 2, fnAdd, true},

@@ -321,9 +321,31 @@ ExprPtr Parser::functionCall(std::vector<std::string> parts, const Pos& pos) {
   e->op = foldCase(parts.back());
   expectSymbol("(");
   auto overCheck = [&]() {
-    if (word("OVER")) unsupported("window function (OVER)", cur().pos);
+    if (!acceptWord("OVER")) return e;
+    e->window = true;
+    expectSymbol("(");
+    if (word("PARTITION")) {
+      next();
+      expectWord("BY");
+      do {
+        e->partitionBy.push_back(expr());
+      } while (acceptSymbol(","));
+    }
+    if (word("ORDER")) {
+      next();
+      expectWord("BY");
+      do {
+        e->windowOrder.push_back(expr());
+        bool desc = acceptWord("DESC");
+        if (!desc) acceptWord("ASC");
+        e->windowDesc.push_back(desc);
+      } while (acceptSymbol(","));
+    }
+    if (word("ROWS") || word("RANGE")) unsupported("window frame (ROWS/RANGE)", cur().pos);
+    expectSymbol(")");
     return e;
   };
+
   if (acceptSymbol(")")) return overCheck();
   if (symbol("*")) {
     next();

@@ -139,6 +139,19 @@ struct FunctionRegistry {
     add("DATEPART", 2, 2, datePartCall("hr_datepart", Kind::Int, true));
     add("DATENAME", 2, 2, datePartCall("hr_datename", Kind::Text, true));
     add("ISDATE", 1, 1, simple("hr_isdate", Kind::Int));
+    add("IIF", 3, 3, [](Call& c) {
+      SqlType t = c.type(1).known() ? commonType(c.type(1), c.type(2)) : c.type(2);
+      c.e.type = t;
+      std::string a = t.isText() ? c.a[1] : c.t.coerceTo(c.arg(1), c.a[1], t);
+      std::string b = t.isText() ? c.a[2] : c.t.coerceTo(c.arg(2), c.a[2], t);
+      return "CASE WHEN " + c.a[0] + " THEN " + a + " ELSE " + b + " END";
+    });
+    add("DATEFROMPARTS", 3, 3, simple("hr_datefromparts", Kind::Date));
+    add("EOMONTH", 1, 2, [](Call& c) {
+      c.e.type = SqlType::of(Kind::Date);
+      std::string d = c.t.coerceTo(c.arg(0), c.a[0], SqlType::dateTime());
+      return "hr_eomonth(" + d + (c.a.size() > 1 ? "," + c.a[1] : std::string(",0")) + ")";
+    });
     add("ISNUMERIC", 1, 1, simple("hr_isnumeric", Kind::Int));
     add("ABS", 1, 1, [](Call& c) {
       c.e.type = c.type(0).isNumeric() ? c.type(0) : SqlType::of(Kind::Float);
@@ -235,9 +248,50 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
   return "NULL";
 }
 
+std::string Translator::window(Expr& e) {
+  const std::string& fn = e.op;
+  std::string call;
+  if (fn == "ROW_NUMBER" || fn == "RANK" || fn == "DENSE_RANK") {
+    if (!e.args.empty())
+      throw DbError(174, "The " + fn + " function takes no arguments." + at(e.pos));
+    if (e.windowOrder.empty()) {
+      throw DbError(
+          4112, "The function '" + fn + "' must have an OVER clause with ORDER BY." + at(e.pos));
+    }
+    call = fn == "ROW_NUMBER" ? "row_number()" : fn == "RANK" ? "rank()" : "dense_rank()";
+    e.type = SqlType::integer();
+  } else if (fn == "COUNT" || fn == "COUNT_BIG" || fn == "SUM" || fn == "AVG" || fn == "MIN" ||
+             fn == "MAX") {
+    call = aggregate(e, fn);
+  } else {
+    unsupported("window function " + fn, e.pos);
+  }
+  SqlType result = e.type;
+  std::string over = " OVER (";
+  if (!e.partitionBy.empty()) {
+    over += "PARTITION BY ";
+    for (size_t k = 0; k < e.partitionBy.size(); ++k) {
+      std::string p = expr(*e.partitionBy[k]);
+      if (e.partitionBy[k]->type.isText()) p += " COLLATE TSQL";
+      over += (k ? ", " : "") + p;
+    }
+  }
+  if (!e.windowOrder.empty()) {
+    over += e.partitionBy.empty() ? "ORDER BY " : " ORDER BY ";
+    for (size_t k = 0; k < e.windowOrder.size(); ++k) {
+      std::string o = expr(*e.windowOrder[k]);
+      if (e.windowOrder[k]->type.isText()) o += " COLLATE TSQL";
+      over += (k ? ", " : "") + o + (e.windowDesc[k] ? " DESC" : "");
+    }
+  }
+  e.type = result;
+  return call + over + ")";
+}
+
 std::string Translator::function(Expr& e) {
   static const FunctionRegistry registry;
   const std::string& fn = e.op;
+  if (e.window) return window(e);
   if (fn == "COUNT" || fn == "COUNT_BIG" || fn == "SUM" || fn == "AVG" || fn == "MIN" ||
       fn == "MAX" || fn == "STDEV" || fn == "VAR") {
     return aggregate(e, fn);

@@ -97,6 +97,7 @@ class Translator {
   std::string compareOperands(Expr& a, const std::string& as, Expr& b, const std::string& bs,
                               std::string& bOut);
   std::string aggregate(Expr& e, const std::string& fn);
+  std::string window(Expr& e);
 
   std::string selectSql(Select& s, std::vector<OutColumn>* out,
                         const std::vector<SqlType>* targets = nullptr);

@@ -307,6 +307,14 @@ const Case kCases[] = {
      "m.nombre_empresa, ISNULL(a.n, 0) FROM nombres m LEFT JOIN activos a ON a.emp = m.empresa "
      "ORDER BY m.empresa",
      "'Uno'|2; 'Dos'|0"},
+    {"window_functions", "",
+     "SELECT empresa, codigo, ROW_NUMBER() OVER (PARTITION BY empresa ORDER BY codigo DESC), "
+     "SUM(sueldo) OVER (PARTITION BY empresa) FROM empleados ORDER BY empresa, codigo",
+     "1|10|2|2400.5; 1|11|1|2400.5; 2|10|1|100"},
+    {"iif_datefromparts_eomonth", "",
+     "SELECT IIF(1 > 2, 'si', 'no'), DATEFROMPARTS(2024, 2, 3), EOMONTH('20240210'), "
+     "EOMONTH('20240131', 1)",
+     "'no'|d2024-02-03|d2024-02-29|d2024-02-29"},
     {"try_catch", "",
      "BEGIN TRY SELECT 1/0 END TRY BEGIN CATCH SELECT ERROR_NUMBER(), ERROR_MESSAGE() END CATCH",
      "8134|'Divide by zero error encountered.'"},

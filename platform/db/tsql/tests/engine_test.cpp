@@ -35,8 +35,8 @@ TEST_F(EngineTest, ErrorsCarryNumberAndPlace) {
 }
 
 TEST_F(EngineTest, UnsupportedSyntaxNamesWhatAndWhere) {
-  EXPECT_EQ(errorOf("SELECT 1\nSELECT ROW_NUMBER() OVER (ORDER BY x)"), 50001);
-  EXPECT_NE(lastError.find("window function"), std::string::npos) << lastError;
+  EXPECT_EQ(errorOf("SELECT 1\nSELECT SUM(1) OVER (ORDER BY 1 ROWS UNBOUNDED PRECEDING)"), 50001);
+  EXPECT_NE(lastError.find("window frame"), std::string::npos) << lastError;
   EXPECT_NE(lastError.find("line 2"), std::string::npos) << lastError;
 }
 
