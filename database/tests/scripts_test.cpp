@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 #include "database/tests/testdb.h"
 
@@ -53,6 +55,16 @@ TEST(ScriptsRoot, FindsThisTreesScripts) {
   EXPECT_TRUE(std::filesystem::is_directory(root / "schema"));
   EXPECT_FALSE(scriptFiles(root / "schema").empty());
   EXPECT_FALSE(scriptFiles(root / "demo").empty());
+}
+
+TEST(ScriptsRoot, HonoursTheEnvironmentAndRefusesAFolderWithoutSchema) {
+  test::TempFolder dir;
+  std::filesystem::create_directories(dir.path() / "schema");
+  setenv("HR_DATABASE_DIR", dir.path().c_str(), 1);
+  EXPECT_EQ(scriptsRoot(), dir.path());
+  setenv("HR_DATABASE_DIR", (dir.path() / "schema").c_str(), 1);
+  EXPECT_THROW(scriptsRoot(), std::runtime_error);
+  unsetenv("HR_DATABASE_DIR");
 }
 
 }  // namespace
