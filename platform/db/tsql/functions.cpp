@@ -10,6 +10,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/tsql/catalog.h"
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/sqlvalue.h"
 #include "platform/db/tsql/text.h"
 
@@ -17,87 +18,9 @@ namespace hr::db::tsql {
 
 namespace {
 
-// Failures inside a function reach the caller through SQLite's error text;
-// the engine reads the number back from the "#nnn " prefix.
-void fail(sqlite3_context* ctx, const DbError& e) {
-  std::string m = "#" + std::to_string(e.number()) + " " + e.description();
-  sqlite3_result_error(ctx, m.c_str(), -1);
-}
+using namespace fnsupport;
 
-SqlValue arg(sqlite3_value* v) {
-  switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-      return SqlValue::integer(sqlite3_value_int64(v));
-    case SQLITE_FLOAT:
-      return SqlValue::real(sqlite3_value_double(v));
-    case SQLITE_TEXT:
-      return SqlValue::text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
-                                        sqlite3_value_bytes(v)));
-    case SQLITE_BLOB: {
-      const char* p = static_cast<const char*>(sqlite3_value_blob(v));
-      return SqlValue::blob(std::string(p ? p : "", sqlite3_value_bytes(v)));
-    }
-    default:
-      return SqlValue::null();
-  }
-}
-
-void result(sqlite3_context* ctx, const SqlValue& v) {
-  switch (v.k) {
-    case SqlValue::K::Null:
-      sqlite3_result_null(ctx);
-      break;
-    case SqlValue::K::Int:
-      sqlite3_result_int64(ctx, v.i);
-      break;
-    case SqlValue::K::Real:
-      sqlite3_result_double(ctx, v.r);
-      break;
-    case SqlValue::K::Text:
-      sqlite3_result_text(ctx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
-    case SqlValue::K::Blob:
-      sqlite3_result_blob(ctx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
-  }
-}
-
-void textResult(sqlite3_context* ctx, const std::string& s) {
-  sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-}
-
-std::string text(sqlite3_value* v) { return toText(arg(v)); }
-
-bool anyNull(int argc, sqlite3_value** argv) {
-  for (int k = 0; k < argc; ++k) {
-    if (sqlite3_value_type(argv[k]) == SQLITE_NULL) return true;
-  }
-  return false;
-}
-
-SqlValue number(sqlite3_value* v) {
-  SqlValue x = arg(v);
-  if (x.k == SqlValue::K::Text) return coerce(x, SqlType::of(Kind::Float));
-  return x;
-}
-
-// Wraps a function body: NULL in gives NULL out, failures become errors.
-template <class F>
-void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv, F f, bool nullIn = true) {
-  if (nullIn && anyNull(argc, argv)) {
-    sqlite3_result_null(ctx);
-    return;
-  }
-  try {
-    f();
-  } catch (const DbError& e) {
-    fail(ctx, e);
-  } catch (const std::exception& e) {
-    fail(ctx, DbError(err::kEngine, e.what()));
-  }
-}
-
-#define FN(name) void name(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+#define FN HR_TSQL_FN
 
 FN(fnCast) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
@@ -251,40 +174,6 @@ FN(fnAdd) {
   });
 }
 
-FN(fnLen) {
-  guarded(ctx, argc, argv, [&] {
-    sqlite3_result_int64(ctx, static_cast<long long>(charCount(trimRight(text(argv[0])))));
-  });
-}
-
-FN(fnDataLength) {
-  guarded(ctx, argc, argv, [&] {
-    sqlite3_result_int64(
-        ctx, static_cast<long long>(arg(argv[0]).isNumber() ? 8 : text(argv[0]).size()));
-  });
-}
-
-FN(fnLtrim) {
-  guarded(ctx, argc, argv, [&] { textResult(ctx, std::string(trimLeft(text(argv[0])))); });
-}
-FN(fnRtrim) {
-  guarded(ctx, argc, argv, [&] { textResult(ctx, std::string(trimRight(text(argv[0])))); });
-}
-FN(fnTrim) {
-  guarded(ctx, argc, argv,
-          [&] { textResult(ctx, std::string(trimLeft(trimRight(text(argv[0]))))); });
-}
-FN(fnUpper) {
-  guarded(ctx, argc, argv, [&] { textResult(ctx, foldCase(text(argv[0]))); });
-}
-FN(fnLower) {
-  guarded(ctx, argc, argv, [&] { textResult(ctx, lowerCase(text(argv[0]))); });
-}
-
-long long intArg(sqlite3_value* v) {
-  return static_cast<long long>(std::trunc(number(v).number()));
-}
-
 FN(fnDateFromParts) {
   guarded(ctx, argc, argv, [&] {
     hr::Date d =
@@ -306,105 +195,6 @@ FN(fnEoMonth) {
   });
 }
 
-FN(fnSubstring) {
-  guarded(ctx, argc, argv, [&] {
-    long long n = intArg(argv[2]);
-    if (n < 0) throw DbError(537, "Invalid length parameter passed to the substring function.");
-    textResult(ctx, substring(text(argv[0]), intArg(argv[1]), n));
-  });
-}
-FN(fnLeft) {
-  guarded(ctx, argc, argv, [&] {
-    long long n = intArg(argv[1]);
-    if (n < 0) throw DbError(536, "Invalid length parameter passed to the left function.");
-    textResult(ctx, substring(text(argv[0]), 1, n));
-  });
-}
-FN(fnRight) {
-  guarded(ctx, argc, argv, [&] {
-    std::string s = text(argv[0]);
-    long long n = intArg(argv[1]);
-    if (n < 0) throw DbError(536, "Invalid length parameter passed to the right function.");
-    long long len = static_cast<long long>(charCount(s));
-    textResult(ctx, substring(s, std::max(1LL, len - n + 1), std::min(n, len)));
-  });
-}
-FN(fnReplace) {
-  guarded(ctx, argc, argv,
-          [&] { textResult(ctx, replaceAll(text(argv[0]), text(argv[1]), text(argv[2]))); });
-}
-FN(fnReplicate) {
-  guarded(ctx, argc, argv, [&] {
-    long long n = intArg(argv[1]);
-    if (n < 0) return sqlite3_result_null(ctx);
-    std::string s = text(argv[0]), out;
-    for (long long k = 0; k < n && out.size() < 100000000; ++k) out += s;
-    textResult(ctx, out);
-  });
-}
-FN(fnReverse) {
-  guarded(ctx, argc, argv, [&] {
-    std::string s = text(argv[0]);
-    std::string out;
-    for (long long k = static_cast<long long>(charCount(s)); k >= 1; --k) out += substring(s, k, 1);
-    textResult(ctx, out);
-  });
-}
-FN(fnConcat) {
-  guarded(
-      ctx, argc, argv,
-      [&] {
-        std::string out;
-        for (int k = 0; k < argc; ++k) out += text(argv[k]);
-        textResult(ctx, out);
-      },
-      false);
-}
-FN(fnCharIndex) {
-  guarded(ctx, argc, argv, [&] {
-    sqlite3_result_int64(ctx,
-                         findText(text(argv[1]), text(argv[0]), argc > 2 ? intArg(argv[2]) : 1));
-  });
-}
-FN(fnPatIndex) {
-  guarded(ctx, argc, argv, [&] {
-    std::string p = text(argv[0]), s = text(argv[1]);
-    // PATINDEX('%x%', s): the first place where the pattern without its
-    // leading % matches a prefix of the rest.
-    std::string rest = p.size() && p[0] == '%' ? p.substr(1) : p;
-    if (rest.empty() || rest.back() != '%') rest += "%";
-    long long n = static_cast<long long>(charCount(s));
-    for (long long k = 1; k <= n; ++k) {
-      if (likeMatch(substring(s, k, n), rest)) return sqlite3_result_int64(ctx, k);
-      if (p.empty() || p[0] != '%') break;
-    }
-    sqlite3_result_int64(ctx, 0);
-  });
-}
-FN(fnStr) {
-  guarded(ctx, argc, argv, [&] {
-    double d = number(argv[0]).number();
-    long long len = argc > 1 ? intArg(argv[1]) : 10;
-    long long dec = argc > 2 ? std::min(16LL, std::max(0LL, intArg(argv[2]))) : 0;
-    char buf[64];
-    double f = std::pow(10.0, static_cast<double>(dec));
-    double r = std::round(std::fabs(d) * f) / f * (d < 0 ? -1 : 1);
-    std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(dec), r);
-    std::string s = buf;
-    if (static_cast<long long>(s.size()) > len && dec > 0) {
-      // Fewer decimals before giving up, as STR does.
-      long long keep = std::max(0LL, len - static_cast<long long>(s.find('.')) - 1);
-      std::snprintf(buf, sizeof buf, "%.*f", static_cast<int>(keep), r);
-      s = buf;
-      if (keep == 0 && s.find('.') != std::string::npos) s = s.substr(0, s.find('.'));
-    }
-    if (static_cast<long long>(s.size()) > len)
-      s = std::string(static_cast<size_t>(std::max(0LL, len)), '*');
-    else
-      s = std::string(static_cast<size_t>(len - static_cast<long long>(s.size())), ' ') + s;
-    textResult(ctx, s);
-  });
-}
 FN(fnRound) {
   guarded(ctx, argc, argv, [&] {
     SqlValue v = number(argv[0]);
@@ -464,146 +254,7 @@ FN(fnIsNumeric) {
   sqlite3_result_int(ctx,
                      v.isNumber() || (v.k == SqlValue::K::Text && parseNumber(v.s, false)) ? 1 : 0);
 }
-FN(fnId) {
-  guarded(ctx, argc, argv, [&] { sqlite3_result_int64(ctx, objectIdOf(text(argv[0]))); });
-}
-FN(fnNewId) {
-  static std::mt19937_64 rng{std::random_device{}()};
-  char buf[40];
-  unsigned long long a = rng(), b = rng();
-  std::snprintf(buf, sizeof buf, "%08llX-%04llX-4%03llX-%04llX-%012llX", a >> 32,
-                (a >> 16) & 0xFFFF, a & 0xFFF, (b >> 48 & 0x3FFF) | 0x8000, b & 0xFFFFFFFFFFFFULL);
-  textResult(ctx, buf);
-}
-FN(fnHostName) {
-  char buf[256] = {0};
-  gethostname(buf, sizeof buf - 1);
-  textResult(ctx, buf);
-}
-FN(fnTypeName) {
-  guarded(ctx, argc, argv, [&] { textResult(ctx, typeFromDecl(text(argv[0])).name); });
-}
-
-// Runs a one-column lookup on the connection inside a function call.
-bool lookup(sqlite3* db, const std::string& sql, const std::string& bind,
-            std::string* out = nullptr) {
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return false;
-  sqlite3_bind_text(st, 1, bind.c_str(), -1, SQLITE_TRANSIENT);
-  bool found = sqlite3_step(st) == SQLITE_ROW;
-  if (found && out) out->assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-  sqlite3_finalize(st);
-  return found;
-}
-
-// Object name parts of 'dbo.x', '[dbo].[x]', 'tempdb..#x'.
-std::string objectName(const std::string& text, bool& temp) {
-  std::string s = text, last;
-  size_t dot = s.rfind('.');
-  last = dot == std::string::npos ? s : s.substr(dot + 1);
-  if (last.size() >= 2 && last.front() == '[' && last.back() == ']')
-    last = last.substr(1, last.size() - 2);
-  temp = !last.empty() && last[0] == '#';
-  return last;
-}
-
-FN(fnObjectId) {
-  guarded(ctx, argc, argv, [&] {
-    bool temp = false;
-    std::string name = objectName(text(argv[0]), temp);
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    bool found =
-        temp ? lookup(db,
-                      "SELECT 1 FROM sqlite_temp_master WHERE type='table' AND name = ?1 COLLATE "
-                      "TSQL",
-                      name)
-             : lookup(db,
-                      "SELECT 1 FROM main.sqlite_master WHERE type IN ('table','view') AND name = "
-                      "?1 COLLATE TSQL",
-                      name) ||
-                   lookup(db, std::string("SELECT 1 FROM main.") + kProcTable + " WHERE name = ?1",
-                          name);
-    if (found)
-      sqlite3_result_int64(ctx, objectIdOf(name));
-    else
-      sqlite3_result_null(ctx);
-  });
-}
-
-FN(fnObjectProperty) {
-  guarded(ctx, argc, argv, [&] {
-    long long id = number(argv[0]).i;
-    std::string prop = foldCase(text(argv[1]));
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    std::string sql =
-        std::string(
-            "SELECT name, type FROM main.sqlite_master WHERE type IN ('table','view') "
-            "UNION ALL SELECT name, 'procedure' FROM main.") +
-        kProcTable;
-    sqlite3_stmt* st = nullptr;
-    std::string type;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        if (objectIdOf(n) == id) {
-          type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-          break;
-        }
-      }
-      sqlite3_finalize(st);
-    }
-    if (type.empty()) return sqlite3_result_null(ctx);
-    if (prop == "ISUSERTABLE" || prop == "ISTABLE") return sqlite3_result_int(ctx, type == "table");
-    if (prop == "ISVIEW") return sqlite3_result_int(ctx, type == "view");
-    if (prop == "ISPROCEDURE") return sqlite3_result_int(ctx, type == "procedure");
-    sqlite3_result_null(ctx);
-  });
-}
-
-FN(fnColLength) {
-  guarded(ctx, argc, argv, [&] {
-    bool temp = false;
-    std::string table = objectName(text(argv[0]), temp);
-    std::string column = text(argv[1]);
-    sqlite3* db = sqlite3_context_db_handle(ctx);
-    std::string decl;
-    std::string sql = "SELECT type FROM pragma_table_info(" + quoteText(table) + ", " +
-                      quoteText(temp ? "temp" : "main") + ") WHERE name = ?1 COLLATE TSQL";
-    if (!lookup(db, sql, column, &decl)) return sqlite3_result_null(ctx);
-    SqlType t = typeFromDecl(decl);
-    int n = t.kind == Kind::Text || t.kind == Kind::Binary ? (t.length < 0 ? -1 : t.length)
-            : t.kind == Kind::Int                          ? 4
-            : t.kind == Kind::Bit                          ? 1
-                                                           : 8;
-    if (t.kind == Kind::Text && (t.name == "nchar" || t.name == "nvarchar") && n > 0) n *= 2;
-    sqlite3_result_int(ctx, n);
-  });
-}
-
-// T-SQL LIKE in place of SQLite's: [sets], case and trailing blanks ignored.
-FN(fnLike) {
-  if (anyNull(argc, argv)) return sqlite3_result_null(ctx);
-  int escape = -1;
-  if (argc > 2) {
-    std::string e = text(argv[2]);
-    if (!e.empty()) escape = static_cast<unsigned char>(e[0]);
-  }
-  sqlite3_result_int(ctx, likeMatch(text(argv[1]), text(argv[0]), escape) ? 1 : 0);
-}
-
-int collateTsql(void*, int na, const void* a, int nb, const void* b) {
-  return collate(std::string_view(static_cast<const char*>(a), na),
-                 std::string_view(static_cast<const char*>(b), nb));
-}
-
 #undef FN
-
-struct Registration {
-  const char* name;
-  int args;
-  void (*fn)(sqlite3_context*, int, sqlite3_value**);
-  bool deterministic;
-};
 
 constexpr Registration kFunctions[] = {
     {"hr_cast", 5, fnCast, true},
@@ -620,26 +271,6 @@ constexpr Registration kFunctions[] = {
     {"hr_div", 2, fnDiv, true},
     {"hr_mod", 2, fnMod, true},
     {"hr_add", 2, fnAdd, true},
-    {"hr_len", 1, fnLen, true},
-    {"hr_datalength", 1, fnDataLength, true},
-    {"hr_ltrim", 1, fnLtrim, true},
-    {"hr_rtrim", 1, fnRtrim, true},
-    {"hr_trim", 1, fnTrim, true},
-    {"hr_upper", 1, fnUpper, true},
-    {"hr_lower", 1, fnLower, true},
-    {"hr_substring", 3, fnSubstring, true},
-    {"hr_left", 2, fnLeft, true},
-    {"hr_right", 2, fnRight, true},
-    {"hr_replace", 3, fnReplace, true},
-    {"hr_replicate", 2, fnReplicate, true},
-    {"hr_reverse", 1, fnReverse, true},
-    {"hr_concat", -1, fnConcat, true},
-    {"hr_charindex", 2, fnCharIndex, true},
-    {"hr_charindex", 3, fnCharIndex, true},
-    {"hr_patindex", 2, fnPatIndex, true},
-    {"hr_str", 1, fnStr, true},
-    {"hr_str", 2, fnStr, true},
-    {"hr_str", 3, fnStr, true},
     {"hr_round", 2, fnRound, true},
     {"hr_round", 3, fnRound, true},
     {"hr_floor", 1, fnFloor, true},
@@ -649,21 +280,12 @@ constexpr Registration kFunctions[] = {
     {"hr_sqrt", 1, fnSqrt, true},
     {"hr_isdate", 1, fnIsDate, true},
     {"hr_isnumeric", 1, fnIsNumeric, true},
-    {"hr_id", 1, fnId, true},
-    {"hr_newid", 0, fnNewId, false},
-    {"hr_host_name", 0, fnHostName, false},
-    {"hr_typename", 1, fnTypeName, true},
-    {"hr_object_id", 1, fnObjectId, false},
-    {"hr_objectproperty", 2, fnObjectProperty, false},
-    {"hr_col_length", 2, fnColLength, false},
-    {"like", 2, fnLike, true},
-    {"like", 3, fnLike, true},
 };
 
 }  // namespace
 
 int registerFunctions(sqlite3* db) {
-  int rc = sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, collateTsql);
+  int rc = fnsupport::registerTextFunctions(db);
   if (rc != SQLITE_OK) return rc;
   for (const Registration& r : kFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -1,0 +1,113 @@
+// What every C function of the engine shares: reading arguments, giving
+// results, and turning a DbError into an SQLite error that the engine reads
+// back with its number.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/db/engine.h"
+#include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/sqlvalue.h"
+
+namespace hr::db::tsql::fnsupport {
+
+// Failures inside a function reach the caller through SQLite's error text;
+// the engine reads the number back from the "#nnn " prefix.
+inline void fail(sqlite3_context* ctx, const DbError& e) {
+  std::string m = "#" + std::to_string(e.number()) + " " + e.description();
+  sqlite3_result_error(ctx, m.c_str(), -1);
+}
+
+inline SqlValue arg(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      return SqlValue::integer(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+      return SqlValue::real(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+      return SqlValue::text(std::string(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                        sqlite3_value_bytes(v)));
+    case SQLITE_BLOB: {
+      const char* p = static_cast<const char*>(sqlite3_value_blob(v));
+      return SqlValue::blob(std::string(p ? p : "", sqlite3_value_bytes(v)));
+    }
+    default:
+      return SqlValue::null();
+  }
+}
+
+inline void result(sqlite3_context* ctx, const SqlValue& v) {
+  switch (v.k) {
+    case SqlValue::K::Null:
+      sqlite3_result_null(ctx);
+      break;
+    case SqlValue::K::Int:
+      sqlite3_result_int64(ctx, v.i);
+      break;
+    case SqlValue::K::Real:
+      sqlite3_result_double(ctx, v.r);
+      break;
+    case SqlValue::K::Text:
+      sqlite3_result_text(ctx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      break;
+    case SqlValue::K::Blob:
+      sqlite3_result_blob(ctx, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      break;
+  }
+}
+
+inline void textResult(sqlite3_context* ctx, const std::string& s) {
+  sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+inline std::string text(sqlite3_value* v) { return toText(arg(v)); }
+
+inline bool anyNull(int argc, sqlite3_value** argv) {
+  for (int k = 0; k < argc; ++k) {
+    if (sqlite3_value_type(argv[k]) == SQLITE_NULL) return true;
+  }
+  return false;
+}
+
+inline SqlValue number(sqlite3_value* v) {
+  SqlValue x = arg(v);
+  if (x.k == SqlValue::K::Text) return coerce(x, SqlType::of(Kind::Float));
+  return x;
+}
+
+// Wraps a function body: NULL in gives NULL out, failures become errors.
+template <class F>
+void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv, F f, bool nullIn = true) {
+  if (nullIn && anyNull(argc, argv)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  try {
+    f();
+  } catch (const DbError& e) {
+    fail(ctx, e);
+  } catch (const std::exception& e) {
+    fail(ctx, DbError(err::kEngine, e.what()));
+  }
+}
+
+inline long long intArg(sqlite3_value* v) {
+  return static_cast<long long>(std::trunc(number(v).number()));
+}
+
+struct Registration {
+  const char* name;
+  int args;
+  void (*fn)(sqlite3_context*, int, sqlite3_value**);
+  bool deterministic;
+};
+
+// The text and catalogue functions and the TSQL collation (functions_text.cpp).
+int registerTextFunctions(sqlite3* db);
+
+}  // namespace hr::db::tsql::fnsupport
+
+#define HR_TSQL_FN(name) void name(sqlite3_context* ctx, int argc, sqlite3_value** argv)
