@@ -150,7 +150,8 @@ FN(fnId) {
   guarded(ctx, argc, argv, [&] { sqlite3_result_int64(ctx, objectIdOf(text(argv[0]))); });
 }
 FN(fnNewId) {
-  static std::mt19937_64 rng{std::random_device{}()};
+  thread_local std::mt19937_64 rng{
+      std::random_device{}()};  // connections may run on several threads
   char buf[40];
   unsigned long long a = rng(), b = rng();
   std::snprintf(buf, sizeof buf, "%08llX-%04llX-4%03llX-%04llX-%012llX", a >> 32,

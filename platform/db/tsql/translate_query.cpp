@@ -275,6 +275,7 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
         for (const ColumnInfo& c : src.columns) {
           items.push_back(quoteIdent(src.alias) + "." + quoteIdent(c.name));
           cols.push_back({c.name, c.type});
+          if (assign) assign->push_back("");
         }
       }
       if (!any) {

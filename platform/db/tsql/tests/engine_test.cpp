@@ -27,6 +27,7 @@ TEST_F(EngineTest, ErrorsCarryNumberAndPlace) {
       {"WITH x AS (SELECT 1 AS a UNION ALL SELECT a + 1 FROM x) SELECT * FROM x", 50001,
        "recursive common table expression 'x'"},
       {"SELECT 1 SELECT 2 CREATE PROCEDURE p AS SELECT 1", 111, "must be the first statement"},
+      {"DECLARE @v int SELECT @v = 1, * FROM sysobjects", 141, "must not be combined"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorOf(c.sql), c.number) << c.sql << " -> " << lastError;
