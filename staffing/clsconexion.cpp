@@ -74,7 +74,7 @@ std::vector<std::vector<hr::Value>> readAll(const std::string& sql,
 
 }  // namespace
 
-std::vector<std::vector<hr::Value>> clsConexion::Consulta(const std::string& sql) {
+std::vector<std::vector<hr::Value>> clsConexion::queryRows(const std::string& sql) {
   auto connection = Conexion();
   if (!connection) return {};
   try {
@@ -85,7 +85,7 @@ std::vector<std::vector<hr::Value>> clsConexion::Consulta(const std::string& sql
   }
 }
 
-std::optional<std::vector<std::vector<hr::Value>>> clsConexion::Intenta(const std::string& sql) {
+std::optional<std::vector<std::vector<hr::Value>>> clsConexion::tryQuery(const std::string& sql) {
   auto connection = Conexion();
   if (!connection) return std::nullopt;
   try {
@@ -95,8 +95,8 @@ std::optional<std::vector<std::vector<hr::Value>>> clsConexion::Intenta(const st
   }
 }
 
-hr::Value clsConexion::PrimerValor(const std::string& sql) {
-  auto rows = Consulta(sql);
+hr::Value clsConexion::firstValue(const std::string& sql) {
+  auto rows = queryRows(sql);
   if (rows.empty() || rows.front().empty()) return {};
   return rows.front().front();
 }

@@ -34,12 +34,12 @@ class clsConexion : public hr::Object {
   // Opens a recordset on the connection and reads every row (columns in
   // select order). Without a connection nothing runs and no row comes back;
   // a failed query shows its error like Ejecuta and gives no rows.
-  std::vector<std::vector<hr::Value>> Consulta(const std::string& sql);
-  // As Consulta inside the caller's error trap: nullopt when there is no
+  std::vector<std::vector<hr::Value>> queryRows(const std::string& sql);
+  // As queryRows inside the caller's error trap: nullopt when there is no
   // connection or the query fails, and the query's failure is not shown.
-  std::optional<std::vector<std::vector<hr::Value>>> Intenta(const std::string& sql);
+  std::optional<std::vector<std::vector<hr::Value>>> tryQuery(const std::string& sql);
   // The first column of the first row, nil when there is none.
-  hr::Value PrimerValor(const std::string& sql);
+  hr::Value firstValue(const std::string& sql);
 
  private:
   std::string password_;  // kept out of every message shown

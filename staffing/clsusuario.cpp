@@ -49,14 +49,14 @@ std::string clsUsuario::EncriptaPWD(const std::string& text) const {
 
 bool clsUsuario::Login() {
   freshConnection();
-  auto rows = CNX->Consulta(" Select usuario from usuarios  where usuario='" + SqlText(vUsuario) +
-                            "'" + " and password=" + "'" + SqlText(scrambled()) + "'");
+  auto rows = CNX->queryRows(" Select usuario from usuarios  where usuario='" + SqlText(vUsuario) +
+                             "'" + " and password=" + "'" + SqlText(scrambled()) + "'");
   return !rows.empty();
 }
 
 double clsUsuario::Expira() {
-  hr::Value v = CNX->PrimerValor(" Select expiracion from Usuarios  where usuario='" +
-                                 SqlText(vUsuario) + "'");
+  hr::Value v = CNX->firstValue(" Select expiracion from Usuarios  where usuario='" +
+                                SqlText(vUsuario) + "'");
   if (v.isNil()) return 0;
   hr::DateTime expiry = v.asDateTime();
   if (v.isDate()) expiry = hr::DateTime{v.asDate(), 0};
@@ -65,12 +65,12 @@ double clsUsuario::Expira() {
 }
 
 double clsUsuario::DiasAntes() {
-  return numberIn(CNX->PrimerValor("Select dias_aviso from ctrl_usuarios")).value_or(0);
+  return numberIn(CNX->firstValue("Select dias_aviso from ctrl_usuarios")).value_or(0);
 }
 
 hr::Value clsUsuario::Vigencia() {
   freshConnection();
-  auto rows = CNX->Consulta(" Select dias_Vigencia from ctrl_usuarios");
+  auto rows = CNX->queryRows(" Select dias_Vigencia from ctrl_usuarios");
   if (rows.empty() || rows.front().empty()) return std::string();
   return rows.front().front();
 }
@@ -78,14 +78,14 @@ hr::Value clsUsuario::Vigencia() {
 bool clsUsuario::ValidaPwdActual(const std::string& password) {
   freshConnection();
   auto rows =
-      CNX->Consulta(" Select password from Usuarios  where usuario='" + SqlText(vUsuario) + "'");
+      CNX->queryRows(" Select password from Usuarios  where usuario='" + SqlText(vUsuario) + "'");
   if (rows.empty() || rows.front().empty()) return false;
   return EncriptaPWD(password) == rows.front().front().asText();
 }
 
 bool clsUsuario::ValidaLongPWD() {
   freshConnection();
-  auto rows = CNX->Consulta(" Select longitud_password from ctrl_usuarios ");
+  auto rows = CNX->queryRows(" Select longitud_password from ctrl_usuarios ");
   if (rows.empty() || rows.front().empty()) return true;
   auto minimum = numberIn(rows.front().front());
   if (!minimum) return true;
@@ -94,7 +94,7 @@ bool clsUsuario::ValidaLongPWD() {
 
 std::optional<bool> clsUsuario::ValidaNumPWD() {
   freshConnection();
-  auto rows = CNX->Consulta(" Select requiere_numeros from ctrl_usuarios ");
+  auto rows = CNX->queryRows(" Select requiere_numeros from ctrl_usuarios ");
   if (rows.empty() || rows.front().empty()) return std::nullopt;
   int digits = 0;
   for (char c : vPwd)
@@ -104,14 +104,14 @@ std::optional<bool> clsUsuario::ValidaNumPWD() {
 
 bool clsUsuario::ValidaRotacionPWD() {
   freshConnection();
-  auto policy = numberIn(CNX->PrimerValor(" Select rotacion_password from ctrl_usuarios "));
+  auto policy = numberIn(CNX->firstValue(" Select rotacion_password from ctrl_usuarios "));
   if (!policy || *policy < 1) return false;
   std::string candidate = scrambled();
-  if (CNX->PrimerValor(" Select password from Usuarios  where usuario='" + SqlText(vUsuario) + "'")
+  if (CNX->firstValue(" Select password from Usuarios  where usuario='" + SqlText(vUsuario) + "'")
           .asText() == candidate)
     return true;
-  auto history = CNX->Consulta("Select password from hpwd where usuario='" + SqlText(vUsuario) +
-                               "' order by fch_modifico desc");
+  auto history = CNX->queryRows("Select password from hpwd where usuario='" + SqlText(vUsuario) +
+                                "' order by fch_modifico desc");
   size_t count = static_cast<size_t>(*policy);
   for (size_t i = 0; i < history.size() && i < count; ++i)
     if (!history[i].empty() && history[i].front().asText() == candidate) return true;
@@ -135,7 +135,7 @@ void clsUsuario::Historial() {
 
 bool clsUsuario::TienePermiso(const std::string& sistema, const std::string& funcion,
                               const std::string& opcion) {
-  auto rows = CNX->Consulta(
+  auto rows = CNX->queryRows(
       "select u.usuario, p.sistema, pu.idPerfil, p.descripcion,pf.funcion, pf.opcion from "
       "usuarios u, perfil_usuarios pu, perfiles p, perfil_funcion pf  where "
       "u.usuario=pu.usuario  and pf.idPerfil=pu.idPerfil  and pf.idPerfil=p.idPerfil  and "

@@ -9,7 +9,7 @@ namespace staffing {
 
 using hr::kit::App;
 
-void DeclaraSesion(const hr::Value& usuario) {
+void declareSession(const hr::Value& usuario) {
   App().cTitle = "Quor Plantillas";
   App().oIcon = "folderusers";
   App().cDirectory = hr::os::programFolder();
@@ -26,15 +26,15 @@ void DeclaraSesion(const hr::Value& usuario) {
   data.AddData("oOperacion");
 }
 
-void IniciaPlantillas(const hr::Value& usuario) {
-  DeclaraSesion(usuario);
+void startPlantillas(const hr::Value& usuario) {
+  declareSession(usuario);
   auto* empresa = new TEmpresa;
   empresa->New(&App());
   empresa->Show();
 }
 
 int MAIN(const hr::Value& usuario) {
-  IniciaPlantillas(usuario);
+  startPlantillas(usuario);
   App().Run();
   return 0;
 }

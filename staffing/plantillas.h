@@ -7,13 +7,13 @@ namespace staffing {
 
 // The application's title, icon and artwork folder, and the seven session
 // slots in order (UsuarioGet takes the command-line user, nil without one).
-void DeclaraSesion(const hr::Value& usuario = {});
+void declareSession(const hr::Value& usuario = {});
 
-// Everything MAIN does before the message loop: DeclaraSesion and the
+// Everything MAIN does before the message loop: declareSession and the
 // company window shown.
-void IniciaPlantillas(const hr::Value& usuario = {});
+void startPlantillas(const hr::Value& usuario = {});
 
-// The entry function: IniciaPlantillas, then the message loop until the
+// The entry function: startPlantillas, then the message loop until the
 // last window closes.
 int MAIN(const hr::Value& usuario = {});
 

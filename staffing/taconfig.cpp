@@ -98,13 +98,13 @@ void TAConfig::CargaBasesDeDatos() {
     writeConfig("CONFIG", "id", edtUsuario->Text());
     writeConfig("CONFIG", "pwd", edtPassword->Text());
     auto cn = std::make_shared<clsConexion>();
-    auto databases = cn->Intenta(" select name from sysdatabases ");
+    auto databases = cn->tryQuery(" select name from sysdatabases ");
     if (!databases) throw NoConnection{};
     for (const auto& db : *databases) {
       if (db.empty()) continue;
       std::string name = db.front().asText();
-      auto found = cn->Intenta(" select [name] from [" + bracketName(name) +
-                               "].[dbo].[sysobjects]" + " where [name]='capa_lugar'");
+      auto found = cn->tryQuery(" select [name] from [" + bracketName(name) +
+                                "].[dbo].[sysobjects]" + " where [name]='capa_lugar'");
       if (!found) throw NoConnection{};
       if (!found->empty()) rows.push_back(hr::Value(hr::Array{hr::Value(name)}));
     }
@@ -117,6 +117,7 @@ void TAConfig::CargaBasesDeDatos() {
         "Servidor, Usuario y Password sean correctos.");
   }
   oBrw->SetArray(hr::Value(std::move(rows)), {"Empresas"});
+  oBrw->Column(1)->SetWidth(220);
 }
 
 void TAConfig::btnAceptarClick() {

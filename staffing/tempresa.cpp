@@ -64,8 +64,8 @@ void TEmpresa::FormInitialize() {
   hr::Value& user = AppData()["UsuarioGet"];
   // A name given on the command line skips the password, but only for a user
   // that exists.
-  if (!user.isNil() && CNX->Consulta("Select usuario from usuarios where usuario='" +
-                                     hr::SqlText(user.asText()) + "'")
+  if (!user.isNil() && CNX->queryRows("Select usuario from usuarios where usuario='" +
+                                      hr::SqlText(user.asText()) + "'")
                            .empty())
     user = hr::Value();
   if (user.isNil()) {
@@ -83,7 +83,7 @@ void TEmpresa::CargaEmpresas() {
   // named on the command line.
   std::string user = slotText("UsuarioGet");
   hr::Array rows;
-  auto profile = CNX->Consulta(
+  auto profile = CNX->queryRows(
       " Select p.empresas  from usuarios u, perfiles p, perfil_usuarios pu   where "
       "pu.usuario=u.usuario  and pu.idperfil=p.idperfil  and u.usuario='" +
       hr::SqlText(user) + "'");
@@ -95,7 +95,7 @@ void TEmpresa::CargaEmpresas() {
             : "Select empresa, nombre_empresa, RFC_empresa, Registro_patronal from "
               "empresas where empresa in (" +
                   list + ") ";
-    for (auto& r : CNX->Consulta(sql)) {
+    for (auto& r : CNX->queryRows(sql)) {
       hr::Array row;
       row.push_back(hr::Transform(r.size() > 0 ? r[0] : hr::Value(0), "99999999"));
       for (size_t i = 1; i < 4; ++i) row.push_back(i < r.size() ? r[i] : hr::Value(""));
@@ -103,6 +103,8 @@ void TEmpresa::CargaEmpresas() {
     }
   }
   oBrw->SetArray(hr::Value(std::move(rows)), {"Empresa", "Nombre", "RFC", "Reg. Patronal"}, true);
+  const int widths[] = {70, 320, 120, 110};
+  for (int i = 0; i < 4; ++i) oBrw->Column(i + 1)->SetWidth(widths[i]);
 }
 
 void TEmpresa::btnAceptarClick() {

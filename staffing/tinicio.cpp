@@ -121,7 +121,7 @@ std::string TInicio::obtenNombreEmpresa() {
   // else names no company.
   if (empresa.empty() || empresa.find_first_not_of("0123456789") != std::string::npos) return "";
   return hr::AllTrim(
-      CNX->PrimerValor("Select nombre_empresa from empresas where empresa=" + slotText("Empresa"))
+      CNX->firstValue("Select nombre_empresa from empresas where empresa=" + slotText("Empresa"))
           .asText());
 }
 
@@ -132,8 +132,8 @@ void TInicio::Actualiza() {
 }
 
 bool TInicio::VerificaLetra(const std::string& letra) {
-  auto opciones = CNX->Consulta(" Select opcion from opciones where sistema='PL' and funcion='" +
-                                hr::SqlText(letra) + "'");
+  auto opciones = CNX->queryRows(" Select opcion from opciones where sistema='PL' and funcion='" +
+                                 hr::SqlText(letra) + "'");
   for (const auto& row : opciones)
     if (!row.empty() && objUsuario->TienePermiso("PL", letra, row.front().asText())) return true;
   return false;

@@ -99,7 +99,7 @@ void TLogin::FormInitialize() {
     return;
   }
   auto probe = std::make_shared<clsConexion>();
-  auto rows = probe->Intenta("select nombre_empresa from empresas");
+  auto rows = probe->tryQuery("select nombre_empresa from empresas");
   if (!rows) {
     btnConfigurarClick();
     return;

@@ -27,7 +27,7 @@ bool openStaffingWindow(const std::string& className, const HandOff& handOff,
                         bool applicationOwner) {
   auto found = registry().find(className);
   if (found == registry().end()) return false;
-  std::unique_ptr<TVentanaPlantillas> window = found->second();
+  std::unique_ptr<StaffingWindow> window = found->second();
   window->CNX = handOff.CNX;
   window->Empresa = handOff.Empresa;
   window->NombreEmpresa = handOff.NombreEmpresa;

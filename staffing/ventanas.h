@@ -18,7 +18,7 @@ namespace staffing {
 
 // Base of the windows opened from the main window: the hand-off members
 // set by the opener before New and ShowModal.
-class TVentanaPlantillas : public hr::kit::TForm {
+class StaffingWindow : public hr::kit::TForm {
  public:
   std::shared_ptr<clsConexion> CNX;
   std::string Empresa;
@@ -26,7 +26,7 @@ class TVentanaPlantillas : public hr::kit::TForm {
   std::shared_ptr<clsUsuario> objUsuario;
 };
 
-using StaffingWindowFactory = std::function<std::unique_ptr<TVentanaPlantillas>()>;
+using StaffingWindowFactory = std::function<std::unique_ptr<StaffingWindow>()>;
 
 void registerStaffingWindow(const std::string& className, StaffingWindowFactory factory);
 bool isStaffingWindowRegistered(const std::string& className);

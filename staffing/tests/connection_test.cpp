@@ -43,7 +43,7 @@ class ConnectionTest : public ::testing::Test {
  protected:
   test::DemoFolder folder;
   TestDriver driver;
-  void SetUp() override { DeclaraSesion(); }
+  void SetUp() override { declareSession(); }
 };
 
 TEST_F(ConnectionTest, FailedOpenIsShownAndTriedAgainOnTheNextCall) {

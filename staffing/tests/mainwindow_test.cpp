@@ -27,7 +27,7 @@ class MainWindowTest : public ::testing::Test {
 
   // Signs the user in for company 1 and shows the main window.
   TInicio* open(const std::string& user) {
-    DeclaraSesion(user);
+    declareSession(user);
     hr::kit::AppData()["Empresa"] = "       1";
     auto* inicio = new TInicio;
     inicio->New(&hr::kit::App());

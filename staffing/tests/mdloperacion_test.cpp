@@ -16,7 +16,7 @@ class OperacionTest : public ::testing::Test {
   test::DemoFolder folder;
   hr::kit::TestDriver driver;
   void SetUp() override {
-    DeclaraSesion("Administrador");
+    declareSession("Administrador");
     hr::kit::AppData()["Empresa"] = "       1";
     TInicio inicio;  // its data source becomes the session's oAdo
     inicio.conecta();

@@ -33,7 +33,7 @@ class PasswordTest : public ::testing::Test {
  protected:
   test::DemoFolder folder;
   void SetUp() override {
-    DeclaraSesion("supervisor");
+    declareSession("supervisor");
     hr::kit::TIni("config.ini").SetEntry("VARIABLES", "Usuario", "supervisor");
   }
   bool signsIn(const std::string& pwd) {

@@ -53,7 +53,7 @@ TEST(StartUp, FirstStartConfiguresSignsInChoosesACompanyAndOpensTheMainWindow) {
   for (const auto& view : folder.query("select name from sysobjects where xtype = 'V'").rows)
     folder.exec("drop view " + view.front().asText());
   TestDriver driver;
-  IniciaPlantillas();
+  startPlantillas();
 
   auto* config = openWindow<TAConfig>();
   ASSERT_NE(config, nullptr) << "open: " << openClasses().size();
@@ -138,7 +138,7 @@ TEST(StartUp, UserOnTheCommandLineSkipsThePasswordOnlyWhenHeExists) {
       "descripcion like 'Captura%'");
   {
     TestDriver driver;
-    IniciaPlantillas("supervisor");
+    startPlantillas("supervisor");
     auto* empresa = openWindow<TEmpresa>();
     ASSERT_NE(empresa, nullptr);
     EXPECT_EQ(openWindow<TLogin>(), nullptr);
@@ -150,7 +150,7 @@ TEST(StartUp, UserOnTheCommandLineSkipsThePasswordOnlyWhenHeExists) {
   }
   for (const char* who : {"nadie", "supervisor'--", "' or '1'='1"}) {
     TestDriver driver;
-    IniciaPlantillas(who);
+    startPlantillas(who);
     EXPECT_NE(openWindow<TLogin>(), nullptr) << who;
     EXPECT_EQ(openWindow<TEmpresa>(), nullptr) << who;
     EXPECT_TRUE(hr::kit::AppData().Get("UsuarioGet").isNil());
@@ -161,7 +161,7 @@ TEST(StartUp, CompanyWindowRefusals) {
   test::DemoFolder folder;
   folder.exec("insert into usuarios (usuario, password) values ('sinperfil', '')");
   TestDriver driver;
-  IniciaPlantillas("sinperfil");
+  startPlantillas("sinperfil");
   auto* empresa = openWindow<TEmpresa>();
   ASSERT_NE(empresa, nullptr);
   EXPECT_EQ(TestDriver::Get<TArrayBrowse>(*empresa, "oBrw").RowCount(), 0);

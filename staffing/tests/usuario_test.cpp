@@ -15,7 +15,7 @@ class UsuarioTest : public ::testing::Test {
  protected:
   test::DemoFolder folder;
   TestDriver driver;
-  void SetUp() override { DeclaraSesion(); }
+  void SetUp() override { declareSession(); }
 
   clsUsuario user(const std::string& name, const std::string& pwd = {}) {
     clsUsuario u;
