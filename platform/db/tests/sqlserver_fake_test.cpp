@@ -1,0 +1,82 @@
+// The SQL Server engine against a loopback stand-in that speaks TDS, since
+// no SQL Server can run here: rows come back typed, server errors keep their
+// number and text, and the text goes to the server unchanged.
+#include <gtest/gtest.h>
+
+#include "platform/db/engine.h"
+#include "platform/db/tests/faketds.h"
+
+namespace {
+
+using namespace hr::db::testing;
+using hr::db::DbError;
+
+class SqlServerFake : public ::testing::Test {
+ protected:
+  std::unique_ptr<hr::db::Connection> open() {
+    server_.start();
+    return hr::db::connect(
+        hr::db::parseConnectionString("provider=SQLOLEDB;OLE DB Services= -2;server=" +
+                                      server_.server() + ";database=quorsistemas;uid=sa;pwd=mirt;"),
+        5);
+  }
+  FakeTdsServer server_;
+};
+
+TEST_F(SqlServerFake, RowsComeBackTyped) {
+  server_.reply("from puestos",
+                colMetadata({intCol("puesto"), varcharCol("nombre"), decimalCol("sueldo", 12, 2),
+                             dateTimeCol("alta"), bitCol("activo"), varbinaryCol("foto")}) +
+                    row({intVal(7), varVal("A\xF1orve  "), decimalVal(15050),
+                         dateTimeVal(45295, 300 * (8 * 3600 + 30 * 60 + 5)), bitVal(true),
+                         varVal(std::string("\x00\xFF", 2))}) +
+                    row({nullByteLen(), nullVarLen(), nullByteLen(), nullByteLen(), nullByteLen(),
+                         nullVarLen()}) +
+                    done(0x10, 2));
+  auto db = open();
+  testing::internal::CaptureStderr();
+  hr::db::ResultSet rs = db->execute("select * from puestos where nombre like 'A%'");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(rs.columns,
+            (std::vector<std::string>{"puesto", "nombre", "sueldo", "alta", "activo", "foto"}));
+  ASSERT_EQ(rs.rows.size(), 2u);
+  const auto& r = rs.rows[0];
+  EXPECT_EQ(r[0], hr::Value(7));
+  EXPECT_EQ(r[1], hr::Value("Añorve  "));  // Windows-1252 on the wire, UTF-8 here
+  EXPECT_EQ(r[2], hr::Value(150.5));
+  // Day 45295 after 1900-01-01 is 2024-01-06.
+  EXPECT_EQ(r[3], hr::Value(hr::DateTime{hr::Date::fromYmd(2024, 1, 6),
+                                         (8 * 3600 + 30 * 60 + 5) * 1000}));
+  EXPECT_EQ(r[4], hr::Value(true));
+  EXPECT_EQ(r[5], hr::Value(hr::Bytes{std::string("\x00\xFF", 2)}));
+  for (const auto& cell : rs.rows[1]) EXPECT_TRUE(cell.isNil());
+  EXPECT_EQ(server_.batches().back(), "select * from puestos where nombre like 'A%'");
+}
+
+TEST_F(SqlServerFake, ServerErrorKeepsItsNumberAndText) {
+  server_.reply("no_such_table",
+                error(208, 16, "Invalid object name 'no_such_table'.") + done(0x02));
+  auto db = open();
+  try {
+    db->execute("select * from no_such_table");
+    ADD_FAILURE() << "no error";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), 208);
+    EXPECT_EQ(e.description(), "Invalid object name 'no_such_table'.");
+  }
+  // The connection stays usable after a failed batch.
+  EXPECT_FALSE(db->execute("update t set x = 1").hasColumns());
+}
+
+TEST_F(SqlServerFake, RefusedSignInSaysWhyWithoutThePassword) {
+  server_.refuseLogin(error(18456, 14, "Login failed for user 'sa'."));
+  try {
+    open();
+    ADD_FAILURE() << "signed in";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), 18456);
+    EXPECT_EQ(e.description(), "Login failed for user 'sa'.");
+  }
+}
+
+}  // namespace
