@@ -1,4 +1,5 @@
-// ALTER TABLE ... ALTER COLUMN: SQLite cannot change a column's type, but
+// ALTER TABLE ... ALTER COLUMN and ADD CONSTRAINT ... DEFAULT ... FOR: SQLite
+// cannot change a column's type or default, but
 // the engine keeps the T-SQL type in the declared type only, so the stored
 // table definition is rewritten in place and existing values converted.
 #include "platform/db/tsql/errors.h"
@@ -50,7 +51,11 @@ void Session::alterColumn(Stmt& s, Frame& f) {
     throw DbError(4924, "ALTER TABLE ALTER COLUMN failed because column '" + d.name +
                             "' does not exist in table '" + target.name + "'." + at(s.pos));
   }
-  if (d.identity || old->identity || d.defaultValue || d.primaryKey || d.unique) {
+  bool setDefault = s.objectType == "DEFAULT";
+  if (setDefault) {
+    d.type = old->type;
+    d.notNull = old->notNull;
+  } else if (d.identity || old->identity || d.defaultValue || d.primaryKey || d.unique) {
     unsupported("ALTER COLUMN of an IDENTITY, key or DEFAULT column", s.pos);
   }
   std::string master = quoteIdent(target.schema) + ".sqlite_master";
@@ -82,6 +87,12 @@ void Session::alterColumn(Stmt& s, Frame& f) {
       size_t at = tail.find(drop);
       if (at != std::string::npos) tail.erase(at, std::string(drop).size());
     }
+    if (setDefault) {
+      // A column has one default: the new one replaces what was there.
+      size_t at = tail.find(" DEFAULT ");
+      if (at != std::string::npos) tail.erase(at);
+      tail += t.defaultSql(*d.defaultValue, d.type);
+    }
     p = " " + quoteIdent(old->name) + " " + sqliteDeclType(d.type) +
         (d.notNull ? " NOT NULL" : "") + tail + (d.type.isText() ? " COLLATE TSQL" : "");
     found = true;
@@ -106,7 +117,7 @@ void Session::alterColumn(Stmt& s, Frame& f) {
                                             "'; column does not allow nulls. UPDATE fails.");
       }
     }
-    if (old->type.kind != d.type.kind || d.type.isFixedText()) {
+    if (!setDefault && (old->type.kind != d.type.kind || d.type.isFixedText())) {
       Expr probe;
       probe.kind = ExprKind::Function;
       probe.type = old->type;

@@ -107,10 +107,12 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
     case StmtKind::CreateView:
     case StmtKind::CreateIndex:
     case StmtKind::AlterTable: {
-      if (s.kind == StmtKind::AlterTable && s.objectType == "ALTER") {
+      if (s.kind == StmtKind::AlterTable &&
+          (s.objectType == "ALTER" || s.objectType == "DEFAULT")) {
         alterColumn(s, f);
         return Flow::Next;
       }
+      if (s.kind == StmtKind::AlterTable && s.objectType == "NOTHING") return Flow::Next;
       Translator t = translator(f);
       Compiled c = s.kind == StmtKind::CreateTable   ? t.createTable(s)
                    : s.kind == StmtKind::CreateView  ? t.createView(s)

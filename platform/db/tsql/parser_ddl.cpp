@@ -283,13 +283,38 @@ StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
 StmtPtr Parser::alterTable(const Pos& p) {
   auto s = makeStmt(StmtKind::AlterTable, p);
   s->target = name();
+  // Scripted schemas write WITH CHECK / WITH NOCHECK before ADD, and
+  // CHECK CONSTRAINT afterwards; constraints are not enforced here.
+  if (word("WITH") && (ahead(1).isWord("CHECK") || ahead(1).isWord("NOCHECK"))) {
+    next();
+    next();
+  }
+  if ((word("CHECK") || word("NOCHECK")) && ahead(1).isWord("CONSTRAINT")) {
+    next();
+    next();
+    if (!acceptWord("ALL")) simpleName();
+    s->objectType = "NOTHING";
+    return s;
+  }
+  if (word("ADD") && ahead(1).isWord("CONSTRAINT") && ahead(3).isWord("DEFAULT")) {
+    // ADD CONSTRAINT DF_x DEFAULT (value) FOR column
+    next();
+    next();
+    simpleName();
+    next();
+    ColumnDef c;
+    c.pos = cur().pos;
+    c.defaultValue = unary();
+    expectWord("FOR");
+    c.name = simpleName();
+    s->columnDefs.push_back(c);
+    s->objectType = "DEFAULT";
+    return s;
+  }
   if (acceptWord("ADD")) {
     s->objectType = "ADD";
     do {
       TableConstraint k;
-      if (word("CONSTRAINT") && ahead(2).isWord("DEFAULT")) {
-        unsupported("ALTER TABLE ADD CONSTRAINT DEFAULT", cur().pos);
-      }
       if (tableConstraint(k)) {
         s->constraints.push_back(k);
         continue;

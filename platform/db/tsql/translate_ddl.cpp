@@ -38,6 +38,15 @@ std::string Translator::columnDefSql(const ColumnDef& c, bool identityKey, bool 
   return sql;
 }
 
+std::string Translator::defaultSql(Expr& d, const SqlType& t) {
+  scopes_.emplace_back();
+  std::string v = expr(d);
+  scopes_.pop_back();
+  if (!params_.empty()) unsupported("variable in a DEFAULT", d.pos);
+  if (d.kind == ExprKind::Literal) return " DEFAULT " + coerceTo(d, v, t);
+  return " DEFAULT (" + coerceTo(d, v, t) + ")";
+}
+
 Compiled Translator::createTable(Stmt& s) {
   Target t = resolveTable(s.target, s.pos, false);
   if (t.info) {

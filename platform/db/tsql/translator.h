@@ -62,8 +62,8 @@ class Translator {
   // inserted values and procedure defaults).
   std::string coerceTo(Expr& e, const std::string& sql, const SqlType& target);
 
-  // A column's SQLite definition as CREATE TABLE writes it.
-  std::string columnSql(const ColumnDef& c) { return columnDefSql(c, false, true); }
+  // " DEFAULT ..." for a column of type t, as CREATE TABLE writes it.
+  std::string defaultSql(Expr& value, const SqlType& t);
 
   // Resolves [db].[schema].name to the SQLite schema and table.
   struct Target {

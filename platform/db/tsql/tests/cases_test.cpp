@@ -315,6 +315,16 @@ const Case kCases[] = {
      "SELECT IIF(1 > 2, 'si', 'no'), DATEFROMPARTS(2024, 2, 3), EOMONTH('20240210'), "
      "EOMONTH('20240131', 1)",
      "'no'|d2024-02-03|d2024-02-29|d2024-02-29"},
+    {"scripted_schema_forms",
+     "CREATE TABLE [dbo].[conf]([id] [int] NOT NULL, [activo] [char](1) NULL, [alta] [datetime] "
+     "NULL, CONSTRAINT [PK_conf] PRIMARY KEY CLUSTERED ([id] ASC) WITH (PAD_INDEX = OFF, "
+     "STATISTICS_NORECOMPUTE = OFF) ON [PRIMARY]) ON [PRIMARY]\nGO\nALTER TABLE [dbo].[conf] ADD "
+     "CONSTRAINT [DF_conf_activo] DEFAULT ('S') FOR [activo]\nGO\nALTER TABLE [dbo].[conf] ADD  "
+     "CONSTRAINT [DF_conf_alta]  DEFAULT (getdate()) FOR [alta]\nGO\nALTER TABLE [dbo].[conf] WITH "
+     "CHECK ADD CONSTRAINT [FK_conf] FOREIGN KEY([id]) REFERENCES [dbo].[empresas] "
+     "([empresa])\nGO\nALTER TABLE [dbo].[conf] CHECK CONSTRAINT [FK_conf]\nGO\nINSERT INTO conf "
+     "(id) VALUES (1)",
+     "SELECT activo, CASE WHEN alta IS NULL THEN 0 ELSE 1 END FROM conf", "'S'|1"},
     {"try_catch", "",
      "BEGIN TRY SELECT 1/0 END TRY BEGIN CATCH SELECT ERROR_NUMBER(), ERROR_MESSAGE() END CATCH",
      "8134|'Divide by zero error encountered.'"},
