@@ -14,6 +14,7 @@
 #include "staffing/tests/demofolder.h"
 #include "staffing/tests/windows.h"
 #include "staffing/tinicio.h"
+#include "staffing/ventanas.h"
 
 namespace staffing {
 namespace {
@@ -177,6 +178,36 @@ TEST_F(MainWindowTest, WithoutScriptsTheLogTableIsStillCreated) {
   open("Administrador")->Close();
   EXPECT_EQ(folder.value("select count(*) from dbo.ActualizaDB").asInt(), 0);
   EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
+}
+
+// A work window as the later ones will be: it records what it was handed.
+class TPlantillaDePrueba : public StaffingWindow {
+ public:
+  std::string ClassName() const override { return "TPlantilla"; }
+};
+
+TEST_F(MainWindowTest, AreasOpenTheirWindowWithWhatItNeeds) {
+  registerStaffingWindow("TPlantilla", [] { return std::make_unique<TPlantillaDePrueba>(); });
+  TInicio* inicio = open("Administrador");
+  ASSERT_NE(inicio, nullptr);
+  int opened = 0;
+  driver.OnModal("TPlantilla", [&](hr::kit::TForm& form) {
+    auto& window = dynamic_cast<TPlantillaDePrueba&>(form);
+    ++opened;
+    EXPECT_EQ(window.Empresa, "       1");
+    EXPECT_EQ(window.NombreEmpresa, "MANUFACTURAS EJEMPLO DEL BAJIO, S.A. DE C.V.");
+    EXPECT_EQ(window.CNX, inicio->CNX);
+    EXPECT_EQ(window.objUsuario, inicio->objUsuario);
+    EXPECT_EQ(window.objUsuario->GetUsuario(), "Administrador");
+    window.Close();
+  });
+  TestDriver::Click(TestDriver::Get(*inicio, "btnA"));
+  EXPECT_EQ(opened, 1);
+  // Areas whose windows this build does not have open nothing.
+  size_t modals = driver.Modals().size();
+  TestDriver::Click(TestDriver::Get(*inicio, "btnB"));
+  EXPECT_EQ(driver.Modals().size(), modals);
+  EXPECT_EQ(driver.Modals().back(), "TPlantilla");
 }
 
 TEST_F(MainWindowTest, PictureOfTheMainWindow) {
