@@ -143,6 +143,16 @@ TEST_F(UsuarioTest, ReuseRule) {
   EXPECT_FALSE(user("rota", "viejo0004").ValidaRotacionPWD());
 }
 
+TEST_F(UsuarioTest, ScrambleFailureIsShownWithWhatWasBuilt) {
+  clsUsuario u;
+  EXPECT_EQ(u.EncriptaPWD("ab\u4e2dcd"), "[[");  // a character Windows-1252 lacks
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].kind, hr::kit::BoxKind::Stop);
+  EXPECT_EQ(driver.Boxes()[0].caption, "ENCRIPTACION INCOMPLETA");
+  EXPECT_EQ(u.EncriptaPWD("admin"), "[]edh");
+  EXPECT_EQ(driver.Boxes().size(), 1u);
+}
+
 TEST_F(UsuarioTest, ChangeStoresScrambleExpiryAndHistory) {
   auto u = user("supervisor", "Nuevo2027");
   EXPECT_TRUE(u.CambiarPwd());
