@@ -59,7 +59,10 @@ void clearFailures() {
 
 // A server's own message names the fault best; the library's tells about the
 // network and time-outs.
-[[noreturn]] void throwFailure(const std::string& context) {
+[[noreturn]] void throwFailure(const std::string& context, int commandTimeout = 0) {
+  if (tLibFailure.number == SYBETIME && commandTimeout > 0)
+    throw DbError(SYBETIME, "The statement did not finish within the command time-out (" +
+                                std::to_string(commandTimeout) + " s).");
   if (tServerFailure.set()) throw DbError(tServerFailure.number, tServerFailure.text);
   if (tLibFailure.set()) {
     std::string text = context + tLibFailure.text;
@@ -109,132 +112,7 @@ bool isBinaryType(int type) {
   return type == SYBBINARY || type == SYBVARBINARY || type == SYBIMAGE;
 }
 
-class SqlServerConnection : public Connection {
- public:
-  explicit SqlServerConnection(DBPROCESS* proc) : proc_(proc) {}
-  ~SqlServerConnection() override { dbclose(proc_); }
-
-  ResultSet execute(std::string_view sql) override {
-    clearFailures();
-    affected_ = 0;
-    if (dbdead(proc_)) throw DbError(20047, "The connection to SQL Server was lost.");
-    dbfreebuf(proc_);  // a batch that failed before being sent leaves its text behind
-    std::string text(sql);
-    if (dbcmd(proc_, text.c_str()) == FAIL || dbsqlexec(proc_) == FAIL) {
-      dbcancel(proc_);
-      throwFailure("The statement failed: ");
-    }
-    ResultSet result;
-    bool taken = false;
-    RETCODE rc;
-    while ((rc = dbresults(proc_)) != NO_MORE_RESULTS) {
-      if (rc == FAIL) break;
-      int cols = dbnumcols(proc_);
-      if (cols > 0 && !taken) {
-        taken = true;
-        readRows(cols, result);
-      } else {
-        RETCODE row;
-        do row = dbnextrow(proc_);
-        while (row != NO_MORE_ROWS && row != FAIL);
-      }
-      if (cols == 0 && dbcount(proc_) >= 0) affected_ = dbcount(proc_);
-    }
-    // A batch may go on past a failing statement; the caller must hear of it
-    // all the same, as ADO raises it.
-    if (rc == FAIL || tServerFailure.set() || tLibFailure.set()) {
-      dbcancel(proc_);
-      throwFailure("The statement failed: ");
-    }
-    return result;
-  }
-
-  long long rowsAffected() const override { return affected_; }
-
-  void setCommandTimeout(int seconds) override {
-    // db-lib has no way back to "no limit" on one connection: a year stands in.
-    int limit = seconds > 0 ? seconds : 365 * 24 * 3600;
-    std::string arg = std::to_string(limit);
-    dbsetopt(proc_, DBSETTIME, arg.c_str(), 0);
-  }
-
- private:
-  void readRows(int cols, ResultSet& result) {
-    std::vector<int> types(cols);
-    for (int c = 1; c <= cols; ++c) {
-      const char* name = dbcolname(proc_, c);
-      result.columns.emplace_back(name ? name : "");
-      types[c - 1] = dbcoltype(proc_, c);
-    }
-    RETCODE row;
-    while ((row = dbnextrow(proc_)) != NO_MORE_ROWS) {
-      if (row == FAIL) {
-        dbcancel(proc_);
-        throwFailure("Reading a row failed: ");
-      }
-      std::vector<Value> values;
-      values.reserve(cols);
-      for (int c = 1; c <= cols; ++c) values.push_back(readValue(c, types[c - 1]));
-      result.rows.push_back(std::move(values));
-    }
-  }
-
-  Value readValue(int col, int type) {
-    BYTE* data = dbdata(proc_, col);
-    DBINT len = dbdatlen(proc_, col);
-    if (data == nullptr) return Value();
-    if (type == SYBBIT || type == SYBBITN) return Value(*data != 0);  // as the embedded engine
-    if (isNumberType(type)) {
-      DBFLT8 number = 0;
-      dbconvert(proc_, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&number), sizeof number);
-      return Value(static_cast<double>(number));
-    }
-    if (isDateType(type)) {
-      DBDATEREC2 d{};
-      if (dbanydatecrack(proc_, &d, type, data) == FAIL) return Value();
-      Date date = Date::fromYmd(d.dateyear, d.datemonth + 1, d.datedmonth);
-      if (type == SYBMSDATE) return Value(date);
-      DateTime dt;
-      dt.date = date;
-      dt.msecs =
-          ((d.datehour * 60 + d.dateminute) * 60 + d.datesecond) * 1000 + d.datensecond / 1000000;
-      return Value(dt);
-    }
-    if (isBinaryType(type)) return Value(Bytes{std::string(reinterpret_cast<char*>(data), len)});
-    if (type == SYBCHAR || type == SYBVARCHAR || type == SYBTEXT)
-      return Value(std::string(reinterpret_cast<char*>(data), len));
-    // Anything else (uniqueidentifier, xml...) as the server spells it.
-    std::string text(static_cast<size_t>(len) * 2 + 64, '\0');
-    DBINT n = dbconvert(proc_, type, data, len, SYBCHAR, reinterpret_cast<BYTE*>(text.data()),
-                        static_cast<DBINT>(text.size()));
-    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    while (!text.empty() && text.back() == '\0') text.pop_back();
-    return Value(text);
-  }
-
-  DBPROCESS* proc_;
-  long long affected_ = 0;
-};
-
-}  // namespace
-
-std::string freetdsServerName(std::string_view server) {
-  std::string name(server);
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string instance;
-  if (size_t slash = name.find('\\'); slash != std::string::npos) {
-    instance = name.substr(slash);
-    lower = lower.substr(0, slash);
-    name = name.substr(0, slash);
-  }
-  if (lower == "(local)" || lower == "." || lower == "(localdb)") name = "localhost";
-  if (size_t comma = name.find(','); comma != std::string::npos) name[comma] = ':';
-  if (lower.rfind("tcp:", 0) == 0) name = name.substr(4);
-  return name + instance;
-}
-
-std::unique_ptr<Connection> openSqlServer(const ConnectionSpec& spec, int timeoutSeconds) {
+DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
   if (spec.trusted)
     throw DbError(
         -2147467259,
@@ -281,8 +159,156 @@ std::unique_ptr<Connection> openSqlServer(const ConnectionSpec& spec, int timeou
       }
       throwFailure("Cannot connect to SQL Server '" + spec.server + "': ");
     }
-    return std::make_unique<SqlServerConnection>(proc);
+    return proc;
   }
+}
+
+class SqlServerConnection : public Connection {
+ public:
+  SqlServerConnection(DBPROCESS* proc, ConnectionSpec spec, int loginTimeout)
+      : proc_(proc), spec_(std::move(spec)), loginTimeout_(loginTimeout) {}
+  ~SqlServerConnection() override { dbclose(proc_); }
+
+  ResultSet execute(std::string_view sql) override {
+    clearFailures();
+    affected_ = 0;
+    if (dbdead(proc_) && timedOut_) {
+      // db-lib gives up a connection whose statement it cancelled for taking
+      // too long; ADO keeps it, so sign in again for the next statement.
+      DBPROCESS* fresh = signIn(spec_, loginTimeout_);
+      dbclose(proc_);
+      proc_ = fresh;
+      timedOut_ = false;
+      setCommandTimeout(timeout_);
+      clearFailures();
+    }
+    if (dbdead(proc_)) throw DbError(20047, "The connection to SQL Server was lost.");
+    dbfreebuf(proc_);  // a batch that failed before being sent leaves its text behind
+    std::string text(sql);
+    if (dbcmd(proc_, text.c_str()) == FAIL || dbsqlexec(proc_) == FAIL) {
+      fail("The statement failed: ");
+    }
+    ResultSet result;
+    bool taken = false;
+    RETCODE rc;
+    while ((rc = dbresults(proc_)) != NO_MORE_RESULTS) {
+      if (rc == FAIL) break;
+      int cols = dbnumcols(proc_);
+      if (cols > 0 && !taken) {
+        taken = true;
+        readRows(cols, result);
+      } else {
+        RETCODE row;
+        do row = dbnextrow(proc_);
+        while (row != NO_MORE_ROWS && row != FAIL);
+      }
+      if (cols == 0 && dbcount(proc_) >= 0) affected_ = dbcount(proc_);
+    }
+    // A batch may go on past a failing statement; the caller must hear of it
+    // all the same, as ADO raises it.
+    if (rc == FAIL || tServerFailure.set() || tLibFailure.set()) {
+      fail("The statement failed: ");
+    }
+    return result;
+  }
+
+  long long rowsAffected() const override { return affected_; }
+
+  void setCommandTimeout(int seconds) override {
+    // db-lib has no way back to "no limit" on one connection: a year stands in.
+    timeout_ = seconds;
+    int limit = seconds > 0 ? seconds : 365 * 24 * 3600;
+    std::string arg = std::to_string(limit);
+    dbsetopt(proc_, DBSETTIME, arg.c_str(), 0);
+  }
+
+ private:
+  void readRows(int cols, ResultSet& result) {
+    std::vector<int> types(cols);
+    for (int c = 1; c <= cols; ++c) {
+      const char* name = dbcolname(proc_, c);
+      result.columns.emplace_back(name ? name : "");
+      types[c - 1] = dbcoltype(proc_, c);
+    }
+    RETCODE row;
+    while ((row = dbnextrow(proc_)) != NO_MORE_ROWS) {
+      if (row == FAIL) {
+        fail("Reading a row failed: ");
+      }
+      std::vector<Value> values;
+      values.reserve(cols);
+      for (int c = 1; c <= cols; ++c) values.push_back(readValue(c, types[c - 1]));
+      result.rows.push_back(std::move(values));
+    }
+  }
+
+  Value readValue(int col, int type) {
+    BYTE* data = dbdata(proc_, col);
+    DBINT len = dbdatlen(proc_, col);
+    if (data == nullptr) return Value();
+    if (type == SYBBIT || type == SYBBITN) return Value(*data != 0);  // as the embedded engine
+    if (isNumberType(type)) {
+      DBFLT8 number = 0;
+      dbconvert(proc_, type, data, len, SYBFLT8, reinterpret_cast<BYTE*>(&number), sizeof number);
+      return Value(static_cast<double>(number));
+    }
+    if (isDateType(type)) {
+      DBDATEREC2 d{};
+      if (dbanydatecrack(proc_, &d, type, data) == FAIL) return Value();
+      Date date = Date::fromYmd(d.dateyear, d.datemonth + 1, d.datedmonth);
+      if (type == SYBMSDATE) return Value(date);
+      DateTime dt;
+      dt.date = date;
+      dt.msecs =
+          ((d.datehour * 60 + d.dateminute) * 60 + d.datesecond) * 1000 + d.datensecond / 1000000;
+      return Value(dt);
+    }
+    if (isBinaryType(type)) return Value(Bytes{std::string(reinterpret_cast<char*>(data), len)});
+    if (type == SYBCHAR || type == SYBVARCHAR || type == SYBTEXT)
+      return Value(std::string(reinterpret_cast<char*>(data), len));
+    // Anything else (uniqueidentifier, xml...) as the server spells it.
+    std::string text(static_cast<size_t>(len) * 2 + 64, '\0');
+    DBINT n = dbconvert(proc_, type, data, len, SYBCHAR, reinterpret_cast<BYTE*>(text.data()),
+                        static_cast<DBINT>(text.size()));
+    text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    while (!text.empty() && text.back() == '\0') text.pop_back();
+    return Value(text);
+  }
+
+  [[noreturn]] void fail(const std::string& context) {
+    timedOut_ = tLibFailure.number == SYBETIME;
+    dbcancel(proc_);
+    throwFailure(context, timeout_);
+  }
+
+  DBPROCESS* proc_;
+  ConnectionSpec spec_;
+  int loginTimeout_;
+  long long affected_ = 0;
+  int timeout_ = 0;
+  bool timedOut_ = false;
+};
+
+}  // namespace
+
+std::string freetdsServerName(std::string_view server) {
+  std::string name(server);
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string instance;
+  if (size_t slash = name.find('\\'); slash != std::string::npos) {
+    instance = name.substr(slash);
+    lower = lower.substr(0, slash);
+    name = name.substr(0, slash);
+  }
+  if (lower == "(local)" || lower == "." || lower == "(localdb)") name = "localhost";
+  if (size_t comma = name.find(','); comma != std::string::npos) name[comma] = ':';
+  if (lower.rfind("tcp:", 0) == 0) name = name.substr(4);
+  return name + instance;
+}
+
+std::unique_ptr<Connection> openSqlServer(const ConnectionSpec& spec, int timeoutSeconds) {
+  return std::make_unique<SqlServerConnection>(signIn(spec, timeoutSeconds), spec, timeoutSeconds);
 }
 
 }  // namespace hr::db

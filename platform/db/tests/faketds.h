@@ -169,6 +169,9 @@ class FakeTdsServer {
   void reply(std::string key, Bytes tokens) {
     replies_.emplace_back(std::move(key), std::move(tokens));
   }
+  // Leaves batches containing key unanswered (a runaway statement); an
+  // attention then ends them.
+  void silentOn(std::string key) { silent_.push_back(std::move(key)); }
   // Answers every login with these tokens (an error) instead of accepting it.
   void refuseLogin(Bytes tokens) { refusal_ = std::move(tokens); }
   // Serves clients one after another until destroyed.
@@ -259,6 +262,9 @@ class FakeTdsServer {
         std::string text;
         for (size_t i = headers; i + 1 < in.size(); i += 2) text += in[i];
         batches_.push_back(text);
+        bool silent = false;
+        for (const auto& key : silent_) silent = silent || text.find(key) != std::string::npos;
+        if (silent) continue;
         Bytes answer = done();
         for (const auto& [key, tokens] : replies_)
           if (text.find(key) != std::string::npos) {
@@ -279,6 +285,7 @@ class FakeTdsServer {
   std::vector<std::pair<std::string, Bytes>> replies_;
   std::vector<std::string> batches_;
   Bytes refusal_;
+  std::vector<std::string> silent_;
 };
 
 }  // namespace hr::db::testing

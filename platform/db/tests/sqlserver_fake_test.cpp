@@ -68,6 +68,20 @@ TEST_F(SqlServerFake, ServerErrorKeepsItsNumberAndText) {
   EXPECT_FALSE(db->execute("update t set x = 1").hasColumns());
 }
 
+TEST_F(SqlServerFake, CommandTimeOutEndsARunawayStatement) {
+  server_.silentOn("waitfor");
+  auto db = open();
+  db->setCommandTimeout(1);
+  try {
+    db->execute("waitfor delay '00:10:00'");
+    ADD_FAILURE() << "no time-out";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), 20003);
+    EXPECT_EQ(e.description(), "The statement did not finish within the command time-out (1 s).");
+  }  db->setCommandTimeout(30);
+  EXPECT_FALSE(db->execute("update t set x = 1").hasColumns());
+}
+
 TEST_F(SqlServerFake, RefusedSignInSaysWhyWithoutThePassword) {
   server_.refuseLogin(error(18456, 14, "Login failed for user 'sa'."));
   try {
