@@ -11,6 +11,7 @@
 #include "platform/report/preview.h"
 #include "schedules/horarios.h"
 #include "schedules/tests/ventanas.h"
+#include "schedules/thorarios.h"
 #include "schedules/tmhorario.h"
 #include "staffing/tests/demofolder.h"
 
@@ -72,6 +73,23 @@ TEST(Catalogo, CompanyWithoutSchedulesShowsThePlaceholderAndPrintsNothing) {
   ASSERT_EQ(driver.Boxes().size(), 1u);
   EXPECT_EQ(driver.Boxes()[0].text, "No hay información para imprimir");
   EXPECT_TRUE(driver.Modals().empty());
+
+  // The placeholder row modifies schedule 0, which has nothing stored; a new
+  // schedule of this company is number 1.
+  driver.ClearBoxes();
+  std::string numero;
+  driver.OnModal<THorarios>([&](THorarios& f) {
+    numero = f.horario;
+    TestDriver::Click(TestDriver::Get(f, "oBtnBmp3"));
+  });
+  TestDriver::ClickOption(opciones(*w), 2);
+  EXPECT_EQ(numero, "0");
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text,
+            "No se encontro información de horario, tendra que volver a configurarlo");
+  TestDriver::ClickOption(opciones(*w), 1);
+  EXPECT_EQ(numero, "1");
+  EXPECT_TRUE(driver.UnclosedModals().empty());
 }
 
 std::string pdfText(const std::filesystem::path& pdf) {

@@ -114,6 +114,25 @@ TEST(Formulario, AddsAScheduleAndReadsItBack) {
   auto& lista = TestDriver::Get<hr::kit::TArrayBrowse>(*catalogo(), "oArrayBrowse1");
   ASSERT_EQ(lista.RowCount(), 4);
   EXPECT_EQ(lista.CellText(4, 2), "MIXTO PARTIDO");
+
+  // Opened again it shows what was saved; Sunday's empty times load as
+  // midnight and make it a rest day.
+  TestDriver::SelectRow(lista, 4);
+  driver.OnModal<THorarios>([](THorarios& f) {
+    EXPECT_EQ(TestDriver::Get<TEdit>(f, "oEdit2").Text(), "MIXTO PARTIDO");
+    EXPECT_EQ(TestDriver::Get<TTimePicker>(f, "oTimePicker23").Value(), "16:00:00");
+    EXPECT_EQ(TestDriver::Get<TTimePicker>(f, "oTimePicker28").Value(), "00:00:00");
+    EXPECT_TRUE(TestDriver::Get<TCheckBox>(f, "Desc7").Checked());
+    EXPECT_FALSE(TestDriver::Get<TCheckBox>(f, "Desc6").Checked());
+    EXPECT_EQ(num(f, "oMaskEdit14"), 116.67);
+    EXPECT_EQ(num(f, "oMaskEdit8"), 8.0);
+    EXPECT_EQ(TestDriver::Get<TComboBox>(f, "oCombobox1").Text(), "07 Partida");
+    EXPECT_EQ(TestDriver::Get<TEdit>(f, "oNoEdit1").Text(),
+              "JORNADA DIURNA: ENTRE LAS 06:00 HRS. Y LAS 20:00 HRS.");
+    click(f, "oBtnBmp3");
+  });
+  abre(2);
+  EXPECT_EQ(driver.Boxes().size(), 1u) << "nothing more was said";
 }
 
 TEST(Formulario, ShowsTheModelsFigures) {
