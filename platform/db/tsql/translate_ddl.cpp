@@ -125,7 +125,15 @@ Compiled Translator::createView(Stmt& s) {
     throw DbError(err::kObjectExists, "There is already an object named '" + s.target.back() +
                                           "' in the database." + at(s.pos));
   }
-  std::string body = selectSql(*s.select, nullptr);
+  inViewBody_ = true;
+  std::string body;
+  try {
+    body = selectSql(*s.select, nullptr);
+  } catch (...) {
+    inViewBody_ = false;
+    throw;
+  }
+  inViewBody_ = false;
   if (!params_.empty()) unsupported("variable in a view", s.pos);
   Compiled c;
   c.sql.push_back("CREATE VIEW " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " AS " + body);

@@ -156,6 +156,10 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
   src.table = parts.back()[0] == '@' ? parts.back() : t.name;
   if (alias.empty()) src.alias = src.table;
   src.columns = t.info->columns;
+  if (inViewBody_) {
+    if (t.schema != "main") unsupported("a view over another database or a temporary table", pos);
+    return quoteIdent(t.name) + " AS " + quoteIdent(src.alias);
+  }
   return quoteIdent(t.schema) + "." + quoteIdent(t.name) + " AS " + quoteIdent(src.alias);
 }
 

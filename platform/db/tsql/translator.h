@@ -117,6 +117,9 @@ class Translator {
   std::deque<Scope> scopes_;           // a deque: nested queries push while a Scope& is held
   std::vector<std::string> params_;
   bool needsDatabases_ = false;
+  // A view's body names its tables without a schema: SQLite resolves them in
+  // the view's own database, which keeps the view readable once attached.
+  bool inViewBody_ = false;
   std::vector<std::string>* assign_ = nullptr;
 
   friend struct FunctionRegistry;

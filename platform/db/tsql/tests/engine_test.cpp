@@ -110,12 +110,17 @@ TEST_F(EngineTest, MissingDatabaseFailsUnlessCreated) {
 TEST_F(EngineTest, MasterListsTheFolderDatabases) {
   auto other = openEmbedded(folder.path(), "empresa2", true);
   other->execute("CREATE TABLE capa_lugar (x int)");
+  // A view must stay readable when its database is reached from another one.
+  other->execute("CREATE VIEW v_lugar AS SELECT x FROM dbo.capa_lugar WHERE x > 0");
+  other->execute("INSERT INTO capa_lugar VALUES (0) INSERT INTO capa_lugar VALUES (5)");
+  EXPECT_EQ(show(other->execute("select x from v_lugar")), "5");
   auto master = openEmbedded(folder.path(), "master");
   EXPECT_EQ(show(master->execute(" select name from sysdatabases order by name")),
             "'empresa2'; 'master'; 'nomina'");
   EXPECT_EQ(show(master->execute(
                 " select [name] from [empresa2].[dbo].[sysobjects] where [name]='capa_lugar'")),
             "'capa_lugar'");
+  EXPECT_EQ(show(master->execute("select x from [empresa2].[dbo].[v_lugar]")), "5");
   EXPECT_EQ(show(master->execute(
                 " select [name] from [nomina].[dbo].[sysobjects] where [name]='capa_lugar'")),
             "");
