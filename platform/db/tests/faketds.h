@@ -4,8 +4,6 @@
 // text contains, otherwise by a bare DONE.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,6 +14,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/db/tests/loopback.h"
 
 namespace hr::db::testing {
 
@@ -146,16 +146,7 @@ inline Bytes row(const std::vector<Bytes>& cells) {
 class FakeTdsServer {
  public:
   FakeTdsServer() {
-    listen_ = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    listen_ = boundLoopbackSocket(port_);
     listen(listen_, 4);
   }
   ~FakeTdsServer() {

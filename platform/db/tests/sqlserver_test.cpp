@@ -1,8 +1,6 @@
 #include "platform/db/sqlserver.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,15 +48,10 @@ TEST(SqlServer, NothingListeningFailsClearlyAndQuietly) {
 
 TEST(SqlServer, SilentServerFailsWhenTheTimeOutEnds) {
   // Listening but never answering, as a server behind a dead link.
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  int port = 0;
+  int fd = hr::db::testing::boundLoopbackSocket(port);
   ASSERT_EQ(listen(fd, 4), 0);
-  socklen_t len = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  std::string server = "127.0.0.1," + std::to_string(ntohs(addr.sin_port));
+  std::string server = "127.0.0.1," + std::to_string(port);
   testing::internal::CaptureStderr();
   try {
     hr::db::connect(hr::db::parseConnectionString("server=" + server + ";uid=sa;pwd=x"), 1);
