@@ -78,7 +78,8 @@ TEST_F(SqlServerFake, CommandTimeOutEndsARunawayStatement) {
   } catch (const DbError& e) {
     EXPECT_EQ(e.number(), 20003);
     EXPECT_EQ(e.description(), "The statement did not finish within the command time-out (1 s).");
-  }  db->setCommandTimeout(30);
+  }
+  db->setCommandTimeout(30);
   EXPECT_FALSE(db->execute("update t set x = 1").hasColumns());
 }
 
