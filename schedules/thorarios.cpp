@@ -86,14 +86,14 @@ void THorarios::CreateForm() {
   hint->SetTextColor(clMaroon);
   int col = 0;
   for (const char* t : {"De:", "a:", "y", "De:", "a:", "Desc."})
-    etiqueta(semana, t, 80 + 80 * col++, 34, 60);
+    etiqueta(semana, t, 80 + 80 * col++, 32, 60);
 
   auto* tiempo = new TGroupBox(this, "oGroupBox2");
   tiempo->SetText("Tiempo laborado");
   tiempo->SetBounds(512, 32, 186, 218);
-  etiqueta(tiempo, "Min. - Pausa =  TmP real", 4, 14, 110);
-  etiqueta(tiempo, "Total hrs.", 112, 14, 36);
-  etiqueta(tiempo, "Total \npagado", 148, 4, 36, 28);
+  etiqueta(tiempo, "Min. - Pausa =  TmP real", 4, 16, 108, 30)->SetWordWrap(true);
+  etiqueta(tiempo, "Total hrs.", 112, 16, 36, 30)->SetWordWrap(true);
+  etiqueta(tiempo, "Total \npagado", 148, 16, 36, 30);
 
   auto* sueldo = new TGroupBox(this, "oGroupBox3");
   sueldo->SetBounds(700, 32, 134, 218);
@@ -106,12 +106,13 @@ void THorarios::CreateForm() {
 
   for (int n = 1; n <= 7; ++n) {
     Fila& f = filas_[n - 1];
-    int y = 30 + 24 * n;
+    int y = 26 + 23 * n;
     etiqueta(semana, kDias[n - 1], 8, y + 3, 70);
     for (int i = 1; i <= 4; ++i) {
       int k = 4 * (n - 1) + i;
       auto* p = new TTimePicker(semana, ed("oTimePicker", k));
       p->SetBounds(80 + 80 * (i - 1), y, 76, 21);
+      p->SetShowSeconds(false);
       p->SetValue(kCero);
       p->OnChange = [this, n, i, p] { opera([&] { h_.HoraCambia(n, i, p->Value()); }); };
       f.picker[i - 1] = p;
@@ -152,17 +153,17 @@ void THorarios::CreateForm() {
   oBtnBmp1 = new TBtnBmp(opciones, "oBtnBmp1");
   oBtnBmp1->SetText("Reiniciar");
   oBtnBmp1->SetBounds(8, 116, 150, 38);
-  oBtnBmp1->OnClick = [this] { opera([&] { h_.Reiniciar(); }); };
+  oBtnBmp1->OnClick = [this] { BtnBmp1Click(); };
 
   auto* totales = new TGroupBox(this, "oGroupBox6");
   totales->SetBounds(356, 252, 318, 174);
-  etiqueta(totales, "Minutos laborados por semana:", 8, 16, 160);
-  oEdit31 = numero(totales, "oEdit31", "99999", 170, 14, 44, false);
-  oEdit32 = numero(totales, "oEdit32", "99999", 218, 14, 44, false);
+  etiqueta(totales, "Minutos laborados por semana:", 8, 16, 170);
+  oEdit31 = numero(totales, "oEdit31", "99999", 180, 14, 42, false);
+  oEdit32 = numero(totales, "oEdit32", "99999", 224, 14, 42, false);
   oEdit33 = numero(totales, "oEdit33", "99999", 266, 14, 44, false);
-  etiqueta(totales, "Horas laboradas por semana:", 8, 40, 160);
-  oEdit35 = numero(totales, "oEdit35", "99999.9", 170, 38, 44, false);
-  oEdit36 = numero(totales, "oEdit36", "99999.9", 218, 38, 44, false);
+  etiqueta(totales, "Horas laboradas por semana:", 8, 40, 170);
+  oEdit35 = numero(totales, "oEdit35", "99999.9", 180, 38, 42, false);
+  oEdit36 = numero(totales, "oEdit36", "99999.9", 224, 38, 42, false);
   oEdit37 = numero(totales, "oEdit37", "99999.9", 266, 38, 44, false);
   etiqueta(totales, "Días laborados por semana:", 8, 64, 160);
   oMaskEdit31 = numero(totales, "oMaskEdit31", "999", 266, 62, 44, false);
@@ -171,7 +172,7 @@ void THorarios::CreateForm() {
   auto* formula = etiqueta(totales,
                            "Horas promedio diarias = hrs. laboradas x  semana / \n"
                            "        Días laborados x semana",
-                           8, 116, 300, 40);
+                           8, 116, 306, 40);
   formula->SetFont({"MS Sans Serif", 8, true});
   formula->SetTextColor(clGreen);
 
@@ -197,12 +198,20 @@ void THorarios::CreateForm() {
   oBtnBmp2 = new TBtnBmp(this, "oBtnBmp2");
   oBtnBmp2->SetText("Guardar");
   oBtnBmp2->SetBounds(192, 496, 278, 38);
-  oBtnBmp2->OnClick = [this] { Inserta(); };
+  oBtnBmp2->OnClick = [this] { BtnBmp2Click(); };
   oBtnBmp3 = new TBtnBmp(this, "oBtnBmp3");
   oBtnBmp3->SetText("Salir");
   oBtnBmp3->SetBounds(528, 496, 278, 38);
-  oBtnBmp3->OnClick = [this] { Close(); };
+  oBtnBmp3->OnClick = [this] { BtnBmp3Click(); };
 }
+
+void THorarios::BtnBmp1Click() {
+  opera([&] { h_.Reiniciar(); });
+}
+
+void THorarios::BtnBmp2Click() { Inserta(); }
+
+void THorarios::BtnBmp3Click() { Close(); }
 
 void THorarios::lee() {
   for (int n = 1; n <= 7; ++n) {

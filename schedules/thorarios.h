@@ -42,6 +42,9 @@ class THorarios : public hr::kit::TForm {
   void Llena();
   void TipoJornadas();
   void Inserta();
+  void BtnBmp1Click();  // "Reiniciar"
+  void BtnBmp2Click();  // "Guardar"
+  void BtnBmp3Click();  // "Salir"
 
  protected:
   void CreateForm() override;
