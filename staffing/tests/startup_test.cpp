@@ -47,11 +47,6 @@ TEST(StartUp, FirstStartConfiguresSignsInChoosesACompanyAndOpensTheMainWindow) {
     hr::db::tsql::openEmbedded(folder.path().string(), "otra", true)
         ->execute("create table cosas (a int)");
   }
-  // The embedded engine cannot yet open a database holding views from
-  // another database (the marker look-up runs on "master"): the views are
-  // not what this test is about, so they go.
-  for (const auto& view : folder.query("select name from sysobjects where xtype = 'V'").rows)
-    folder.exec("drop view " + view.front().asText());
   TestDriver driver;
   startPlantillas();
 
