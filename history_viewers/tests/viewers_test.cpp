@@ -1,0 +1,448 @@
+// Vantrel and Tavrilo driven through their windows on the demo database in
+// a temporary folder that is the current folder, so ".\quorado.ini" and
+// FReports are the demo's own. Reports go through a recording of the engine
+// calls that forwards to the real engine.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <random>
+
+#include "database/initfolder.h"
+#include "history_viewers/tincidencias.h"
+#include "history_viewers/tvantrel.h"
+#include "platform/core/dates.h"
+#include "platform/core/text.h"
+#include "platform/db/engine.h"
+#include "platform/kit/appdata.h"
+#include "platform/kit/application.h"
+#include "platform/kit/testdriver.h"
+#include "platform/report/reportmanager.h"
+#include "platform/report/tests/fixtures.h"
+#include "report_bridges/generafastreports.h"
+
+namespace history_viewers {
+namespace {
+
+namespace fs = std::filesystem;
+using hr::kit::BoxKind;
+using hr::kit::TArrayBrowse;
+using hr::kit::TButton;
+using hr::kit::TCheckBox;
+using hr::kit::TComboBox;
+using hr::kit::TDatePicker;
+using hr::kit::TestDriver;
+
+fs::path freshTemp(const std::string& prefix) {
+  static std::atomic<int> counter{0};
+  std::random_device rd;
+  fs::path p =
+      fs::temp_directory_path() / (prefix + std::to_string(rd()) + "-" + std::to_string(counter++));
+  fs::create_directories(p);
+  return p;
+}
+
+// The demo folder is built once per test program and copied for each test.
+const fs::path& templateFolder() {
+  static struct Folder {
+    fs::path root = freshTemp("viewers-demo-");
+    fs::path demo = root / "demo";
+    Folder() { hr::database::initFolder(demo); }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(root, ec);
+    }
+  } folder;
+  return folder.demo;
+}
+
+struct Recording {
+  std::vector<std::string> loads;
+  std::vector<std::string> dataSets;
+  std::vector<std::vector<std::string>> variables;  // category, name, value as text
+  std::vector<std::string> warnings;
+  bool shown = false;
+};
+
+// Records what the runner asks and forwards it to the engine; the preview
+// is prepared (so the template must render) but not opened.
+class Recorder : public hr::report::ReportManager {
+ public:
+  explicit Recorder(Recording& r) : r_(r), real_(hr::report::CreateEngineReportManager()) {}
+  bool LoadLangRes(const std::string& f) override { return real_->LoadLangRes(f); }
+  void SetUserDataSet(const std::string& name, const std::string& fields,
+                      std::function<void()> first, std::function<void()> next,
+                      std::function<void()> prior, std::function<bool()> eof,
+                      std::function<hr::Value(const std::string&)> value) override {
+    r_.dataSets.push_back(name + ": " + fields);
+    real_->SetUserDataSet(name, fields, first, next, prior, eof, value);
+  }
+  bool LoadFromFile(const std::string& p) override {
+    r_.loads.push_back(fs::path(p).filename().string());
+    return real_->LoadFromFile(p);
+  }
+  void AddVariable(const std::string& c, const std::string& n, const hr::Value& v) override {
+    r_.variables.push_back({c, n, v.isText() ? v.asText() : "#" + std::to_string(v.asInt())});
+    real_->AddVariable(c, n, v);
+  }
+  bool DesignReport() override { return false; }
+  bool ShowReport() override {
+    r_.shown = real_->PrepareReport();
+    // The language file is the installation's business, not the template's.
+    for (const auto& w : real_->Warnings())
+      if (w.find("spanish.xml") == std::string::npos) r_.warnings.push_back(w);
+    return r_.shown;
+  }
+  bool PrepareReport() override { return real_->PrepareReport(); }
+  void SetProperty(const std::string& o, const std::string& p, const hr::Value& v) override {
+    real_->SetProperty(o, p, v);
+  }
+  bool DoExport(const std::string& e) override { return real_->DoExport(e); }
+  void ClearDataSets() override { real_->ClearDataSets(); }
+  void DestroyFR() override { real_->DestroyFR(); }
+  std::string LastError() const override { return real_->LastError(); }
+  std::vector<std::string> Warnings() const override { return real_->Warnings(); }
+
+ private:
+  Recording& r_;
+  std::unique_ptr<hr::report::ReportManager> real_;
+};
+
+class Viewers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = hr::currentDateSettings();
+    path_ = freshTemp("viewers-test-");
+    fs::copy(templateFolder(), path_, fs::copy_options::recursive);
+    previous_ = fs::current_path();
+    fs::current_path(path_);
+    hr::report::SetReportManagerFactory([this] { return std::make_unique<Recorder>(recording_); });
+  }
+  void TearDown() override {
+    hr::report::SetReportManagerFactory(nullptr);
+    db_.reset();
+    fs::current_path(previous_);
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    hr::restoreDateSettings(saved_);
+  }
+  hr::db::Connection& db() {
+    if (!db_) {
+      hr::db::ConnectionSpec spec;
+      spec.provider = "SQLOLEDB";
+      spec.server = path_.string();
+      spec.database = hr::database::kDatabaseName;
+      db_ = hr::db::connect(spec);
+    }
+    return *db_;
+  }
+  hr::Value value(const std::string& sql) {
+    auto rs = db().execute(sql);
+    return rs.rows.empty() ? hr::Value() : rs.rows.front().front();
+  }
+  template <class T>
+  static T* open() {
+    for (auto* f : hr::kit::App().Forms())
+      if (auto* w = dynamic_cast<T*>(f)) return w;
+    return nullptr;
+  }
+  static std::vector<std::string> column(TArrayBrowse& b, int c) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= b.RowCount(); ++r) out.push_back(b.CellText(r, c));
+    return out;
+  }
+
+  TestDriver driver_;
+  Recording recording_;
+  fs::path path_, previous_;
+  std::unique_ptr<hr::db::Connection> db_;
+  hr::DateSettings saved_;
+};
+
+TEST_F(Viewers, WithoutAnEmployerNumberBothSayAccessOnlyFromPayrollAndClose) {
+  for (const hr::Value& arg : {hr::Value(), hr::Value(""), hr::Value("   "), hr::Value("1;drop")}) {
+    for (bool vantrel : {true, false}) {
+      driver_.ClearBoxes();
+      if (vantrel)
+        vantrel::Inicia(arg);
+      else
+        tavrilo::Inicia(arg);
+      ASSERT_EQ(driver_.Boxes().size(), 1u) << arg.asText();
+      EXPECT_EQ(driver_.Boxes()[0].kind, BoxKind::Stop);
+      EXPECT_EQ(driver_.Boxes()[0].text, "Acceso solo desde Nomina-Melvora");
+      EXPECT_EQ(driver_.Boxes()[0].caption, "Atención!!!");
+      EXPECT_TRUE(hr::kit::App().Forms().empty());
+      EXPECT_TRUE(hr::kit::AppData().Get("oAdo").isNil()) << "no connection is made";
+    }
+  }
+}
+
+TEST(Connection, VantrelSignsInToSqlServerOnlyForAutowinF) {
+  const std::string sql =
+      "Provider=SQLOLEDB.1;OLE DB Services= -2;server=S;database=B;uid=U;pwd=P;";
+  const std::string win =
+      "Provider=SQLOLEDB.1;OLE DB Services= -2;Server=S;database=B;Trusted_Connection=yes";
+  const std::pair<const char*, const std::string*> cases[] = {
+      {".F.", &sql}, {".f.", &sql}, {"  .F. ", &sql}, {"", &win}, {".T.", &win}, {"F", &win}};
+  for (const auto& [autowin, want] : cases)
+    EXPECT_EQ(VantrelConexion({"S", "B", "U", "P", autowin}), *want) << autowin;
+}
+
+TEST(Connection, TavriloAlwaysUsesItsOneStringAndItParses) {
+  const std::string want =
+      "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=U;Initial Catalog=B;Data "
+      "Source=S;Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Use Encryption "
+      "for Data=False;Tag with column collation when possible=False";
+  for (const char* autowin : {".F.", ".T.", ""})
+    EXPECT_EQ(TavriloConexion({"S", "B", "U", "P", autowin}), want);
+  auto spec = hr::db::parseConnectionString(want);
+  EXPECT_EQ(spec.server, "S");
+  EXPECT_EQ(spec.database, "B");
+  EXPECT_EQ(spec.user, "U");
+}
+
+TEST(Statements, ListStatementsCarryTheFilters) {
+  EXPECT_EQ(VantrelLista("1", hr::Date::fromYmd(2025, 3, 4), hr::Date::fromYmd(2025, 12, 31), 4),
+            "exec dbo.ObtenHistoricoMovimientos 1,'20250304','20251231',4");
+  const std::pair<const char*, long long> concepts[] = {{".-TODOS", 0},
+                                                        {"  .-TODOS  ", 0},
+                                                        {"12.-PERMISO", 12},
+                                                        {"12 algo", 12},
+                                                        {"108.-FALTAS Y PERMISOS", 108},
+                                                        {"No hay información", 0},
+                                                        {"99999999999.-X", 0}};
+  for (const auto& [item, want] : concepts) EXPECT_EQ(ConceptoDeItem(item), want) << item;
+}
+
+TEST_F(Viewers, VantrelStartsOnTodayForEveryTypeAndRefillsOnEachFilter) {
+  std::string today = hr::DtoS(hr::Date::today());
+  std::string yesterday = hr::DtoS(hr::Date::today() - 1);
+  db().execute(
+      "insert into Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) "
+      "values (1, 1001, '', 'MS', '" +
+      today + "', 1600), (1, 1002, '', 'A', '" + yesterday + "', 900)");
+  vantrel::Inicia("1 ");
+  auto* w = open<TVantrel>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(driver_.Boxes().empty());
+  EXPECT_EQ(w->Text(), "Historico de Moviminentos");
+  EXPECT_EQ(w->EMPRESA, "1");
+  EXPECT_EQ(w->nombre_empresa.asText(),
+            value("select nombre_empresa from empresas where empresa = 1").asText());
+  auto& type = TestDriver::Get<TComboBox>(*w, "oCombobox2");
+  auto& from = TestDriver::Get<TDatePicker>(*w, "oDatePicker1");
+  auto& to = TestDriver::Get<TDatePicker>(*w, "oDatePicker2");
+  auto& list = TestDriver::Get<TArrayBrowse>(*w, "oBrw");
+  EXPECT_EQ(type.Text(), "TODOS");
+  EXPECT_EQ(from.Value(), hr::Date::today());
+  EXPECT_EQ(to.Value(), hr::Date::today());
+  // Today's notice only, whatever its type, with the salary of the one before.
+  ASSERT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(list.CellText(1, 1), hr::DtoC(hr::Date::today()));
+  EXPECT_EQ(list.CellText(1, 2), "1001");
+  EXPECT_EQ(list.CellText(1, 4), "MS");
+  EXPECT_EQ(list.CellText(1, 6), "1600");
+  EXPECT_EQ(list.CellText(1, 7), "1521.48");
+  EXPECT_EQ(list.aArray()[1].len(), 9u);
+
+  TestDriver::SetDate(from, hr::Date::today() - 1);
+  EXPECT_EQ(list.RowCount(), 2);
+  TestDriver::Select(type, "MS");
+  EXPECT_EQ(column(list, 4), std::vector<std::string>{"MS"});
+  TestDriver::Select(type, "RI");  // no re-entry in these two days: the placeholder
+  ASSERT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(list.aArray()[1], hr::Value(hr::Array{"0", "", "", "", "", "", "", "", ""}));
+  TestDriver::Select(type, "TODOS");
+  TestDriver::SetDate(to, hr::Date::today() - 1);
+  EXPECT_EQ(column(list, 2), std::vector<std::string>{"1002"});
+}
+
+TEST_F(Viewers, VantrelDetailBoxOnlyChoosesTheTemplate) {
+  vantrel::Inicia("1");
+  auto* w = open<TVantrel>();
+  ASSERT_NE(w, nullptr);
+  auto& list = TestDriver::Get<TArrayBrowse>(*w, "oBrw");
+  db().execute(
+      "insert into Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) "
+      "values (1, 1001, '', 'MS', '" +
+      hr::DtoS(hr::Date::today()) + "', 1600)");
+  TestDriver::Click(TestDriver::Get<TCheckBox>(*w, "oCheckBox1"));
+  EXPECT_EQ(list.CellText(1, 1), "0") << "the list was refilled";
+  TestDriver::SetDate(TestDriver::Get<TDatePicker>(*w, "oDatePicker2"), hr::Date::today());
+  EXPECT_EQ(list.CellText(1, 2), "1001");
+}
+
+TEST_F(Viewers, PrintingWithoutRowsIsRefused) {
+  vantrel::Inicia("1");
+  auto* w = open<TVantrel>();
+  ASSERT_NE(w, nullptr);
+  TestDriver::Click(TestDriver::Get<TButton>(*w, "oButton1"));
+  ASSERT_EQ(driver_.Boxes().size(), 1u);
+  EXPECT_EQ(driver_.Boxes()[0].kind, BoxKind::Stop);
+  EXPECT_EQ(driver_.Boxes()[0].text, "No hay información para imprimir");
+  EXPECT_EQ(driver_.Boxes()[0].caption, "Atención!!!");
+  EXPECT_TRUE(recording_.loads.empty());
+}
+
+TEST_F(Viewers, VantrelPrintsTheChosenTemplateWithTheEmployerAndTheDates) {
+  vantrel::Inicia("1");
+  auto* w = open<TVantrel>();
+  ASSERT_NE(w, nullptr);
+  auto& from = TestDriver::Get<TDatePicker>(*w, "oDatePicker1");
+  TestDriver::SetDate(from, hr::Date::fromYmd(2010, 1, 1));
+  TestDriver::SetDate(TestDriver::Get<TDatePicker>(*w, "oDatePicker2"),
+                      hr::Date::fromYmd(2025, 12, 31));
+  const struct {
+    const char* button;
+    bool detail;
+    const char* file;
+  } cases[] = {{"oButton1", false, "HistoricoMovsF.fr3"},
+               {"oButton1", true, "HistoricoMovsFD.fr3"},
+               {"oButton2", true, "HistoricoMovsED.fr3"},
+               {"oButton2", false, "HistoricoMovsE.fr3"}};
+  auto& detail = TestDriver::Get<TCheckBox>(*w, "oCheckBox1");
+  for (const auto& c : cases) {
+    if (detail.Checked() != c.detail) TestDriver::Click(detail);
+    recording_ = {};
+    TestDriver::Click(TestDriver::Get<TButton>(*w, c.button));
+    EXPECT_TRUE(driver_.Boxes().empty());
+    ASSERT_EQ(recording_.loads, std::vector<std::string>{c.file});
+    EXPECT_TRUE(recording_.shown) << c.file;
+    EXPECT_TRUE(recording_.warnings.empty()) << c.file << ": " << recording_.warnings.front();
+  }
+  ASSERT_EQ(recording_.dataSets.size(), 1u);
+  EXPECT_EQ(recording_.dataSets[0].rfind("Datos: fecha.001;codigo.002;", 0), 0u)
+      << recording_.dataSets[0];
+  std::string name = value("select nombre_empresa from empresas where empresa = 1").asText();
+  std::string reg = value("select registro_patronal from empresas where empresa = 1").asText();
+  std::string dig = value("select digito_verificador from empresas where empresa = 1").asText();
+  std::string rfc = value("select rfc_empresa from empresas where empresa = 1").asText();
+  std::vector<std::vector<std::string>> want = {{"Quor", "Nombre.Empresa", "'" + name + "'"},
+                                                {"Quor", "Registro.Patronal", "'" + reg + "'"},
+                                                {"Quor", "Digito.Verficador", "'" + dig + "'"},
+                                                {"Quor", "R.F.C.Empresa", "'" + rfc + "'"},
+                                                {"Quor", "Periodo", "'01/01/2010 al 31/12/2025'"},
+                                                {"Quor", "Inicio", "20100101"},
+                                                {"Quor", "Cierre", "20251231"}};
+  EXPECT_EQ(recording_.variables, want);
+}
+
+TEST_F(Viewers, TavriloFillsYearsAndConceptsAndFiltersByConcept) {
+  tavrilo::Inicia("1");
+  auto* w = open<TIncidencias>();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(driver_.Boxes().empty());
+  EXPECT_EQ(w->Text(), "Historico de Ausentismos");
+  auto& years = TestDriver::Get<TComboBox>(*w, "oCombobox1");
+  auto& concepts = TestDriver::Get<TComboBox>(*w, "oCombobox2");
+  auto& list = TestDriver::Get<TArrayBrowse>(*w, "oBrw");
+  ASSERT_GT(years.ItemCount(), 0);
+  EXPECT_EQ(years.nIndex(), 1);
+  EXPECT_EQ(years.Item(1).size(), 4u);
+  EXPECT_EQ(concepts.Item(1), ".-TODOS");
+  EXPECT_EQ(concepts.Text(), ".-TODOS");
+  ASSERT_GT(concepts.ItemCount(), 2) << "the demo has more than one absence concept";
+  std::string year = years.Item(1);
+  long long all = value(
+                      "select count(*) from deducciones where empresa = 1 and tipoinc in "
+                      "('F','E','M','T') and year(fchinicio) = " +
+                      year)
+                      .asInt();
+  ASSERT_GT(all, 0);
+  EXPECT_EQ(list.RowCount(), all);
+
+  TestDriver::Select(concepts, "108");
+  long long faltas = value(
+                         "select count(*) from deducciones where empresa = 1 and num_conc = 108 "
+                         "and year(fchinicio) = " +
+                         year)
+                         .asInt();
+  EXPECT_EQ(list.RowCount(), faltas);
+  for (const auto& clave : column(list, 3)) EXPECT_EQ(clave, "108");
+
+  // A year without the chosen concept: the placeholder row.
+  db().execute(
+      "insert into deducciones (empresa, codigo, folio, num_conc, tipoinc, dias, "
+      "fchinicio, fchtermino, justificar) values (1, 1001, 1, 109, 'E', 2, '19990301', "
+      "'19990302', '')");
+  w->Close();
+  tavrilo::Inicia("1");
+  w = open<TIncidencias>();
+  ASSERT_NE(w, nullptr);
+  auto& years2 = TestDriver::Get<TComboBox>(*w, "oCombobox1");
+  auto& concepts2 = TestDriver::Get<TComboBox>(*w, "oCombobox2");
+  auto& list2 = TestDriver::Get<TArrayBrowse>(*w, "oBrw");
+  TestDriver::Select(concepts2, "108");
+  TestDriver::Select(years2, "1999");
+  ASSERT_EQ(list2.RowCount(), 1);
+  EXPECT_EQ(list2.aArray()[1], hr::Value(hr::Array{"0", "", "", "", "", "", ""}));
+  TestDriver::Click(TestDriver::Get<TButton>(*w, "oBtnBmp2"));
+  ASSERT_EQ(driver_.Boxes().size(), 1u);
+  EXPECT_EQ(driver_.Boxes()[0].text, "No hay información para imprimir");
+  TestDriver::Select(concepts2, ".-TODOS");
+  ASSERT_EQ(list2.RowCount(), 1);
+  EXPECT_EQ(list2.CellText(1, 5), hr::DtoC(hr::Date::fromYmd(1999, 3, 1)));
+  EXPECT_EQ(list2.CellText(1, 7), "2");
+}
+
+TEST_F(Viewers, TavriloPrintsHistoricoAWithTheYear) {
+  tavrilo::Inicia("1");
+  auto* w = open<TIncidencias>();
+  ASSERT_NE(w, nullptr);
+  std::string year = TestDriver::Get<TComboBox>(*w, "oCombobox1").Text();
+  TestDriver::Click(TestDriver::Get<TButton>(*w, "oBtnBmp2"));
+  EXPECT_TRUE(driver_.Boxes().empty());
+  EXPECT_EQ(recording_.loads, std::vector<std::string>{"HistoricoA.fr3"});
+  ASSERT_EQ(recording_.dataSets.size(), 1u);
+  EXPECT_EQ(recording_.dataSets[0].rfind("Datos: codigo.001;nombre.002;clave.003;", 0), 0u);
+  EXPECT_TRUE(recording_.shown);
+  EXPECT_TRUE(recording_.warnings.empty()) << recording_.warnings.front();
+  ASSERT_EQ(recording_.variables.size(), 5u);
+  EXPECT_EQ(recording_.variables[0][1], "Nombre.Empresa");
+  EXPECT_EQ(recording_.variables[4], (std::vector<std::string>{"Quor", "Periodo", year}));
+}
+
+TEST_F(Viewers, TavriloForAnEmployerWithoutAbsences) {
+  db().execute("delete from deducciones where empresa = 3");
+  tavrilo::Inicia("3");
+  auto* w = open<TIncidencias>();
+  ASSERT_NE(w, nullptr);
+  auto& years = TestDriver::Get<TComboBox>(*w, "oCombobox1");
+  EXPECT_EQ(years.Items(), std::vector<std::string>{"No hay información"});
+  EXPECT_EQ(TestDriver::Get<TComboBox>(*w, "oCombobox2").ItemCount(), 0);
+  EXPECT_EQ(TestDriver::Get<TArrayBrowse>(*w, "oBrw").RowCount(), 0);
+  TestDriver::Select(years, 1);
+  TestDriver::Click(TestDriver::Get<TButton>(*w, "oBtnBmp2"));
+  ASSERT_EQ(driver_.Boxes().size(), 1u);
+  EXPECT_EQ(driver_.Boxes()[0].text, "No hay información para imprimir");
+}
+
+TEST_F(Viewers, TheAbsenceTemplatePrintsTheEmployerAndTheRowsToPdf) {
+  hr::report::SetReportManagerFactory(nullptr);
+  tavrilo::Inicia("1");
+  auto* w = open<TIncidencias>();
+  ASSERT_NE(w, nullptr);
+  std::string year = TestDriver::Get<TComboBox>(*w, "oCombobox1").Text();
+  auto query = AbreConsulta("exec ObtenHistoricoAusentismos 1,108," + year);
+  ASSERT_GT(query->RecCount(), 0);
+  std::string first = hr::AllTrim(query->GetRows().front()[2].asText());
+  auto variable = [](const char* name, const std::string& value) {
+    return hr::Value(hr::Array{"Quor", name, value});
+  };
+  hr::Value variables(hr::Array{
+      variable("Nombre.Empresa", "'EMPRESA DE PRUEBA'"),
+      variable("Registro.Patronal", "'E6012345108'"), variable("Digito.Verficador", "'8'"),
+      variable("R.F.C.Empresa", "'MEB080312H41'"), variable("Periodo", year)});
+  hr::Value datos(hr::Array{hr::Value(hr::Array{"Datos", hr::Value(query)})});
+  ASSERT_TRUE(
+      hr::GENERAFASTREPORTSPDF("HistoricoA.fr3", {}, datos, false, variables, "ausentismos"));
+  std::string text = hr::report::test::pdfText((path_ / "ausentismos.PDF").string());
+  EXPECT_NE(text.find("EMPRESA DE PRUEBA"), std::string::npos) << text;
+  EXPECT_NE(text.find("E6012345108-8"), std::string::npos) << text;
+  EXPECT_NE(text.find("Año " + year), std::string::npos) << text;
+  EXPECT_NE(text.find(first), std::string::npos) << text;
+  EXPECT_NE(text.find("FALTAS Y PERMISOS"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace history_viewers
