@@ -89,7 +89,7 @@ void TIncidencias::IniciaFiltros() {
   if (conceptos->RecCount() > 0)
     for (const auto& row : conceptos->GetRows()) items.push_back(hr::AllTrim(row[1].asText()));
   else
-    items = {kNoHayInformacion};
+    items.push_back(kNoHayInformacion);
   conceptos->Close();
   oCombobox2->SetItems(items);
   oCombobox2->SetIndex(1);
