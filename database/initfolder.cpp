@@ -31,6 +31,20 @@ fs::path shippedRoot(const InitOptions& options) {
   return HR_TOP_SOURCE_DIR;
 }
 
+// The report engine's language file, which the runner loads by relative
+// name from the folder a program runs in. In the source tree it lives with
+// the engine; an installed copy sits at the root of the shipped files.
+void copyLanguageFile(const fs::path& from, const fs::path& dir) {
+  std::error_code ec;
+  for (const fs::path& source :
+       {from / "platform" / "report" / "spanish.xml", from / "spanish.xml"}) {
+    if (!fs::is_regular_file(source, ec)) continue;
+    fs::copy_file(source, dir / "spanish.xml", fs::copy_options::overwrite_existing, ec);
+    if (ec) throw std::runtime_error("Cannot copy " + source.string() + ": " + ec.message());
+    return;
+  }
+}
+
 void copyShippedFolders(const fs::path& from, const fs::path& dir) {
   for (const char* name : kShippedFolders) {
     std::error_code ec;
@@ -87,6 +101,7 @@ void initFolder(const fs::path& dir, const InitOptions& options) {
   }
   writeSettingsFiles(dir);
   copyShippedFolders(shippedRoot(options), dir);
+  copyLanguageFile(shippedRoot(options), dir);
 }
 
 }  // namespace hr::database

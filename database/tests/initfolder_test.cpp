@@ -97,6 +97,7 @@ TEST_F(InitFolderOnEngine, LaysOutDatabaseSettingsAndShippedFolders) {
   test::TempFolder shipped, dir;
   fs::create_directories(shipped.path() / "FReports");
   std::ofstream(shipped.path() / "FReports" / "plantillasReporteCaja.fr3") << "<TfrxReport/>";
+  std::ofstream(shipped.path() / "spanish.xml") << "<idioma/>";
   InitOptions options;
   options.shipped = shipped.path();
   initFolder(dir.path() / "work", options);
@@ -108,6 +109,7 @@ TEST_F(InitFolderOnEngine, LaysOutDatabaseSettingsAndShippedFolders) {
   EXPECT_TRUE(fs::exists(work / "FReports" / "plantillasReporteCaja.fr3"));
   EXPECT_TRUE(fs::is_directory(work / "reportes"));
   EXPECT_TRUE(fs::is_directory(work / "ActualDB"));
+  EXPECT_TRUE(fs::exists(work / "spanish.xml"));
 
   // The connection the settings describe, opened from the folder as the
   // programs open it, reaches the demo database.
