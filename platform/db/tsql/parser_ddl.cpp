@@ -2,17 +2,6 @@
 
 namespace hr::db::tsql {
 
-namespace {
-
-StmtPtr makeStmt(StmtKind k, const Pos& p) {
-  auto s = std::make_shared<Stmt>();
-  s->kind = k;
-  s->pos = p;
-  return s;
-}
-
-}  // namespace
-
 StmtPtr Parser::createStmt(bool alter) {
   Pos p = cur().pos;
   size_t begin = cur().offset;

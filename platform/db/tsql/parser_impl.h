@@ -12,6 +12,13 @@
 
 namespace hr::db::tsql {
 
+inline StmtPtr makeStmt(StmtKind k, const Pos& p) {
+  auto s = std::make_shared<Stmt>();
+  s->kind = k;
+  s->pos = p;
+  return s;
+}
+
 bool isReserved(const Token& t);
 
 class Parser {

@@ -2,17 +2,6 @@
 
 namespace hr::db::tsql {
 
-namespace {
-
-StmtPtr makeStmt(StmtKind k, const Pos& p) {
-  auto s = std::make_shared<Stmt>();
-  s->kind = k;
-  s->pos = p;
-  return s;
-}
-
-}  // namespace
-
 StmtPtr Parser::statement(bool batchStart) {
   const Token& t = cur();
   Pos p = t.pos;
