@@ -3,6 +3,7 @@
 #include "common/sqlliteral.h"
 #include "platform/core/text.h"
 #include "platform/kit/appdata.h"
+#include "platform/kit/application.h"
 #include "platform/kit/ini.h"
 #include "platform/kit/msgbox.h"
 
@@ -24,9 +25,13 @@ std::string EmpresaDeSesion() {
   return empresa;
 }
 
-void DeclaraSesion(const hr::Value& numempresa) {
+void IniciaPrograma(const char* titulo, THistorico* ventana, const hr::Value& numempresa) {
+  hr::kit::App().cTitle = titulo;
+  hr::kit::App().oIcon = "Application";
   AppData().AddData("oAdo");
   AppData().AddData("numempresa", numempresa);
+  ventana->New(&hr::kit::App());
+  ventana->Show();
 }
 
 std::shared_ptr<hr::kit::TSqlQuery> AbreConsulta(const std::string& sql) {

@@ -29,10 +29,6 @@ inline constexpr const char* kSinInformacion = "No hay información para imprimi
 // number goes into statements as it is, so nothing else may pass).
 std::string EmpresaDeSesion();
 
-// Declares the viewers' session slots oAdo and numempresa (the argument as
-// given).
-void DeclaraSesion(const hr::Value& numempresa);
-
 // A query on the session's data source, opened at once; a failure has
 // shown the kit's alert and leaves the query without rows.
 std::shared_ptr<hr::kit::TSqlQuery> AbreConsulta(const std::string& sql);
@@ -61,5 +57,10 @@ class THistorico : public hr::kit::TForm {
   // The four employer variables, each text wrapped in single quotes.
   hr::Array VariablesEmpresa() const;
 };
+
+// What both programs do before the message loop: title, icon "Application",
+// the session slots oAdo and numempresa (the argument as given), and their
+// one window shown with the application as its parent.
+void IniciaPrograma(const char* titulo, THistorico* ventana, const hr::Value& numempresa);
 
 }  // namespace history_viewers

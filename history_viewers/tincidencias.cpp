@@ -144,12 +144,7 @@ void TIncidencias::FR_Reports(int nReporte) {
 namespace tavrilo {
 
 void Inicia(const hr::Value& numempresa) {
-  App().cTitle = "Tavrilo";
-  App().oIcon = "Application";
-  DeclaraSesion(numempresa);
-  auto* window = new TIncidencias;
-  window->New(&App());
-  window->Show();
+  IniciaPrograma("Tavrilo", new TIncidencias, numempresa);
 }
 
 int MAIN(const hr::Value& numempresa) {

@@ -156,12 +156,7 @@ void Inicia(const hr::Value& numempresa) {
   hr::SetCentury(true);
   hr::SetEpoch(1950);
   hr::SetDateFormat("dd/mm/yyyy");
-  App().cTitle = "Vantrel";
-  App().oIcon = "Application";
-  DeclaraSesion(numempresa);
-  auto* window = new TVantrel;
-  window->New(&App());
-  window->Show();
+  IniciaPrograma("Vantrel", new TVantrel, numempresa);
 }
 
 int MAIN(const hr::Value& numempresa) {
