@@ -69,7 +69,10 @@ TButton::TButton(TControl* parent, std::string name, bool withPicture)
 void TButton::SetModalResult(int result) { static_cast<ButtonImpl&>(impl()).modalResult = result; }
 int TButton::ModalResult() const { return static_cast<ButtonImpl&>(impl()).modalResult; }
 void TButton::SetDefault(bool on) {
-  if (auto* b = qobject_cast<QPushButton*>(impl().widget.data())) b->setDefault(on);
+  QWidget* w = impl().widget.data();
+  // Any kind of button, picture buttons too: the window looks for the mark.
+  w->setProperty(detail::kDefaultButtonProperty, on);
+  if (auto* b = qobject_cast<QPushButton*>(w)) b->setDefault(on);
 }
 void TButton::SetCancel(bool on) {
   if (on) static_cast<QAbstractButton*>(impl().widget.data())->setShortcut(Qt::Key_Escape);

@@ -157,7 +157,7 @@ void TControl::SetFont(const Font& font) {
   if (!d_->widget) return;
   QFont f = d_->widget->font();
   if (!font.name.empty()) f.setFamily(qs(font.name));
-  if (font.size > 0) f.setPointSize(font.size);
+  if (font.size > 0) f.setPixelSize(detail::windowsFont(font.name, font.size).pixelSize());
   f.setBold(font.bold);
   f.setItalic(font.italic);
   f.setUnderline(font.underline);

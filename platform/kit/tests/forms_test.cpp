@@ -84,6 +84,53 @@ TEST(Forms, EnterInAnEditPressesTheDefaultButton) {
   EXPECT_EQ(dlg.vCodigo, "B-2");
 }
 
+// The sign-in windows' "Entrar" is a picture button: Enter presses it too.
+class TEntrar : public TForm {
+ public:
+  bool entered = false;
+
+ protected:
+  void CreateForm() override {
+    SetClientSize(300, 120);
+    auto* pwd = new TEdit(this, "txtPassword");
+    pwd->SetBounds(10, 10, 200, 24);
+    auto* entrar = new TBtnBmp(this, "btnEntrar");
+    entrar->SetText("Entrar");
+    entrar->SetBounds(10, 50, 90, 50);
+    entrar->SetModalResult(mrOk);
+    entrar->SetDefault(true);
+    entrar->OnClick = [this] {
+      entered = true;
+      return true;
+    };
+  }
+};
+
+TEST(Forms, EnterPressesADefaultPictureButton) {
+  TestDriver drv;
+  bool entered = false;
+  drv.OnModal<TEntrar>([&](TEntrar& f) {
+    TestDriver::Type(TestDriver::Get(f, "txtPassword"), "secreto");
+    TestDriver::PressEnter(TestDriver::Get(f, "txtPassword"));
+    entered = f.entered;
+  });
+  TEntrar dlg;
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_TRUE(entered);
+}
+
+TEST(Forms, AStatusBarLiesInsideTheClientSizeAsked) {
+  TestDriver drv;
+  TForm form;
+  form.SetClientSize(400, 300);
+  new TStatusBar(&form, "oBarra");
+  form.Show();
+  // The window is as tall as asked; the status bar takes the foot of it.
+  EXPECT_EQ(form.Height(), 300);
+  EXPECT_EQ(form.Width(), 400);
+  EXPECT_EQ(form.ClientHeight(), 300);
+}
+
 TEST(Forms, AnUnscriptedModalWindowIsClosedAndReported) {
   TestDriver drv;
   TPicker dlg;
