@@ -87,7 +87,15 @@ void TBtnBmp::SetPicture(const std::string& resource) {
   if (!path.empty()) b->setIconSize(QSize(32, 32));
 }
 void TBtnBmp::SetFlat(bool flat) {
-  static_cast<QToolButton*>(impl().widget.data())->setAutoRaise(flat);
+  auto* b = static_cast<QToolButton*>(impl().widget.data());
+  b->setAutoRaise(flat);
+  // A flat button often stands over a window's picture (a picture menu):
+  // under the pointer it shows a frame, never a panel that hides the picture.
+  b->setStyleSheet(flat ? QStringLiteral("QToolButton { background: transparent; border: 1px solid "
+                                         "transparent; border-radius: 3px; }"
+                                         "QToolButton:hover { border-color: rgba(0, 0, 0, 90); }"
+                                         "QToolButton:pressed { border-color: rgba(0, 0, 0, 170); }")
+                        : QString());
 }
 void TBtnBmp::SetPictureLeft(bool left) {
   static_cast<QToolButton*>(impl().widget.data())
