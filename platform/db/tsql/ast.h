@@ -58,7 +58,9 @@ struct Expr {
   bool hasOperand = false;
   bool hasElse = false;
   bool isConvert = false;
+  bool tryCast = false;  // TRY_CAST / TRY_CONVERT: NULL when the value does not convert
   SqlType castType;
+  std::string collation;  // expr COLLATE name
   // fn(...) OVER (PARTITION BY ... ORDER BY ...)
   bool window = false;
   std::vector<ExprPtr> partitionBy;
@@ -109,6 +111,11 @@ struct Select {
   // UNION [ALL] / EXCEPT / INTERSECT, then ORDER BY for the whole
   std::vector<std::pair<std::string, SelectPtr>> unions;
   std::vector<OrderItem> orderBy;
+  bool withTies = false;     // TOP n WITH TIES
+  bool forXmlPath = false;   // FOR XML PATH('row')
+  std::string xmlRow;        // the row element; "" for PATH('')
+  bool xmlValue = false;     // read through .value(): no entities
+  int maxRecursion = -1;     // OPTION (MAXRECURSION n)
 };
 
 struct CommonTable {

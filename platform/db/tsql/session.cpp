@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/functions.h"
 #include "platform/db/tsql/parser.h"
 
@@ -85,6 +86,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_busy_timeout(db_, 10000);
     if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
+    registerVariableFunctions();
     if (!master) execSql("PRAGMA journal_mode=WAL");
     execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
             " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
@@ -266,7 +268,40 @@ void Session::refreshDatabaseList() {
   }
 }
 
+void Session::registerVariableFunctions() {
+  // hr_var(name) and hr_assign(name, value, order): a SELECT that assigns
+  // a variable it also reads sees each row's assignment in the next row.
+  auto var = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* self = static_cast<Session*>(sqlite3_user_data(ctx));
+    std::string name(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    if (!self->active_) return sqlite3_result_null(ctx);
+    fnsupport::result(ctx, self->variableValue(*self->active_, name));
+  };
+  auto assignFn = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* self = static_cast<Session*>(sqlite3_user_data(ctx));
+    std::string name(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    if (!self->active_) return sqlite3_result_null(ctx);
+    try {
+      self->assign(*self->active_, name, fnsupport::arg(argv[1]));
+      fnsupport::result(ctx, self->variableValue(*self->active_, name));
+    } catch (const DbError& e) {
+      fnsupport::fail(ctx, e);
+    }
+  };
+  int rc = sqlite3_create_function(db_, "hr_var", 1, SQLITE_UTF8, this, var, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db_, "hr_assign", 3, SQLITE_UTF8, this, assignFn, nullptr, nullptr);
+  if (rc != SQLITE_OK) sqliteError(rc, "functions");
+}
+
 void Session::run(CompiledStmt& cs, Frame& f, Rows* sink) {
+  Frame* outer = active_;
+  active_ = &f;
+  struct Restore {
+    Frame*& slot;
+    Frame* value;
+    ~Restore() { slot = value; }
+  } restore{active_, outer};
   if (cs.c.needsDatabaseList) refreshDatabaseList();
   std::vector<SqlValue> params;
   for (const std::string& p : cs.c.params) params.push_back(variableValue(f, p));
