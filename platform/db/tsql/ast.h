@@ -124,6 +124,16 @@ struct CommonTable {
   SelectPtr select;
 };
 
+struct TableConstraint {
+  enum class Kind { PrimaryKey, Unique, Check, ForeignKey, Other } kind = Kind::Other;
+  Pos pos;
+  std::string name;                     // CONSTRAINT name, "" when not written
+  std::vector<std::string> columns;     // key columns; a foreign key's own columns
+  std::shared_ptr<struct Expr> check;   // CHECK (expr)
+  std::vector<std::string> refTable;    // REFERENCES table (parts)
+  std::vector<std::string> refColumns;  // REFERENCES table (columns)
+};
+
 struct ColumnDef {
   Pos pos;
   std::string name;
@@ -134,12 +144,9 @@ struct ColumnDef {
   bool unique = false;
   ExprPtr defaultValue;
   ExprPtr computed;  // AS expr: not supported, kept for the error
+  std::vector<TableConstraint> constraints;  // column CHECK and REFERENCES
 };
 
-struct TableConstraint {
-  enum class Kind { PrimaryKey, Unique, Other } kind = Kind::Other;
-  std::vector<std::string> columns;
-};
 
 struct ExecArg {
   std::string name;  // @param or empty for positional

@@ -139,7 +139,9 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         }
         Translator t = translator(f);
         Compiled c = t.drop(s, n);
+        if (s.objectType == "TABLE" && !c.sql.empty()) checkNotReferenced(n.back());
         for (const std::string& sql : c.sql) execSql(sql);
+        if (s.objectType == "TABLE" && !c.sql.empty()) dropForeignKeysOfMissingTables();
         schemaChanged();
       }
       return Flow::Next;

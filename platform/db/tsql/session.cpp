@@ -268,6 +268,56 @@ void Session::refreshDatabaseList() {
   }
 }
 
+namespace {
+
+std::vector<std::pair<std::string, std::string>> foreignKeyTriggers(sqlite3* db) {
+  std::vector<std::pair<std::string, std::string>> out;  // trigger, parent table
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT name, tbl_name FROM main.sqlite_master WHERE type = 'trigger' AND "
+                     "name LIKE 'hr\\_fkp$%' ESCAPE '\\'",
+                     -1, &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW) {
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+// hr_fkp$<child>$<constraint>$<op>: the child table.
+std::string childOf(const std::string& trigger) {
+  size_t a = trigger.find('$');
+  size_t b = trigger.find('$', a + 1);
+  return trigger.substr(a + 1, b - a - 1);
+}
+
+}  // namespace
+
+void Session::checkNotReferenced(const std::string& table) {
+  for (const auto& [trigger, parent] : foreignKeyTriggers(db_)) {
+    std::string child = childOf(trigger);
+    if (foldCase(parent) == foldCase(table) && foldCase(child) != foldCase(table)) {
+      throw DbError(3726, "Could not drop object '" + table +
+                              "' because it is referenced by a FOREIGN KEY constraint.");
+    }
+  }
+}
+
+void Session::dropForeignKeysOfMissingTables() {
+  for (const auto& entry : foreignKeyTriggers(db_)) {
+    const std::string& trigger = entry.first;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1",
+                       -1, &st, nullptr);
+    std::string child = childOf(trigger);
+    sqlite3_bind_text(st, 1, child.c_str(), -1, SQLITE_TRANSIENT);
+    bool exists = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!exists) execSql("DROP TRIGGER IF EXISTS main." + quoteIdent(trigger));
+  }
+}
+
 void Session::registerVariableFunctions() {
   // hr_var(name) and hr_assign(name, value, order): a SELECT that assigns
   // a variable it also reads sees each row's assignment in the next row.

@@ -107,6 +107,9 @@ class Session {
   void refreshDatabaseList();
   void checkDeadline();
   void registerVariableFunctions();
+  // Foreign keys are triggers named hr_fkp$<child>$... on the parent table.
+  void checkNotReferenced(const std::string& table);
+  void dropForeignKeysOfMissingTables();
   [[noreturn]] void sqliteError(int rc, const std::string& sql);
   void execSql(const std::string& sql);
   void dropFrameTables(Frame& f);

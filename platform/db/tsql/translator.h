@@ -115,6 +115,8 @@ class Translator {
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);
   std::string columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter);
+  void constraintTriggers(const Target& t, const std::vector<ColumnInfo>& columns,
+                          const TableConstraint& k, std::vector<std::string>& out);
 
   Catalog& catalog_;
   VariableTypes vars_;

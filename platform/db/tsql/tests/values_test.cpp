@@ -133,5 +133,55 @@ TEST_F(EngineTest, ValuesThatDoNotFitAreErrorsAndWriteNothing) {
   EXPECT_EQ(rows("SELECT count(*), max(c) FROM t"), "1|'abc'");
 }
 
+// CHECK and FOREIGN KEY constraints refuse the statement with 547 and
+// write nothing of it; a table others reference cannot be dropped.
+TEST_F(EngineTest, ConstraintsRefuseRowsThatBreakThem) {
+  q("CREATE TABLE empresas (empresa int NOT NULL PRIMARY KEY, nombre varchar(20))");
+  q("CREATE TABLE empleados (empresa int NOT NULL, codigo int NOT NULL, "
+    "sueldo numeric(10,2) CONSTRAINT CK_sueldo CHECK (sueldo >= 0), "
+    "tipo char(1) NULL CHECK (tipo IN ('A', 'B')), "
+    "CONSTRAINT FK_empleados_empresas FOREIGN KEY (empresa) REFERENCES dbo.empresas (empresa))");
+  q("CREATE TABLE bajas (empresa int NULL, motivo varchar(10))");
+  q("ALTER TABLE bajas WITH CHECK ADD CONSTRAINT FK_bajas FOREIGN KEY (empresa) REFERENCES "
+    "empresas (empresa)");
+  q("INSERT INTO empresas VALUES (1, 'Uno'), (2, 'Dos')");
+  q("INSERT INTO empleados VALUES (1, 10, 100, 'A'), (2, 20, 0, NULL)");
+  q("INSERT INTO bajas VALUES (NULL, 'sin dato')");
+  struct {
+    const char* sql;
+    const char* text;
+  } cases[] = {
+      {"INSERT INTO empleados VALUES (1, 11, -1, 'A')",
+       "The INSERT statement conflicted with the CHECK constraint \"CK_sueldo\"."},
+      {"INSERT INTO empleados VALUES (1, 11, 5, 'A'), (1, 12, 5, 'X')",
+       "conflicted with the CHECK constraint"},
+      {"UPDATE empleados SET sueldo = sueldo - 50",
+       "The UPDATE statement conflicted with the CHECK constraint \"CK_sueldo\"."},
+      {"INSERT INTO empleados VALUES (3, 30, 1, 'A')",
+       "The INSERT statement conflicted with the FOREIGN KEY constraint "
+       "\"FK_empleados_empresas\". The conflict occurred in database \"nomina\", table "
+       "\"dbo.empresas\", column 'empresa'."},
+      {"UPDATE empleados SET empresa = 9 WHERE codigo = 10", "FOREIGN KEY constraint"},
+      {"INSERT INTO bajas VALUES (7, 'x')", "FOREIGN KEY constraint \"FK_bajas\""},
+      {"DELETE FROM empresas WHERE empresa = 2",
+       "The DELETE statement conflicted with the REFERENCE constraint \"FK_empleados_empresas\"."},
+      {"UPDATE empresas SET empresa = 5 WHERE empresa = 1", "REFERENCE constraint"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf(c.sql), 547) << c.sql << " -> " << lastError;
+    EXPECT_NE(lastError.find(c.text), std::string::npos) << c.sql << " -> " << lastError;
+  }
+  EXPECT_EQ(rows("SELECT count(*), sum(sueldo), min(empresa) FROM empleados"), "2|100|1");
+  EXPECT_EQ(rows("SELECT count(*) FROM empresas"), "2");
+  EXPECT_EQ(errorOf("DROP TABLE empresas"), 3726) << lastError;
+  // NULL keys and rows nobody references pass; dropping the children frees the parent.
+  q("UPDATE empresas SET nombre = 'Otra' WHERE empresa = 2");
+  q("DROP TABLE empleados");
+  q("DROP TABLE bajas");
+  q("DELETE FROM empresas WHERE empresa = 2");
+  q("DROP TABLE empresas");
+  EXPECT_EQ(rows("SELECT count(*) FROM sysobjects WHERE xtype = 'U'"), "0");
+}
+
 }  // namespace
 }  // namespace hr::db::tsql::testing
