@@ -5,6 +5,7 @@
 #include "platform/os/paths.h"
 #include "staffing/tempresa.h"
 #include "staffing/vacantes.h"
+#include "staffing/tplantilla.h"
 
 namespace staffing {
 
@@ -30,6 +31,7 @@ void declareSession(const hr::Value& usuario) {
 void startPlantillas(const hr::Value& usuario) {
   declareSession(usuario);
   registerVacancyWindows();
+  registerPlantillaWindows();
   auto* empresa = new TEmpresa;
   empresa->New(&App());
   empresa->Show();

@@ -1,8 +1,10 @@
 // Kit-internal: a line edit whose typed characters pass a hook first.
 #pragma once
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <functional>
 
 namespace hr::kit::detail {
@@ -38,8 +40,27 @@ class KeyLineEdit : public QLineEdit {
     if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return 112 + (k - Qt::Key_F1);
     return 0;
   }
+  // Raised when a click of the left button ends on the edit.
+  std::function<void()> clicked;
+  // The whole text is selected when the focus comes in, and stays selected
+  // after the click that brought it.
+  bool selectOnEntry = false;
 
  protected:
+  void focusInEvent(QFocusEvent* e) override {
+    QLineEdit::focusInEvent(e);
+    if (selectOnEntry) {
+      selectAll();
+      entered_ = true;
+    }
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QLineEdit::mouseReleaseEvent(e);
+    if (entered_ && selectOnEntry && !hasSelectedText()) selectAll();
+    entered_ = false;
+    if (e->button() == Qt::LeftButton && clicked) clicked();
+  }
+
   void keyPressEvent(QKeyEvent* e) override {
     if (keyDown) keyDown(windowsKey(e), static_cast<int>(e->modifiers()));
     const QString t = e->text();
@@ -56,6 +77,9 @@ class KeyLineEdit : public QLineEdit {
     }
     QLineEdit::keyPressEvent(e);
   }
+
+ private:
+  bool entered_ = false;
 };
 
 }  // namespace hr::kit::detail

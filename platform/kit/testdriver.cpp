@@ -207,6 +207,9 @@ void TestDriver::Click(TControl& control) {
     b->click();
     return;
   }
+  // Clicking in an edit moves the focus into it first.
+  if (dynamic_cast<TEdit*>(&control) || dynamic_cast<TMaskEdit*>(&control))
+    detail::driverFocus(control);
   QPointF at(1, 1);
   QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);

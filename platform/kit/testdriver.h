@@ -105,7 +105,8 @@ class TestDriver {
   static void PressEnter(TControl& control);
   // Clears an edit as a user would (select all, delete), raising OnChange.
   static void ClearText(TControl& control);
-  // Buttons, check boxes, radio buttons, labels, images.
+  // Buttons, check boxes, radio buttons, labels, images; edits and masked
+  // edits (the focus moves into them, then their OnClick).
   static void Click(TControl& control);
   static void Click(TMenuItem& item);
   // Moves the focus away from the control, raising its OnExit.

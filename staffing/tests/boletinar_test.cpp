@@ -8,7 +8,7 @@
 #include "staffing/avisos.h"
 #include "staffing/tboletinar.h"
 #include "staffing/tests/correo.h"
-#include "staffing/tests/sesion.h"
+#include "staffing/tests/sesion_inicio.h"
 
 namespace staffing {
 namespace {

@@ -4,7 +4,7 @@
 #include "common/scramble.h"
 #include "platform/kit/testdriver.h"
 #include "staffing/tconfiguramailplantillas.h"
-#include "staffing/tests/sesion.h"
+#include "staffing/tests/sesion_inicio.h"
 #include "staffing/tpuedevervacantes.h"
 
 namespace staffing {

@@ -9,7 +9,7 @@
 #include "platform/kit/testdriver.h"
 #include "platform/report/preview.h"
 #include "platform/report/tests/fixtures.h"
-#include "staffing/tests/sesion.h"
+#include "staffing/tests/sesion_inicio.h"
 #include "staffing/treportes.h"
 
 namespace staffing {
