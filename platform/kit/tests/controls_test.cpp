@@ -292,3 +292,30 @@ TEST_F(ControlsTest, OptionListItemsCountSeparators) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, ProgressBarTellsItsRangeAndWaitingMessagesRunOnRequest) {
+  auto* bar = new TProgressBar(form, "barra");
+  bar->SetRange(0, 37);
+  EXPECT_EQ(bar->Minimum(), 0);
+  EXPECT_EQ(bar->Maximum(), 37);
+  bar->Step();
+  bar->Step(2);
+  EXPECT_EQ(bar->Position(), 3);
+
+  // A timer due now fires only when the waiting messages are handled.
+  auto* timer = new TTimer(form, "tmr");
+  int fired = 0;
+  timer->OnTimer = [&] {
+    ++fired;
+    timer->Stop();
+  };
+  timer->SetInterval(0);
+  timer->Start();
+  EXPECT_EQ(fired, 0);
+  ProcessMessages();
+  EXPECT_EQ(fired, 1);
+}
+
+}  // namespace
