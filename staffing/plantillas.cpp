@@ -4,6 +4,7 @@
 #include "platform/kit/application.h"
 #include "platform/os/paths.h"
 #include "staffing/tempresa.h"
+#include "staffing/vacantes.h"
 
 namespace staffing {
 
@@ -28,6 +29,7 @@ void declareSession(const hr::Value& usuario) {
 
 void startPlantillas(const hr::Value& usuario) {
   declareSession(usuario);
+  registerVacancyWindows();
   auto* empresa = new TEmpresa;
   empresa->New(&App());
   empresa->Show();
