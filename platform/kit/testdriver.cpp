@@ -320,6 +320,56 @@ void TestDriver::FireTimer(TTimer& timer) {
 
 void TestDriver::CloseWindow(TForm& form) { form.impl().widget->close(); }
 
+namespace {
+
+int qtKey(int vk) {
+  static const std::pair<int, int> table[] = {
+      {8, Qt::Key_Backspace}, {9, Qt::Key_Tab},     {13, Qt::Key_Return},   {27, Qt::Key_Escape},
+      {32, Qt::Key_Space},    {33, Qt::Key_PageUp}, {34, Qt::Key_PageDown}, {35, Qt::Key_End},
+      {36, Qt::Key_Home},     {37, Qt::Key_Left},   {38, Qt::Key_Up},       {39, Qt::Key_Right},
+      {40, Qt::Key_Down},     {45, Qt::Key_Insert}, {46, Qt::Key_Delete}};
+  for (auto [w, q] : table)
+    if (w == vk) return q;
+  if (vk >= 112 && vk <= 135) return Qt::Key_F1 + (vk - 112);
+  return vk;  // digits and capital letters share their codes
+}
+
+void sendKey(QWidget* target, int vk, Qt::KeyboardModifiers mods) {
+  // The press may close what had the focus (Esc on a tab).
+  QPointer<QWidget> alive(target);
+  QKeyEvent press(QEvent::KeyPress, qtKey(vk), mods);
+  QCoreApplication::sendEvent(target, &press);
+  if (!alive) return;
+  QKeyEvent release(QEvent::KeyRelease, qtKey(vk), mods);
+  QCoreApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+void TestDriver::PressKey(TForm& form, int key, bool alt) {
+  QWidget* window = form.impl().widget;
+  QWidget* focus = window->focusWidget();
+  sendKey(focus ? focus : window, key, alt ? Qt::AltModifier : Qt::NoModifier);
+}
+
+void TestDriver::PressKey(TControl& control, int key) {
+  detail::driverFocus(control);
+  QWidget* w = control.impl().focusWidget();
+  if (w) w->setFocus(Qt::OtherFocusReason);
+  sendKey(w ? w : control.impl().widget.data(), key, Qt::NoModifier);
+}
+
+void TestDriver::Activate(TForm& form) {
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(form.impl().widget, &activate);
+}
+
+void TestDriver::SetPrinters(std::vector<std::string> names, std::string defaultName) {
+  printersSet_ = true;
+  printers_ = std::move(names);
+  defaultPrinter_ = defaultName.empty() && !printers_.empty() ? printers_.front() : defaultName;
+}
+
 void TestDriver::RunLater(std::function<void()> fn) {
   QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn));
 }
