@@ -72,7 +72,10 @@ TButton::TButton(TControl* parent, std::string name, bool withPicture)
 void TButton::SetModalResult(int result) { static_cast<ButtonImpl&>(impl()).modalResult = result; }
 int TButton::ModalResult() const { return static_cast<ButtonImpl&>(impl()).modalResult; }
 void TButton::SetDefault(bool on) {
-  if (auto* b = qobject_cast<QPushButton*>(impl().widget.data())) b->setDefault(on);
+  QWidget* w = impl().widget.data();
+  // Any kind of button, picture buttons too: the window looks for the mark.
+  w->setProperty(detail::kDefaultButtonProperty, on);
+  if (auto* b = qobject_cast<QPushButton*>(w)) b->setDefault(on);
 }
 void TButton::SetCancel(bool on) {
   if (on) static_cast<QAbstractButton*>(impl().widget.data())->setShortcut(Qt::Key_Escape);
@@ -99,7 +102,15 @@ void TBtnBmp::SetPicture(const std::string& resource) {
   if (!path.empty()) b->setIconSize(QSize(32, 32));
 }
 void TBtnBmp::SetFlat(bool flat) {
-  static_cast<QToolButton*>(impl().widget.data())->setAutoRaise(flat);
+  auto* b = static_cast<QToolButton*>(impl().widget.data());
+  b->setAutoRaise(flat);
+  // A flat button often stands over a window's picture (a picture menu):
+  // under the pointer it shows a frame, never a panel that hides the picture.
+  b->setStyleSheet(flat ? QStringLiteral("QToolButton { background: transparent; border: 1px solid "
+                                         "transparent; border-radius: 3px; }"
+                                         "QToolButton:hover { border-color: rgba(0, 0, 0, 90); }"
+                                         "QToolButton:pressed { border-color: rgba(0, 0, 0, 170); }")
+                        : QString());
 }
 void TBtnBmp::SetPictureLeft(bool left) {
   static_cast<QToolButton*>(impl().widget.data())

@@ -114,8 +114,8 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
     }
   }
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-      if (b->isDefault() && b->isEnabled() && b->isVisible()) {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+      if (b->property(kDefaultButtonProperty).toBool() && b->isEnabled() && b->isVisible()) {
         b->click();
         return;
       }
@@ -138,10 +138,13 @@ std::string FormImpl::text() const { return ss(window()->windowTitle()); }
 
 void FormImpl::applyGeometry() {
   if (clientW <= 0 || clientH <= 0) return;
+  // A menu bar sits above the client area; a status bar lies inside it, at
+  // its foot, as the windows were laid out.
   int extra = 0;
   if (menu) extra += window()->menuBar()->sizeHint().height();
+  int statusBar = 0;
   if (auto* sb = window()->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
-    extra += sb->sizeHint().height();
+    statusBar = sb->sizeHint().height();
   if (border == BorderStyle::Sizeable) {
     window()->setMinimumSize(0, 0);
     window()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -149,7 +152,7 @@ void FormImpl::applyGeometry() {
   } else {
     window()->setFixedSize(clientW, clientH + extra);
   }
-  container->resize(clientW, clientH);
+  container->resize(clientW, clientH - statusBar);
 }
 
 void FormImpl::applyFlags() {
@@ -371,7 +374,13 @@ void TForm::SetClientSize(int width, int height) {
   d.applyGeometry();
 }
 int TForm::ClientWidth() const { return impl().container->width(); }
-int TForm::ClientHeight() const { return impl().container->height(); }
+int TForm::ClientHeight() const {
+  // The status bar is part of the client area, at its foot.
+  int h = impl().container->height();
+  if (auto* sb = impl().widget->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!sb->isHidden()) h += sb->height();
+  return h;
+}
 
 void TForm::SetPicture(const std::string& resource) {
   auto* client = static_cast<detail::ClientWidget*>(impl().container.data());

@@ -2,6 +2,10 @@
 // prefix selection; masked edits.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
+
+#include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 
@@ -199,6 +203,31 @@ TEST_F(ControlsTest, MovingToAnotherControlRaisesTheExitOfTheOneLeft) {
   TestDriver::Click(*ok);
   TestDriver::Click(*ok);
   EXPECT_EQ(log, (std::vector<std::string>{"exit actual", "exit nuevo", "click", "click"}));
+}
+
+TEST_F(ControlsTest, ABoxShownFromAnExitHandlerRaisesNoExitOfTheControlItTakesTheFocusFrom) {
+  // Tab from A to B: B holds the focus while A's exit handler shows a box,
+  // and the box's window takes the focus from B. Whatever reason Qt gives
+  // for that, B raises no exit of its own (its box would stack on A's).
+  for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+    auto* a = new TEdit(form, "edtA");
+    auto* b = new TEdit(form, "edtB");
+    std::vector<std::string> log;
+    a->OnExit = [&] {
+      log.push_back("exit A");
+      MSGALERT("Dato incorrecto", "Atención!!!");
+      QFocusEvent lost(QEvent::FocusOut, reason);
+      QCoreApplication::sendEvent(b->impl().focusWidget(), &lost);
+    };
+    b->OnExit = [&] { log.push_back("exit B"); };
+    TestDriver::Type(*a, "1");
+    TestDriver::Type(*b, "2");
+    EXPECT_EQ(log, std::vector<std::string>{"exit A"}) << reason;
+    EXPECT_EQ(drv.Boxes().size(), 1u) << reason;
+    drv.ClearBoxes();
+    TestDriver::Leave(*b);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit A", "exit B"})) << reason;
+  }
 }
 
 TEST_F(ControlsTest, CharacterEventComesBeforeTheKeyIsApplied) {
