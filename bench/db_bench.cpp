@@ -2,19 +2,30 @@
 // into the embedded engine) against the same work written directly for
 // SQLite, each prepared from text on every call as the layer is. Prints
 // the time ratio layer/SQLite per statement after the usual table.
+//
+// The history list of the employer viewer runs on a database made as
+// `hrdb init --employees N` makes it (N from HR_BENCH_EMPLOYEES, 10,000 if
+// unset), built the first time one of the "history" pairs runs:
+//   build/bench/db_bench --benchmark_filter=history
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "database/bigcompany.h"
+#include "database/initfolder.h"
 #include "platform/db/engine.h"
 #include "platform/db/tsql/embedded.h"
+#include "platform/db/tsql/text.h"
 
 namespace {
 
@@ -197,6 +208,121 @@ void sqliteQuery(benchmark::State& state, const char* sql) {
   for (auto _ : state) benchmark::DoNotOptimize(f.directQuery(sql));
 }
 
+// The employer viewer's list of every notice since 2015 of the large
+// company, as the program sends it, and the procedure's query written for
+// SQLite on the same file and indexes.
+const std::string kHistoryTsql = "exec dbo.ObtenHistoricoMovimientos " +
+                                 std::to_string(hr::database::kBigCompany) +
+                                 ",'20150101','20261231',1";
+const std::string kHistorySqlite =
+    "SELECT a.fch_mov AS fecha, a.codigo, "
+    "rtrim(ifnull(e.ap_paterno, '')) || ' ' || rtrim(ifnull(e.ap_materno, '')) || ' ' || "
+    "rtrim(ifnull(e.nombre, '')) AS nombre, a.mov, ifnull(e.sueldo, 0) AS sueldo, "
+    "ifnull(a.salario, 0) AS sdi, "
+    "ifnull((SELECT p.salario FROM Avisos_imss p WHERE p.empresa = a.empresa AND p.codigo = "
+    "a.codigo AND p.fch_mov < a.fch_mov ORDER BY p.fch_mov DESC LIMIT 1), 0) AS sueldo_ant, "
+    "'' AS mot_baja, ifnull(x.dias, 0) AS dias_ausentismo "
+    "FROM Avisos_imss a JOIN empleados e ON e.empresa = a.empresa AND e.codigo = a.codigo "
+    "LEFT JOIN (SELECT d.codigo, sum(d.dias) AS dias FROM deducciones d WHERE d.empresa = " +
+    std::to_string(hr::database::kBigCompany) +
+    " AND d.tipoinc IN ('F', 'E', 'M', 'T') AND d.fchinicio >= '2015-01-01 00:00:00.000' "
+    "AND d.fchinicio < '2027-01-01 00:00:00.000' GROUP BY d.codigo) x ON x.codigo = a.codigo "
+    "WHERE a.empresa = " +
+    std::to_string(hr::database::kBigCompany) +
+    " AND a.fch_mov >= '2015-01-01 00:00:00.000' AND a.fch_mov < '2027-01-01 00:00:00.000' "
+    "ORDER BY a.fch_mov, a.codigo, a.mov";
+
+int tsqlCollation(void*, int na, const void* a, int nb, const void* b) {
+  return hr::db::tsql::collate(std::string_view(static_cast<const char*>(a), na),
+                               std::string_view(static_cast<const char*>(b), nb));
+}
+
+// A payroll folder with a large company, opened through the layer and
+// directly; the direct side gets the engine's text collation, which the
+// file's columns name.
+class HistoryFixture {
+ public:
+  HistoryFixture() {
+    const char* env = std::getenv("HR_BENCH_EMPLOYEES");
+    int employees = env && *env ? std::atoi(env) : 10000;
+    dir_ = fs::temp_directory_path() / ("hr_history_bench_" + std::to_string(getpid()));
+    auto start = std::chrono::steady_clock::now();
+    hr::database::initFolder(dir_, employees);
+    std::printf("hrdb init --employees %d: %.1f s\n", employees,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    layer_ = hr::db::tsql::openEmbedded(dir_.string(), "nomina");
+    if (sqlite3_open((dir_ / "nomina.db").c_str(), &direct_) != SQLITE_OK)
+      throw std::runtime_error("cannot open the payroll database directly");
+    sqlite3_create_collation(direct_, "TSQL", SQLITE_UTF8, nullptr, tsqlCollation);
+  }
+  ~HistoryFixture() {
+    layer_.reset();
+    sqlite3_close(direct_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  hr::db::Connection& layer() { return *layer_; }
+  sqlite3* direct() { return direct_; }
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<hr::db::Connection> layer_;
+  sqlite3* direct_ = nullptr;
+};
+
+HistoryFixture& historyFixture() {
+  static HistoryFixture f;
+  return f;
+}
+
+// The incidence viewer's start-up lists of a small company of the same
+// database: the years and the concepts with absences.
+const char* const kYearsTsql = "exec ObtenAñosHistoricoAusentismos 1";
+const char* const kYearsSqlite =
+    "SELECT DISTINCT CAST(substr(fchinicio, 1, 4) AS INTEGER) AS ayo FROM deducciones "
+    "WHERE empresa = 1 AND tipoinc IN ('F', 'E', 'M', 'T') AND fchinicio IS NOT NULL "
+    "ORDER BY ayo DESC";
+const char* const kConceptsTsql = "exec ObtenConceptosHistoricoAusentismos 1";
+const char* const kConceptsSqlite =
+    "SELECT DISTINCT CAST(d.num_conc AS TEXT) || '.-' || ifnull((SELECT c.concepto FROM "
+    "conceptos c WHERE c.empresa = d.empresa AND c.num_conc = d.num_conc LIMIT 1), '') AS "
+    "concepto, d.num_conc FROM deducciones d WHERE d.empresa = 1 AND d.tipoinc IN ('F', 'E', "
+    "'M', 'T') ORDER BY d.num_conc";
+
+void layerLarge(benchmark::State& state, const std::string& sql) {
+  auto& db = historyFixture().layer();
+  size_t rows = 0;
+  for (auto _ : state) {
+    hr::db::ResultSet r = db.execute(sql);
+    rows = r.rows.size();
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+void sqliteLarge(benchmark::State& state, const std::string& sql) {
+  sqlite3* db = historyFixture().direct();
+  size_t rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(db));
+    rows = 0;
+    std::vector<std::vector<std::string>> kept;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      auto& row = kept.emplace_back();
+      for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+        const unsigned char* t = sqlite3_column_text(st, i);
+        row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
+      }
+      ++rows;
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(kept);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
 // Prints layer/SQLite for each pair "layer/<name>" and "sqlite/<name>".
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -208,12 +334,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-10s %14s\n", "statement", "layer/SQLite");
+    std::printf("\n%-18s %14s\n", "statement", "layer/SQLite");
     for (const auto& [name, time] : times_) {
       if (name.rfind("layer/", 0) != 0) continue;
       auto direct = times_.find("sqlite/" + name.substr(6));
       if (direct == times_.end() || direct->second <= 0) continue;
-      std::printf("%-10s %13.2fx\n", name.substr(6).c_str(), time / direct->second);
+      std::printf("%-18s %13.2fx\n", name.substr(6).c_str(), time / direct->second);
     }
   }
 
@@ -231,6 +357,16 @@ BENCHMARK_CAPTURE(layerQuery, insert, kInsertTsql)->Name("layer/insert");
 BENCHMARK_CAPTURE(sqliteQuery, insert, kInsertSqlite)->Name("sqlite/insert");
 BENCHMARK_CAPTURE(layerQuery, join, kJoinTsql)->Name("layer/join");
 BENCHMARK_CAPTURE(sqliteQuery, join, kJoinSqlite)->Name("sqlite/join");
+BENCHMARK_CAPTURE(layerLarge, history, kHistoryTsql)
+    ->Name("layer/history")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sqliteLarge, history, kHistorySqlite)
+    ->Name("sqlite/history")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(layerLarge, years, kYearsTsql)->Name("layer/history_years");
+BENCHMARK_CAPTURE(sqliteLarge, years, kYearsSqlite)->Name("sqlite/history_years");
+BENCHMARK_CAPTURE(layerLarge, concepts, kConceptsTsql)->Name("layer/history_concepts");
+BENCHMARK_CAPTURE(sqliteLarge, concepts, kConceptsSqlite)->Name("sqlite/history_concepts");
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -94,6 +94,8 @@ void initFolder(const fs::path& dir, const InitOptions& options) {
     runScriptFolder(*db, scripts / "procedures");
     if (options.demo) runScriptFolder(*db, scripts / "demo");
     if (options.employees > 0) addBigCompany(*db, options.employees);
+    // Statistics for the planner, now that the tables hold their rows.
+    db->execute("EXEC sp_updatestats");
   } catch (...) {
     // A half-built database would make the next attempt refuse the folder.
     fs::remove(file, ec);

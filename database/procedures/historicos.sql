@@ -15,6 +15,8 @@ GO
 -- integrated salary of the notice, that of the employee's notice before it,
 -- termination reason (not recorded in Avisos_imss: empty) and the absence
 -- days the employee has between the two dates (for the detailed reports).
+-- The absence days are summed once per employee of the company; the
+-- previous salary is one seek in the employee's notices by date.
 CREATE PROCEDURE ObtenHistoricoMovimientos @empresa INT, @inicio VARCHAR(8), @cierre VARCHAR(8), @tipo INT
 AS
 SELECT a.fch_mov AS fecha,
@@ -27,12 +29,15 @@ SELECT a.fch_mov AS fecha,
                WHERE p.empresa = a.empresa AND p.codigo = a.codigo AND p.fch_mov < a.fch_mov
                ORDER BY p.fch_mov DESC), 0) AS sueldo_ant,
        '' AS mot_baja,
-       ISNULL((SELECT SUM(d.dias) FROM deducciones d
-               WHERE d.empresa = a.empresa AND d.codigo = a.codigo
-                 AND d.tipoinc IN ('F', 'E', 'M', 'T')
-                 AND d.fchinicio >= @inicio AND d.fchinicio < DATEADD(day, 1, @cierre)), 0) AS dias_ausentismo
+       ISNULL(x.dias, 0) AS dias_ausentismo
 FROM Avisos_imss a
 JOIN empleados e ON e.empresa = a.empresa AND e.codigo = a.codigo
+LEFT JOIN (SELECT d.codigo, SUM(d.dias) AS dias
+           FROM deducciones d
+           WHERE d.empresa = @empresa
+             AND d.tipoinc IN ('F', 'E', 'M', 'T')
+             AND d.fchinicio >= @inicio AND d.fchinicio < DATEADD(day, 1, @cierre)
+           GROUP BY d.codigo) x ON x.codigo = a.codigo
 WHERE a.empresa = @empresa
   AND a.fch_mov >= @inicio AND a.fch_mov < DATEADD(day, 1, @cierre)
   AND (@tipo = 1

@@ -98,6 +98,12 @@ void Session::execProcedure(Stmt& s, Frame& f) {
       execSpExecuteSql(s, f);
       return;
     }
+    if (foldCase(name) == "SP_UPDATESTATS" && s.args.empty()) {
+      // The planner's statistics on every table and index, so that a
+      // large table is sought through its indexes.
+      execSql("ANALYZE");
+      return;
+    }
     throw DbError(err::kNoProcedure, "Could not find stored procedure '" + name + "'." + at(s.pos));
   }
   std::shared_ptr<Batch> proc = parsed(definition);

@@ -1,5 +1,7 @@
 // The connection as the layer above sees it: errors with numbers, several
 // connections on one file, binary values, the master database, caching.
+#include <sqlite3.h>
+
 #include <thread>
 
 #include "platform/db/tsql/tests/tsql_fixture.h"
@@ -196,6 +198,36 @@ TEST_F(EngineTest, RepeatedStatementsReuseTheTranslation) {
   q("CREATE TABLE t (a varchar(5))");
   q("INSERT INTO t VALUES (1)");
   EXPECT_EQ(rows("SELECT a + 'x' FROM t"), "'1x'");
+}
+
+TEST_F(EngineTest, UpdateStatsGivesThePlannerItsStatistics) {
+  q("CREATE TABLE mov (empresa int NOT NULL, codigo int NOT NULL, fecha datetime)\n"
+    "CREATE INDEX ix_mov ON mov (empresa, codigo, fecha)");
+  for (int i = 0; i < 20; ++i)
+    q("INSERT INTO mov VALUES (1, " + std::to_string(i % 5) + ", '20240101')");
+  // Read from the file itself, as SQLite's planner reads it.
+  auto statRows = [&]() {
+    sqlite3* raw = nullptr;
+    EXPECT_EQ(sqlite3_open_v2((folder.path() + "/nomina.db").c_str(), &raw, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    std::string found;
+    if (sqlite3_prepare_v2(raw, "SELECT idx, stat FROM sqlite_stat1 ORDER BY idx", -1, &st,
+                           nullptr) == SQLITE_OK) {
+      while (sqlite3_step(st) == SQLITE_ROW)
+        found += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))) + "=" +
+                 reinterpret_cast<const char*>(sqlite3_column_text(st, 1)) + ";";
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+    return found;
+  };
+  EXPECT_EQ(statRows(), "");
+  q("EXEC sp_updatestats");
+  // 20 rows; 20 per company, 4 per employee, 4 per employee and date.
+  EXPECT_EQ(statRows(), "mov$ix_mov=20 20 4 4;");
+  EXPECT_EQ(rows("SELECT count(*) FROM mov WHERE empresa = 1 AND codigo = 3"), "4");
 }
 
 }  // namespace
