@@ -9,6 +9,7 @@
 #include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
+#include "platform/os/paths.h"
 
 using namespace hr::kit;
 
@@ -388,5 +389,10 @@ TEST(Forms, TextsWiderOrTallerThanTheirControlsAreFound) {
   for (const std::string& line : TestDriver::OverflowingTexts(*f))
     names.push_back(line.substr(0, line.find(':')));
   EXPECT_EQ(names, (std::vector<std::string>{"lblCorta", "lblDosLineas", "btnLargo", "chkOculta"}));
+  // The driver checked the window when it showed, and left its picture.
+  EXPECT_EQ(drv.WindowsSeen(), std::vector<std::string>{"TApretado"});
+  ASSERT_EQ(drv.TextOverflowsSeen().size(), 4u);
+  EXPECT_EQ(drv.TextOverflowsSeen()[0].rfind("TApretado: lblCorta: Tipo de movimiento:", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(hr::os::programFolder() + "/windows/TApretado.png"));
   f->Close();
 }
