@@ -107,6 +107,9 @@ struct Select {
   std::vector<TableRefPtr> from;
   ExprPtr where;
   std::vector<ExprPtr> groupBy;
+  // ROLLUP / CUBE / GROUPING SETS: each grouping of the union; empty for
+  // a plain GROUP BY.
+  std::vector<std::vector<ExprPtr>> groupingSets;
   ExprPtr having;
   // UNION [ALL] / EXCEPT / INTERSECT, then ORDER BY for the whole
   std::vector<std::pair<std::string, SelectPtr>> unions;

@@ -188,9 +188,39 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
     case StmtKind::SetOption: {
       const std::string& o = s.option;
       std::string v = foldCase(s.variable);
-      if (o == "DATEFORMAT" && v != "DMY")
-        unsupported("SET DATEFORMAT " + s.variable + " (dates read as dmy)", s.pos);
-      if (o == "DATEFIRST" && v != "7") unsupported("SET DATEFIRST " + s.variable, s.pos);
+      if (o == "DATEFORMAT") {
+        std::string order = v[0] == '@' ? foldCase(toText(variableValue(f, v))) : v;
+        if (order == "DMY") {
+          settings_.order = DateOrder::DMY;
+        } else if (order == "MDY") {
+          settings_.order = DateOrder::MDY;
+        } else if (order == "YMD") {
+          settings_.order = DateOrder::YMD;
+        } else {
+          throw DbError(1001, "Line 1: Invalid DATEFORMAT specified." + at(s.pos));
+        }
+      }
+      if (o == "DATEFIRST") {
+        SqlValue n = coerce(v[0] == '@' ? variableValue(f, v) : SqlValue::text(s.variable),
+                            SqlType::integer());
+        if (n.isNull() || n.i < 1 || n.i > 7) {
+          throw DbError(1005, "The DATEFIRST value " + toText(n) +
+                                  " is outside the range allowed (1 through 7)." + at(s.pos));
+        }
+        settings_.dateFirst = static_cast<int>(n.i);
+      }
+      if (o == "LANGUAGE") {
+        std::string lang = v[0] == '@' ? foldCase(toText(variableValue(f, v))) : v;
+        if (lang == "US_ENGLISH" || lang == "ENGLISH") {
+          settings_ = DateSettings{false, 7, DateOrder::MDY, "us_english"};
+        } else if (lang == "ESPAÑOL" || lang == "SPANISH") {
+          settings_ = DateSettings{true, 1, DateOrder::DMY, "Español"};
+        } else {
+          unsupported("SET LANGUAGE " + s.variable + " (us_english and Español are known)",
+                      s.pos);
+        }
+      }
+      dateSettings() = settings_;
       if (o == "ROWCOUNT") {
         // SET ROWCOUNT n: queries stop after n rows; 0 lifts the limit.
         SqlValue n = s.variable.empty() || s.variable[0] != '@'

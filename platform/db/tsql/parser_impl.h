@@ -91,6 +91,7 @@ class Parser {
   bool columnDef(ColumnDef& c);
   bool tableConstraint(TableConstraint& k);
   void references(TableConstraint& k);
+  void groupBy(Select& s);
   void checkCondition(TableConstraint& k);
 
   std::string_view text_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "platform/db/tsql/parser_impl.h"
@@ -122,12 +123,105 @@ SelectPtr Parser::selectCore() {
   if (word("GROUP") && ahead(1).isWord("BY")) {
     next();
     next();
-    do {
-      s->groupBy.push_back(expr());
-    } while (acceptSymbol(","));
+    groupBy(*s);
   }
   if (acceptWord("HAVING")) s->having = expr();
   return s;
+}
+
+// GROUP BY a, ROLLUP (b, c), CUBE (...), GROUPING SETS ((...), ()),
+// [WITH ROLLUP | WITH CUBE]: the plain list in groupBy, and when any of the
+// others is written, every grouping the query unions in groupingSets.
+void Parser::groupBy(Select& s) {
+  using Sets = std::vector<std::vector<ExprPtr>>;
+  std::vector<Sets> elements;
+  bool special = false;
+  auto list = [&]() {
+    std::vector<ExprPtr> out;
+    expectSymbol("(");
+    if (acceptSymbol(")")) return out;
+    do {
+      out.push_back(expr());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    return out;
+  };
+  auto rollup = [](const std::vector<ExprPtr>& l) {
+    Sets sets;
+    for (size_t n = l.size() + 1; n-- > 0;) sets.emplace_back(l.begin(), l.begin() + n);
+    return sets;
+  };
+  auto cube = [](const std::vector<ExprPtr>& l) {
+    Sets sets;
+    size_t n = l.size();
+    for (size_t mask = (size_t{1} << n); mask-- > 0;) {
+      std::vector<ExprPtr> set;
+      for (size_t k = 0; k < n; ++k) {
+        if (mask & (size_t{1} << (n - 1 - k))) set.push_back(l[k]);
+      }
+      sets.push_back(set);
+    }
+    return sets;
+  };
+  do {
+    if (word("ROLLUP") && ahead(1).isSymbol("(")) {
+      next();
+      elements.push_back(rollup(list()));
+      special = true;
+    } else if (word("CUBE") && ahead(1).isSymbol("(")) {
+      next();
+      elements.push_back(cube(list()));
+      special = true;
+    } else if (word("GROUPING") && ahead(1).isWord("SETS")) {
+      next();
+      next();
+      expectSymbol("(");
+      Sets sets;
+      do {
+        if (symbol("(")) {
+          sets.push_back(list());
+        } else {
+          sets.push_back({expr()});
+        }
+      } while (acceptSymbol(","));
+      expectSymbol(")");
+      elements.push_back(sets);
+      special = true;
+    } else {
+      elements.push_back(Sets{{expr()}});
+    }
+  } while (acceptSymbol(","));
+  if (word("WITH") && (ahead(1).isWord("ROLLUP") || ahead(1).isWord("CUBE"))) {
+    next();
+    bool isCube = next().isWord("CUBE");
+    std::vector<ExprPtr> plain;
+    for (const Sets& e : elements) {
+      for (const ExprPtr& x : e.front()) plain.push_back(x);
+    }
+    elements = {isCube ? cube(plain) : rollup(plain)};
+    special = true;
+  }
+  Sets all{{}};
+  for (const Sets& e : elements) {
+    Sets next;
+    for (const auto& left : all) {
+      for (const auto& right : e) {
+        std::vector<ExprPtr> set = left;
+        set.insert(set.end(), right.begin(), right.end());
+        next.push_back(set);
+      }
+    }
+    all = std::move(next);
+  }
+  for (const Sets& e : elements) {
+    for (const auto& set : e) {
+      for (const ExprPtr& x : set) {
+        if (std::find(s.groupBy.begin(), s.groupBy.end(), x) == s.groupBy.end())
+          s.groupBy.push_back(x);
+      }
+    }
+  }
+  if (special) s.groupingSets = std::move(all);
 }
 
 std::vector<TableRefPtr> Parser::fromList() {

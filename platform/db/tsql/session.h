@@ -18,6 +18,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/tsql/ast.h"
 #include "platform/db/tsql/catalog.h"
+#include "platform/db/tsql/datetime.h"
 #include "platform/db/tsql/translator.h"
 
 namespace hr::db::tsql {
@@ -127,6 +128,7 @@ class Session {
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
   long long rowLimit_ = 0;  // SET ROWCOUNT
+  DateSettings settings_;   // SET LANGUAGE / DATEFIRST / DATEFORMAT
   int timeoutSeconds_ = 0;
   std::chrono::steady_clock::time_point deadline_;
   bool hasDeadline_ = false;

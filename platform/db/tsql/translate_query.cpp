@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -418,7 +419,7 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
                                                           ? 100 + cols[k].type.scale
                                                           : 0) +
                                        ",0," + std::to_string(kindCode(cols[k].type)) + "),'')"
-                                 : "hr_xmltext(" + items[k] + ")";
+                                 : "hr_xmltext(" + decimalAsText(cols[k].type, items[k]) + ")";
       if (bare) {
         row += (row.empty() ? "" : " || ") + v;
       } else {
@@ -489,8 +490,118 @@ std::string Translator::orderSql(Select& s, Scope& scope) {
   return sql;
 }
 
+namespace {
+
+// The same expression written twice (a grouping column in the select list):
+// columns match by name, qualified or not.
+bool sameExpr(const Expr& a, const Expr& b) {
+  if (a.kind != b.kind || foldCase(a.op) != foldCase(b.op) || a.args.size() != b.args.size())
+    return false;
+  if (a.kind == ExprKind::Column) {
+    if (foldCase(a.parts.back()) != foldCase(b.parts.back())) return false;
+    if (a.parts.size() > 1 && b.parts.size() > 1 &&
+        foldCase(a.parts[a.parts.size() - 2]) != foldCase(b.parts[b.parts.size() - 2]))
+      return false;
+    return true;
+  }
+  if (a.kind == ExprKind::Literal) {
+    return a.value.k == b.value.k && a.value.i == b.value.i && a.value.r == b.value.r &&
+           a.value.s == b.value.s;
+  }
+  if (a.select || b.select) return false;
+  for (size_t k = 0; k < a.args.size(); ++k) {
+    if (!a.args[k] != !b.args[k]) return false;
+    if (a.args[k] && !sameExpr(*a.args[k], *b.args[k])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool Translator::nulledByGrouping(const Expr& e) const {
+  if (nulledGroups_.empty() || aggregateDepth_ > 0) return false;
+  for (const Expr* g : nulledGroups_) {
+    if (sameExpr(e, *g)) return true;
+  }
+  return false;
+}
+
+// ROLLUP, CUBE and GROUPING SETS: one grouped query per grouping, the
+// columns it does not group by NULL, put together with UNION ALL.
+std::string Translator::groupingSetsSql(Select& s, std::vector<OutColumn>* out,
+                                        const std::vector<SqlType>* targets) {
+  if (!s.unions.empty()) unsupported("ROLLUP, CUBE or GROUPING SETS with UNION", s.pos);
+  std::vector<ExprPtr> all = s.groupBy;
+  std::vector<std::vector<ExprPtr>> sets = s.groupingSets;
+  std::vector<OrderItem> order = s.orderBy;
+  ExprPtr top = s.top;
+  auto restore = [&]() {
+    s.groupBy = all;
+    s.groupingSets = sets;
+    s.orderBy = order;
+    s.top = top;
+    nulledGroups_.clear();
+  };
+  std::vector<std::string>* assign = assign_;
+  assign_ = nullptr;
+  std::string sql;
+  std::vector<OutColumn> cols;
+  try {
+    s.groupingSets.clear();
+    s.orderBy.clear();
+    s.top = nullptr;
+    for (size_t k = 0; k < sets.size(); ++k) {
+      nulledGroups_.clear();
+      for (const ExprPtr& g : all) {
+        if (std::find(sets[k].begin(), sets[k].end(), g) == sets[k].end())
+          nulledGroups_.push_back(g.get());
+      }
+      s.groupBy = sets[k];
+      std::vector<OutColumn> more;
+      std::string core = coreSql(s, &more, targets, k == 0 ? assign : nullptr);
+      sql += (k ? " UNION ALL " : "") + core;
+      if (k == 0) {
+        cols = more;
+      } else {
+        for (size_t c = 0; c < cols.size() && c < more.size(); ++c) {
+          if (!cols[c].type.known()) cols[c].type = more[c].type;
+        }
+      }
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  if (!order.empty()) {
+    sql = "SELECT * FROM (" + sql + ") ORDER BY ";
+    for (size_t k = 0; k < order.size(); ++k) {
+      OrderItem& o = order[k];
+      std::string x;
+      if (o.expr->kind == ExprKind::Literal && o.expr->value.k == SqlValue::K::Int) {
+        x = std::to_string(o.expr->value.i);
+      } else if (o.expr->kind == ExprKind::Column) {
+        std::string f = foldCase(o.expr->parts.back());
+        for (size_t c = 0; c < cols.size(); ++c) {
+          if (foldCase(cols[c].name) == f) x = std::to_string(c + 1);
+        }
+      }
+      if (x.empty()) {
+        unsupported("ORDER BY of ROLLUP, CUBE or GROUPING SETS by other than a result column",
+                    o.expr->pos);
+      }
+      if (k < cols.size() && cols[std::stoul(x) - 1].type.isText()) x += " COLLATE TSQL";
+      sql += (k ? ", " : "") + x + (o.desc ? " DESC" : "");
+    }
+  }
+  if (top) sql += " LIMIT " + expr(*top);
+  if (out) *out = std::move(cols);
+  return sql;
+}
+
 std::string Translator::selectSql(Select& s, std::vector<OutColumn>* out,
                                   const std::vector<SqlType>* targets) {
+  if (!s.groupingSets.empty()) return groupingSetsSql(s, out, targets);
   std::vector<OutColumn> cols;
   std::vector<std::string>* assign = assign_;
   assign_ = nullptr;

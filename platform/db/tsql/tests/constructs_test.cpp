@@ -74,6 +74,11 @@ const Case kCases[] = {
      "CONVERT(varchar(30), CAST(-1234.5 AS money), 1), CONVERT(varchar(30), CAST(2.5 AS money), 2), "
      "CONVERT(varchar(30), CAST(999.5 AS money), 1)",
      "'1,234,567.50'|'-1,234.50'|'2.5000'|'999.50'"},
+    {"numbers_in_text_keep_places", "",
+     "SELECT CONCAT('total ', SUM(v)), (SELECT ';' + CAST(m AS varchar(3)) + '=' FROM s WHERE "
+     "e = 1 AND m < 3 ORDER BY m FOR XML PATH('')), (SELECT v AS x FROM s WHERE e = 2 "
+     "FOR XML PATH('')) FROM s",
+     "'total 420.00'|';1=;2='|'<x>50.00</x>'"},
     {"recursive_month_series", "",
      "WITH meses (n, inicio) AS (SELECT 1, CAST('20240101' AS datetime) UNION ALL "
      "SELECT n + 1, DATEADD(month, 1, inicio) FROM meses m WHERE m.n < 12) "
@@ -83,6 +88,16 @@ const Case kCases[] = {
      "WITH r (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 150) "
      "SELECT max(n) FROM r OPTION (MAXRECURSION 200)",
      "150"},
+    {"rollup_with_grouping", "",
+     "SELECT e, m, SUM(v), GROUPING(m) FROM s GROUP BY ROLLUP(e, m) ORDER BY e, m",
+     "NULL|NULL|420|1; 1|NULL|370|1; 1|1|100|0; 1|2|150|0; 1|3|120|0; 2|NULL|50|1; 2|1|50|0"},
+    {"with_rollup_grouping_sets_cube", "",
+     "SELECT (SELECT STRING_AGG(CONCAT(e, ':', t), ',') WITHIN GROUP (ORDER BY e) FROM "
+     "(SELECT e, SUM(v) AS t FROM s GROUP BY e WITH ROLLUP) x), "
+     "(SELECT STRING_AGG(CONCAT(e, '/', m, '=', n), ',') WITHIN GROUP (ORDER BY e, m) FROM "
+     "(SELECT e, m, count(*) AS n FROM s GROUP BY GROUPING SETS ((e), (m))) y), "
+     "(SELECT count(*) FROM (SELECT e, m, count(*) AS n FROM s GROUP BY CUBE(e, m)) z)",
+     "':420.00,1:370.00,2:50.00'|'/1=2,/2=1,/3=1,1/=3,2/=1'|10"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
