@@ -234,6 +234,34 @@ std::vector<TableRefPtr> Parser::fromList() {
 
 TableRefPtr Parser::tableSource() {
   TableRefPtr left = tablePrimary();
+  while ((word("PIVOT") || word("UNPIVOT")) && ahead(1).isSymbol("(")) {
+    auto p = std::make_shared<TableRef>();
+    p->pos = cur().pos;
+    p->kind = next().isWord("PIVOT") ? TableRef::Kind::Pivot : TableRef::Kind::Unpivot;
+    p->left = left;
+    expectSymbol("(");
+    if (p->kind == TableRef::Kind::Pivot) {
+      p->pivotAggregate = expr();
+    } else {
+      p->pivotValue = simpleName();
+    }
+    expectWord("FOR");
+    p->pivotColumn = simpleName();
+    expectWord("IN");
+    expectSymbol("(");
+    do {
+      if (cur().kind == Tok::Number) {
+        p->pivotIn.push_back(next().text);
+      } else {
+        p->pivotIn.push_back(simpleName());
+      }
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    expectSymbol(")");
+    p->alias = optionalAlias();
+    if (p->alias.empty()) fail();
+    left = p;
+  }
   for (;;) {
     std::string type;
     Pos p = cur().pos;
@@ -281,7 +309,44 @@ TableRefPtr Parser::tablePrimary() {
       expectSymbol(")");
       r->alias = optionalAlias();
       if (r->alias.empty()) fail();
-      if (symbol("(")) unsupported("column list after a derived table", cur().pos);
+      if (acceptSymbol("(")) {
+        do {
+          r->columnAliases.push_back(simpleName());
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+      }
+      return r;
+    }
+    if (word("VALUES")) {
+      // (VALUES (1, 'a'), (2, 'b')) AS v (n, t): the rows as a UNION ALL.
+      next();
+      r->kind = TableRef::Kind::Derived;
+      SelectPtr first;
+      do {
+        auto row = std::make_shared<Select>();
+        row->pos = cur().pos;
+        expectSymbol("(");
+        do {
+          SelectItem it;
+          it.expr = expr();
+          row->items.push_back(it);
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        if (!first)
+          first = row;
+        else
+          first->unions.emplace_back("UNION ALL", row);
+      } while (acceptSymbol(","));
+      expectSymbol(")");
+      r->derived = first;
+      r->alias = optionalAlias();
+      if (r->alias.empty()) fail();
+      if (acceptSymbol("(")) {
+        do {
+          r->columnAliases.push_back(simpleName());
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+      }
       return r;
     }
     TableRefPtr inner = tableSource();
@@ -292,6 +357,17 @@ TableRefPtr Parser::tablePrimary() {
   bool hint = symbol("(") && (ahead(1).isWord("NOLOCK") || ahead(1).isWord("READPAST") ||
                               ahead(1).isWord("ROWLOCK") || ahead(1).isWord("UPDLOCK") ||
                               ahead(1).isWord("HOLDLOCK") || ahead(1).isWord("READUNCOMMITTED"));
+  if (symbol("(") && !hint && r->name.size() == 1 && foldCase(r->name[0]) == "STRING_SPLIT") {
+    next();
+    r->kind = TableRef::Kind::Function;
+    do {
+      r->functionArgs.push_back(expr());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    r->alias = optionalAlias();
+    if (r->alias.empty()) r->alias = "STRING_SPLIT";
+    return r;
+  }
   if (symbol("(") && !hint)
     unsupported("table-valued function '" + r->name.back() + "'", cur().pos);
   r->alias = optionalAlias();

@@ -231,6 +231,116 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
   return quoteIdent(t.schema) + "." + quoteIdent(t.name) + " AS " + quoteIdent(src.alias);
 }
 
+// PIVOT: the source grouped by its other columns, one aggregate of the
+// value per listed column value. UNPIVOT: one row per listed column whose
+// value is not NULL.
+std::string Translator::pivotSql(TableRef& r, Scope& scope) {
+  Scope probe;
+  fromSql(*r.left, probe);
+  std::vector<ColumnInfo> columns;
+  for (const Source& s : probe.sources) {
+    for (const ColumnInfo& c : s.columns) columns.push_back(c);
+  }
+  auto column = [&](const std::string& name) {
+    auto e = std::make_shared<Expr>();
+    e->kind = ExprKind::Column;
+    e->pos = r.pos;
+    e->parts = {name};
+    return e;
+  };
+  auto named = [&](const std::string& n, const std::vector<std::string>& except) {
+    for (const std::string& x : except) {
+      if (foldCase(x) == foldCase(n)) return false;
+    }
+    return true;
+  };
+  auto select = std::make_shared<Select>();
+  select->pos = r.pos;
+  select->from = {r.left};
+  if (r.kind == TableRef::Kind::Pivot) {
+    Expr& agg = *r.pivotAggregate;
+    if (agg.kind != ExprKind::Function || agg.args.size() != 1 ||
+        agg.args[0]->kind != ExprKind::Column) {
+      unsupported("PIVOT of other than an aggregate of one column", r.pos);
+    }
+    std::string value = agg.args[0]->parts.back();
+    for (const ColumnInfo& c : columns) {
+      if (!named(c.name, {value, r.pivotColumn})) continue;
+      SelectItem it;
+      it.expr = column(c.name);
+      select->items.push_back(it);
+      select->groupBy.push_back(column(c.name));
+    }
+    for (const std::string& in : r.pivotIn) {
+      auto when = std::make_shared<Expr>();
+      when->kind = ExprKind::Compare;
+      when->op = "=";
+      when->pos = r.pos;
+      auto lit = std::make_shared<Expr>();
+      lit->kind = ExprKind::Literal;
+      lit->pos = r.pos;
+      lit->value = SqlValue::text(in);
+      lit->type = SqlType::text();
+      when->args = {column(r.pivotColumn), lit};
+      auto pick = std::make_shared<Expr>();
+      pick->kind = ExprKind::Case;
+      pick->pos = r.pos;
+      pick->args = {when, column(value)};
+      auto call = std::make_shared<Expr>(agg);
+      call->args = {pick};
+      SelectItem it;
+      it.expr = call;
+      it.alias = in;
+      select->items.push_back(it);
+    }
+  } else {
+    std::vector<std::string> except = r.pivotIn;
+    SelectPtr last;
+    for (const std::string& in : r.pivotIn) {
+      auto part = std::make_shared<Select>();
+      part->pos = r.pos;
+      part->from = {r.left};
+      for (const ColumnInfo& c : columns) {
+        if (!named(c.name, except)) continue;
+        SelectItem it;
+        it.expr = column(c.name);
+        part->items.push_back(it);
+      }
+      auto lit = std::make_shared<Expr>();
+      lit->kind = ExprKind::Literal;
+      lit->pos = r.pos;
+      lit->value = SqlValue::text(in);
+      lit->type = SqlType::text();
+      SelectItem name;
+      name.expr = lit;
+      name.alias = r.pivotColumn;
+      part->items.push_back(name);
+      SelectItem value;
+      value.expr = column(in);
+      value.alias = r.pivotValue;
+      part->items.push_back(value);
+      auto notNull = std::make_shared<Expr>();
+      notNull->kind = ExprKind::IsNull;
+      notNull->negated = true;
+      notNull->pos = r.pos;
+      notNull->args = {column(in)};
+      part->where = notNull;
+      if (!last) {
+        select = part;
+        last = part;
+      } else {
+        select->unions.emplace_back("UNION ALL", part);
+      }
+    }
+  }
+  TableRef derived;
+  derived.kind = TableRef::Kind::Derived;
+  derived.pos = r.pos;
+  derived.alias = r.alias;
+  derived.derived = select;
+  return fromSql(derived, scope);
+}
+
 std::string Translator::fromSql(TableRef& r, Scope& scope) {
   switch (r.kind) {
     case TableRef::Kind::Named: {
@@ -239,12 +349,46 @@ std::string Translator::fromSql(TableRef& r, Scope& scope) {
       scope.sources.push_back(std::move(src));
       return sql;
     }
+    case TableRef::Kind::Function: {
+      // STRING_SPLIT(text, separator): one row per piece, column value.
+      if (r.functionArgs.size() != 2)
+        throw DbError(174, "The STRING_SPLIT function requires 2 argument(s)." + at(r.pos));
+      std::string text = expr(*r.functionArgs[0]), sep = expr(*r.functionArgs[1]);
+      Source src;
+      src.alias = r.alias;
+      src.table = r.alias;
+      src.columns = {ColumnInfo{"value", SqlType::text()}};
+      scope.sources.push_back(std::move(src));
+      return "(WITH RECURSIVE _hr_split(value, rest, sep) AS (SELECT NULL, " + text + " || " + sep +
+             ", " + sep +
+             " UNION ALL SELECT substr(rest, 1, instr(rest, sep) - 1), substr(rest, instr(rest, "
+             "sep) + length(sep)), sep FROM _hr_split WHERE rest <> '' AND length(sep) > 0) "
+             "SELECT value FROM _hr_split WHERE value IS NOT NULL) AS " +
+             quoteIdent(r.alias);
+    }
+    case TableRef::Kind::Pivot:
+    case TableRef::Kind::Unpivot:
+      return pivotSql(r, scope);
     case TableRef::Kind::Derived: {
       std::vector<OutColumn> cols;
       std::string sub = selectSql(*r.derived, &cols);
       Source src;
       src.alias = r.alias;
       src.table = r.alias;
+      if (!r.columnAliases.empty()) {
+        if (r.columnAliases.size() != cols.size()) {
+          throw DbError(8158, "'" + r.alias +
+                                  "' has more or fewer columns than were specified in the "
+                                  "column list." +
+                                  at(r.pos));
+        }
+        std::string names;
+        for (size_t k = 0; k < cols.size(); ++k) {
+          cols[k].name = r.columnAliases[k];
+          names += (k ? ", " : "") + quoteIdent(cols[k].name);
+        }
+        sub = "WITH _hr_cols (" + names + ") AS (" + sub + ") SELECT * FROM _hr_cols";
+      }
       for (const OutColumn& c : cols) {
         if (c.name.empty()) {
           throw DbError(

@@ -111,6 +111,7 @@ class Translator {
   std::string coreSql(Select& s, std::vector<OutColumn>* out, const std::vector<SqlType>* targets,
                       std::vector<std::string>* assign);
   std::string fromSql(TableRef& r, Scope& scope);
+  std::string pivotSql(TableRef& r, Scope& scope);
   std::string sourceFor(const std::vector<std::string>& name, const std::string& alias,
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);

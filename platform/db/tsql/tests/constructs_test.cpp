@@ -98,6 +98,23 @@ const Case kCases[] = {
      "(SELECT e, m, count(*) AS n FROM s GROUP BY GROUPING SETS ((e), (m))) y), "
      "(SELECT count(*) FROM (SELECT e, m, count(*) AS n FROM s GROUP BY CUBE(e, m)) z)",
      "':420.00,1:370.00,2:50.00'|'/1=2,/2=1,/3=1,1/=3,2/=1'|10"},
+    {"values_in_from", "",
+     "SELECT v.n, v.t FROM (VALUES (1, 'a'), (2, 'b')) AS v (n, t) ORDER BY n DESC",
+     "2|'b'; 1|'a'"},
+    {"string_split", "",
+     "SELECT value FROM STRING_SPLIT('ADM,,ALM', ','); "
+     "SELECT count(*) FROM p JOIN STRING_SPLIT('ALM,R&D', ',') x ON x.value = p.c",
+     "'ADM'; ''; 'ALM'"},
+    {"string_split_join", "",
+     "SELECT count(*) FROM p JOIN STRING_SPLIT('alm,R&D', ',') x ON x.value = p.c", "2"},
+    {"pivot", "",
+     "SELECT e, [1], [2], [3] FROM (SELECT e, m, v FROM s) src PIVOT (SUM(v) FOR m IN ([1], [2], "
+     "[3])) AS pv ORDER BY e",
+     "1|100|150|120; 2|50|NULL|NULL"},
+    {"unpivot", "",
+     "SELECT e, mes, importe FROM (SELECT 1 AS e, 10.5 AS ene, NULL AS feb, 3.0 AS mar) x "
+     "UNPIVOT (importe FOR mes IN (ene, feb, mar)) AS u ORDER BY mes",
+     "1|'ene'|10.5; 1|'mar'|3"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
