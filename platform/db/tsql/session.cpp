@@ -13,6 +13,38 @@ namespace {
 
 constexpr size_t kCachedBatches = 512;
 
+// The field type a declared column type shows to the programs.
+ColumnType columnType(const SqlType& t) {
+  switch (t.kind) {
+    case Kind::Int: {
+      int digits = t.name == "bigint" ? 19 : t.name == "smallint" ? 5 : t.name == "tinyint" ? 3 : 10;
+      return {'N', t.precision > 0 ? t.precision : digits};
+    }
+    case Kind::Bit:
+      return {'L', 1};
+    case Kind::Decimal:
+      return {'N', t.precision > 0 ? t.precision : 18};
+    case Kind::Money:
+      return {'N', 19};
+    case Kind::Float:
+      return {'N', 15};
+    case Kind::Text:
+      return t.length < 0 ? ColumnType{'M', 0} : ColumnType{'C', t.length};
+    case Kind::Binary:
+      return {'C', t.length > 0 ? t.length : 0};
+    case Kind::Date:
+      return {'D', 8};
+    case Kind::DateTime:
+      return {'T', 8};
+    case Kind::Time:
+      return {'C', 16};
+    case Kind::Unknown:
+    case Kind::Null:
+      break;
+  }
+  return {};
+}
+
 bool validDatabaseName(const std::string& n) {
   if (n.empty() || n == "." || n == "..") return false;
   return n.find_first_of("/\\") == std::string::npos && n.find('\0') == std::string::npos;
@@ -473,7 +505,10 @@ ResultSet Session::run(std::string_view text) {
   dropFrameTables(f);
   ResultSet out;
   if (first_) {
-    for (const OutColumn& c : first_->columns) out.columns.push_back(c.name);
+    for (const OutColumn& c : first_->columns) {
+      out.columns.push_back(c.name);
+      out.types.push_back(columnType(c.type));
+    }
     for (auto& row : first_->rows) {
       std::vector<Value> values;
       for (size_t c = 0; c < row.size(); ++c) {
@@ -484,6 +519,7 @@ ResultSet Session::run(std::string_view text) {
     }
   }
   first_.reset();
+  completeColumnTypes(out);
   return out;
 }
 
