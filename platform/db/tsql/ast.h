@@ -212,6 +212,8 @@ enum class StmtKind {
   Raiserror,
   TryCatch,
   Use,
+  Goto,   // GOTO label (variable: the label)
+  Label,  // label: (variable: the label)
   Empty
 };
 

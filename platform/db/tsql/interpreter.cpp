@@ -17,11 +17,30 @@ bool isTempName(const std::vector<std::string>& parts) {
 }  // namespace
 
 Session::Flow Session::execList(std::vector<StmtPtr>& list, Frame& f) {
-  for (StmtPtr& s : list) {
-    Flow fl = exec(*s, f);
+  for (size_t i = 0; i < list.size(); ++i) {
+    Flow fl = exec(*list[i], f);
+    if (fl == Flow::Goto) {
+      // GOTO: go on after the label when this list has it, else the
+      // enclosing one looks.
+      size_t at = 0;
+      while (at < list.size() && !(list[at]->kind == StmtKind::Label &&
+                                   foldCase(list[at]->variable) == foldCase(f.gotoLabel)))
+        ++at;
+      if (at == list.size()) return fl;
+      f.gotoLabel.clear();
+      i = at;
+      continue;
+    }
     if (fl != Flow::Next) return fl;
   }
   return Flow::Next;
+}
+
+void Session::execBody(std::vector<StmtPtr>& list, Frame& f) {
+  if (execList(list, f) == Flow::Goto) {
+    throw DbError(133, "A GOTO statement references the label '" + f.gotoLabel +
+                           "' but the label has not been declared.");
+  }
 }
 
 Session::Flow Session::exec(Stmt& s, Frame& f) {
@@ -239,7 +258,7 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         checkDeadline();
         Flow fl = exec(*s.thenStmt, f);
         if (fl == Flow::Break) break;
-        if (fl == Flow::Return) return fl;
+        if (fl == Flow::Return || fl == Flow::Goto) return fl;
       }
       return Flow::Next;
     case StmtKind::Block:
@@ -274,6 +293,11 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         return fl;
       }
     }
+    case StmtKind::Goto:
+      f.gotoLabel = s.variable;
+      return Flow::Goto;
+    case StmtKind::Label:
+      return Flow::Next;
     case StmtKind::Use:
       if (foldCase(s.target.back()) != foldCase(catalog_->database())) {
         unsupported("USE of another database (open a connection to it)", s.pos);

@@ -495,7 +495,7 @@ ResultSet Session::run(std::string_view text) {
     }
   }
   try {
-    execList(batch->statements, f);
+    execBody(batch->statements, f);
   } catch (...) {
     f.tempTables.clear();  // #tables of a batch live on with the connection
     dropFrameTables(f);

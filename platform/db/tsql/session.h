@@ -60,6 +60,7 @@ struct Frame {
   int depth = 0;
   long long returnValue = 0;
   std::string procedure;
+  std::string gotoLabel;  // the label a GOTO is looking for
 };
 
 class Session {
@@ -74,10 +75,12 @@ class Session {
   void setTimeout(int seconds) { timeoutSeconds_ = seconds; }
 
  private:
-  enum class Flow { Next, Break, Continue, Return };
+  enum class Flow { Next, Break, Continue, Return, Goto };
 
   std::shared_ptr<Batch> parsed(const std::string& text);
   Flow execList(std::vector<StmtPtr>& list, Frame& f);
+  // A whole batch or procedure body: a GOTO whose label is nowhere is 133.
+  void execBody(std::vector<StmtPtr>& list, Frame& f);
   Flow exec(Stmt& s, Frame& f);
   void execProcedure(Stmt& s, Frame& f);
   void execDynamic(const std::string& sql, Frame& f);

@@ -115,6 +115,12 @@ const Case kCases[] = {
      "SELECT e, mes, importe FROM (SELECT 1 AS e, 10.5 AS ene, NULL AS feb, 3.0 AS mar) x "
      "UNPIVOT (importe FOR mes IN (ene, feb, mar)) AS u ORDER BY mes",
      "1|'ene'|10.5; 1|'mar'|3"},
+    {"goto_labels", "",
+     "DECLARE @i int = 0, @s varchar(20) = '' inicio: SET @i = @i + 1 "
+     "SET @s = @s + CAST(@i AS varchar(2)) IF @i < 3 GOTO inicio "
+     "WHILE 1 = 1 BEGIN IF @i = 3 GOTO fin SET @s = 'no' BREAK END SET @s = 'no' "
+     "fin: SELECT @s",
+     "'123'"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -163,6 +169,11 @@ TEST_F(EngineTest, CreateProcedureChecksTheFunctionsItCalls) {
   EXPECT_EQ(rows("SELECT count(*) FROM sysobjects WHERE xtype = 'P'"), "0");
   q("CREATE PROCEDURE p3 AS SELECT STUFF(c, 1, 1, '') FROM tabla_que_aun_no_existe");
   EXPECT_EQ(errorOf("exec p3"), 208) << lastError;
+}
+
+TEST_F(EngineTest, GotoWithoutItsLabelIsAnError) {
+  EXPECT_EQ(errorOf("DECLARE @i int = 1 IF @i = 1 GOTO nada SELECT 1"), 133) << lastError;
+  EXPECT_NE(lastError.find("'nada'"), std::string::npos) << lastError;
 }
 
 TEST_F(EngineTest, UnknownCollationIsAnError) {
