@@ -92,6 +92,7 @@ class Parser {
   bool tableConstraint(TableConstraint& k);
   void references(TableConstraint& k);
   void groupBy(Select& s);
+  void derivedAlias(TableRef& r);
   void checkCondition(TableConstraint& k);
 
   std::string_view text_;

@@ -298,6 +298,18 @@ TableRefPtr Parser::tableSource() {
   }
 }
 
+// AS alias [(column, ...)] after a derived table or VALUES rows.
+void Parser::derivedAlias(TableRef& r) {
+  r.alias = optionalAlias();
+  if (r.alias.empty()) fail();
+  if (acceptSymbol("(")) {
+    do {
+      r.columnAliases.push_back(simpleName());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+  }
+}
+
 TableRefPtr Parser::tablePrimary() {
   auto r = std::make_shared<TableRef>();
   r->pos = cur().pos;
@@ -307,14 +319,7 @@ TableRefPtr Parser::tablePrimary() {
       r->kind = TableRef::Kind::Derived;
       r->derived = select();
       expectSymbol(")");
-      r->alias = optionalAlias();
-      if (r->alias.empty()) fail();
-      if (acceptSymbol("(")) {
-        do {
-          r->columnAliases.push_back(simpleName());
-        } while (acceptSymbol(","));
-        expectSymbol(")");
-      }
+      derivedAlias(*r);
       return r;
     }
     if (word("VALUES")) {
@@ -339,14 +344,7 @@ TableRefPtr Parser::tablePrimary() {
       } while (acceptSymbol(","));
       expectSymbol(")");
       r->derived = first;
-      r->alias = optionalAlias();
-      if (r->alias.empty()) fail();
-      if (acceptSymbol("(")) {
-        do {
-          r->columnAliases.push_back(simpleName());
-        } while (acceptSymbol(","));
-        expectSymbol(")");
-      }
+      derivedAlias(*r);
       return r;
     }
     TableRefPtr inner = tableSource();

@@ -662,6 +662,21 @@ bool sameExpr(const Expr& a, const Expr& b) {
 
 }  // namespace
 
+// ORDER BY over combined queries: the position of the result column an
+// item names (by number or name), "" when it names none.
+std::string resultColumn(const OrderItem& o, const std::vector<OutColumn>& cols) {
+  std::string x;
+  if (o.expr->kind == ExprKind::Literal && o.expr->value.k == SqlValue::K::Int) {
+    x = std::to_string(o.expr->value.i);
+  } else if (o.expr->kind == ExprKind::Column) {
+    std::string f = foldCase(o.expr->parts.back());
+    for (size_t c = 0; c < cols.size(); ++c) {
+      if (foldCase(cols[c].name) == f) x = std::to_string(c + 1);
+    }
+  }
+  return x;
+}
+
 bool Translator::nulledByGrouping(const Expr& e) const {
   if (nulledGroups_.empty() || aggregateDepth_ > 0) return false;
   for (const Expr* g : nulledGroups_) {
@@ -721,15 +736,7 @@ std::string Translator::groupingSetsSql(Select& s, std::vector<OutColumn>* out,
     sql = "SELECT * FROM (" + sql + ") ORDER BY ";
     for (size_t k = 0; k < order.size(); ++k) {
       OrderItem& o = order[k];
-      std::string x;
-      if (o.expr->kind == ExprKind::Literal && o.expr->value.k == SqlValue::K::Int) {
-        x = std::to_string(o.expr->value.i);
-      } else if (o.expr->kind == ExprKind::Column) {
-        std::string f = foldCase(o.expr->parts.back());
-        for (size_t c = 0; c < cols.size(); ++c) {
-          if (foldCase(cols[c].name) == f) x = std::to_string(c + 1);
-        }
-      }
+      std::string x = resultColumn(o, cols);
       if (x.empty()) {
         unsupported("ORDER BY of ROLLUP, CUBE or GROUPING SETS by other than a result column",
                     o.expr->pos);
@@ -765,15 +772,7 @@ std::string Translator::selectSql(Select& s, std::vector<OutColumn>* out,
     sql += " ORDER BY ";
     for (size_t k = 0; k < s.orderBy.size(); ++k) {
       OrderItem& o = s.orderBy[k];
-      std::string x;
-      if (o.expr->kind == ExprKind::Literal && o.expr->value.k == SqlValue::K::Int) {
-        x = std::to_string(o.expr->value.i);
-      } else if (o.expr->kind == ExprKind::Column) {
-        std::string f = foldCase(o.expr->parts.back());
-        for (size_t c = 0; c < cols.size(); ++c) {
-          if (foldCase(cols[c].name) == f) x = std::to_string(c + 1);
-        }
-      }
+      std::string x = resultColumn(o, cols);
       if (x.empty()) {
         throw DbError(104,
                       "ORDER BY items must appear in the select list if the statement "

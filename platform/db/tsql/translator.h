@@ -158,6 +158,7 @@ class Translator {
 // Kind of a static type as the SQLite functions receive it.
 int kindCode(const SqlType& t);
 std::string decimalAsText(const SqlType& t, const std::string& sql);
+std::string resultColumn(const OrderItem& o, const std::vector<OutColumn>& cols);
 std::string sqliteCollation(const std::string& name, const Pos& pos);
 // int 0, bigint 1, smallint 2, tinyint 3: how hr_cast learns the width.
 int integerTypeCode(const SqlType& t);
