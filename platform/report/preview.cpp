@@ -167,7 +167,7 @@ void TFrPreview::Imprimir() {
   if (hr::kit::TestDriver::Active()) {
     // Under the test driver the kit's printer dialog takes the queued
     // answer; a name ending in .pdf stands for Qt's "print to file".
-    std::string printer;
+    std::string printer = hr::kit::CurrentPrinter();
     if (!hr::kit::PrinterSetupDialog(this, printer)) return;
     if (hr::Upper(printer).size() > 4 && hr::Upper(printer).ends_with(".PDF")) {
       qp.setOutputFormat(QPrinter::PdfFormat);
@@ -177,7 +177,9 @@ void TFrPreview::Imprimir() {
     }
   } else {
     // Qt's own dialog on our printer keeps the user's copies, page range
-    // and print-to-file choices.
+    // and print-to-file choices; it starts on the program's printer.
+    if (std::string current = hr::kit::CurrentPrinter(); !current.empty())
+      qp.setPrinterName(QString::fromStdString(current));
     QPrintDialog dialog(&qp, impl().widget.data());
     dialog.setMinMax(1, oPaginas->PageCount());
     if (dialog.exec() != QDialog::Accepted) return;
