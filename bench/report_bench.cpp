@@ -168,13 +168,14 @@ void BM_QPainterFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_QPainterFloor)->Unit(benchmark::kMillisecond);
 
-void BM_EngineOverFloor(benchmark::State& state) {
+// Engine time over floor time for the same pages, as "ratio".
+void overFloor(benchmark::State& state, bool receipts) {
   auto& f = fixture();
-  Floor fl = floorOf(f);
+  Floor fl = floorOf(f, receipts);
   double engineSecs = 0, floorSecs = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    engine(f);
+    engine(f, receipts);
     auto t1 = std::chrono::steady_clock::now();
     floorDraw(f, fl);
     auto t2 = std::chrono::steady_clock::now();
@@ -183,23 +184,11 @@ void BM_EngineOverFloor(benchmark::State& state) {
   }
   state.counters["ratio"] = floorSecs > 0 ? engineSecs / floorSecs : 0;
 }
+
+void BM_EngineOverFloor(benchmark::State& state) { overFloor(state, false); }
 BENCHMARK(BM_EngineOverFloor)->Unit(benchmark::kMillisecond);
 
-void BM_MasterDetailOverFloor(benchmark::State& state) {
-  auto& f = fixture();
-  Floor fl = floorOf(f, true);
-  double engineSecs = 0, floorSecs = 0;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    engine(f, true);
-    auto t1 = std::chrono::steady_clock::now();
-    floorDraw(f, fl);
-    auto t2 = std::chrono::steady_clock::now();
-    engineSecs += std::chrono::duration<double>(t1 - t0).count();
-    floorSecs += std::chrono::duration<double>(t2 - t1).count();
-  }
-  state.counters["ratio"] = floorSecs > 0 ? engineSecs / floorSecs : 0;
-}
+void BM_MasterDetailOverFloor(benchmark::State& state) { overFloor(state, true); }
 BENCHMARK(BM_MasterDetailOverFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace

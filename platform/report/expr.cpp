@@ -234,6 +234,7 @@ class Parser {
 
  private:
   [[noreturn]] void fail(const std::string& what) { throw ParseError(what, pos_); }
+  [[noreturn]] void tooBig(const std::string& what) { throw LimitError(what, pos_); }
 
   void skipBlanks() {
     while (pos_ < s_.size() && isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
@@ -272,7 +273,7 @@ class Parser {
   void grow(Expr& e) {
     for (auto& a : e.args) e.height = std::max(e.height, a->height + 1);
     if (e.height > kMaxHeight)
-      fail("expresión demasiado larga: más de " + std::to_string(kMaxHeight) +
+      tooBig("expresión demasiado larga: más de " + std::to_string(kMaxHeight) +
            " operaciones encadenadas");
   }
 
@@ -281,7 +282,7 @@ class Parser {
    public:
     explicit Nest(Parser& p) : p_(p) {
       if (++p_.nesting_ > kMaxNesting)
-        p_.fail("expresión anidada a más de " + std::to_string(kMaxNesting) + " niveles");
+        p_.tooBig("expresión anidada a más de " + std::to_string(kMaxNesting) + " niveles");
     }
     ~Nest() { --p_.nesting_; }
 
@@ -620,6 +621,8 @@ TextTemplate parseText(std::string_view text, std::vector<std::string>& errors,
       if (!literal.empty()) t.pieces.push_back({std::move(literal), nullptr, {}});
       literal.clear();
       t.pieces.push_back({{}, std::move(e), source});
+    } catch (const LimitError&) {
+      throw;
     } catch (const ParseError& err) {
       // A long expression is shown by its beginning.
       std::string shown = hr::CharCount(source) > 60 ? hr::SubStr(source, 1, 57) + "..." : source;

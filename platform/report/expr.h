@@ -28,6 +28,13 @@ class ParseError : public std::runtime_error {
   size_t position_;
 };
 
+// An expression past the nesting or length limits: not a slip of the pen
+// but a template that cannot be printed, so it stops the load.
+class LimitError : public ParseError {
+ public:
+  using ParseError::ParseError;
+};
+
 enum class SystemValue { None, Page, TotalPages, Date, Time, Line, Now };
 
 struct Expr {
@@ -97,7 +104,8 @@ struct TextTemplate {
 };
 
 // Splits text at its [..] expressions. An expression that does not parse is
-// kept as literal text and its error is added to errors.
+// kept as literal text and its error is added to errors; one past the
+// limits throws LimitError.
 // open and close are the memo's expression delimiters ("[" "]" unless the
 // template says otherwise).
 TextTemplate parseText(std::string_view text, std::vector<std::string>& errors,

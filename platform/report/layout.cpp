@@ -1041,7 +1041,22 @@ class Layout : public EvalContext {
     }
   }
 
+  // As in the designer, a master row whose detail bands all come out empty
+  // is left out unless the band says PrintIfDetailEmpty.
+  bool detailsEmpty(const DataNode& n) {
+    if (n.band->printIfDetailEmpty) return false;
+    bool any = false;  // detail bands without bound data do not count
+    for (auto& child : n.children) {
+      if (dataSetIndex(child->band->dataSetName) < 0) continue;
+      any = true;
+      if (rowsFor(*child->band).count > 0) return false;
+    }
+    return any;
+  }
+
   void printRow(const DataNode& n, const PageTree& tree, const Rows& rows, size_t i) {
+    setRow(rows, i);
+    if (detailsEmpty(n)) return;
     setRow(rows, i);
     place(*n.band, true);
     for (auto& child : n.children) runNode(*child, tree);
@@ -1132,6 +1147,8 @@ Variable makeVariable(const std::string& name, const std::string& valueText) {
   try {
     v.expr = parseExpression(t.empty() ? "''" : t);
     return v;
+  } catch (const LimitError& e) {
+    throw LayoutError("La variable " + name + ": " + e.what());
   } catch (const ParseError&) {
   }
   // A text in quotes that does not parse (a quote inside it that nobody

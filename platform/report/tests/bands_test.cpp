@@ -160,6 +160,24 @@ TEST(Bands, DetailRowsForEachMasterRowWithAHeaderBetween) {
   EXPECT_EQ(countOf(p.text, "OTRA"), 0u);   // a data set no band walks shows its first row
 }
 
+TEST(Bands, AMasterRowWithoutDetailRowsPrintsOnlyWhenTheBandSaysSo) {
+  for (bool shown : {false, true}) {
+    std::string xml = report(page(
+        band("TfrxMasterData", "Maestro", 0, 20,
+             std::string("DataSetName=\"Empleados\" PrintIfDetailEmpty=\"") + (shown ? "True" : "False") + "\"",
+             memo("EMP [Empleados.\"nombre.002\"]")) +
+        band("TfrxDetailData", "Detalle", 30, 20,
+             "DataSetName=\"Conceptos\" Filter=\"" +
+                 escape(field("Conceptos", "emp.001") + " = " + field("Empleados", "id.001")) + "\"",
+             memo("[Conceptos.\"concepto.002\"]"))));
+    std::vector<Data> sets = receipts();
+    sets[0].rows.rows.push_back({V(3), V("EVA")});  // no concept lines
+    Printed p = print(xml, sets);
+    EXPECT_TRUE(inOrder(p.text, {"EMP ANA", "BONO", "EMP LUIS", "SUELDO"}));
+    EXPECT_EQ(countOf(p.text, "EMP EVA"), shown ? 1u : 0u) << p.text;
+  }
+}
+
 TEST(Bands, SubDetailRunsForEachDetailRow) {
   std::string xml = report(page(
       band("TfrxMasterData", "Depto", 0, 20, "DataSetName=\"Deptos\"",
@@ -378,11 +396,12 @@ TEST(Bands, HeaderTotalsAreTheirOwnGroupsNotThePreviousOne) {
       band("TfrxGroupHeader", "G", 30, 20, "Condition=\"Datos.&#34;g.001&#34;\"",
            memo("CABECERA [Datos.\"g.001\"] SUMA [SUM(<Datos.\"v.002\">, D)]")) +
       band("TfrxMasterData", "D", 60, 20, "DataSetName=\"Datos\"", memo("FILA [Datos.\"v.002\"]")) +
-      band("TfrxGroupFooter", "GF", 90, 20, "", memo("PIE [SUM(<Datos.\"v.002\">, D)]"))));
+      band("TfrxGroupFooter", "GF", 90, 20, "", memo("PIE [SUM(<Datos.\"v.002\">, D)]")) +
+      band("TfrxPageHeader", "PH", 120, 20, "", memo("HOJA [Page#] SUMA [SUM(<Datos.\"v.002\">, D)]"))));
   std::vector<Data> sets{data("Datos", {"g.001", "v.002"},
                               {{V("A"), V(1)}, {V("A"), V(2)}, {V("B"), V(5)}, {V("C"), V(10)}})};
   Printed p = print(xml, sets);
-  EXPECT_TRUE(inOrder(p.text, {"TOTAL GENERAL 18 EN 4", "CABECERA A SUMA 3", "FILA 1", "FILA 2",
+  EXPECT_TRUE(inOrder(p.text, {"TOTAL GENERAL 18 EN 4", "HOJA 1 SUMA 18", "CABECERA A SUMA 3", "FILA 1", "FILA 2",
                                "PIE 3", "CABECERA B SUMA 5", "FILA 5", "PIE 5",
                                "CABECERA C SUMA 10", "PIE 10"}));
 }
