@@ -505,6 +505,9 @@ class Layout : public EvalContext {
 
   // Page title, header and footer bands: full width, where y_ is.
   void placeFixed(const Band& b) {
+    for (auto& s : b.subreports)
+      warnOnce("subreporte " + s.name + " en la banda " + b.name +
+               ": en el título y los encabezados o pies de página no se imprime");
     commit(b, build(b), pixels(curPageC_->leftMargin));
     placeChildren(b, 0);
   }

@@ -270,6 +270,20 @@ TEST(Bands, SubreportPrintsItsPageInline) {
   }
 }
 
+TEST(Bands, ASubreportInTheTitleIsToldNotDropped) {
+  std::string xml = report(
+      page(band("TfrxReportTitle", "T", 0, 40, "",
+                memo("TITULO") + "<TfrxSubreport Name=\"SubTitulo\" Top=\"20\" Page=\"Page2\"/>")) +
+      "<TfrxReportPage Name=\"Page2\">" + band("TfrxMasterData", "SD", 0, 20, "RowCount=\"1\"", memo("DENTRO")) +
+      "</TfrxReportPage>");
+  std::vector<Data> none;
+  Printed p = print(xml, none);
+  EXPECT_NE(p.text.find("TITULO"), std::string::npos);
+  ASSERT_EQ(p.prepared.warnings.size(), 1u);
+  EXPECT_NE(p.prepared.warnings[0].find("subreporte SubTitulo en la banda T"), std::string::npos)
+      << p.prepared.warnings[0];
+}
+
 TEST(Bands, SubreportThatIncludesItselfStops) {
   std::string xml = report(
       page(band("TfrxMasterData", "D", 0, 20, "RowCount=\"1\"",
