@@ -510,14 +510,18 @@ void TDetallePlantilla::btnAgregaEmpleadoClick() {
         "alguno existente");
     return;
   }
+  abreCaja("0");
+}
+
+void TDetallePlantilla::abreCaja(const std::string& idCaja) {
   TCaja caja;
   caja.CNX = CNX;
   caja.Empresa = slotText("Empresa");
   caja.NombreEmpresa = NombreEmpresa;
   caja.idPlantilla = Find("lblIdPlantilla")->Text();
-  caja.idCaja = "0";
-  caja.idPuesto = SacaID(puesto);
-  caja.idcentro = SacaID(centro);
+  caja.idCaja = idCaja;
+  caja.idPuesto = SacaID(Find("cmbPuestos")->Text());
+  caja.idcentro = SacaID(Find("cmbCentroCostos")->Text());
   caja.New(this);
   caja.ShowModal();
   CargaEmpleadosPuestos();
@@ -529,17 +533,7 @@ void TDetallePlantilla::btnModificaPuestoClick() {
     MSGINFO("Debe seleccionar un registro para modificar");
     return;
   }
-  TCaja caja;
-  caja.CNX = CNX;
-  caja.Empresa = slotText("Empresa");
-  caja.NombreEmpresa = NombreEmpresa;
-  caja.idPlantilla = Find("lblIdPlantilla")->Text();
-  caja.idCaja = hr::Transform(row.at(0), "99999999");
-  caja.idPuesto = SacaID(Find("cmbPuestos")->Text());
-  caja.idcentro = SacaID(Find("cmbCentroCostos")->Text());
-  caja.New(this);
-  caja.ShowModal();
-  CargaEmpleadosPuestos();
+  abreCaja(hr::Transform(row.at(0), "99999999"));
 }
 
 void TDetallePlantilla::btnEliminaEmpleadoClick() {
