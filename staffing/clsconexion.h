@@ -31,6 +31,10 @@ class clsConexion : public hr::Object {
   // INCOMPLETA" and gives false, so the caller can stop before it reports
   // success.
   bool Ejecuta(const std::string& sql);
+  // Runs the statements (one batch) as one transaction on the connection:
+  // all of them or none. A failure rolls back, shows "EJECUCION INCOMPLETA"
+  // as Ejecuta does and gives false.
+  bool EjecutaTransaccion(const std::string& sql);
 
   // Opens a recordset on the connection and reads every row (columns in
   // select order). Without a connection nothing runs and no row comes back;

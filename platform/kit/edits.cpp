@@ -77,6 +77,9 @@ TEdit::TEdit(TControl* parent, std::string name)
   QObject::connect(d.edit(), &QLineEdit::textEdited, d.edit(), [this, &d] {
     if (d.userAction()) detail::fire(OnChange);
   });
+  d.edit()->keyDown = [this](int key, int flags) {
+    if (OnKeyDown) OnKeyDown(key, flags);
+  };
   d.edit()->clicked = [this] { detail::fire(OnClick); };
   detail::watchFocus(d);
 }

@@ -29,6 +29,10 @@ class TEdit : public TControl {
   // Raised for each character the user types, before it is applied (the
   // text still holds the old value). Set key to 0 to drop it, or change it.
   std::function<void(char32_t& key)> OnChar;
+  // Raised for every key the user presses in the edit, before it acts, with
+  // the Windows key code (Enter 13, Backspace 8, Escape 27, Delete 46,
+  // digits and letters their capital ASCII code) and the modifier flags.
+  std::function<void(int nKey, int nFlags)> OnKeyDown;
 };
 
 // A multi-line text area.

@@ -385,3 +385,50 @@ TEST_F(ControlsTest, OptionListItemsCountSeparators) {
 }
 
 }  // namespace
+
+TEST_F(ControlsTest, KeyDownGivesEveryKeyCodeBeforeItActs) {
+  auto* edit = new TEdit(form, "edtPlantilla");
+  edit->SetDigitsOnly(true);
+  std::vector<std::pair<int, std::string>> seen;
+  edit->OnKeyDown = [&](int key, int) { seen.push_back({key, edit->Text()}); };
+  TestDriver::Type(*edit, "4a2");
+  TestDriver::PressEnter(*edit);
+  // The letter is refused by the edit but its key still came down.
+  EXPECT_EQ(edit->Text(), "42");
+  EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{
+                      {'4', ""}, {'A', "4"}, {'2', "4"}, {13, "42"}}));
+  edit->SetText("7");  // a program write is no key
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(ControlsTest, ProgressBarRangeReadsBack) {
+  auto* bar = new TProgressBar(form, "pb");
+  bar->SetRange(0, 2);
+  bar->SetPosition(0);
+  bar->Step(1);
+  EXPECT_EQ(bar->Minimum(), 0);
+  EXPECT_EQ(bar->Maximum(), 2);
+  EXPECT_EQ(bar->Position(), 1);
+}
+
+TEST_F(ControlsTest, ButtonCursorIsKeptByName) {
+  auto* button = new TBtnBmp(form, "btnGenerar");
+  EXPECT_EQ(button->Cursor(), "");
+  button->SetCursor("Normal01");
+  EXPECT_EQ(button->Cursor(), "Normal01");
+}
+
+TEST_F(ControlsTest, WaitingMessagesRunOnRequest) {
+  // A timer due now fires only when the waiting messages are handled.
+  auto* timer = new TTimer(form, "tmr");
+  int fired = 0;
+  timer->OnTimer = [&] {
+    ++fired;
+    timer->Stop();
+  };
+  timer->SetInterval(0);
+  timer->Start();
+  EXPECT_EQ(fired, 0);
+  ProcessMessages();
+  EXPECT_EQ(fired, 1);
+}
