@@ -54,9 +54,10 @@ void TPlantilla::CreateForm() {
 
   boton(grupo, "btnNuevo", "Nueva ", "agregar", 682, 20)->OnClick = [this] { btnNuevoClick(); };
   boton(grupo, "oBtnBmp1", "Modificar", "agregar", 682, 88)->OnClick = [this] { BtnBmp1Click(); };
-  boton(grupo, "btnModificar", "Centros / Puestos / Cajas", "agregar", 682, 156)->OnClick = [this] {
-    btnModificarClick();
-  };
+  auto* centros =
+      boton(grupo, "btnModificar", "Centros /\r\nPuestos /\r\nCajas", "agregar", 682, 156);
+  centros->SetPictureLeft(true);  // three lines beside the picture
+  centros->OnClick = [this] { btnModificarClick(); };
   boton(grupo, "btnEliminar", "Borrar Plantilla", "eliminar", 682, 224)->OnClick = [this] {
     btnEliminarClick();
   };
