@@ -417,3 +417,18 @@ TEST_F(ControlsTest, ButtonCursorIsKeptByName) {
   button->SetCursor("Normal01");
   EXPECT_EQ(button->Cursor(), "Normal01");
 }
+
+TEST_F(ControlsTest, WaitingMessagesRunOnRequest) {
+  // A timer due now fires only when the waiting messages are handled.
+  auto* timer = new TTimer(form, "tmr");
+  int fired = 0;
+  timer->OnTimer = [&] {
+    ++fired;
+    timer->Stop();
+  };
+  timer->SetInterval(0);
+  timer->Start();
+  EXPECT_EQ(fired, 0);
+  ProcessMessages();
+  EXPECT_EQ(fired, 1);
+}
