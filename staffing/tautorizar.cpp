@@ -4,8 +4,6 @@
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/kit/msgbox.h"
-#include "staffing/buscadores.h"
-#include "staffing/config.h"
 #include "staffing/vacantes.h"
 
 namespace staffing {
@@ -164,27 +162,9 @@ bool TAutorizar::RequiereAutorizacion() {
 }
 
 void TAutorizar::cargaLista(hr::kit::TArrayBrowse* lista, const char* autorizado) {
-  std::string plantilla = numeroSql(txtidPlantilla->Text());
-  std::string puesto = numeroSql(txtidPuesto->Text());
-  hr::Array list;
-  if (!plantilla.empty() && !puesto.empty()) {
-    std::string flag = std::string(" and p.autorizado='") + autorizado + "'";
-    Rows rows = CNX->queryRows(
-        " select p.tipo, e.codigo, rtrim(e.nombre), rtrim(e.ap_paterno), rtrim(e.ap_materno)  "
-        "from empleados e, plantilla_propuestos p where e.empresa= " + empresaSesion() +
-        " and e.empresa=p.empresa" + " and p.tipo='E'" + flag + " and p.ocupacion=" + puesto +
-        " and p.idplantilla=" + plantilla + " and p.clave=e.codigo order by e.codigo");
-    Rows bolsa = CNX->queryRows(
-        " select p.tipo, r.idpersonales, rtrim(r.nombres), rtrim(r.ap_paterno), "
-        "rtrim(r.ap_materno)  from  plantilla_propuestos p, rhpersonal r where p.idplantilla=" +
-        plantilla + " and p.empresa=" + empresaSesion() + " and p.tipo='S'" + flag +
-        " and p.ocupacion=" + puesto + " and p.clave=r.idpersonales order by r.idpersonales");
-    rows.insert(rows.end(), bolsa.begin(), bolsa.end());
-    for (const auto& r : rows)
-      list.push_back(hr::Array{r[0], hr::Transform(r[1], "99999999"), r[2], r[3], r[4]});
-  }
-  lista->SetArray(hr::Value(std::move(list)), {"Tipo", "Clave", "Nombre", "Paterno", "Materno"},
-                  lista == arrayPropuestos);
+  lista->SetArray(hr::Value(listaPropuestos(*CNX, numeroSql(txtidPlantilla->Text()),
+                                            numeroSql(txtidPuesto->Text()), autorizado)),
+                  {"Tipo", "Clave", "Nombre", "Paterno", "Materno"}, lista == arrayPropuestos);
 }
 
 void TAutorizar::CargaPropuestos() {
@@ -214,44 +194,23 @@ void TAutorizar::txtidPlantillaChange() {
 }
 
 void TAutorizar::txtidPlantillaExit() {
-  txtNombrePlantilla->SetText("");
-  if (hr::AllTrim(txtidPlantilla->Text()).empty()) return;
-  Rows rows = CNX->queryRows(" select nombre from plantillas  where empresa= " + empresaSesion() +
-                             " and plantilla_id='" + hr::SqlText(txtidPlantilla->Text()) + "'");
-  if (!rows.empty()) {
-    txtNombrePlantilla->SetText(rows.front()[0].asText());
-    CargaAutorizados();
-  } else {
-    MSGINFO("La plantilla no existe");
-    txtidPlantilla->SetText("");
-  }
+  if (buscaNombrePlantilla(*CNX, *txtidPlantilla, *txtNombrePlantilla)) CargaAutorizados();
 }
 
 void TAutorizar::btnBusPlantillasClick() {
-  TBusPlantilla busca;
-  busca.CNX = CNX;
-  busca.Empresa = slotText("Empresa");
-  busca.NombreEmpresa = NombreEmpresa;
-  busca.New(this);
-  busca.ShowModal();
-  txtidPlantilla->SetText(busca.vCodigo);
-  txtNombrePlantilla->SetText(busca.vNombre);
+  PlantillaElegida elegida = eligePlantilla(*this);
+  txtidPlantilla->SetText(elegida.codigo);
+  txtNombrePlantilla->SetText(elegida.nombre);
   txtidPlantillaChange();
 }
 
 void TAutorizar::btnBusPuestoClick() {
   if (!ValidaPlantilla()) return;
-  TCatTabulador busca;
-  busca.CNX = CNX;
-  busca.Empresa = slotText("Empresa");
-  busca.NombreEmpresa = NombreEmpresa;
-  busca.plantilla = txtidPlantilla->Text();
-  busca.New(this);
-  busca.ShowModal();
-  txtidPuesto->SetText(busca.vCodigo);
-  txtNombrePuesto->SetText(busca.vNombre);
-  txtPlazas->SetText(busca.vPlazas);
-  txtDisponibles->SetText(busca.vDisponibles);
+  PuestoElegido elegido = eligePuesto(*this, txtidPlantilla->Text());
+  txtidPuesto->SetText(elegido.codigo);
+  txtNombrePuesto->SetText(elegido.nombre);
+  txtPlazas->SetText(elegido.plazas);
+  txtDisponibles->SetText(elegido.disponibles);
   CargaPropuestos();
   CargaAutorizados();
   Permisos();
@@ -340,11 +299,7 @@ void TAutorizar::btnEnviaMailsClick() {
       txtidPlantilla->Text(), txtNombrePlantilla->Text(),
       std::to_string(arrayAutorizados->VisibleRows().size()), txtidPuesto->Text(),
       txtNombrePuesto->Text(), armaAutorizados());
-  for (const auto& r : recipients) {
-    enviaAviso(kAsuntoAutorizacion, cuerpo, r[0].asText());
-    pbEnvio->Step(1);
-  }
-  MSGINFO("Fin del envio de correos.");
+  enviaAvisos(*pbEnvio, kAsuntoAutorizacion, cuerpo, recipients);
 }
 
 }  // namespace staffing

@@ -3,8 +3,6 @@
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/kit/msgbox.h"
-#include "staffing/buscadores.h"
-#include "staffing/config.h"
 #include "staffing/vacantes.h"
 
 namespace staffing {
@@ -213,14 +211,9 @@ void TBoletinar::LlenarplanTPuesto() {
 }
 
 void TBoletinar::btnBuscarClick() {
-  TBusPlantilla busca;
-  busca.CNX = CNX;
-  busca.Empresa = slotText("Empresa");
-  busca.NombreEmpresa = NombreEmpresa;
-  busca.New(this);
-  busca.ShowModal();
-  txt_no_plantilla->SetText(busca.vCodigo);
-  txt_nombre_plantilla->SetText(busca.vNombre);
+  PlantillaElegida elegida = eligePlantilla(*this);
+  txt_no_plantilla->SetText(elegida.codigo);
+  txt_nombre_plantilla->SetText(elegida.nombre);
   txt_no_plantillaKeyDown(13, 0);
 }
 
@@ -244,11 +237,7 @@ void TBoletinar::Enviar() {
   Rows recipients = CNX->queryRows(" Select e.email" + recipientesDesde(empresaSesion()));
   std::string cuerpo =
       cuerpoBoletin(txt_no_plantilla->Text(), txt_nombre_plantilla->Text(), armaVacantes());
-  for (const auto& r : recipients) {
-    enviaAviso(kAsuntoBoletin, cuerpo, r[0].asText());
-    pbEnvio->Step(1);
-  }
-  hr::kit::MSGINFO("Fin del envio de correos.");
+  enviaAvisos(*pbEnvio, kAsuntoBoletin, cuerpo, recipients);
 }
 
 void TBoletinar::btnSalirClick() {}

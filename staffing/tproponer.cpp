@@ -4,8 +4,6 @@
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/kit/msgbox.h"
-#include "staffing/buscadores.h"
-#include "staffing/config.h"
 #include "staffing/vacantes.h"
 
 namespace staffing {
@@ -15,12 +13,6 @@ using hr::kit::MSGINFO;
 namespace {
 
 using Rows = std::vector<std::vector<hr::Value>>;
-
-hr::Value rowsValue(const Rows& rows) {
-  hr::Array out;
-  for (const auto& r : rows) out.push_back(hr::Array(r.begin(), r.end()));
-  return hr::Value(std::move(out));
-}
 
 }  // namespace
 
@@ -197,25 +189,8 @@ bool TProponer::ValidaPlantilla() {
 
 void TProponer::CargaPropuestos() {
   if (!ValidaPlantilla()) return;
-  std::string plantilla = numeroSql(txtidPlantilla->Text());
-  std::string puesto = numeroSql(txtidPuesto->Text());
-  hr::Array list;
-  if (!plantilla.empty() && !puesto.empty()) {
-    Rows rows = CNX->queryRows(
-        " select p.tipo, e.codigo, rtrim(e.nombre), rtrim(e.ap_paterno), rtrim(e.ap_materno)  "
-        "from empleados e, plantilla_propuestos p where e.empresa= " + empresaSesion() +
-        " and e.empresa=p.empresa" + " and p.tipo='E'" + " and p.ocupacion=" + puesto +
-        " and p.idplantilla=" + plantilla + " and p.clave=e.codigo order by e.codigo");
-    Rows bolsa = CNX->queryRows(
-        " select p.tipo, r.idpersonales, rtrim(r.nombres), rtrim(r.ap_paterno), "
-        "rtrim(r.ap_materno)  from  plantilla_propuestos p, rhpersonal r where p.idplantilla=" +
-        plantilla + " and p.empresa=" + empresaSesion() + " and p.tipo='S'" +
-        " and p.ocupacion=" + puesto + " and p.clave=r.idpersonales order by r.idpersonales");
-    rows.insert(rows.end(), bolsa.begin(), bolsa.end());
-    for (const auto& r : rows)
-      list.push_back(hr::Array{r[0], hr::Transform(r[1], "99999999"), r[2], r[3], r[4]});
-  }
-  arrayPropuestos->SetArray(hr::Value(std::move(list)),
+  arrayPropuestos->SetArray(hr::Value(listaPropuestos(*CNX, numeroSql(txtidPlantilla->Text()),
+                                                      numeroSql(txtidPuesto->Text()), "")),
                             {"Tipo", "Clave", "Nombre", "Paterno", "Materno"}, true);
 }
 
@@ -266,16 +241,7 @@ void TProponer::txtidPlantillaChange() {
 }
 
 void TProponer::txtidPlantillaExit() {
-  txtNombrePlantilla->SetText("");
-  if (hr::AllTrim(txtidPlantilla->Text()).empty()) return;
-  Rows rows = CNX->queryRows(" select nombre from plantillas  where empresa= " + empresaSesion() +
-                             " and plantilla_id='" + hr::SqlText(txtidPlantilla->Text()) + "'");
-  if (!rows.empty()) {
-    txtNombrePlantilla->SetText(rows.front()[0].asText());
-  } else {
-    MSGINFO("La plantilla no existe");
-    txtidPlantilla->SetText("");
-  }
+  buscaNombrePlantilla(*CNX, *txtidPlantilla, *txtNombrePlantilla);
 }
 
 void TProponer::txtidPuestoExit() {
@@ -292,29 +258,18 @@ void TProponer::txtidPuestoExit() {
 }
 
 void TProponer::btnBusPlantillasClick() {
-  TBusPlantilla busca;
-  busca.CNX = CNX;
-  busca.Empresa = slotText("Empresa");
-  busca.NombreEmpresa = NombreEmpresa;
-  busca.New(this);
-  busca.ShowModal();
-  txtidPlantilla->SetText(busca.vCodigo);
-  txtNombrePlantilla->SetText(busca.vNombre);
+  PlantillaElegida elegida = eligePlantilla(*this);
+  txtidPlantilla->SetText(elegida.codigo);
+  txtNombrePlantilla->SetText(elegida.nombre);
   txtidPlantillaChange();
 }
 
 void TProponer::btnBusPuestoClick() {
   if (!ValidaPlantilla()) return;
-  TCatTabulador busca;
-  busca.CNX = CNX;
-  busca.Empresa = slotText("Empresa");
-  busca.NombreEmpresa = NombreEmpresa;
-  busca.plantilla = txtidPlantilla->Text();
-  busca.New(this);
-  busca.ShowModal();
-  txtidPuesto->SetText(busca.vCodigo);
-  txtNombrePuesto->SetText(busca.vNombre);
-  txtPlazas->SetText(busca.vPlazas);
+  PuestoElegido elegido = eligePuesto(*this, txtidPlantilla->Text());
+  txtidPuesto->SetText(elegido.codigo);
+  txtNombrePuesto->SetText(elegido.nombre);
+  txtPlazas->SetText(elegido.plazas);
   lblRequiere->SetText(CargaRequiere());
   lblAutorizaran->SetText(CargaAutorizaran());
   CargaEmpleado("");
@@ -397,18 +352,19 @@ void TProponer::BTNsALIRClick() { Close(); }
 
 std::string TProponer::armaPropuestos() { return listaPersonas(arrayPropuestos->VisibleRows()); }
 
+// The authorisers as a SQL list, each name a quoted literal.
+std::string TProponer::listaAutorizadores() const {
+  std::string in;
+  for (const auto& a : autorizadores_) in += (in.empty() ? "'" : ",'") + hr::SqlText(a) + "'";
+  return in;
+}
+
 int TProponer::CantidadMails() {
   if (autorizadores_.empty()) return 0;
-  return static_cast<int>(
-      CNX->firstValue(" Select count(email) from usuarios   where usuario in (" +
-                      [this] {
-                        std::string in;
-                        for (const auto& a : autorizadores_)
-                          in += (in.empty() ? "'" : ",'") + hr::SqlText(a) + "'";
-                        return in;
-                      }() +
-                      ")" + " and email is not null and email<>'' ")
-          .asInt());
+  return static_cast<int>(CNX->firstValue(" Select count(email) from usuarios   where usuario in (" +
+                                          listaAutorizadores() + ")" +
+                                          " and email is not null and email<>'' ")
+                              .asInt());
 }
 
 void TProponer::btnEnviaMailsaClick() {
@@ -421,19 +377,14 @@ void TProponer::btnEnviaMailsaClick() {
   btnEnviaMails->SetEnabled(false);
   pbEnvio->SetPosition(0);
   pbEnvio->SetRange(0, CantidadMails());
-  std::string in;
-  for (const auto& a : autorizadores_) in += (in.empty() ? "'" : ",'") + hr::SqlText(a) + "'";
-  Rows recipients = CNX->queryRows(" Select email from usuarios   where usuario in (" + in + ")" +
+  Rows recipients = CNX->queryRows(" Select email from usuarios   where usuario in (" +
+                                   listaAutorizadores() + ")" +
                                    " and email is not null and email<>'' ");
   std::string cuerpo = cuerpoPropuesta(
       txtidPlantilla->Text(), txtNombrePlantilla->Text(),
       hr::AllTrim(std::to_string(arrayPropuestos->VisibleRows().size())), txtidPuesto->Text(),
       txtNombrePuesto->Text(), armaPropuestos());
-  for (const auto& r : recipients) {
-    enviaAviso(kAsuntoPropuesta, cuerpo, r[0].asText());
-    pbEnvio->Step(1);
-  }
-  MSGINFO("Fin del envio de correos.");
+  enviaAvisos(*pbEnvio, kAsuntoPropuesta, cuerpo, recipients);
 }
 
 }  // namespace staffing

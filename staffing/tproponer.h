@@ -67,6 +67,7 @@ class TProponer : public StaffingWindow, public AvisosMail {
 
  private:
   void agrega(const std::string& tipo, const std::string& clave);
+  std::string listaAutorizadores() const;
   // The job's authorisers as read (trimmed values not empty), in order.
   std::vector<std::string> autorizadores_;
 };
