@@ -219,8 +219,6 @@ TEST_F(Gateways, CommandsAnswerFalseWhenTheServerRefuses) {
   EXPECT_TRUE(nomina.ModificaPortalMarcasRecibos(1, 2, 3, 4, 2012, "impreso"));
   folder.exec("DROP PROCEDURE ModificaPortalMarcasRecibos");
   EXPECT_FALSE(nomina.ModificaPortalMarcasRecibos(1, 2, 3, 4, 2012, "impreso"));
-  // The settings procedure ships with the database: take it away so the
-  // server refuses the call.
   folder.exec("DROP PROCEDURE updateConfiguraMail");
   EXPECT_FALSE(nomina.updateConfiguraEmail("", "", "", "", "", "", "", "", "", "", "", "", ""));
   ASSERT_EQ(driver.Boxes().size(), 2u);
