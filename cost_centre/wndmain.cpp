@@ -313,7 +313,6 @@ void WndMain::Changetrabajador() {
   }
   btnEliPer->SetEnabled(tiene("A3"));
   btnEliDed->SetEnabled(tiene("B3"));
-  btnIncluir->SetEnabled(btnIncluir->Enabled() && aNominaAct.cargado);
   chagefolder();
 }
 
