@@ -239,4 +239,7 @@ void TControl::SetFocus() {
   if (QWidget* w = d_->focusWidget()) w->setFocus(Qt::OtherFocusReason);
 }
 
+void TControl::SetHelpId(std::string id) { d_->helpId = std::move(id); }
+std::string TControl::HelpId() const { return d_->helpId; }
+
 }  // namespace hr::kit

@@ -40,6 +40,7 @@ struct ControlImpl {
   QPointer<QWidget> container;  // where child controls go (null: none)
   int programWrite = 0;         // > 0 while the program writes a value
   bool dying = false;           // being destroyed: no more events
+  std::string helpId;
 
   bool userAction() const { return programWrite == 0; }
 
