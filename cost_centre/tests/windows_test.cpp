@@ -185,6 +185,24 @@ TEST(SignIn, AMissingSettingsFileIsWrittenWithTheDefaults) {
   EXPECT_EQ(s.drv.Boxes().back().caption, "Error en la conexión");
 }
 
+TEST(SignIn, SettingsSavedInTheWindowAreUsedAtOnce) {
+  SignIn s;
+  fs::remove("Kolvane.ini");
+  s.drv.OnModal<WndCnfig>([&](WndCnfig& w) {
+    EXPECT_EQ(TestDriver::Get<TEdit>(w, "edtServidor").Text(), "(local)");
+    TestDriver::Type(TestDriver::Get<TEdit>(w, "edtServidor"), ".");
+    TestDriver::Type(TestDriver::Get<TEdit>(w, "edtBase"), "nomina");
+    TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, "btnGrabar"));
+  });
+  s.start();
+  s.attempt("supervisor", "super2026");
+  EXPECT_EQ(boxes(s.drv), "");
+  EXPECT_EQ(s.companies.size(), 2u);
+  hr::kit::TIni ini("Kolvane.ini");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "SERVER").asText(), ".");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "PROVIDER").asText(), "SQLOLEDB");
+}
+
 // ---- the session, for the work windows ------------------------------------------
 
 class Session : public testing::Test {
@@ -372,6 +390,24 @@ TEST_F(Session, AbsenceOfTypePWithFactorFifty) {
   EXPECT_EQ(r[4].asText(), "P");
   EXPECT_EQ(r[5].asDate(), date);
   EXPECT_EQ(r[6].asDate(), date + 1);
+
+  // A date on a rest day warns when it is left, and can still be written.
+  hr::Date sunday = date + (DiaSemana(date) == 7 ? 7 : 7 - DiaSemana(date));
+  drv_.ClearBoxes();
+  capture<WndFaltas>(108, [&](WndFaltas& w) {
+    auto& picker = TestDriver::Get<hr::kit::TDatePicker>(w, "dFecha");
+    TestDriver::SetDate(picker, sunday);
+    TestDriver::Leave(picker);
+    EXPECT_DOUBLE_EQ(w.nFactor, 0);
+    type(w, "eDias", "1");
+    type(w, "eTipo", "F");
+    grabar(w);
+  });
+  ASSERT_EQ(drv_.Boxes().size(), 1u);
+  EXPECT_EQ(drv_.Boxes()[0].text, "Estas registrando un aucentismo en el dia de descanso");
+  EXPECT_EQ(drv_.Boxes()[0].caption, "¡¡¡ Alerta !!!");
+  EXPECT_FALSE(stillOpen_);
+  EXPECT_EQ(ded("fchinicio").at(0).asDate(), sunday);
 }
 
 TEST_F(Session, DisabilityAndLoan) {
