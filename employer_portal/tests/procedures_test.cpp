@@ -241,7 +241,8 @@ TEST_F(Procedures, TheHeaderEditorSavesOnlyWhenConfirmed) {
     EXPECT_EQ(TestDriver::Get<TEdit>(w, "txtNombreEmpresa").Text(), "GRUPO O'HARA");
     w.Close();
   });
-  TestDriver::Click(TestDriver::Get<TButton>(*principal, "btnConfiguracionReportes"));
+  EXPECT_FALSE(TestDriver::Get(*principal, "btnConfiguracionReportes").Visible());
+  principal->btnConfiguracionReportesClick();
 }
 
 }  // namespace
