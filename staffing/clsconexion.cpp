@@ -44,14 +44,35 @@ bool clsConexion::Conectar() {
   }
 }
 
-void clsConexion::Ejecuta(const std::string& sql) {
+bool clsConexion::Ejecuta(const std::string& sql) {
   try {
     oCommand = hr::ado::CreateObjectAs<hr::ado::Command>("Adodb.Command");
     if (!oOdbc) throw hr::ado::AdoError("Execute", "La conexión no está abierta.", -2146824584);
     oCommand->ActiveConnection = oOdbc;
     oOdbc->Execute(sql);
+    return true;
   } catch (const hr::ado::AdoError& e) {
     MSGSTOP(hidePassword(e.operation() + "\r\n" + e.description()), "EJECUCION INCOMPLETA");
+    return false;
+  }
+}
+
+bool clsConexion::EjecutaTransaccion(const std::string& sql) {
+  auto connection = Conexion();
+  if (!connection) return false;
+  try {
+    connection->Execute("BEGIN TRANSACTION");
+    connection->Execute(sql);
+    connection->Execute("COMMIT TRANSACTION");
+    return true;
+  } catch (const hr::ado::AdoError& e) {
+    try {
+      connection->Execute("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+    } catch (const hr::ado::AdoError&) {
+      // The server already ended the transaction.
+    }
+    MSGSTOP(hidePassword(e.operation() + "\r\n" + e.description()), "EJECUCION INCOMPLETA");
+    return false;
   }
 }
 
@@ -75,13 +96,18 @@ std::vector<std::vector<hr::Value>> readAll(const std::string& sql,
 }  // namespace
 
 std::vector<std::vector<hr::Value>> clsConexion::queryRows(const std::string& sql) {
+  return queryRowsChecked(sql).value_or(std::vector<std::vector<hr::Value>>{});
+}
+
+std::optional<std::vector<std::vector<hr::Value>>> clsConexion::queryRowsChecked(
+    const std::string& sql) {
   auto connection = Conexion();
-  if (!connection) return {};
+  if (!connection) return std::nullopt;
   try {
     return readAll(sql, connection);
   } catch (const hr::ado::AdoError& e) {
     MSGSTOP(hidePassword(e.operation() + "\r\n" + e.description()), "EJECUCION INCOMPLETA");
-    return {};
+    return std::nullopt;
   }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/kit/buttons.h"
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QPixmap>
 #include <QIcon>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +30,7 @@ QString caption(const std::string& text) {
 struct ButtonImpl : detail::ControlImpl {
   QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget.data()); }
   int modalResult = 0;
+  std::string cursor;
   void setText(const std::string& t) override { button()->setText(caption(t)); }
   std::string text() const override { return ss(button()->text()); }
 };
@@ -77,6 +80,18 @@ void TButton::SetDefault(bool on) {
 void TButton::SetCancel(bool on) {
   if (on) static_cast<QAbstractButton*>(impl().widget.data())->setShortcut(Qt::Key_Escape);
 }
+
+void TButton::SetCursor(const std::string& resource) {
+  auto& d = static_cast<ButtonImpl&>(impl());
+  d.cursor = resource;
+  std::string path = App().ResourcePath(resource);
+  QPixmap picture = path.empty() ? QPixmap() : QPixmap(qs(path));
+  if (picture.isNull())
+    d.button()->unsetCursor();
+  else
+    d.button()->setCursor(QCursor(picture.scaled(32, 32, Qt::KeepAspectRatio), 0, 0));
+}
+std::string TButton::Cursor() const { return static_cast<ButtonImpl&>(impl()).cursor; }
 
 TBtnBmp::TBtnBmp(TControl* parent, std::string name) : TButton(parent, std::move(name), true) {}
 

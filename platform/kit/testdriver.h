@@ -111,7 +111,8 @@ class TestDriver {
   static void PressEnter(TControl& control);
   // Clears an edit as a user would (select all, delete), raising OnChange.
   static void ClearText(TControl& control);
-  // Buttons, check boxes, radio buttons, labels, images.
+  // Buttons, check boxes, radio buttons, labels, images; edits and masked
+  // edits (the focus moves into them, then their OnClick).
   static void Click(TControl& control);
   static void Click(TMenuItem& item);
   // Moves the focus away from the control, raising its OnExit.
@@ -153,6 +154,11 @@ class TestDriver {
   static void ProcessEvents();
   // Saves the window (or any control) as a PNG file; false on failure.
   static bool SavePng(const TControl& control, const std::string& path);
+  // The labels, buttons, check boxes and radio buttons under root (root
+  // included) whose text, in the font it is drawn in, is wider or taller
+  // than the control: one line each, "name: text (needs WxH, has WxH)".
+  // Hidden controls count too: a program may show them later.
+  static std::vector<std::string> OverflowingTexts(const TControl& root);
 
   // Kit-internal hooks.
   bool TakeBoxAnswer(BoxKind kind, const std::string& text, const std::string& caption);

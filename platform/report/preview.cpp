@@ -127,6 +127,10 @@ void TFrPreview::CreateForm() {
   lblPaginas = new hr::kit::TLabel(this, "lblPaginas");
   lblPaginas->SetBounds(x + 10, 12, 160, 20);
   oPaginas = new TReportPages(this, report_, "oPaginas");
+  oAvisos = new hr::kit::TStatusBar(this, "oAvisos");
+  std::string avisos;
+  for (auto& w : reportWarnings(report_)) avisos += (avisos.empty() ? "" : " | ") + w;
+  oAvisos->SetText(avisos.empty() ? lang_.text("preview.nowarnings") : avisos);
   lblPaginas->SetText(lang_.text("preview.pages") + ": " + std::to_string(oPaginas->PageCount()));
   btnImprimir->OnClick = [this] {
     Imprimir();
@@ -154,7 +158,7 @@ void TFrPreview::CreateForm() {
 }
 
 void TFrPreview::Acomoda() {
-  if (oPaginas) oPaginas->SetBounds(0, 40, ClientWidth(), std::max(0, ClientHeight() - 40));
+  if (oPaginas) oPaginas->SetBounds(0, 40, ClientWidth(), std::max(0, ClientHeight() - 64));
 }
 
 void TFrPreview::Imprimir() {

@@ -90,6 +90,8 @@ class Parser {
   StmtPtr dropStmt();
   bool columnDef(ColumnDef& c);
   bool tableConstraint(TableConstraint& k);
+  void references(TableConstraint& k);
+  void checkCondition(TableConstraint& k);
 
   std::string_view text_;
   std::vector<Token> toks_;

@@ -349,3 +349,44 @@ TEST(Forms, AFlatPictureButtonUnderThePointerKeepsThePictureBehindIt) {
   EXPECT_LT(middle.green(), 80);
   menu->Close();
 }
+
+namespace {
+
+class TApretado : public TForm {
+ protected:
+  void CreateForm() override {
+    SetClientSize(300, 200);
+    auto* cabe = new TLabel(this, "lblCabe");
+    cabe->SetText("Total");
+    cabe->SetBounds(10, 10, 80, 16);
+    auto* corta = new TLabel(this, "lblCorta");
+    corta->SetText("Tipo de movimiento:");
+    corta->SetBounds(10, 30, 40, 16);
+    auto* dos = new TLabel(this, "lblDosLineas");
+    dos->SetText("Total \npagado");
+    dos->SetBounds(10, 50, 80, 12);
+    auto* boton = new TButton(this, "btnLargo");
+    boton->SetText("Generar Plantilla General");
+    boton->SetBounds(10, 70, 60, 24);
+    auto* caja = new TCheckBox(this, "chkCabe");
+    caja->SetText("Activo");
+    caja->SetBounds(10, 100, 120, 20);
+    auto* oculta = new TCheckBox(this, "chkOculta");
+    oculta->SetText("Descanso");
+    oculta->SetBounds(10, 130, 30, 20);
+    oculta->SetVisible(false);
+  }
+};
+
+}  // namespace
+
+TEST(Forms, TextsWiderOrTallerThanTheirControlsAreFound) {
+  TestDriver drv;
+  auto* f = new TApretado;
+  f->Show();
+  std::vector<std::string> names;
+  for (const std::string& line : TestDriver::OverflowingTexts(*f))
+    names.push_back(line.substr(0, line.find(':')));
+  EXPECT_EQ(names, (std::vector<std::string>{"lblCorta", "lblDosLineas", "btnLargo", "chkOculta"}));
+  f->Close();
+}

@@ -118,7 +118,7 @@ TEST(Layout, UnknownObjectsAreSkippedAndTheRestPrints) {
   EXPECT_NE(warnings.find("TfrxCheckBoxView"), std::string::npos);
   EXPECT_NE(warnings.find("TfrxCrossView"), std::string::npos);
   EXPECT_NE(warnings.find("SKSTAR"), std::string::npos);
-  EXPECT_NE(warnings.find("memo M2: AutoWidth no está disponible"), std::string::npos);
+  EXPECT_EQ(warnings.find("AutoWidth"), std::string::npos);  // printed, not skipped
   PreparedReport r = layoutReport(tpl, {}, {});
   std::string t = pageText(r.pages[0]);
   EXPECT_NE(t.find("visible"), std::string::npos);
