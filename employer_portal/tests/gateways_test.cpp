@@ -370,7 +370,11 @@ TEST_F(Gateways, CommandsAnswerFalseWhenTheServerRefuses) {
   EXPECT_TRUE(nomina.ModificaPortalMarcasRecibos(1, 2, 3, 4, 2012, "impreso"));
   folder.exec("DROP PROCEDURE ModificaPortalMarcasRecibos");
   EXPECT_FALSE(nomina.ModificaPortalMarcasRecibos(1, 2, 3, 4, 2012, "impreso"));
-  EXPECT_FALSE(nomina.updateConfiguraEmail("", "", "", "", "", "", "", "", "", "", "", "", ""));
+  EXPECT_TRUE(
+      nomina.updateConfiguraEmail("smtp", "", "25", "", "", "", "N", "", "", "", "N", "N", ""));
+  folder.exec("IF OBJECT_ID('updateConfiguraMail') IS NOT NULL DROP PROCEDURE updateConfiguraMail");
+  EXPECT_FALSE(
+      nomina.updateConfiguraEmail("smtp", "", "25", "", "", "", "N", "", "", "", "N", "N", ""));
   ASSERT_EQ(driver.Boxes().size(), 2u);
   EXPECT_EQ(driver.Boxes()[0].caption, "Xailer: DataControls error");
 }

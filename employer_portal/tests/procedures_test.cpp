@@ -6,6 +6,7 @@
 #include "employer_portal/gateways/mdlempresa.h"
 #include "employer_portal/gateways/mdlnomina.h"
 #include "employer_portal/gateways/mdlrh.h"
+#include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/tacercade.h"
 #include "employer_portal/shell/tencabezadoreportes.h"
 #include "employer_portal/shell/tprincipal.h"
@@ -251,6 +252,15 @@ TEST_F(Procedures, TheHeaderEditorSavesOnlyWhenConfirmed) {
 namespace brisendal {
 namespace {
 
+class TFldPaginaDePrueba : public TFormFolder {
+ public:
+  using TFormFolder::TFormFolder;
+  void CreateForm(bool lCreate) override {
+    cText = "Kardex";
+    TFormFolder::CreateForm(lCreate);
+  }
+};
+
 TEST_F(Procedures, TheMainWindowsMenusAndUserSettings) {
   folder.write("UserData/" + hr::os::userName() + ".ini",
                "[Coors]\r\nEscalado=90\r\n[Printer]\r\nName=Matriz Nomina\r\n");
@@ -281,6 +291,14 @@ TEST_F(Procedures, TheMainWindowsMenusAndUserSettings) {
   ASSERT_EQ(driver.Boxes().size(), 2u);
   EXPECT_EQ(driver.Boxes()[0].text, "En Desarrollo.");
   EXPECT_EQ(driver.Boxes()[1].text, "Archivo no encontrado.\nManual en desarrollo.");
+
+  // A function's button and its menu item open its page once.
+  RegisterFolderPage<TFldPaginaDePrueba>("TFldKardex");
+  TestDriver::Click(TestDriver::Get<TButton>(*principal, "btnKardex"));
+  TestDriver::Click(TestDriver::Get<TButton>(*principal, "btnKardex"));
+  TestDriver::Click(*funciones->Find("Kardex"));
+  ASSERT_EQ(principal->folder()->PageCount(), 1);
+  EXPECT_EQ(principal->folder()->Page(1)->Text(), "Kardex");
 
   // The printer chosen in the set-up dialog serves every report.
   driver.AnswerPrinterSetup("Laser");
