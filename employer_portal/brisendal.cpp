@@ -2,6 +2,7 @@
 
 #include "employer_portal/gateways/mdlgeneraexcel.h"
 #include "employer_portal/gateways/statement.h"
+#include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/mdlconexion.h"
 #include "employer_portal/shell/mdlusuario.h"
 #include "employer_portal/shell/tlogin.h"
@@ -39,6 +40,7 @@ void declareSession(const hr::Value& usuario) {
   data.AddData("Encrypt");
 
   App().lAutoScale = true;
+  registerPortalPages();
 }
 
 void startBrisendal(const hr::Value& usuario) {
