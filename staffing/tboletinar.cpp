@@ -3,6 +3,8 @@
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/kit/msgbox.h"
+#include "staffing/buscadores.h"
+#include "staffing/config.h"
 #include "staffing/vacantes.h"
 
 namespace staffing {
@@ -211,7 +213,15 @@ void TBoletinar::LlenarplanTPuesto() {
 }
 
 void TBoletinar::btnBuscarClick() {
-  // The template picker fills the number and the name, then Enter loads it.
+  TBusPlantilla busca;
+  busca.CNX = CNX;
+  busca.Empresa = slotText("Empresa");
+  busca.NombreEmpresa = NombreEmpresa;
+  busca.New(this);
+  busca.ShowModal();
+  txt_no_plantilla->SetText(busca.vCodigo);
+  txt_nombre_plantilla->SetText(busca.vNombre);
+  txt_no_plantillaKeyDown(13, 0);
 }
 
 std::string TBoletinar::armaVacantes() {

@@ -1,13 +1,12 @@
 #include "staffing/vacantes.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "common/sqlliteral.h"
 #include "platform/core/text.h"
 #include "staffing/config.h"
 #include "staffing/tboletinar.h"
+#include "staffing/tautorizar.h"
 #include "staffing/tconfiguramailplantillas.h"
+#include "staffing/tproponer.h"
 #include "staffing/tpuedevervacantes.h"
 #include "staffing/treportes.h"
 #include "staffing/ventanas.h"
@@ -22,6 +21,8 @@ void registerVacancyWindows() {
                          [] { return std::make_unique<TPuedeContratarVacantes>(); });
   registerStaffingWindow("TBoletinar", [] { return std::make_unique<TBoletinar>(); });
   registerStaffingWindow("TReportes", [] { return std::make_unique<TReportes>(); });
+  registerStaffingWindow("TProponer", [] { return std::make_unique<TProponer>(); });
+  registerStaffingWindow("TAutorizar", [] { return std::make_unique<TAutorizar>(); });
 }
 
 std::string numeroSql(const std::string& text) {
@@ -35,19 +36,9 @@ std::string empresaSesion() {
   return e.empty() ? "0" : e;
 }
 
-std::string valorSql(const hr::Value& value) {
-  if (value.isNumber()) {
-    double n = value.asNumber();
-    if (!std::isfinite(n)) return "NULL";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", n);
-    std::string s = buf;
-    s.erase(s.find_last_not_of('0') + 1);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s == "-0" ? "0" : s;
-  }
-  if (value.isText()) return "'" + hr::SqlText(value.asText()) + "'";
-  return "NULL";
+std::string textoSql(const hr::Value& value) {
+  if (value.isNil()) return "NULL";
+  return "'" + hr::SqlText(value.asText()) + "'";
 }
 
 }  // namespace staffing

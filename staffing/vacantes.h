@@ -16,8 +16,8 @@ std::string numeroSql(const std::string& text);
 // The session company's number as it goes into statements ("0" when the
 // slot holds no number).
 std::string empresaSesion();
-// A value read from the database as a SQL literal: NULL, a number in its
-// plain form, or a quoted text with its quotes doubled.
-std::string valorSql(const hr::Value& value);
+// A text read from the database as a SQL literal: NULL when it is null,
+// else between quotes with its quotes doubled.
+std::string textoSql(const hr::Value& value);
 
 }  // namespace staffing
