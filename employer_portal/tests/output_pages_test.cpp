@@ -417,5 +417,20 @@ TEST_F(OutputPages, AccessLogAndPortalOptions) {
   options->Close();
 }
 
+TEST_F(OutputPages, XmlViewerShowsTheTextReadOnly) {
+  const std::string xml = "<?xml version=\"1.0\"?>\n<cfdi:Comprobante Total=\"1500.00\" Nombre=\"MUÑOZ\"/>";
+  TMuestraXML w;
+  w.datos = xml;
+  driver.OnModal<TMuestraXML>([&](TMuestraXML& shown) {
+    EXPECT_EQ(shown.txtXML->Text(), xml);
+    EXPECT_EQ(shown.Text(), "Muestra XML");
+    TestDriver::Type(*shown.txtXML, "x");
+    EXPECT_EQ(shown.txtXML->Text(), xml);
+    TestDriver::Click(TestDriver::Get(shown, "btnSalir"));
+  });
+  w.ShowModal();
+  EXPECT_EQ(driver.UnclosedModals(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace brisendal
