@@ -1,5 +1,7 @@
 #include "employer_portal/brisendal.h"
 
+#include "employer_portal/shell/folderpages.h"
+
 #include "employer_portal/gateways/mdlgeneraexcel.h"
 #include "employer_portal/gateways/statement.h"
 #include "employer_portal/shell/folderpages.h"
@@ -45,6 +47,7 @@ void declareSession(const hr::Value& usuario) {
 
 void startBrisendal(const hr::Value& usuario) {
   declareSession(usuario);
+  registerPortalPages();
   auto* login = new TLogin;
   login->New(&App());
   login->Show();
