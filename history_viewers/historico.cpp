@@ -6,6 +6,7 @@
 #include "platform/kit/application.h"
 #include "platform/kit/ini.h"
 #include "platform/kit/msgbox.h"
+#include "platform/os/paths.h"
 
 namespace history_viewers {
 
@@ -28,6 +29,7 @@ std::string EmpresaDeSesion() {
 void IniciaPrograma(const char* titulo, THistorico* ventana, const hr::Value& numempresa) {
   hr::kit::App().cTitle = titulo;
   hr::kit::App().oIcon = "Application";
+  hr::kit::App().AddResourceFolder(hr::os::programFolder() + "/res");
   AppData().AddData("oAdo");
   AppData().AddData("numempresa", numempresa);
   ventana->New(&hr::kit::App());

@@ -459,6 +459,9 @@ TEST_F(Viewers, EveryWindowsTextsFitTheirControls) {
     TestDriver::SavePng(*f, hr::os::programFolder() + "/" + f->ClassName() + ".png");
   }
   EXPECT_EQ(hr::kit::App().Forms().size(), 2u);
+  // The print buttons' picture and the window icon are drawn beside the program.
+  EXPECT_NE(hr::kit::App().ResourcePath("printer1"), "");
+  EXPECT_NE(hr::kit::App().ResourcePath("Application"), "");
 }
 
 }  // namespace
