@@ -2,6 +2,7 @@
 
 #include "employer_portal/gateways/mdlgeneraexcel.h"
 #include "employer_portal/gateways/statement.h"
+#include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/mdlconexion.h"
 #include "employer_portal/shell/mdlusuario.h"
 #include "employer_portal/shell/tlogin.h"
@@ -43,6 +44,7 @@ void declareSession(const hr::Value& usuario) {
 
 void startBrisendal(const hr::Value& usuario) {
   declareSession(usuario);
+  registerPortalPages();
   auto* login = new TLogin;
   login->New(&App());
   login->Show();

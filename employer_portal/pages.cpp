@@ -1,9 +1,10 @@
 // The portal's function pages, registered by class name for the main
 // window's OpenFolderPage. Each group of pages adds its registrations here.
+#include "employer_portal/records/tfldhistoricoincidencias.h"
 #include "employer_portal/shell/folderpages.h"
 
 namespace brisendal {
 
-void registerPortalPages() {}
+void registerPortalPages() { registerRecordPages(); }
 
 }  // namespace brisendal
