@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr int kEmployees = 300;
 constexpr int kMovementsPerEmployee = 20;
+// Money: numeric(18,2) rows summed by group through the layer, against the
+// same amounts kept as integer cents in plain SQLite.
+constexpr int kMoneyRows = 1000000;
 
 // The same payroll-like schema and rows on both sides.
 const char* const kSchemaTsql = R"(
@@ -34,6 +37,7 @@ create table empleados (empresa int, trabajador int, nombre varchar(60), sueldo 
 create table movimientos (empresa int, trabajador int, concepto int, importe numeric(12,2), fecha datetime)
 create table kolvane_per (empresa int, periodo int, trabajador int, concepto int, importe numeric(12,2),
   fecha datetime, usuario varchar(20))
+create table dinero (grupo int, importe numeric(18,2))
 )";
 
 const char* const kSchemaSqlite = R"(
@@ -46,6 +50,7 @@ create table empleados (empresa integer, trabajador integer, nombre text, sueldo
 create table movimientos (empresa integer, trabajador integer, concepto integer, importe real, fecha text);
 create table kolvane_per (empresa integer, periodo integer, trabajador integer, concepto integer, importe real,
   fecha text, usuario text);
+create table dinero (grupo integer, centavos integer);
 )";
 
 const char* const kProcedureTsql = R"(
@@ -110,6 +115,10 @@ const char* const kJoinTsql =
     "where e.empresa = 1 and m.concepto in (1, 2, 3) group by e.trabajador, e.nombre order by "
     "e.nombre";
 const char* const kJoinSqlite = kJoinTsql;
+const char* const kMoneyTsql =
+    "select grupo, sum(importe) as total, count(*) as n from dinero group by grupo order by grupo";
+const char* const kMoneySqlite =
+    "select grupo, sum(centavos) as total, count(*) as n from dinero group by grupo order by grupo";
 
 class Fixture {
  public:
@@ -138,6 +147,13 @@ class Fixture {
     }
     layer_->execute("commit");
     directExec("commit");
+    std::string rows = std::to_string(kMoneyRows);
+    layer_->execute("with n (i) as (select 1 union all select i + 1 from n where i < " + rows +
+                    ") insert into dinero select i % 50, (i % 100000) * 0.01 from n "
+                    "option (maxrecursion 0)");
+    directExec(("with recursive n (i) as (select 1 union all select i + 1 from n where i < " +
+                rows + ") insert into dinero select i % 50, i % 100000 from n")
+                   .c_str());
   }
   ~Fixture() {
     layer_.reset();
@@ -231,6 +247,8 @@ BENCHMARK_CAPTURE(layerQuery, insert, kInsertTsql)->Name("layer/insert");
 BENCHMARK_CAPTURE(sqliteQuery, insert, kInsertSqlite)->Name("sqlite/insert");
 BENCHMARK_CAPTURE(layerQuery, join, kJoinTsql)->Name("layer/join");
 BENCHMARK_CAPTURE(sqliteQuery, join, kJoinSqlite)->Name("sqlite/join");
+BENCHMARK_CAPTURE(layerQuery, money, kMoneyTsql)->Name("layer/money");
+BENCHMARK_CAPTURE(sqliteQuery, money, kMoneySqlite)->Name("sqlite/money");
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -1,5 +1,7 @@
 #include "employer_portal/brisendal.h"
 
+#include "employer_portal/shell/folderpages.h"
+
 #include "employer_portal/gateways/mdlgeneraexcel.h"
 #include "employer_portal/gateways/statement.h"
 #include "employer_portal/shell/folderpages.h"
@@ -40,6 +42,7 @@ void declareSession(const hr::Value& usuario) {
   data.AddData("Encrypt");
 
   App().lAutoScale = true;
+  registerPortalPages();
 }
 
 void startBrisendal(const hr::Value& usuario) {

@@ -1,10 +1,16 @@
 // The portal's function pages, registered by class name for the main
 // window's OpenFolderPage. Each group of pages adds its registrations here.
+#include "employer_portal/management/tfldauditoria.h"
+#include "employer_portal/management/tfldpasivo.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
 #include "employer_portal/shell/folderpages.h"
 
 namespace brisendal {
 
-void registerPortalPages() { registerRecordPages(); }
+void registerPortalPages() {
+  RegisterFolderPage<TFldPasivo>("TFldPasivo");
+  RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
+  registerRecordPages();
+}
 
 }  // namespace brisendal

@@ -82,7 +82,7 @@ struct TableRef;
 using TableRefPtr = std::shared_ptr<TableRef>;
 
 struct TableRef {
-  enum class Kind { Named, Derived, Join } kind = Kind::Named;
+  enum class Kind { Named, Derived, Join, Pivot, Unpivot, Function } kind = Kind::Named;
   Pos pos;
   std::vector<std::string> name;  // [db, schema,] table
   std::string alias;
@@ -90,6 +90,13 @@ struct TableRef {
   std::string joinType;  // "INNER", "LEFT", "RIGHT", "FULL", "CROSS"
   TableRefPtr left, right;
   ExprPtr on;
+  std::vector<std::string> columnAliases;  // AS alias (a, b) of a derived table
+  // left PIVOT (aggregate(value) FOR column IN ([a], [b])) AS alias;
+  // left UNPIVOT (value FOR column IN (a, b)) AS alias
+  ExprPtr pivotAggregate;
+  std::string pivotValue, pivotColumn;
+  std::vector<std::string> pivotIn;
+  std::vector<ExprPtr> functionArgs;  // STRING_SPLIT(text, separator)
 };
 
 struct OrderItem {
@@ -107,6 +114,9 @@ struct Select {
   std::vector<TableRefPtr> from;
   ExprPtr where;
   std::vector<ExprPtr> groupBy;
+  // ROLLUP / CUBE / GROUPING SETS: each grouping of the union; empty for
+  // a plain GROUP BY.
+  std::vector<std::vector<ExprPtr>> groupingSets;
   ExprPtr having;
   // UNION [ALL] / EXCEPT / INTERSECT, then ORDER BY for the whole
   std::vector<std::pair<std::string, SelectPtr>> unions;
@@ -202,6 +212,8 @@ enum class StmtKind {
   Raiserror,
   TryCatch,
   Use,
+  Goto,   // GOTO label (variable: the label)
+  Label,  // label: (variable: the label)
   Empty
 };
 

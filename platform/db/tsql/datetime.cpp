@@ -447,8 +447,11 @@ int datePart(DatePart p, const Stamp& s) {
       return d;
     case DatePart::Week:
       return static_cast<int>(weekIndex(s.julian) - weekIndex(julianOf(y, 1, 1))) + 1;
-    case DatePart::Weekday:
-      return Date::fromJulian(s.julian).dayOfWeek();
+    case DatePart::Weekday: {
+      // Monday 1 ... Sunday 7, then counted from the DATEFIRST day.
+      int iso = (Date::fromJulian(s.julian).dayOfWeek() + 5) % 7 + 1;
+      return (iso - dateSettings().dateFirst + 7) % 7 + 1;
+    }
     case DatePart::Hour:
       return s.msecs / 3600000;
     case DatePart::Minute:
@@ -461,14 +464,32 @@ int datePart(DatePart p, const Stamp& s) {
   return 0;
 }
 
+DateSettings& dateSettings() {
+  thread_local DateSettings settings;
+  return settings;
+}
+
+std::optional<Stamp> parseDateTime(std::string_view text) {
+  return parseDateTime(text, dateSettings().order);
+}
+
 std::string dateName(DatePart p, const Stamp& s) {
   static const char* const kMonthNames[] = {"January",   "February", "March",    "April",
                                             "May",       "June",     "July",     "August",
                                             "September", "October",  "November", "December"};
   static const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                           "Thursday", "Friday", "Saturday"};
-  if (p == DatePart::Month) return kMonthNames[datePart(p, s) - 1];
-  if (p == DatePart::Weekday) return kDayNames[datePart(p, s) - 1];
+  static const char* const kMeses[] = {"Enero",      "Febrero", "Marzo",     "Abril",
+                                       "Mayo",       "Junio",   "Julio",     "Agosto",
+                                       "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+  static const char* const kDias[] = {"Domingo", "Lunes",   "Martes", "Miércoles",
+                                      "Jueves",  "Viernes", "Sábado"};
+  bool es = dateSettings().spanish;
+  if (p == DatePart::Month) return (es ? kMeses : kMonthNames)[datePart(p, s) - 1];
+  if (p == DatePart::Weekday) {
+    int sundayFirst = Date::fromJulian(s.julian).dayOfWeek();  // 1 = Sunday
+    return (es ? kDias : kDayNames)[sundayFirst - 1];
+  }
   return std::to_string(datePart(p, s));
 }
 

@@ -17,10 +17,21 @@ struct Stamp {
 
 enum class DateOrder { DMY, MDY, YMD };
 
+// SET LANGUAGE, SET DATEFIRST and SET DATEFORMAT of the connection whose
+// batch runs on this thread (the session installs its own while it runs).
+struct DateSettings {
+  bool spanish = false;  // month and day names
+  int dateFirst = 7;     // the day DATEPART(weekday) counts as 1 (7: Sunday)
+  DateOrder order = DateOrder::DMY;
+  std::string language = "Español";
+};
+DateSettings& dateSettings();
+
 // Every text form SQL Server takes for a date-time: 'yyyymmdd', 'yyyymmdd
 // hh:mm:ss', ISO 'yyyy-mm-dd[Thh:mm:ss[.mmm]]', 'dd/mm/yyyy' (per the date
 // order), a time alone (on 1900-01-01) and '' (1900-01-01).
-std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order = DateOrder::DMY);
+std::optional<Stamp> parseDateTime(std::string_view text);
+std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order);
 std::string formatCanonical(const Stamp& s);
 // Days since 1900-01-01 (the number a datetime converts to and from).
 Stamp stampFromDays(double days);

@@ -126,6 +126,20 @@ std::optional<Decimal> decimalFromValue(const SqlValue& v) {
       return Decimal{v.i, 0};
     case SqlValue::K::Real: {
       if (!std::isfinite(v.r)) return std::nullopt;
+      // The shortest decimal of at most 15 digits that reads back as this
+      // double: found by scaling when the value is a plain amount (the
+      // common case, cheap), else by printing it.
+      static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      double a = std::fabs(v.r);
+      if (a < 1e15) {
+        for (int k = 0; k < 16; ++k) {
+          double scaled = v.r * kScales[k];
+          if (std::fabs(scaled) >= 1e15) break;
+          double whole = std::nearbyint(scaled);
+          if (whole / kScales[k] == v.r) return Decimal{static_cast<long long>(whole), k};
+        }
+      }
       char buf[64];
       std::snprintf(buf, sizeof buf, "%.*g", kExactDigits, v.r);
       return decimalFromText(buf);

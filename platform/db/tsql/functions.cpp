@@ -390,7 +390,19 @@ void addTo(sqlite3_context* ctx, sqlite3_value* v, int sign) {
     Decimal d = decimalArg(v);
     if (d.scale > acc->sum.scale) acc->sum = rescale(acc->sum, d.scale);
     if (d.scale < acc->sum.scale) d = rescale(d, acc->sum.scale);
-    acc->sum = decimalArithmetic(sign > 0 ? '+' : '-', acc->sum, d, 38, acc->sum.scale);
+    // 38 digits at most: a sum of values below 10^37 stays below 10^38
+    // whatever the order, so only large terms take the checked path.
+    static const Int128 kLimit = [] {
+      Int128 p = 1;
+      for (int k = 0; k < 37; ++k) p *= 10;
+      return p;
+    }();
+    Int128 x = d.units < 0 ? -d.units : d.units, y = acc->sum.units < 0 ? -acc->sum.units : acc->sum.units;
+    if (x < kLimit && y < kLimit) {
+      acc->sum.units += sign > 0 ? d.units : -d.units;
+    } else {
+      acc->sum = decimalArithmetic(sign > 0 ? '+' : '-', acc->sum, d, 38, acc->sum.scale);
+    }
     acc->count += sign;
     std::memcpy(sqlite3_aggregate_context(ctx, 0), static_cast<const void*>(&*acc), sizeof *acc);
   } catch (const DbError& e) {

@@ -17,11 +17,30 @@ bool isTempName(const std::vector<std::string>& parts) {
 }  // namespace
 
 Session::Flow Session::execList(std::vector<StmtPtr>& list, Frame& f) {
-  for (StmtPtr& s : list) {
-    Flow fl = exec(*s, f);
+  for (size_t i = 0; i < list.size(); ++i) {
+    Flow fl = exec(*list[i], f);
+    if (fl == Flow::Goto) {
+      // GOTO: go on after the label when this list has it, else the
+      // enclosing one looks.
+      size_t at = 0;
+      while (at < list.size() && !(list[at]->kind == StmtKind::Label &&
+                                   foldCase(list[at]->variable) == foldCase(f.gotoLabel)))
+        ++at;
+      if (at == list.size()) return fl;
+      f.gotoLabel.clear();
+      i = at;
+      continue;
+    }
     if (fl != Flow::Next) return fl;
   }
   return Flow::Next;
+}
+
+void Session::execBody(std::vector<StmtPtr>& list, Frame& f) {
+  if (execList(list, f) == Flow::Goto) {
+    throw DbError(133, "A GOTO statement references the label '" + f.gotoLabel +
+                           "' but the label has not been declared.");
+  }
 }
 
 Session::Flow Session::exec(Stmt& s, Frame& f) {
@@ -188,9 +207,39 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
     case StmtKind::SetOption: {
       const std::string& o = s.option;
       std::string v = foldCase(s.variable);
-      if (o == "DATEFORMAT" && v != "DMY")
-        unsupported("SET DATEFORMAT " + s.variable + " (dates read as dmy)", s.pos);
-      if (o == "DATEFIRST" && v != "7") unsupported("SET DATEFIRST " + s.variable, s.pos);
+      if (o == "DATEFORMAT") {
+        std::string order = v[0] == '@' ? foldCase(toText(variableValue(f, v))) : v;
+        if (order == "DMY") {
+          settings_.order = DateOrder::DMY;
+        } else if (order == "MDY") {
+          settings_.order = DateOrder::MDY;
+        } else if (order == "YMD") {
+          settings_.order = DateOrder::YMD;
+        } else {
+          throw DbError(1001, "Line 1: Invalid DATEFORMAT specified." + at(s.pos));
+        }
+      }
+      if (o == "DATEFIRST") {
+        SqlValue n = coerce(v[0] == '@' ? variableValue(f, v) : SqlValue::text(s.variable),
+                            SqlType::integer());
+        if (n.isNull() || n.i < 1 || n.i > 7) {
+          throw DbError(1005, "The DATEFIRST value " + toText(n) +
+                                  " is outside the range allowed (1 through 7)." + at(s.pos));
+        }
+        settings_.dateFirst = static_cast<int>(n.i);
+      }
+      if (o == "LANGUAGE") {
+        std::string lang = v[0] == '@' ? foldCase(toText(variableValue(f, v))) : v;
+        if (lang == "US_ENGLISH" || lang == "ENGLISH") {
+          settings_ = DateSettings{false, 7, DateOrder::MDY, "us_english"};
+        } else if (lang == "ESPAÑOL" || lang == "SPANISH") {
+          settings_ = DateSettings{true, 1, DateOrder::DMY, "Español"};
+        } else {
+          unsupported("SET LANGUAGE " + s.variable + " (us_english and Español are known)",
+                      s.pos);
+        }
+      }
+      dateSettings() = settings_;
       if (o == "ROWCOUNT") {
         // SET ROWCOUNT n: queries stop after n rows; 0 lifts the limit.
         SqlValue n = s.variable.empty() || s.variable[0] != '@'
@@ -209,7 +258,7 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         checkDeadline();
         Flow fl = exec(*s.thenStmt, f);
         if (fl == Flow::Break) break;
-        if (fl == Flow::Return) return fl;
+        if (fl == Flow::Return || fl == Flow::Goto) return fl;
       }
       return Flow::Next;
     case StmtKind::Block:
@@ -244,6 +293,11 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         return fl;
       }
     }
+    case StmtKind::Goto:
+      f.gotoLabel = s.variable;
+      return Flow::Goto;
+    case StmtKind::Label:
+      return Flow::Next;
     case StmtKind::Use:
       if (foldCase(s.target.back()) != foldCase(catalog_->database())) {
         unsupported("USE of another database (open a connection to it)", s.pos);

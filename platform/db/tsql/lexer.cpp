@@ -102,7 +102,7 @@ class Lexer {
           }
         }
         if (t.text.empty()) {
-          if (std::string_view("(),.;+-*/%=<>&|^~").find(static_cast<char>(c)) ==
+          if (std::string_view("(),.;:+-*/%=<>&|^~").find(static_cast<char>(c)) ==
               std::string_view::npos) {
             syntaxError(std::string(1, static_cast<char>(c)), pos_);
           }

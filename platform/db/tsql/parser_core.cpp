@@ -106,6 +106,8 @@ std::string Parser::optionalAlias() {
     }
     fail();
   }
+  // PIVOT / UNPIVOT after a table are clauses, not its alias.
+  if ((cur().isWord("PIVOT") || cur().isWord("UNPIVOT")) && ahead(1).isSymbol("(")) return "";
   if (isNameToken(cur())) return next().text;
   return "";
 }

@@ -91,6 +91,8 @@ class Parser {
   bool columnDef(ColumnDef& c);
   bool tableConstraint(TableConstraint& k);
   void references(TableConstraint& k);
+  void groupBy(Select& s);
+  void derivedAlias(TableRef& r);
   void checkCondition(TableConstraint& k);
 
   std::string_view text_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "platform/db/tsql/parser_impl.h"
@@ -122,12 +123,105 @@ SelectPtr Parser::selectCore() {
   if (word("GROUP") && ahead(1).isWord("BY")) {
     next();
     next();
-    do {
-      s->groupBy.push_back(expr());
-    } while (acceptSymbol(","));
+    groupBy(*s);
   }
   if (acceptWord("HAVING")) s->having = expr();
   return s;
+}
+
+// GROUP BY a, ROLLUP (b, c), CUBE (...), GROUPING SETS ((...), ()),
+// [WITH ROLLUP | WITH CUBE]: the plain list in groupBy, and when any of the
+// others is written, every grouping the query unions in groupingSets.
+void Parser::groupBy(Select& s) {
+  using Sets = std::vector<std::vector<ExprPtr>>;
+  std::vector<Sets> elements;
+  bool special = false;
+  auto list = [&]() {
+    std::vector<ExprPtr> out;
+    expectSymbol("(");
+    if (acceptSymbol(")")) return out;
+    do {
+      out.push_back(expr());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    return out;
+  };
+  auto rollup = [](const std::vector<ExprPtr>& l) {
+    Sets sets;
+    for (size_t n = l.size() + 1; n-- > 0;) sets.emplace_back(l.begin(), l.begin() + n);
+    return sets;
+  };
+  auto cube = [](const std::vector<ExprPtr>& l) {
+    Sets sets;
+    size_t n = l.size();
+    for (size_t mask = (size_t{1} << n); mask-- > 0;) {
+      std::vector<ExprPtr> set;
+      for (size_t k = 0; k < n; ++k) {
+        if (mask & (size_t{1} << (n - 1 - k))) set.push_back(l[k]);
+      }
+      sets.push_back(set);
+    }
+    return sets;
+  };
+  do {
+    if (word("ROLLUP") && ahead(1).isSymbol("(")) {
+      next();
+      elements.push_back(rollup(list()));
+      special = true;
+    } else if (word("CUBE") && ahead(1).isSymbol("(")) {
+      next();
+      elements.push_back(cube(list()));
+      special = true;
+    } else if (word("GROUPING") && ahead(1).isWord("SETS")) {
+      next();
+      next();
+      expectSymbol("(");
+      Sets sets;
+      do {
+        if (symbol("(")) {
+          sets.push_back(list());
+        } else {
+          sets.push_back({expr()});
+        }
+      } while (acceptSymbol(","));
+      expectSymbol(")");
+      elements.push_back(sets);
+      special = true;
+    } else {
+      elements.push_back(Sets{{expr()}});
+    }
+  } while (acceptSymbol(","));
+  if (word("WITH") && (ahead(1).isWord("ROLLUP") || ahead(1).isWord("CUBE"))) {
+    next();
+    bool isCube = next().isWord("CUBE");
+    std::vector<ExprPtr> plain;
+    for (const Sets& e : elements) {
+      for (const ExprPtr& x : e.front()) plain.push_back(x);
+    }
+    elements = {isCube ? cube(plain) : rollup(plain)};
+    special = true;
+  }
+  Sets all{{}};
+  for (const Sets& e : elements) {
+    Sets next;
+    for (const auto& left : all) {
+      for (const auto& right : e) {
+        std::vector<ExprPtr> set = left;
+        set.insert(set.end(), right.begin(), right.end());
+        next.push_back(set);
+      }
+    }
+    all = std::move(next);
+  }
+  for (const Sets& e : elements) {
+    for (const auto& set : e) {
+      for (const ExprPtr& x : set) {
+        if (std::find(s.groupBy.begin(), s.groupBy.end(), x) == s.groupBy.end())
+          s.groupBy.push_back(x);
+      }
+    }
+  }
+  if (special) s.groupingSets = std::move(all);
 }
 
 std::vector<TableRefPtr> Parser::fromList() {
@@ -140,6 +234,34 @@ std::vector<TableRefPtr> Parser::fromList() {
 
 TableRefPtr Parser::tableSource() {
   TableRefPtr left = tablePrimary();
+  while ((word("PIVOT") || word("UNPIVOT")) && ahead(1).isSymbol("(")) {
+    auto p = std::make_shared<TableRef>();
+    p->pos = cur().pos;
+    p->kind = next().isWord("PIVOT") ? TableRef::Kind::Pivot : TableRef::Kind::Unpivot;
+    p->left = left;
+    expectSymbol("(");
+    if (p->kind == TableRef::Kind::Pivot) {
+      p->pivotAggregate = expr();
+    } else {
+      p->pivotValue = simpleName();
+    }
+    expectWord("FOR");
+    p->pivotColumn = simpleName();
+    expectWord("IN");
+    expectSymbol("(");
+    do {
+      if (cur().kind == Tok::Number) {
+        p->pivotIn.push_back(next().text);
+      } else {
+        p->pivotIn.push_back(simpleName());
+      }
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    expectSymbol(")");
+    p->alias = optionalAlias();
+    if (p->alias.empty()) fail();
+    left = p;
+  }
   for (;;) {
     std::string type;
     Pos p = cur().pos;
@@ -176,6 +298,18 @@ TableRefPtr Parser::tableSource() {
   }
 }
 
+// AS alias [(column, ...)] after a derived table or VALUES rows.
+void Parser::derivedAlias(TableRef& r) {
+  r.alias = optionalAlias();
+  if (r.alias.empty()) fail();
+  if (acceptSymbol("(")) {
+    do {
+      r.columnAliases.push_back(simpleName());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+  }
+}
+
 TableRefPtr Parser::tablePrimary() {
   auto r = std::make_shared<TableRef>();
   r->pos = cur().pos;
@@ -185,9 +319,32 @@ TableRefPtr Parser::tablePrimary() {
       r->kind = TableRef::Kind::Derived;
       r->derived = select();
       expectSymbol(")");
-      r->alias = optionalAlias();
-      if (r->alias.empty()) fail();
-      if (symbol("(")) unsupported("column list after a derived table", cur().pos);
+      derivedAlias(*r);
+      return r;
+    }
+    if (word("VALUES")) {
+      // (VALUES (1, 'a'), (2, 'b')) AS v (n, t): the rows as a UNION ALL.
+      next();
+      r->kind = TableRef::Kind::Derived;
+      SelectPtr first;
+      do {
+        auto row = std::make_shared<Select>();
+        row->pos = cur().pos;
+        expectSymbol("(");
+        do {
+          SelectItem it;
+          it.expr = expr();
+          row->items.push_back(it);
+        } while (acceptSymbol(","));
+        expectSymbol(")");
+        if (!first)
+          first = row;
+        else
+          first->unions.emplace_back("UNION ALL", row);
+      } while (acceptSymbol(","));
+      expectSymbol(")");
+      r->derived = first;
+      derivedAlias(*r);
       return r;
     }
     TableRefPtr inner = tableSource();
@@ -198,6 +355,17 @@ TableRefPtr Parser::tablePrimary() {
   bool hint = symbol("(") && (ahead(1).isWord("NOLOCK") || ahead(1).isWord("READPAST") ||
                               ahead(1).isWord("ROWLOCK") || ahead(1).isWord("UPDLOCK") ||
                               ahead(1).isWord("HOLDLOCK") || ahead(1).isWord("READUNCOMMITTED"));
+  if (symbol("(") && !hint && r->name.size() == 1 && foldCase(r->name[0]) == "STRING_SPLIT") {
+    next();
+    r->kind = TableRef::Kind::Function;
+    do {
+      r->functionArgs.push_back(expr());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+    r->alias = optionalAlias();
+    if (r->alias.empty()) r->alias = "STRING_SPLIT";
+    return r;
+  }
   if (symbol("(") && !hint)
     unsupported("table-valued function '" + r->name.back() + "'", cur().pos);
   r->alias = optionalAlias();

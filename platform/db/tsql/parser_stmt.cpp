@@ -137,7 +137,19 @@ StmtPtr Parser::statement(bool batchStart) {
   if (t.isWord("OPEN") || t.isWord("FETCH") || t.isWord("CLOSE") || t.isWord("DEALLOCATE")) {
     return cursorStmt();
   }
-  if (t.isWord("GOTO") || t.isWord("MERGE") || t.isWord("GRANT") || t.isWord("DENY") ||
+  if (t.isWord("GOTO") && ahead(1).kind == Tok::Word) {
+    next();
+    auto s = makeStmt(StmtKind::Goto, p);
+    s->variable = next().text;
+    return s;
+  }
+  if (t.kind == Tok::Word && !isReserved(t) && ahead(1).isSymbol(":")) {
+    auto s = makeStmt(StmtKind::Label, p);
+    s->variable = next().text;
+    next();
+    return s;
+  }
+  if (t.isWord("MERGE") || t.isWord("GRANT") || t.isWord("DENY") ||
       t.isWord("REVOKE") || t.isWord("WAITFOR")) {
     unsupported("statement " + foldCase(t.text), p);
   }

@@ -67,7 +67,7 @@ void Session::execDynamic(const std::string& sql, Frame& f) {
   inner.batch = batch.get();
   inner.depth = f.depth + 1;
   try {
-    execList(batch->statements, inner);
+    execBody(batch->statements, inner);
   } catch (...) {
     dropFrameTables(inner);
     throw;
@@ -165,7 +165,7 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   }
   auto dropTemps = [&]() { dropFrameTables(inner); };
   try {
-    execList(def.body, inner);
+    execBody(def.body, inner);
   } catch (...) {
     dropTemps();
     throw;
@@ -246,7 +246,7 @@ void Session::execSpExecuteSql(Stmt& s, Frame& f) {
     }
   }
   try {
-    execList(batch->statements, inner);
+    execBody(batch->statements, inner);
   } catch (...) {
     dropFrameTables(inner);
     throw;

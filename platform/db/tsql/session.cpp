@@ -231,11 +231,11 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
   if (name == "@@FETCH_STATUS") return SqlValue::integer(fetchStatus_);
   if (name == "@@SPID") return SqlValue::integer(51);
   if (name == "@@NESTLEVEL") return SqlValue::integer(f.depth);
-  if (name == "@@DATEFIRST") return SqlValue::integer(7);
+  if (name == "@@DATEFIRST") return SqlValue::integer(settings_.dateFirst);
   if (name == "@@VERSION")
     return SqlValue::text(std::string("Embedded T-SQL engine on SQLite ") + sqlite3_libversion());
   if (name == "@@SERVERNAME") return SqlValue::text(catalog_->folder());
-  if (name == "@@LANGUAGE") return SqlValue::text("Español");
+  if (name == "@@LANGUAGE") return SqlValue::text(settings_.language);
   if (name == "@@PROCID")
     return SqlValue::integer(f.procedure.empty() ? 0 : objectIdOf(f.procedure));
   if (!caught_) return SqlValue::null();
@@ -480,6 +480,12 @@ ResultSet Session::run(std::string_view text) {
   }
   if (catalog_->refreshIfChanged()) ++generation_;
   std::shared_ptr<Batch> batch = parsed(std::string(text));
+  // The connection's language and date settings hold while its batch runs.
+  struct Install {
+    DateSettings saved = dateSettings();
+    explicit Install(const DateSettings& mine) { dateSettings() = mine; }
+    ~Install() { dateSettings() = saved; }
+  } install(settings_);
   Frame f;
   f.batch = batch.get();
   for (size_t k = 1; k < batch->statements.size(); ++k) {
@@ -489,7 +495,7 @@ ResultSet Session::run(std::string_view text) {
     }
   }
   try {
-    execList(batch->statements, f);
+    execBody(batch->statements, f);
   } catch (...) {
     f.tempTables.clear();  // #tables of a batch live on with the connection
     dropFrameTables(f);

@@ -18,6 +18,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/tsql/ast.h"
 #include "platform/db/tsql/catalog.h"
+#include "platform/db/tsql/datetime.h"
 #include "platform/db/tsql/translator.h"
 
 namespace hr::db::tsql {
@@ -59,6 +60,7 @@ struct Frame {
   int depth = 0;
   long long returnValue = 0;
   std::string procedure;
+  std::string gotoLabel;  // the label a GOTO is looking for
 };
 
 class Session {
@@ -73,10 +75,12 @@ class Session {
   void setTimeout(int seconds) { timeoutSeconds_ = seconds; }
 
  private:
-  enum class Flow { Next, Break, Continue, Return };
+  enum class Flow { Next, Break, Continue, Return, Goto };
 
   std::shared_ptr<Batch> parsed(const std::string& text);
   Flow execList(std::vector<StmtPtr>& list, Frame& f);
+  // A whole batch or procedure body: a GOTO whose label is nowhere is 133.
+  void execBody(std::vector<StmtPtr>& list, Frame& f);
   Flow exec(Stmt& s, Frame& f);
   void execProcedure(Stmt& s, Frame& f);
   void execDynamic(const std::string& sql, Frame& f);
@@ -127,6 +131,7 @@ class Session {
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
   long long rowLimit_ = 0;  // SET ROWCOUNT
+  DateSettings settings_;   // SET LANGUAGE / DATEFIRST / DATEFORMAT
   int timeoutSeconds_ = 0;
   std::chrono::steady_clock::time_point deadline_;
   bool hasDeadline_ = false;

@@ -41,6 +41,7 @@ Compiled Translator::insert(Stmt& s) {
   head += ") ";
   Compiled c;
   if (s.select) {
+    maxRecursion_ = s.select->maxRecursion >= 0 ? s.select->maxRecursion : 100;
     std::vector<SqlType> targets;
     for (const ColumnInfo* ci : cols) targets.push_back(ci->type);
     c.sql.push_back(head + selectSql(*s.select, nullptr, &targets));

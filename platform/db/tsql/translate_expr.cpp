@@ -219,6 +219,10 @@ std::string Translator::textCollation(const Expr& e) {
 }
 
 std::string Translator::expr(Expr& e) {
+  if (nulledByGrouping(e)) {
+    collatedExpr(e);  // for its type
+    return "NULL";
+  }
   if (!e.collation.empty()) {
     std::string name = sqliteCollation(e.collation, e.pos);
     std::string inner = collatedExpr(e);

@@ -9,6 +9,15 @@
 
 namespace hr::db::tsql {
 
+// A numeric or money value as the text SQL Server makes of it (its scale,
+// money with two places); other values unchanged.
+std::string decimalAsText(const SqlType& t, const std::string& sql) {
+  if (t.kind != Kind::Decimal && t.kind != Kind::Money) return sql;
+  return "hr_cast(" + sql + "," + std::to_string(kindCode(SqlType::text())) + "," +
+         std::to_string(t.kind == Kind::Money ? 102 : 100 + t.scale) + ",0," +
+         std::to_string(kindCode(t)) + ")";
+}
+
 struct FunctionRegistry {
   struct Call {
     Translator& t;
@@ -124,8 +133,17 @@ struct FunctionRegistry {
     add("REPLICATE", 2, 2, textFn("hr_replicate"));
     add("REVERSE", 1, 1, textFn("hr_reverse"));
     add("STR", 1, 3, textFn("hr_str"));
-    add("CONCAT", 2, 64, textFn("hr_concat"));
-    add("CONCAT_WS", 3, 64, textFn("hr_concat_ws"));
+    // numeric and money keep their places when they become text.
+    auto concatFn = [](const char* fn) {
+      return [fn](Call& c) {
+        c.e.type = SqlType::text();
+        std::vector<std::string> x = c.a;
+        for (size_t k = 0; k < x.size(); ++k) x[k] = decimalAsText(c.type(k), x[k]);
+        return std::string(fn) + "(" + join(x) + ")";
+      };
+    };
+    add("CONCAT", 2, 64, concatFn("hr_concat"));
+    add("CONCAT_WS", 3, 64, concatFn("hr_concat_ws"));
     add("STUFF", 4, 4, textFn("hr_stuff"));
     add("QUOTENAME", 1, 2, textFn("hr_quotename"));
     add("CHOOSE", 2, 64, [](Call& c) {
@@ -269,7 +287,7 @@ bool isAggregateName(const std::string& fn) {
 }  // namespace
 
 bool isBuiltinFunction(const std::string& name) {
-  return isAggregateName(name) || registry().entries.count(name) > 0;
+  return isAggregateName(name) || name == "GROUPING" || registry().entries.count(name) > 0;
 }
 
 bool isWindowFunction(const std::string& fn) {
@@ -287,7 +305,15 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
   if (e.star || e.args.size() != 1) {
     throw DbError(174, "The " + fn + " function requires 1 argument(s)." + at(e.pos));
   }
-  std::string x = expr(*e.args[0]);
+  ++aggregateDepth_;
+  std::string x;
+  try {
+    x = expr(*e.args[0]);
+  } catch (...) {
+    --aggregateDepth_;
+    throw;
+  }
+  --aggregateDepth_;
   const SqlType& t = e.args[0]->type;
   std::string d = e.distinct ? "DISTINCT " : "";
   if (fn == "COUNT" || fn == "COUNT_BIG") {
@@ -394,6 +420,21 @@ std::string Translator::function(Expr& e) {
       fn == "MAX" || fn == "STDEV" || fn == "VAR") {
     return aggregate(e, fn);
   }
+  if (fn == "GROUPING") {
+    if (e.args.size() != 1)
+      throw DbError(174, "The GROUPING function requires 1 argument(s)." + at(e.pos));
+    bool nulled = false;
+    for (const Expr* g : nulledGroups_) nulled = nulled || g == e.args[0].get();
+    if (!nulled) {
+      int saved = aggregateDepth_;
+      aggregateDepth_ = 0;
+      nulled = nulledByGrouping(*e.args[0]);
+      aggregateDepth_ = saved;
+    }
+    e.type = SqlType::integer();
+    e.type.name = "tinyint";
+    return nulled ? "1" : "0";
+  }
   if (fn == "STRING_AGG") {
     if (e.args.size() != 2)
       throw DbError(174, "The STRING_AGG function requires 2 argument(s)." + at(e.pos));
@@ -405,15 +446,7 @@ std::string Translator::function(Expr& e) {
       if (e.windowDesc[k]) desc |= 1LL << k;
     }
     e.type = SqlType::text();
-    if (e.args[0]->type.kind == Kind::Decimal || e.args[0]->type.kind == Kind::Money) {
-      Expr probe;
-      probe.kind = ExprKind::Function;
-      probe.type = e.args[0]->type;
-      v = coerceTo(probe, v, SqlType::text());
-      v = "hr_cast(" + v + "," + std::to_string(kindCode(SqlType::text())) + "," +
-          std::to_string(e.args[0]->type.kind == Kind::Money ? 102 : 100 + e.args[0]->type.scale) +
-          ",0," + std::to_string(kindCode(e.args[0]->type)) + ")";
-    }
+    v = decimalAsText(e.args[0]->type, v);
     return "hr_string_agg(" + v + "," + sep + "," + std::to_string(desc) + keys + ")";
   }
   auto it = registry.entries.find(fn);

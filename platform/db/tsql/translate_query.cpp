@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -230,6 +231,116 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
   return quoteIdent(t.schema) + "." + quoteIdent(t.name) + " AS " + quoteIdent(src.alias);
 }
 
+// PIVOT: the source grouped by its other columns, one aggregate of the
+// value per listed column value. UNPIVOT: one row per listed column whose
+// value is not NULL.
+std::string Translator::pivotSql(TableRef& r, Scope& scope) {
+  Scope probe;
+  fromSql(*r.left, probe);
+  std::vector<ColumnInfo> columns;
+  for (const Source& s : probe.sources) {
+    for (const ColumnInfo& c : s.columns) columns.push_back(c);
+  }
+  auto column = [&](const std::string& name) {
+    auto e = std::make_shared<Expr>();
+    e->kind = ExprKind::Column;
+    e->pos = r.pos;
+    e->parts = {name};
+    return e;
+  };
+  auto named = [&](const std::string& n, const std::vector<std::string>& except) {
+    for (const std::string& x : except) {
+      if (foldCase(x) == foldCase(n)) return false;
+    }
+    return true;
+  };
+  auto select = std::make_shared<Select>();
+  select->pos = r.pos;
+  select->from = {r.left};
+  if (r.kind == TableRef::Kind::Pivot) {
+    Expr& agg = *r.pivotAggregate;
+    if (agg.kind != ExprKind::Function || agg.args.size() != 1 ||
+        agg.args[0]->kind != ExprKind::Column) {
+      unsupported("PIVOT of other than an aggregate of one column", r.pos);
+    }
+    std::string value = agg.args[0]->parts.back();
+    for (const ColumnInfo& c : columns) {
+      if (!named(c.name, {value, r.pivotColumn})) continue;
+      SelectItem it;
+      it.expr = column(c.name);
+      select->items.push_back(it);
+      select->groupBy.push_back(column(c.name));
+    }
+    for (const std::string& in : r.pivotIn) {
+      auto when = std::make_shared<Expr>();
+      when->kind = ExprKind::Compare;
+      when->op = "=";
+      when->pos = r.pos;
+      auto lit = std::make_shared<Expr>();
+      lit->kind = ExprKind::Literal;
+      lit->pos = r.pos;
+      lit->value = SqlValue::text(in);
+      lit->type = SqlType::text();
+      when->args = {column(r.pivotColumn), lit};
+      auto pick = std::make_shared<Expr>();
+      pick->kind = ExprKind::Case;
+      pick->pos = r.pos;
+      pick->args = {when, column(value)};
+      auto call = std::make_shared<Expr>(agg);
+      call->args = {pick};
+      SelectItem it;
+      it.expr = call;
+      it.alias = in;
+      select->items.push_back(it);
+    }
+  } else {
+    std::vector<std::string> except = r.pivotIn;
+    SelectPtr last;
+    for (const std::string& in : r.pivotIn) {
+      auto part = std::make_shared<Select>();
+      part->pos = r.pos;
+      part->from = {r.left};
+      for (const ColumnInfo& c : columns) {
+        if (!named(c.name, except)) continue;
+        SelectItem it;
+        it.expr = column(c.name);
+        part->items.push_back(it);
+      }
+      auto lit = std::make_shared<Expr>();
+      lit->kind = ExprKind::Literal;
+      lit->pos = r.pos;
+      lit->value = SqlValue::text(in);
+      lit->type = SqlType::text();
+      SelectItem name;
+      name.expr = lit;
+      name.alias = r.pivotColumn;
+      part->items.push_back(name);
+      SelectItem value;
+      value.expr = column(in);
+      value.alias = r.pivotValue;
+      part->items.push_back(value);
+      auto notNull = std::make_shared<Expr>();
+      notNull->kind = ExprKind::IsNull;
+      notNull->negated = true;
+      notNull->pos = r.pos;
+      notNull->args = {column(in)};
+      part->where = notNull;
+      if (!last) {
+        select = part;
+        last = part;
+      } else {
+        select->unions.emplace_back("UNION ALL", part);
+      }
+    }
+  }
+  TableRef derived;
+  derived.kind = TableRef::Kind::Derived;
+  derived.pos = r.pos;
+  derived.alias = r.alias;
+  derived.derived = select;
+  return fromSql(derived, scope);
+}
+
 std::string Translator::fromSql(TableRef& r, Scope& scope) {
   switch (r.kind) {
     case TableRef::Kind::Named: {
@@ -238,12 +349,46 @@ std::string Translator::fromSql(TableRef& r, Scope& scope) {
       scope.sources.push_back(std::move(src));
       return sql;
     }
+    case TableRef::Kind::Function: {
+      // STRING_SPLIT(text, separator): one row per piece, column value.
+      if (r.functionArgs.size() != 2)
+        throw DbError(174, "The STRING_SPLIT function requires 2 argument(s)." + at(r.pos));
+      std::string text = expr(*r.functionArgs[0]), sep = expr(*r.functionArgs[1]);
+      Source src;
+      src.alias = r.alias;
+      src.table = r.alias;
+      src.columns = {ColumnInfo{"value", SqlType::text()}};
+      scope.sources.push_back(std::move(src));
+      return "(WITH RECURSIVE _hr_split(value, rest, sep) AS (SELECT NULL, " + text + " || " + sep +
+             ", " + sep +
+             " UNION ALL SELECT substr(rest, 1, instr(rest, sep) - 1), substr(rest, instr(rest, "
+             "sep) + length(sep)), sep FROM _hr_split WHERE rest <> '' AND length(sep) > 0) "
+             "SELECT value FROM _hr_split WHERE value IS NOT NULL) AS " +
+             quoteIdent(r.alias);
+    }
+    case TableRef::Kind::Pivot:
+    case TableRef::Kind::Unpivot:
+      return pivotSql(r, scope);
     case TableRef::Kind::Derived: {
       std::vector<OutColumn> cols;
       std::string sub = selectSql(*r.derived, &cols);
       Source src;
       src.alias = r.alias;
       src.table = r.alias;
+      if (!r.columnAliases.empty()) {
+        if (r.columnAliases.size() != cols.size()) {
+          throw DbError(8158, "'" + r.alias +
+                                  "' has more or fewer columns than were specified in the "
+                                  "column list." +
+                                  at(r.pos));
+        }
+        std::string names;
+        for (size_t k = 0; k < cols.size(); ++k) {
+          cols[k].name = r.columnAliases[k];
+          names += (k ? ", " : "") + quoteIdent(cols[k].name);
+        }
+        sub = "WITH _hr_cols (" + names + ") AS (" + sub + ") SELECT * FROM _hr_cols";
+      }
       for (const OutColumn& c : cols) {
         if (c.name.empty()) {
           throw DbError(
@@ -418,7 +563,7 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
                                                           ? 100 + cols[k].type.scale
                                                           : 0) +
                                        ",0," + std::to_string(kindCode(cols[k].type)) + "),'')"
-                                 : "hr_xmltext(" + items[k] + ")";
+                                 : "hr_xmltext(" + decimalAsText(cols[k].type, items[k]) + ")";
       if (bare) {
         row += (row.empty() ? "" : " || ") + v;
       } else {
@@ -489,8 +634,125 @@ std::string Translator::orderSql(Select& s, Scope& scope) {
   return sql;
 }
 
+namespace {
+
+// The same expression written twice (a grouping column in the select list):
+// columns match by name, qualified or not.
+bool sameExpr(const Expr& a, const Expr& b) {
+  if (a.kind != b.kind || foldCase(a.op) != foldCase(b.op) || a.args.size() != b.args.size())
+    return false;
+  if (a.kind == ExprKind::Column) {
+    if (foldCase(a.parts.back()) != foldCase(b.parts.back())) return false;
+    if (a.parts.size() > 1 && b.parts.size() > 1 &&
+        foldCase(a.parts[a.parts.size() - 2]) != foldCase(b.parts[b.parts.size() - 2]))
+      return false;
+    return true;
+  }
+  if (a.kind == ExprKind::Literal) {
+    return a.value.k == b.value.k && a.value.i == b.value.i && a.value.r == b.value.r &&
+           a.value.s == b.value.s;
+  }
+  if (a.select || b.select) return false;
+  for (size_t k = 0; k < a.args.size(); ++k) {
+    if (!a.args[k] != !b.args[k]) return false;
+    if (a.args[k] && !sameExpr(*a.args[k], *b.args[k])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ORDER BY over combined queries: the position of the result column an
+// item names (by number or name), "" when it names none.
+std::string resultColumn(const OrderItem& o, const std::vector<OutColumn>& cols) {
+  std::string x;
+  if (o.expr->kind == ExprKind::Literal && o.expr->value.k == SqlValue::K::Int) {
+    x = std::to_string(o.expr->value.i);
+  } else if (o.expr->kind == ExprKind::Column) {
+    std::string f = foldCase(o.expr->parts.back());
+    for (size_t c = 0; c < cols.size(); ++c) {
+      if (foldCase(cols[c].name) == f) x = std::to_string(c + 1);
+    }
+  }
+  return x;
+}
+
+bool Translator::nulledByGrouping(const Expr& e) const {
+  if (nulledGroups_.empty() || aggregateDepth_ > 0) return false;
+  for (const Expr* g : nulledGroups_) {
+    if (sameExpr(e, *g)) return true;
+  }
+  return false;
+}
+
+// ROLLUP, CUBE and GROUPING SETS: one grouped query per grouping, the
+// columns it does not group by NULL, put together with UNION ALL.
+std::string Translator::groupingSetsSql(Select& s, std::vector<OutColumn>* out,
+                                        const std::vector<SqlType>* targets) {
+  if (!s.unions.empty()) unsupported("ROLLUP, CUBE or GROUPING SETS with UNION", s.pos);
+  std::vector<ExprPtr> all = s.groupBy;
+  std::vector<std::vector<ExprPtr>> sets = s.groupingSets;
+  std::vector<OrderItem> order = s.orderBy;
+  ExprPtr top = s.top;
+  auto restore = [&]() {
+    s.groupBy = all;
+    s.groupingSets = sets;
+    s.orderBy = order;
+    s.top = top;
+    nulledGroups_.clear();
+  };
+  std::vector<std::string>* assign = assign_;
+  assign_ = nullptr;
+  std::string sql;
+  std::vector<OutColumn> cols;
+  try {
+    s.groupingSets.clear();
+    s.orderBy.clear();
+    s.top = nullptr;
+    for (size_t k = 0; k < sets.size(); ++k) {
+      nulledGroups_.clear();
+      for (const ExprPtr& g : all) {
+        if (std::find(sets[k].begin(), sets[k].end(), g) == sets[k].end())
+          nulledGroups_.push_back(g.get());
+      }
+      s.groupBy = sets[k];
+      std::vector<OutColumn> more;
+      std::string core = coreSql(s, &more, targets, k == 0 ? assign : nullptr);
+      sql += (k ? " UNION ALL " : "") + core;
+      if (k == 0) {
+        cols = more;
+      } else {
+        for (size_t c = 0; c < cols.size() && c < more.size(); ++c) {
+          if (!cols[c].type.known()) cols[c].type = more[c].type;
+        }
+      }
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  if (!order.empty()) {
+    sql = "SELECT * FROM (" + sql + ") ORDER BY ";
+    for (size_t k = 0; k < order.size(); ++k) {
+      OrderItem& o = order[k];
+      std::string x = resultColumn(o, cols);
+      if (x.empty()) {
+        unsupported("ORDER BY of ROLLUP, CUBE or GROUPING SETS by other than a result column",
+                    o.expr->pos);
+      }
+      if (k < cols.size() && cols[std::stoul(x) - 1].type.isText()) x += " COLLATE TSQL";
+      sql += (k ? ", " : "") + x + (o.desc ? " DESC" : "");
+    }
+  }
+  if (top) sql += " LIMIT " + expr(*top);
+  if (out) *out = std::move(cols);
+  return sql;
+}
+
 std::string Translator::selectSql(Select& s, std::vector<OutColumn>* out,
                                   const std::vector<SqlType>* targets) {
+  if (!s.groupingSets.empty()) return groupingSetsSql(s, out, targets);
   std::vector<OutColumn> cols;
   std::vector<std::string>* assign = assign_;
   assign_ = nullptr;
@@ -510,15 +772,7 @@ std::string Translator::selectSql(Select& s, std::vector<OutColumn>* out,
     sql += " ORDER BY ";
     for (size_t k = 0; k < s.orderBy.size(); ++k) {
       OrderItem& o = s.orderBy[k];
-      std::string x;
-      if (o.expr->kind == ExprKind::Literal && o.expr->value.k == SqlValue::K::Int) {
-        x = std::to_string(o.expr->value.i);
-      } else if (o.expr->kind == ExprKind::Column) {
-        std::string f = foldCase(o.expr->parts.back());
-        for (size_t c = 0; c < cols.size(); ++c) {
-          if (foldCase(cols[c].name) == f) x = std::to_string(c + 1);
-        }
-      }
+      std::string x = resultColumn(o, cols);
       if (x.empty()) {
         throw DbError(104,
                       "ORDER BY items must appear in the select list if the statement "

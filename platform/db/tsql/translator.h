@@ -111,6 +111,7 @@ class Translator {
   std::string coreSql(Select& s, std::vector<OutColumn>* out, const std::vector<SqlType>* targets,
                       std::vector<std::string>* assign);
   std::string fromSql(TableRef& r, Scope& scope);
+  std::string pivotSql(TableRef& r, Scope& scope);
   std::string sourceFor(const std::vector<std::string>& name, const std::string& alias,
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);
@@ -141,7 +142,14 @@ class Translator {
     bool anchorOnly = false;
   };
   std::map<std::string, RecursiveCte> recursive_;
-  int maxRecursion_ = 100;  // OPTION (MAXRECURSION n); 0 for none  // FROM ... HAVING and ORDER BY of the last query with one  // read with hr_var while a SELECT assigns them
+  int maxRecursion_ = 100;  // OPTION (MAXRECURSION n); 0 for none
+  // The grouping columns the current part of a ROLLUP leaves out (NULL
+  // outside aggregates); GROUPING(x) reads them.
+  std::vector<const Expr*> nulledGroups_;
+  int aggregateDepth_ = 0;
+  bool nulledByGrouping(const Expr& e) const;
+  std::string groupingSetsSql(Select& s, std::vector<OutColumn>* out,
+                              const std::vector<SqlType>* targets);  // FROM ... HAVING and ORDER BY of the last query with one  // read with hr_var while a SELECT assigns them
 
   friend struct FunctionRegistry;
   friend struct SpecialTables;
@@ -149,6 +157,8 @@ class Translator {
 
 // Kind of a static type as the SQLite functions receive it.
 int kindCode(const SqlType& t);
+std::string decimalAsText(const SqlType& t, const std::string& sql);
+std::string resultColumn(const OrderItem& o, const std::vector<OutColumn>& cols);
 std::string sqliteCollation(const std::string& name, const Pos& pos);
 // int 0, bigint 1, smallint 2, tinyint 3: how hr_cast learns the width.
 int integerTypeCode(const SqlType& t);

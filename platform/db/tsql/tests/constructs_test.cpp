@@ -74,6 +74,11 @@ const Case kCases[] = {
      "CONVERT(varchar(30), CAST(-1234.5 AS money), 1), CONVERT(varchar(30), CAST(2.5 AS money), 2), "
      "CONVERT(varchar(30), CAST(999.5 AS money), 1)",
      "'1,234,567.50'|'-1,234.50'|'2.5000'|'999.50'"},
+    {"numbers_in_text_keep_places", "",
+     "SELECT CONCAT('total ', SUM(v)), (SELECT ';' + CAST(m AS varchar(3)) + '=' FROM s WHERE "
+     "e = 1 AND m < 3 ORDER BY m FOR XML PATH('')), (SELECT v AS x FROM s WHERE e = 2 "
+     "FOR XML PATH('')) FROM s",
+     "'total 420.00'|';1=;2='|'<x>50.00</x>'"},
     {"recursive_month_series", "",
      "WITH meses (n, inicio) AS (SELECT 1, CAST('20240101' AS datetime) UNION ALL "
      "SELECT n + 1, DATEADD(month, 1, inicio) FROM meses m WHERE m.n < 12) "
@@ -83,6 +88,39 @@ const Case kCases[] = {
      "WITH r (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 150) "
      "SELECT max(n) FROM r OPTION (MAXRECURSION 200)",
      "150"},
+    {"rollup_with_grouping", "",
+     "SELECT e, m, SUM(v), GROUPING(m) FROM s GROUP BY ROLLUP(e, m) ORDER BY e, m",
+     "NULL|NULL|420|1; 1|NULL|370|1; 1|1|100|0; 1|2|150|0; 1|3|120|0; 2|NULL|50|1; 2|1|50|0"},
+    {"with_rollup_grouping_sets_cube", "",
+     "SELECT (SELECT STRING_AGG(CONCAT(e, ':', t), ',') WITHIN GROUP (ORDER BY e) FROM "
+     "(SELECT e, SUM(v) AS t FROM s GROUP BY e WITH ROLLUP) x), "
+     "(SELECT STRING_AGG(CONCAT(e, '/', m, '=', n), ',') WITHIN GROUP (ORDER BY e, m) FROM "
+     "(SELECT e, m, count(*) AS n FROM s GROUP BY GROUPING SETS ((e), (m))) y), "
+     "(SELECT count(*) FROM (SELECT e, m, count(*) AS n FROM s GROUP BY CUBE(e, m)) z)",
+     "':420.00,1:370.00,2:50.00'|'/1=2,/2=1,/3=1,1/=3,2/=1'|10"},
+    {"values_in_from", "",
+     "SELECT v.n, v.t FROM (VALUES (1, 'a'), (2, 'b')) AS v (n, t) ORDER BY n DESC",
+     "2|'b'; 1|'a'"},
+    {"string_split", "",
+     "SELECT value FROM STRING_SPLIT('ADM,,ALM', ','); "
+     "SELECT count(*) FROM p JOIN STRING_SPLIT('ALM,R&D', ',') x ON x.value = p.c",
+     "'ADM'; ''; 'ALM'"},
+    {"string_split_join", "",
+     "SELECT count(*) FROM p JOIN STRING_SPLIT('alm,R&D', ',') x ON x.value = p.c", "2"},
+    {"pivot", "",
+     "SELECT e, [1], [2], [3] FROM (SELECT e, m, v FROM s) src PIVOT (SUM(v) FOR m IN ([1], [2], "
+     "[3])) AS pv ORDER BY e",
+     "1|100|150|120; 2|50|NULL|NULL"},
+    {"unpivot", "",
+     "SELECT e, mes, importe FROM (SELECT 1 AS e, 10.5 AS ene, NULL AS feb, 3.0 AS mar) x "
+     "UNPIVOT (importe FOR mes IN (ene, feb, mar)) AS u ORDER BY mes",
+     "1|'ene'|10.5; 1|'mar'|3"},
+    {"goto_labels", "",
+     "DECLARE @i int = 0, @s varchar(20) = '' inicio: SET @i = @i + 1 "
+     "SET @s = @s + CAST(@i AS varchar(2)) IF @i < 3 GOTO inicio "
+     "WHILE 1 = 1 BEGIN IF @i = 3 GOTO fin SET @s = 'no' BREAK END SET @s = 'no' "
+     "fin: SELECT @s",
+     "'123'"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -131,6 +169,11 @@ TEST_F(EngineTest, CreateProcedureChecksTheFunctionsItCalls) {
   EXPECT_EQ(rows("SELECT count(*) FROM sysobjects WHERE xtype = 'P'"), "0");
   q("CREATE PROCEDURE p3 AS SELECT STUFF(c, 1, 1, '') FROM tabla_que_aun_no_existe");
   EXPECT_EQ(errorOf("exec p3"), 208) << lastError;
+}
+
+TEST_F(EngineTest, GotoWithoutItsLabelIsAnError) {
+  EXPECT_EQ(errorOf("DECLARE @i int = 1 IF @i = 1 GOTO nada SELECT 1"), 133) << lastError;
+  EXPECT_NE(lastError.find("'nada'"), std::string::npos) << lastError;
 }
 
 TEST_F(EngineTest, UnknownCollationIsAnError) {

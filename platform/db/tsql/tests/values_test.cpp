@@ -78,6 +78,18 @@ const Case kCases[] = {
      "SELECT @s = @s + CASE WHEN @s = '' THEN '' ELSE ',' END + c FROM p ORDER BY c "
      "SELECT @d = @d + c + ';', @n = @n + 1 FROM p ORDER BY c DESC SELECT @s, @d, @n",
      "'ADM,ALM,CON'|'CON;ALM;ADM;'|3"},
+    {"language_and_datefirst", "",
+     "SET LANGUAGE Español SELECT DATENAME(month, '20240315'), DATENAME(weekday, '20240317'), "
+     "@@LANGUAGE, @@DATEFIRST, DATEPART(weekday, '20240317'), CAST('05/04/2024' AS datetime) "
+     "SET LANGUAGE us_english SELECT 0",
+     "'Marzo'|'Domingo'|'Español'|1|7|2024-04-05 00:00:00.000"},
+    {"us_english_and_set_datefirst", "",
+     "SET LANGUAGE us_english DECLARE @a varchar(20) = DATENAME(weekday, '20240318'), "
+     "@m varchar(20) = DATENAME(month, '20240318'), @d int = DATEPART(dw, '20240318'), "
+     "@o datetime = CAST('05/04/2024' AS datetime) SET DATEFIRST 1 "
+     "SELECT @a, @m, @d, DATEPART(dw, '20240318'), DATEPART(dw, '20240317'), @@DATEFIRST, @o, "
+     "@@LANGUAGE",
+     "'Monday'|'March'|2|1|7|1|2024-05-04 00:00:00.000|'us_english'"},
     {"select_assign_without_rows_keeps_value", "CREATE TABLE p (c varchar(5))",
      "DECLARE @s varchar(10) = 'x' SELECT @s = @s + c FROM p SELECT @s", "'x'"},
 };
