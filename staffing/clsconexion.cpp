@@ -44,14 +44,16 @@ bool clsConexion::Conectar() {
   }
 }
 
-void clsConexion::Ejecuta(const std::string& sql) {
+bool clsConexion::Ejecuta(const std::string& sql) {
   try {
     oCommand = hr::ado::CreateObjectAs<hr::ado::Command>("Adodb.Command");
     if (!oOdbc) throw hr::ado::AdoError("Execute", "La conexión no está abierta.", -2146824584);
     oCommand->ActiveConnection = oOdbc;
     oOdbc->Execute(sql);
+    return true;
   } catch (const hr::ado::AdoError& e) {
     MSGSTOP(hidePassword(e.operation() + "\r\n" + e.description()), "EJECUCION INCOMPLETA");
+    return false;
   }
 }
 

@@ -27,9 +27,9 @@ class clsConexion : public hr::Object {
   std::shared_ptr<hr::ado::Connection> Conexion();
   std::shared_ptr<hr::ado::Connection> Valida();
   bool Conectar();
-  // Runs a statement; a failure shows "EJECUCION INCOMPLETA" and the caller
-  // goes on.
-  void Ejecuta(const std::string& sql);
+  // Runs a statement; a failure shows "EJECUCION INCOMPLETA" and gives
+  // false, and the caller goes on.
+  bool Ejecuta(const std::string& sql);
 
   // Opens a recordset on the connection and reads every row (columns in
   // select order). Without a connection nothing runs and no row comes back;
