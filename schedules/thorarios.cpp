@@ -330,8 +330,19 @@ void THorarios::Inserta() {
   }
   auto ado = hr::kit::AppData().Get("oAdo").asObject<TAdoDataSource>();
   bool modificar = marca == "t";
-  ado->Execute(SentenciaCatalogo(h_, c, modificar));
-  for (int n = 1; n <= 7; ++n) ado->Execute(SentenciaDetalle(h_, c, n));
+  // The day rows belong to a catalogue row: when the catalogue statement
+  // failed (its alert is shown) or the row is not there (deleted meanwhile),
+  // no day row is written and nothing is reported as saved.
+  if (!ado->Execute(SentenciaCatalogo(h_, c, modificar))) return;
+  if (Consulta("select horario from horarios_catalogo where empresa=" + c.empresa +
+               " and horario=" + c.horario)
+          .empty()) {
+    MSGSTOP("El horario " + c.horario + " ya no existe en el catálogo; no se guardó.", kAtencion);
+    return;
+  }
+  bool completo = true;
+  for (int n = 1; n <= 7; ++n) completo = ado->Execute(SentenciaDetalle(h_, c, n)) && completo;
+  if (!completo) return;
   MSGINFO(modificar ? "Horario actualizado" : "Horario guardado", kAtencion);
   Close();
 }

@@ -169,9 +169,10 @@ void TMhorario::OptionList1Item3Click() {
         kMantenimiento);
     return;
   }
-  AppData().Get("oAdo").asObject<hr::kit::TAdoDataSource>()->Execute("exec EliminaHorario " +
-                                                                     EMPRESA + "," + numero);
-  hr::kit::MSGINFO("Horario Eliminado", kMantenimiento);
+  // A failed delete has shown its alert; it is not reported as done.
+  if (AppData().Get("oAdo").asObject<hr::kit::TAdoDataSource>()->Execute("exec EliminaHorario " +
+                                                                         EMPRESA + "," + numero))
+    hr::kit::MSGINFO("Horario Eliminado", kMantenimiento);
   Carga();
   ArrayBrowse1Change();
 }

@@ -243,5 +243,32 @@ TEST(Formulario, ModifiesAStoredSchedule) {
             7);
 }
 
+// The schedule is deleted (catalogue and days) while the form is open: saving
+// writes no day rows without their catalogue row and does not say it saved.
+TEST(Formulario, SavingAScheduleGoneFromTheCatalogueWritesNothing) {
+  demo::DemoFolder folder;
+  TestDriver driver;
+  IniciaHorarios("1");
+  TestDriver::SelectRow(TestDriver::Get<hr::kit::TArrayBrowse>(*catalogo(), "oArrayBrowse1"), 2);
+  driver.OnModal<THorarios>([&](THorarios& f) {
+    EXPECT_EQ(f.horario, "2");
+    folder.exec("exec EliminaHorario 1, 2");
+    click(f, "oBtnBmp2");
+    EXPECT_EQ(TestDriver::Get<TEdit>(f, "oEdit2").Text(), "VESPERTINO LUNES A VIERNES");
+    click(f, "oBtnBmp3");
+  });
+  abre(2);
+  ASSERT_EQ(driver.Modals().size(), 1u);
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].kind, hr::kit::BoxKind::Stop);
+  EXPECT_EQ(driver.Boxes()[0].text, "El horario 2 ya no existe en el catálogo; no se guardó.");
+  EXPECT_EQ(folder.value("select count(*) from detalle_horarios where empresa = 1 and horario = 2")
+                .asNumber(),
+            0);
+  EXPECT_EQ(folder.value("select count(*) from horarios_catalogo where empresa = 1 and horario = 2")
+                .asNumber(),
+            0);
+}
+
 }  // namespace
 }  // namespace schedules
