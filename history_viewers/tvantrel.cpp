@@ -106,6 +106,9 @@ void TVantrel::CargaMovs() {
       {"Fecha", "Codigo", "Nombre", "Mov.", "Sueldo", "S.D.I.", "Sueldo Ant.", "Mot. Baja"}, true);
   const int widths[] = {67, 49, 232, 45, 57, 57, 70, 80};
   for (int c = 1; c <= 8; ++c) oBrw->Column(c)->SetWidth(widths[c - 1]);
+  // The rows carry a ninth value (the absence days) that the list does not
+  // show.
+  for (int c = 9; c <= oBrw->ColumnCount(); ++c) oBrw->Column(c)->SetVisible(false);
   oBrw->Column(4)->SetAlign(Align::Center);
   for (int c = 5; c <= 7; ++c) oBrw->Column(c)->SetAlign(Align::Right);
 }

@@ -112,9 +112,16 @@ void THorarios::CreateForm() {
       int k = 4 * (n - 1) + i;
       auto* p = new TTimePicker(semana, ed("oTimePicker", k));
       p->SetBounds(80 + 80 * (i - 1), y, 76, 21);
-      p->SetShowSeconds(false);
+      p->SetFormat("HH:mm tt");
       p->SetValue(kCero);
       p->OnChange = [this, n, i, p] { opera([&] { h_.HoraCambia(n, i, p->Value()); }); };
+      // Tuesday's entry 1 copies Monday into the empty week as soon as the
+      // user reaches it, by key or by click.
+      if (k == 5) {
+        p->OnKeyUp = [this] { opera([&] { h_.CalculaHorario(); }); };
+        p->OnClick = [this] { opera([&] { h_.CalculaHorario(); }); };
+        p->OnChar = [this](char32_t) { opera([&] { h_.CalculaHorario(); }); };
+      }
       f.picker[i - 1] = p;
     }
     f.desc = new TCheckBox(semana, ed("Desc", n));

@@ -243,6 +243,32 @@ TEST(Formulario, ModifiesAStoredSchedule) {
             7);
 }
 
+// Monday 08:00-16:00 without a second block: reaching Tuesday's first
+// picker copies Monday to Tuesday..Saturday (48 / 8 = 6 days).
+TEST(Formulario, ReachingTuesdayCopiesMonday) {
+  demo::DemoFolder folder;
+  TestDriver driver;
+  IniciaHorarios("1");
+  driver.OnModal<THorarios>([](THorarios& f) {
+    hora(f, 1, "08:00:00");
+    hora(f, 2, "16:00:00");
+    auto& martes = TestDriver::Get<TTimePicker>(f, "oTimePicker5");
+    EXPECT_EQ(martes.Value(), "00:00:00");
+    TestDriver::Click(martes);
+    EXPECT_EQ(martes.Value(), "08:00:00");
+    EXPECT_EQ(TestDriver::Get<TTimePicker>(f, "oTimePicker6").Value(), "16:00:00");
+    EXPECT_EQ(TestDriver::Get<TTimePicker>(f, "oTimePicker21").Value(), "08:00:00");
+    EXPECT_EQ(TestDriver::Get<TTimePicker>(f, "oTimePicker25").Value(), "00:00:00");
+    EXPECT_EQ(num(f, "oEdit6"), 480);
+    EXPECT_EQ(num(f, "oMaskEdit31"), 6);
+    EXPECT_EQ(num(f, "oMaskEdit10"), 116.67);
+    EXPECT_FALSE(TestDriver::Get<TCheckBox>(f, "Desc2").Checked());
+    click(f, "oBtnBmp3");
+  });
+  abre(1);
+  ASSERT_EQ(driver.Modals().size(), 1u);
+}
+
 // The schedule is deleted (catalogue and days) while the form is open: saving
 // writes no day rows without their catalogue row and does not say it saved.
 TEST(Formulario, SavingAScheduleGoneFromTheCatalogueWritesNothing) {
