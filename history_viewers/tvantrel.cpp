@@ -4,6 +4,7 @@
 
 #include "platform/core/dates.h"
 #include "platform/core/text.h"
+#include "platform/db/engine.h"
 #include "platform/kit/application.h"
 #include "platform/kit/msgbox.h"
 #include "platform/kit/statics.h"
@@ -17,10 +18,12 @@ using hr::kit::App;
 std::string VantrelConexion(const QuorAdo& ini) {
   std::string autowin = hr::Upper(hr::AllTrim(ini.autowin));
   if (autowin == ".F.")
-    return "Provider=SQLOLEDB.1;OLE DB Services= -2;server=" + ini.server + ";database=" + ini.bd +
-           ";uid=" + ini.user + ";pwd=" + ini.pass + ";";
-  return "Provider=SQLOLEDB.1;OLE DB Services= -2;Server=" + ini.server + ";database=" + ini.bd +
-         ";Trusted_Connection=yes";
+    return "Provider=SQLOLEDB.1;OLE DB Services= -2;server=" + hr::db::connectionValue(ini.server) +
+           ";database=" + hr::db::connectionValue(ini.bd) +
+           ";uid=" + hr::db::connectionValue(ini.user) +
+           ";pwd=" + hr::db::connectionValue(ini.pass) + ";";
+  return "Provider=SQLOLEDB.1;OLE DB Services= -2;Server=" + hr::db::connectionValue(ini.server) +
+         ";database=" + hr::db::connectionValue(ini.bd) + ";Trusted_Connection=yes";
 }
 
 std::string VantrelLista(const std::string& empresa, hr::Date inicio, hr::Date cierre, int tipo) {

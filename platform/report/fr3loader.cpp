@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -37,7 +38,8 @@ class Attrs {
     std::replace(s.begin(), s.end(), ',', '.');
     char* end = nullptr;
     double d = std::strtod(s.c_str(), &end);
-    return end == s.c_str() ? def : d;
+    // "nan", "inf" and numbers past a double are no number of a template.
+    return end == s.c_str() || !std::isfinite(d) ? def : d;
   }
   bool flag(const char* key, bool def) const {
     auto* v = find(key);
@@ -87,7 +89,7 @@ Rect rectOf(const Attrs& a) {
 int bits(const std::string& text, std::initializer_list<std::pair<const char*, int>> names) {
   char* end = nullptr;
   long n = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str()) return static_cast<int>(n);
+  if (end != text.c_str()) return static_cast<int>(std::clamp(n, -2147483648L, 2147483647L));
   std::string u = hr::Upper(text);
   int out = 0;
   for (auto& [name, bit] : names)
@@ -265,7 +267,7 @@ class Loader {
     b.top = a.number("Top");
     b.height = a.number("Height");
     b.dataSetName = a.text("DataSetName");
-    b.rowCount = static_cast<int>(a.number("RowCount"));
+    b.rowCount = static_cast<int>(std::clamp(a.number("RowCount"), -2147483648.0, 2147483647.0));
     b.startNewPage = a.flag("StartNewPage", false);
     b.printOnFirstPage = a.flag("PrintOnFirstPage", true);
     b.printOnLastPage = a.flag("PrintOnLastPage", true);

@@ -3,6 +3,7 @@
 namespace hr::db::tsql {
 
 SelectPtr Parser::select() {
+  Nest nest(*this);
   SelectPtr s = selectCore();
   for (;;) {
     std::string kind;
@@ -104,6 +105,7 @@ std::vector<TableRefPtr> Parser::fromList() {
 }
 
 TableRefPtr Parser::tableSource() {
+  Nest chain(*this, false);
   TableRefPtr left = tablePrimary();
   for (;;) {
     std::string type;
@@ -125,6 +127,7 @@ TableRefPtr Parser::tableSource() {
     } else {
       return left;
     }
+    chain.deeper();
     if (word("HASH") || word("LOOP") || word("MERGE")) next();
     expectWord("JOIN");
     auto j = std::make_shared<TableRef>();
@@ -145,6 +148,7 @@ TableRefPtr Parser::tablePrimary() {
   auto r = std::make_shared<TableRef>();
   r->pos = cur().pos;
   if (symbol("(")) {
+    Nest nest(*this);
     next();
     if (word("SELECT")) {
       r->kind = TableRef::Kind::Derived;
