@@ -13,8 +13,6 @@ namespace hr::common {
 
 namespace {
 
-constexpr size_t kLineLimit = 1000;
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool emptyText(std::string_view s) {
@@ -75,7 +73,7 @@ long long scriptChecksum(std::string_view content, ScriptChecksum kind) {
   return static_cast<int32_t>(static_cast<uint32_t>(feed(::adler32, 0)));
 }
 
-ScriptBatches splitScriptBatches(std::string_view raw) {
+ScriptBatches splitScriptBatches(std::string_view raw, size_t lineLimit) {
   std::string content = validUtf8(raw) ? std::string(raw) : hr::fromCp1252(raw);
   ScriptBatches result;
   std::string batch;
@@ -87,7 +85,7 @@ ScriptBatches splitScriptBatches(std::string_view raw) {
     pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++result.lines;
-    std::string text = hr::AllTrim(hr::Left(line, kLineLimit));
+    std::string text = hr::AllTrim(hr::Left(line, static_cast<long long>(lineLimit)));
     if (hr::Upper(text.substr(0, 2)) == "GO") {
       if (!emptyText(batch)) {
         result.batches.push_back(batch);

@@ -28,7 +28,8 @@ UpdateSetting brisendalUpdates();   // "ActualizaBrisendal*.Sql", Adler-32 from 
 
 long long scriptChecksum(std::string_view content, ScriptChecksum kind);
 
-// Lines are cut at 1000 characters and trimmed; a line whose upper-cased
+// Lines are cut at lineLimit characters (1000 for the update scripts) and
+// trimmed; a line whose upper-cased
 // text begins with "GO" ends the batch (an empty batch is dropped); text
 // after the last such line is not run. Each kept line is followed by CR LF.
 // Content that is not UTF-8 is read as Windows-1252.
@@ -37,7 +38,7 @@ struct ScriptBatches {
   std::vector<int> endsAtLine;  // 1-based number of the GO line that ends each batch
   int lines = 0;
 };
-ScriptBatches splitScriptBatches(std::string_view content);
+ScriptBatches splitScriptBatches(std::string_view content, size_t lineLimit = 1000);
 
 // What the runner needs of the session data source.
 class UpdateDatabase {

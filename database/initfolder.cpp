@@ -100,6 +100,12 @@ void initFolder(const fs::path& dir, const InitOptions& options) {
     throw;
   }
   writeSettingsFiles(dir);
+  // The cost-centre program's set-up script lies beside its settings file.
+  if (fs::is_regular_file(scripts / "Kolvane.DLL", ec)) {
+    fs::copy_file(scripts / "Kolvane.DLL", dir / "Kolvane.DLL",
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) throw std::runtime_error("Cannot copy Kolvane.DLL: " + ec.message());
+  }
   copyShippedFolders(shippedRoot(options), dir);
   copyLanguageFile(shippedRoot(options), dir);
 }

@@ -91,7 +91,9 @@ std::vector<fs::path> scriptFiles(const fs::path& folder) {
   std::vector<fs::path> files;
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return files;
-  for (const auto& entry : fs::directory_iterator(folder, ec))
+  // Subfolders group a program's scripts (procedures/portal): their files
+  // run too, everything in the order of the paths' names.
+  for (const auto& entry : fs::recursive_directory_iterator(folder, ec))
     if (entry.is_regular_file() && entry.path().extension() == ".sql")
       files.push_back(entry.path());
   std::sort(files.begin(), files.end());

@@ -21,7 +21,8 @@ std::vector<std::string> splitBatches(std::string_view script);
 // text names the file and the line where the batch starts.
 void runScriptFile(hr::db::Connection& db, const std::filesystem::path& file);
 
-// The .sql files of a folder in name order (none when the folder is missing).
+// The .sql files of a folder and its subfolders, in the order of their
+// paths below the folder (none when the folder is missing).
 std::vector<std::filesystem::path> scriptFiles(const std::filesystem::path& folder);
 
 // Runs the .sql files of folder in name order: the loader of schema/,

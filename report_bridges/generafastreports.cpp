@@ -80,7 +80,7 @@ bool bindData(report::ReportManager& fr, Binding binding, const hr::Value& aQuer
 
 bool run(const std::string& cReporte, Binding binding, const hr::Value& aQuerys,
          const hr::Value& oDatos, bool lDisenar, const hr::Value& aVariables, Output output,
-         const std::string& cArchivo) {
+         const std::string& cArchivo, std::vector<std::string>* aAvisos = nullptr) {
   std::string path = hr::os::resolvePath("FReports/" + hr::os::toSlashes(cReporte));
   std::error_code ec;
   bool exists = std::filesystem::is_regular_file(path, ec);
@@ -124,6 +124,13 @@ bool run(const std::string& cReporte, Binding binding, const hr::Value& aQuerys,
       ok = false;
     }
   }
+  // What the engine could not print of the template is never silent: a
+  // line each on standard error, and the list to the caller that logs it.
+  if (!design) {
+    std::vector<std::string> avisos = fr->Warnings();
+    for (auto& w : avisos) std::fprintf(stderr, "%s: %s\n", cReporte.c_str(), w.c_str());
+    if (aAvisos) *aAvisos = std::move(avisos);
+  }
   fr->ClearDataSets();
   fr->DestroyFR();
   return ok;
@@ -155,9 +162,9 @@ bool GENERAFASTREPORTSMULTIPLE(const std::string& cReporte, const hr::Value& xIg
 
 bool GENERAFASTREPORTSPDF(const std::string& cReporte, const hr::Value& aQuerys,
                           const hr::Value& oDatos, bool lDisenar, const hr::Value& aVariables,
-                          const std::string& cArchivo) {
+                          const std::string& cArchivo, std::vector<std::string>* aAvisos) {
   return run(cReporte, Binding::Named, aQuerys, oDatos, lDisenar, aVariables, Output::Pdf,
-             cArchivo);
+             cArchivo, aAvisos);
 }
 
 }  // namespace hr

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/core/value.h"
 #include "report_bridges/reportquery.h"
@@ -29,10 +30,13 @@ bool GENERAFASTREPORTSMULTIPLE(const std::string& cReporte, const hr::Value& xIg
                                const hr::Value& aVariables = {});
 
 // As GENERAFASTREPORTS, writing cArchivo + ".PDF" without any dialog. True
-// when the file was written or the designer shown.
+// when the file was written or the designer shown. aAvisos, when given,
+// receives what the engine could not print of the template (one line each)
+// for the caller's log.
 bool GENERAFASTREPORTSPDF(const std::string& cReporte, const hr::Value& aQuerys,
                           const hr::Value& oDatos, bool lDisenar, const hr::Value& aVariables,
-                          const std::string& cArchivo);
+                          const std::string& cArchivo,
+                          std::vector<std::string>* aAvisos = nullptr);
 
 // The field list of a query: each column name, a point, its 1-based
 // position in three digits and ";" ("a.001;b.002;").

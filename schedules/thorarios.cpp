@@ -84,9 +84,15 @@ void THorarios::CreateForm() {
                8, 14, 496, 18);
   hint->SetFont({"MS Sans Serif", 10});
   hint->SetTextColor(clMaroon);
-  int col = 0;
-  for (const char* t : {"De:", "a:", "y", "De:", "a:", "Desc."})
-    etiqueta(semana, t, 80 + 80 * col++, 32, 60);
+  // Each column label over its own picker ("y De:" over the third) and the
+  // rest box.
+  struct Columna {
+    const char* texto;
+    int x, ancho;
+  };
+  for (const Columna& c : {Columna{"De:", 80, 60}, Columna{"a:", 160, 60}, Columna{"y", 240, 10},
+                           Columna{"De:", 252, 50}, Columna{"a:", 320, 60}, Columna{"Desc.", 402, 40}})
+    etiqueta(semana, c.texto, c.x, 32, c.ancho);
 
   auto* tiempo = new TGroupBox(this, "oGroupBox2");
   tiempo->SetText("Tiempo laborado");

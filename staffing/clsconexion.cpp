@@ -59,6 +59,25 @@ bool clsConexion::Ejecuta(const std::string& sql) {
   }
 }
 
+bool clsConexion::EjecutaTransaccion(const std::string& sql) {
+  auto connection = Conexion();
+  if (!connection) return false;
+  try {
+    connection->Execute("BEGIN TRANSACTION");
+    connection->Execute(sql);
+    connection->Execute("COMMIT TRANSACTION");
+    return true;
+  } catch (const hr::ado::AdoError& e) {
+    try {
+      connection->Execute("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+    } catch (const hr::ado::AdoError&) {
+      // The server already ended the transaction.
+    }
+    MSGSTOP(hidePassword(e.operation() + "\r\n" + e.description()), "EJECUCION INCOMPLETA");
+    return false;
+  }
+}
+
 namespace {
 
 std::vector<std::vector<hr::Value>> readAll(const std::string& sql,
@@ -79,13 +98,18 @@ std::vector<std::vector<hr::Value>> readAll(const std::string& sql,
 }  // namespace
 
 std::vector<std::vector<hr::Value>> clsConexion::queryRows(const std::string& sql) {
+  return queryRowsChecked(sql).value_or(std::vector<std::vector<hr::Value>>{});
+}
+
+std::optional<std::vector<std::vector<hr::Value>>> clsConexion::queryRowsChecked(
+    const std::string& sql) {
   auto connection = Conexion();
-  if (!connection) return {};
+  if (!connection) return std::nullopt;
   try {
     return readAll(sql, connection);
   } catch (const hr::ado::AdoError& e) {
     MSGSTOP(hidePassword(e.operation() + "\r\n" + e.description()), "EJECUCION INCOMPLETA");
-    return {};
+    return std::nullopt;
   }
 }
 

@@ -27,14 +27,22 @@ class clsConexion : public hr::Object {
   std::shared_ptr<hr::ado::Connection> Conexion();
   std::shared_ptr<hr::ado::Connection> Valida();
   bool Conectar();
-  // Runs a statement; a failure shows "EJECUCION INCOMPLETA" and gives
-  // false, and the caller goes on.
+  // Runs a statement: true when it ran. A failure shows "EJECUCION
+  // INCOMPLETA" and gives false, so the caller can stop before it reports
+  // success.
   bool Ejecuta(const std::string& sql);
+  // Runs the statements (one batch) as one transaction on the connection:
+  // all of them or none. A failure rolls back, shows "EJECUCION INCOMPLETA"
+  // as Ejecuta does and gives false.
+  bool EjecutaTransaccion(const std::string& sql);
 
   // Opens a recordset on the connection and reads every row (columns in
   // select order). Without a connection nothing runs and no row comes back;
   // a failed query shows its error like Ejecuta and gives no rows.
   std::vector<std::vector<hr::Value>> queryRows(const std::string& sql);
+  // As queryRows, with nullopt when there is no connection or the query
+  // failed (shown like Ejecuta), so the caller can tell it from no rows.
+  std::optional<std::vector<std::vector<hr::Value>>> queryRowsChecked(const std::string& sql);
   // As queryRows inside the caller's error trap: nullopt when there is no
   // connection or the query fails, and the query's failure is not shown.
   std::optional<std::vector<std::vector<hr::Value>>> tryQuery(const std::string& sql);

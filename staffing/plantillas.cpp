@@ -4,6 +4,8 @@
 #include "platform/kit/application.h"
 #include "platform/os/paths.h"
 #include "staffing/tempresa.h"
+#include "staffing/vacantes.h"
+#include "staffing/tplantilla.h"
 
 namespace staffing {
 
@@ -28,6 +30,8 @@ void declareSession(const hr::Value& usuario) {
 
 void startPlantillas(const hr::Value& usuario) {
   declareSession(usuario);
+  registerVacancyWindows();
+  registerPlantillaWindows();
   auto* empresa = new TEmpresa;
   empresa->New(&App());
   empresa->Show();

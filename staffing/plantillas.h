@@ -9,8 +9,8 @@ namespace staffing {
 // slots in order (UsuarioGet takes the command-line user, nil without one).
 void declareSession(const hr::Value& usuario = {});
 
-// Everything MAIN does before the message loop: declareSession and the
-// company window shown.
+// Everything MAIN does before the message loop: declareSession, the work
+// windows registered and the company window shown.
 void startPlantillas(const hr::Value& usuario = {});
 
 // The entry function: startPlantillas, then the message loop until the

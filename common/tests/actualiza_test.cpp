@@ -66,6 +66,10 @@ TEST(UpdateScriptSplit, LinesAreCutAtAThousandCharacters) {
   ASSERT_EQ(split.batches.size(), 1u);
   EXPECT_EQ(split.batches[0], enie.substr(0, 2000) + "\r\n");
   EXPECT_EQ(split.lines, 2);
+  // Another cut for another program's script.
+  split = splitScriptBatches(line + "\nGO\n", 850);
+  ASSERT_EQ(split.batches.size(), 1u);
+  EXPECT_EQ(split.batches[0], line.substr(0, 850) + "\r\n");
 }
 
 TEST(UpdateScriptSplit, WindowsTextIsReadAsWindows1252) {

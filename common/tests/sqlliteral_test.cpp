@@ -23,3 +23,34 @@ TEST(SqlText, DoublesEverySingleQuoteAndLeavesTheRestAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SqlNumber, OnlyTheLeadingNumberOfATextReachesTheStatement) {
+  const Case cases[] = {
+      {"", "0"},
+      {"   ", "0"},
+      {"abc", "0"},
+      {"       1", "1"},
+      {"  00000012", "12"},
+      {"3.50", "3.5"},
+      {"-2", "-2"},
+      {"1234.57", "1234.57"},
+      {"7; delete from plantillas", "7"},
+      {"0'); drop table x--", "0"},
+      {"-0", "0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hr::SqlNumber(c.typed), c.inner) << c.typed;
+}
+
+TEST(SqlNumber, ValuesKeepTheirKind) {
+  EXPECT_EQ(hr::SqlNumber(hr::Value()), "NULL");
+  EXPECT_EQ(hr::SqlNumber(hr::Value(42.0)), "42");
+  EXPECT_EQ(hr::SqlNumber(hr::Value(-1.25)), "-1.25");
+  EXPECT_EQ(hr::SqlNumber(hr::Value(std::string(" 9x"))), "9");
+  EXPECT_EQ(hr::SqlNumber(hr::Value(true)), "1");
+  EXPECT_EQ(hr::SqlNumber(hr::Value(hr::Date::fromYmd(2026, 1, 2))), "NULL");
+  EXPECT_EQ(hr::SqlNumber(1e6), "1000000");
+}
+
+}  // namespace

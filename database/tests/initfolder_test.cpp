@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "common/scramble.h"
@@ -110,6 +111,9 @@ TEST_F(InitFolderOnEngine, LaysOutDatabaseSettingsAndShippedFolders) {
   EXPECT_TRUE(fs::is_directory(work / "reportes"));
   EXPECT_TRUE(fs::is_directory(work / "ActualDB"));
   EXPECT_TRUE(fs::exists(work / "spanish.xml"));
+  std::ifstream dll(work / "Kolvane.DLL");
+  std::string script((std::istreambuf_iterator<char>(dll)), std::istreambuf_iterator<char>());
+  EXPECT_NE(script.find("CREATE TABLE Kolvane_conf"), std::string::npos);
 
   // The connection the settings describe, opened from the folder as the
   // programs open it, reaches the demo database.

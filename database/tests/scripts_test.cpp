@@ -50,6 +50,17 @@ TEST(ScriptFiles, AreTakenInNameOrderAndOnlySql) {
   EXPECT_TRUE(scriptFiles(dir.path() / "missing").empty());
 }
 
+TEST(ScriptFiles, TakeSubfoldersInPathOrder) {
+  test::TempFolder dir;
+  std::filesystem::create_directories(dir.path() / "portal");
+  for (const char* name : {"zeta.sql", "alfa.sql", "portal/sesion.sql", "portal/notes.txt"})
+    std::ofstream(dir.path() / name) << "x";
+  std::vector<std::string> names;
+  for (const auto& f : scriptFiles(dir.path()))
+    names.push_back(std::filesystem::relative(f, dir.path()).generic_string());
+  EXPECT_EQ(names, (std::vector<std::string>{"alfa.sql", "portal/sesion.sql", "zeta.sql"}));
+}
+
 TEST(ScriptsRoot, FindsThisTreesScripts) {
   auto root = scriptsRoot();
   EXPECT_TRUE(std::filesystem::is_directory(root / "schema"));

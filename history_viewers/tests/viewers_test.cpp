@@ -17,6 +17,7 @@
 #include "platform/kit/appdata.h"
 #include "platform/kit/application.h"
 #include "platform/kit/testdriver.h"
+#include "platform/os/paths.h"
 #include "platform/report/reportmanager.h"
 #include "platform/report/tests/fixtures.h"
 #include "report_bridges/generafastreports.h"
@@ -456,6 +457,22 @@ TEST_F(Viewers, TheAbsenceTemplatePrintsTheEmployerAndTheRowsToPdf) {
   EXPECT_NE(text.find("Año " + year), std::string::npos) << text;
   EXPECT_NE(text.find(first), std::string::npos) << text;
   EXPECT_NE(text.find("FALTAS Y PERMISOS"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace history_viewers
+
+namespace history_viewers {
+namespace {
+
+TEST_F(Viewers, EveryWindowsTextsFitTheirControls) {
+  vantrel::Inicia("1");
+  tavrilo::Inicia("1");
+  for (auto* f : hr::kit::App().Forms()) {
+    EXPECT_EQ(TestDriver::OverflowingTexts(*f), std::vector<std::string>{}) << f->ClassName();
+    TestDriver::SavePng(*f, hr::os::programFolder() + "/" + f->ClassName() + ".png");
+  }
+  EXPECT_EQ(hr::kit::App().Forms().size(), 2u);
 }
 
 }  // namespace

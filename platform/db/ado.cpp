@@ -65,6 +65,25 @@ void Connection::Execute(std::string_view sql) {
   }
 }
 
+namespace {
+
+void runOn(Connection& cn, const char* operation, const char* sql) {
+  db::Connection& db = cn.engine(operation);
+  try {
+    db.execute(sql);
+  } catch (const db::DbError& e) {
+    throw AdoError(operation, e.description(), e.number());
+  }
+}
+
+}  // namespace
+
+void Connection::BeginTrans() { runOn(*this, "BeginTrans", "BEGIN TRANSACTION"); }
+
+void Connection::CommitTrans() { runOn(*this, "CommitTrans", "COMMIT TRANSACTION"); }
+
+void Connection::RollbackTrans() { runOn(*this, "RollbackTrans", "ROLLBACK TRANSACTION"); }
+
 void Connection::Close() {
   if (!db_) throw AdoError("Close", kClosedText, kObjectClosed);
   db_.reset();

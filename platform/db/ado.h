@@ -40,6 +40,12 @@ class Connection : public hr::Object {
   void Open(std::string_view connectionString);
   // Runs a statement; nothing is read back.
   void Execute(std::string_view sql);
+  // A transaction that spans the statements run after it on this
+  // connection, through Execute or its recordsets, until it is committed or
+  // rolled back. Closing the connection with one open rolls it back.
+  void BeginTrans();
+  void CommitTrans();
+  void RollbackTrans();
   void Close();
   bool isOpen() const { return db_ != nullptr; }
 

@@ -3,12 +3,14 @@
 // (ADO objects, the kit's data source, hrdb) talks to a database only here.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/core/text.h"
 #include "platform/core/value.h"
 
 namespace hr::db {
@@ -26,13 +28,48 @@ class DbError : public std::runtime_error {
   int number_;
 };
 
+// What a column holds, as the programs' field functions tell it: the xBase
+// type letter (N number, C text, D date, T date-time, L logical, M text
+// without a length, U unknown) and the declared length (characters of a
+// text column, precision of a number, 8 for dates, 1 for a logical).
+struct ColumnType {
+  char letter = 'U';
+  int length = 0;
+  bool operator==(const ColumnType&) const = default;
+};
+
 // The first result set of a batch. Dates come back as hr::Date or
-// hr::DateTime values, numeric columns as numbers, NULL as nil.
+// hr::DateTime values, numeric columns as numbers, NULL as nil. `types`
+// has one entry per column.
 struct ResultSet {
   std::vector<std::string> columns;
+  std::vector<ColumnType> types;
   std::vector<std::vector<Value>> rows;
   bool hasColumns() const { return !columns.empty(); }
 };
+
+// Gives every column whose type the engine could not declare (letter U)
+// the type its values show: the letter of its first non-nil value and, for
+// text, the length in characters of its longest value; a text column
+// declared without a length (C with 0, or M) gets that length too. A
+// column of nils stays U.
+inline void completeColumnTypes(ResultSet& rs) {
+  rs.types.resize(rs.columns.size());
+  for (size_t c = 0; c < rs.types.size(); ++c) {
+    ColumnType& t = rs.types[c];
+    if (t.letter != 'U' && t.letter != 'M' && !(t.letter == 'C' && t.length == 0)) continue;
+    for (const auto& row : rs.rows) {
+      if (c >= row.size() || row[c].isNil()) continue;
+      if (t.letter == 'U') {
+        char l = row[c].typeLetter();
+        t.letter = l == 'C' || l == 'N' || l == 'D' || l == 'T' || l == 'L' ? l : 'C';
+        t.length = t.letter == 'N' ? 10 : t.letter == 'L' ? 1 : (t.letter == 'D' || t.letter == 'T') ? 8 : 0;
+      }
+      if ((t.letter == 'C' || t.letter == 'M') && row[c].isText())
+        t.length = std::max(t.length, static_cast<int>(CharCount(row[c].asText())));
+    }
+  }
+}
 
 // The keys of a SQLOLEDB connection string, as the programs write them.
 struct ConnectionSpec {

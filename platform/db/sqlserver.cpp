@@ -229,6 +229,7 @@ class SqlServerConnection : public Connection {
       const char* name = dbcolname(proc_, c);
       result.columns.emplace_back(name ? name : "");
       types[c - 1] = dbcoltype(proc_, c);
+      result.types.push_back(columnType(c, types[c - 1]));
     }
     RETCODE row;
     while ((row = dbnextrow(proc_)) != NO_MORE_ROWS) {
@@ -240,6 +241,32 @@ class SqlServerConnection : public Connection {
       for (int c = 1; c <= cols; ++c) values.push_back(readValue(c, types[c - 1]));
       result.rows.push_back(std::move(values));
     }
+    completeColumnTypes(result);
+  }
+
+  // The field type of column col as the server declares it.
+  ColumnType columnType(int col, int type) {
+    if (type == SYBBIT || type == SYBBITN) return {'L', 1};
+    if (type == SYBDECIMAL || type == SYBNUMERIC) {
+      DBTYPEINFO* info = dbcoltypeinfo(proc_, col);
+      return {'N', info && info->precision > 0 ? info->precision : 18};
+    }
+    if (isNumberType(type)) {
+      int size = dbcollen(proc_, col);
+      if (type == SYBFLT8 || type == SYBFLTN || type == SYBREAL) return {'N', 15};
+      if (type == SYBMONEY || type == SYBMONEY4 || type == SYBMONEYN) return {'N', 19};
+      return {'N', size == 1 ? 3 : size == 2 ? 5 : size == 8 ? 19 : 10};
+    }
+    if (isDateType(type)) return {type == SYBMSDATE ? 'D' : 'T', 8};
+    // A text column's buffer holds its characters as UTF-8, four bytes
+    // each at most (the login asks for UTF-8): the declared length is the
+    // buffer's over four. Binary columns keep their bytes.
+    int length = dbcollen(proc_, col);
+    // (max) and the old text types declare no length worth showing.
+    if (type == SYBTEXT || type == SYBNTEXT || type == SYBIMAGE || length <= 0 || length >= 0x3FFFFFFF)
+      return {'M', 0};
+    if (type == SYBCHAR || type == SYBVARCHAR) length /= 4;
+    return {'C', length};
   }
 
   Value readValue(int col, int type) {

@@ -25,10 +25,7 @@ Application::Application() {
 }
 
 void Application::Init(int& argc, char** argv) {
-  if (!QApplication::instance()) {
-    auto* app = new QApplication(argc, argv);
-    app->setQuitOnLastWindowClosed(false);
-  }
+  if (!QApplication::instance()) detail::makeApplication(argc, argv);
   Instance();
 }
 

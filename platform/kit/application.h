@@ -4,6 +4,7 @@
 // order they were opened) becomes the main window.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ class Application {
   void AddResourceFolder(const std::string& folder);
   // Full path of a resource, "" when none is found.
   std::string ResourcePath(const std::string& name) const;
+
+  // Help requests (F1): the help id of the control that asks, "" for none.
+  std::function<void(const std::string& helpId)> OnHelp;
+
+  // The application's scale in per cent, or automatic scaling. The kit
+  // keeps them for the windows and previews that size themselves on them.
+  int nScale = 100;
+  bool lAutoScale = false;
 
   // Kit-internal bookkeeping of open windows.
   void FormOpened(TForm* form);

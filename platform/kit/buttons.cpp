@@ -1,6 +1,8 @@
 #include "platform/kit/buttons.h"
 
 #include <QCheckBox>
+#include <QCursor>
+#include <QPixmap>
 #include <QIcon>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +30,7 @@ QString caption(const std::string& text) {
 struct ButtonImpl : detail::ControlImpl {
   QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget.data()); }
   int modalResult = 0;
+  std::string cursor;
   void setText(const std::string& t) override { button()->setText(caption(t)); }
   std::string text() const override { return ss(button()->text()); }
 };
@@ -69,11 +72,26 @@ TButton::TButton(TControl* parent, std::string name, bool withPicture)
 void TButton::SetModalResult(int result) { static_cast<ButtonImpl&>(impl()).modalResult = result; }
 int TButton::ModalResult() const { return static_cast<ButtonImpl&>(impl()).modalResult; }
 void TButton::SetDefault(bool on) {
-  if (auto* b = qobject_cast<QPushButton*>(impl().widget.data())) b->setDefault(on);
+  QWidget* w = impl().widget.data();
+  // Any kind of button, picture buttons too: the window looks for the mark.
+  w->setProperty(detail::kDefaultButtonProperty, on);
+  if (auto* b = qobject_cast<QPushButton*>(w)) b->setDefault(on);
 }
 void TButton::SetCancel(bool on) {
   if (on) static_cast<QAbstractButton*>(impl().widget.data())->setShortcut(Qt::Key_Escape);
 }
+
+void TButton::SetCursor(const std::string& resource) {
+  auto& d = static_cast<ButtonImpl&>(impl());
+  d.cursor = resource;
+  std::string path = App().ResourcePath(resource);
+  QPixmap picture = path.empty() ? QPixmap() : QPixmap(qs(path));
+  if (picture.isNull())
+    d.button()->unsetCursor();
+  else
+    d.button()->setCursor(QCursor(picture.scaled(32, 32, Qt::KeepAspectRatio), 0, 0));
+}
+std::string TButton::Cursor() const { return static_cast<ButtonImpl&>(impl()).cursor; }
 
 TBtnBmp::TBtnBmp(TControl* parent, std::string name) : TButton(parent, std::move(name), true) {}
 
@@ -84,7 +102,15 @@ void TBtnBmp::SetPicture(const std::string& resource) {
   if (!path.empty()) b->setIconSize(QSize(32, 32));
 }
 void TBtnBmp::SetFlat(bool flat) {
-  static_cast<QToolButton*>(impl().widget.data())->setAutoRaise(flat);
+  auto* b = static_cast<QToolButton*>(impl().widget.data());
+  b->setAutoRaise(flat);
+  // A flat button often stands over a window's picture (a picture menu):
+  // under the pointer it shows a frame, never a panel that hides the picture.
+  b->setStyleSheet(flat ? QStringLiteral("QToolButton { background: transparent; border: 1px solid "
+                                         "transparent; border-radius: 3px; }"
+                                         "QToolButton:hover { border-color: rgba(0, 0, 0, 90); }"
+                                         "QToolButton:pressed { border-color: rgba(0, 0, 0, 170); }")
+                        : QString());
 }
 void TBtnBmp::SetPictureLeft(bool left) {
   static_cast<QToolButton*>(impl().widget.data())

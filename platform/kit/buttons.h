@@ -19,6 +19,10 @@ class TButton : public TControl {
   int ModalResult() const;
   void SetDefault(bool on);  // Enter presses it
   void SetCancel(bool on);   // Escape presses it
+  // The mouse pointer over the button: a picture resource ("Normal01");
+  // one that is not found leaves the usual pointer.
+  void SetCursor(const std::string& resource);
+  std::string Cursor() const;
 
   ClickHandler OnClick;
 

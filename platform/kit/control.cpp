@@ -26,20 +26,30 @@ QWidget* containerOf(TControl* parent) {
 namespace {
 
 // One filter per control: focus changes become OnEnter/OnExit.
+int exitRunning = 0;
+
 class FocusFilter : public QObject {
  public:
   FocusFilter(ControlImpl& impl, QObject* parent) : QObject(parent), impl_(impl) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (impl_.dying) return false;
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+      return QObject::eventFilter(watched, event);
+    // A popup (a combo's list, a menu) keeps the user in the control, and a
+    // window coming and going (a message box, another program) moves him
+    // nowhere: only a move between controls enters and leaves them.
+    auto reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+      return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
       fire(impl_.self->OnEnter);
-    } else if (event->type() == QEvent::FocusOut) {
-      auto* fe = static_cast<QFocusEvent*>(event);
-      // A popup (a combo's list, a menu) keeps the user in the control.
-      if (fe->reason() != Qt::PopupFocusReason) {
-        impl_.beforeExit();
-        fire(impl_.self->OnExit);
-      }
+    } else if (exitRunning == 0) {
+      // While one exit handler runs (it may show a box), the focus it loses
+      // on the way raises no second exit.
+      ++exitRunning;
+      impl_.beforeExit();
+      fire(impl_.self->OnExit);
+      --exitRunning;
     }
     return QObject::eventFilter(watched, event);
   }
@@ -157,7 +167,7 @@ void TControl::SetFont(const Font& font) {
   if (!d_->widget) return;
   QFont f = d_->widget->font();
   if (!font.name.empty()) f.setFamily(qs(font.name));
-  if (font.size > 0) f.setPointSize(font.size);
+  if (font.size > 0) f.setPixelSize(detail::windowsFont(font.name, font.size).pixelSize());
   f.setBold(font.bold);
   f.setItalic(font.italic);
   f.setUnderline(font.underline);
@@ -187,5 +197,8 @@ void TControl::SetTextColor(Color foreground) {
 void TControl::SetFocus() {
   if (QWidget* w = d_->focusWidget()) w->setFocus(Qt::OtherFocusReason);
 }
+
+void TControl::SetHelpId(std::string id) { d_->helpId = std::move(id); }
+std::string TControl::HelpId() const { return d_->helpId; }
 
 }  // namespace hr::kit

@@ -66,6 +66,10 @@ class TControl {
   void SetColor(Color background);
   void SetTextColor(Color foreground);
   void SetFocus();
+  // Help context of the control or window; F1 asks the application's
+  // OnHelp with the id of the focused control, else of its parents.
+  void SetHelpId(std::string id);
+  std::string HelpId() const;
 
   // Raised when the user leaves the control (focus moves elsewhere).
   std::function<void()> OnExit;

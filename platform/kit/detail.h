@@ -3,14 +3,19 @@
 // their own controls on ControlImpl.
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/value.h"
 #include "platform/kit/control.h"
+#include "platform/kit/msgbox.h"
+
+class QMessageBox;
 
 namespace hr::kit::detail {
 
@@ -35,6 +40,7 @@ struct ControlImpl {
   QPointer<QWidget> container;  // where child controls go (null: none)
   int programWrite = 0;         // > 0 while the program writes a value
   bool dying = false;           // being destroyed: no more events
+  std::string helpId;
 
   bool userAction() const { return programWrite == 0; }
 
@@ -51,6 +57,13 @@ QWidget* containerOf(TControl* parent);
 
 // Raises OnEnter/OnExit for the control's focus changes.
 void watchFocus(ControlImpl& impl);
+
+// The message box MSGINFO and its kin show, ready to run.
+std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, const std::string& text,
+                                            const std::string& title);
+
+// Marks the button that Enter presses in its window, whatever its kind.
+inline constexpr const char* kDefaultButtonProperty = "hrDefaultButton";
 
 // Calls a handler unless it is empty.
 template <class F, class... A>
@@ -75,6 +88,16 @@ void driverFocus(TControl& control);
 
 // The kit's QApplication, made on first use.
 void ensureApp();
+// Makes the QApplication the suite's way: a clear exit when there is no
+// display, Mexican Spanish for Qt's own dialogs and texts, and the Windows
+// fonts the windows were laid out for (startup.cpp).
+void makeApplication(int& argc, char** argv);
+// The one line a program prints when it has no display to show on, or empty
+// when it can show (the platform Qt would pick, from the environment and
+// a "-platform" argument).
+std::string missingDisplayMessage(int argc, char** argv);
+// A font asked for as on Windows (family, size in points at 96 DPI).
+QFont windowsFont(const std::string& family, int points, bool bold = false);
 
 }  // namespace hr::kit::detail
 

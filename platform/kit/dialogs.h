@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace hr::kit {
 
@@ -17,5 +18,13 @@ std::string FileSaveDialog(TForm* owner, const std::string& title, const std::st
 // printer ("" for the default) and goes out as the chosen one. False when
 // the user cancelled.
 bool PrinterSetupDialog(TForm* owner, std::string& printerName);
+
+// The installed printers, and the printer the program's reports use
+// (the system's default until the program selects another).
+std::vector<std::string> InstalledPrinters();
+std::string CurrentPrinter();
+// Selects a printer by name; a name that is not installed selects the
+// first installed printer. Gives the printer selected ("" when none).
+std::string SelectPrinter(const std::string& name);
 
 }  // namespace hr::kit

@@ -77,8 +77,14 @@ TEdit::TEdit(TControl* parent, std::string name)
   QObject::connect(d.edit(), &QLineEdit::textEdited, d.edit(), [this, &d] {
     if (d.userAction()) detail::fire(OnChange);
   });
+  d.edit()->keyDown = [this](int key, int flags) {
+    if (OnKeyDown) OnKeyDown(key, flags);
+  };
+  d.edit()->clicked = [this] { detail::fire(OnClick); };
   detail::watchFocus(d);
 }
+
+void TEdit::SetSelectOnEntry(bool on) { static_cast<EditImpl&>(impl()).edit()->selectOnEntry = on; }
 
 void TEdit::SetMaxLength(int chars) {
   static_cast<QLineEdit*>(impl().widget.data())->setMaxLength(chars > 0 ? chars : 32767);
@@ -135,13 +141,16 @@ struct MaskImpl : detail::ControlImpl {
   detail::KeyLineEdit* edit() const { return static_cast<detail::KeyLineEdit*>(widget.data()); }
   std::string picture;
   bool numericPicture = false;
-  bool numeric() const { return numericPicture && !holdsDate; }
+  bool digitsPicture = false;  // only '9's: may hold a text of digits
+  bool holdsText = false;      // the program gave such a picture a text
+  bool numeric() const { return numericPicture && !holdsDate && !holdsText; }
   bool allUpper = false;
   std::string mask;        // text template ("" = free text)
   double held = 0;         // last number set or read, for an overflowed display
   bool holdsDate = false;  // the program gave a date: Value() reads one back
 
   void setText(const std::string& t) override {
+    if (digitsPicture) holdsText = true;
     if (numeric())
       showNumber(detail::valOf(t));
     else
@@ -224,14 +233,26 @@ TMaskEdit::TMaskEdit(TControl* parent, std::string name)
   QObject::connect(d.edit(), &QLineEdit::textEdited, d.edit(), [this, &d] {
     if (d.userAction()) detail::fire(OnChange);
   });
+  d.edit()->clicked = [this] { detail::fire(OnClick); };
   detail::watchFocus(d);
+}
+
+void TMaskEdit::SetSelectOnEntry(bool on) {
+  static_cast<MaskImpl&>(impl()).edit()->selectOnEntry = on;
 }
 
 void TMaskEdit::SetPicture(const std::string& picture) {
   auto& d = static_cast<MaskImpl&>(impl());
   hr::Value current = Value();
+  bool heldText = d.holdsText;
   d.picture = picture;
   d.numericPicture = detail::isNumericPicture(picture);
+  d.digitsPicture = !picture.empty() && picture.find_first_not_of('9') == std::string::npos;
+  d.holdsText = false;
+  // A new numeric picture starts from a number unless the program had
+  // already set a text of digits.
+  if (current.isText() && !heldText && d.numericPicture)
+    current = hr::Value(detail::valOf(current.asText()));
   d.allUpper = !picture.empty() && picture[0] == '@' && picture.find('!') < picture.find(' ');
   d.mask.clear();
   if (picture.empty() || picture[0] != '@')
@@ -248,6 +269,7 @@ void TMaskEdit::SetValue(const hr::Value& value) {
   auto& d = static_cast<MaskImpl&>(impl());
   detail::WriteGuard g(d.programWrite);
   d.holdsDate = value.isDate();
+  d.holdsText = d.digitsPicture && value.isText();
   bool numeric = d.numeric();
   d.edit()->setMaxLength(numeric ? int(d.picture.size()) + 8
                                  : (d.mask.empty() ? 32767 : int(d.mask.size())));

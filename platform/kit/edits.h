@@ -19,12 +19,20 @@ class TEdit : public TControl {
   void SetPassword(bool on);     // shows bullets
   void SetReadOnly(bool on);
   void SetAlign(Align align);
+  // The whole text is selected when the focus comes in.
+  void SetSelectOnEntry(bool on);
 
   // Raised after the user changed the text.
   std::function<void()> OnChange;
+  // Raised when the user clicks in the edit.
+  std::function<void()> OnClick;
   // Raised for each character the user types, before it is applied (the
   // text still holds the old value). Set key to 0 to drop it, or change it.
   std::function<void(char32_t& key)> OnChar;
+  // Raised for every key the user presses in the edit, before it acts, with
+  // the Windows key code (Enter 13, Backspace 8, Escape 27, Delete 46,
+  // digits and letters their capital ASCII code) and the modifier flags.
+  std::function<void(int nKey, int nFlags)> OnKeyDown;
 };
 
 // A multi-line text area.
@@ -47,6 +55,10 @@ class TMemo : public TControl {
 // '!' any character made upper-case, 'X' any character; "@!" upper-cases
 // the whole text. Value() is then the text, or a date when the program
 // last set a date (shown and read under the program-wide date format).
+//
+// A picture of digits only ("99999999") holds a number, or a text of digits
+// when the program last set a text (SetValue or SetText): the text may then
+// be empty, and Value() gives it back as text.
 class TMaskEdit : public TControl {
  public:
   explicit TMaskEdit(TControl* parent, std::string name = {});
@@ -60,8 +72,12 @@ class TMaskEdit : public TControl {
   void SetPassword(bool on);
   void SetReadOnly(bool on);
   void SetAlign(Align align);
+  // The whole text is selected when the focus comes in.
+  void SetSelectOnEntry(bool on);
 
   std::function<void()> OnChange;
+  // Raised when the user clicks in the edit.
+  std::function<void()> OnClick;
   // Each typed character, before it is applied; key 0 drops it.
   std::function<void(char32_t& key)> OnChar;
 };

@@ -1,5 +1,7 @@
 #include "platform/kit/folder.h"
 
+#include <QEvent>
+#include <QResizeEvent>
 #include <QTabWidget>
 
 #include "platform/kit/detail.h"
@@ -25,6 +27,22 @@ struct PageImpl : detail::ControlImpl {
   std::string text() const override { return ss(tabs()->tabText(index() - 1)); }
 };
 
+// Raises a page's OnResize when its widget changes size.
+class PageResizeWatch : public QObject {
+ public:
+  PageResizeWatch(TFolderPage* page, QObject* parent) : QObject(parent), page_(page) {}
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize && !page_->impl().dying) {
+      auto* r = static_cast<QResizeEvent*>(e);
+      detail::fire(page_->OnResize, r->size().width(), r->size().height());
+    }
+    return false;
+  }
+
+ private:
+  TFolderPage* page_;
+};
+
 }  // namespace
 
 TFolderPage::TFolderPage(TFolder* folder, std::string caption, std::string name)
@@ -38,6 +56,7 @@ TFolderPage::TFolderPage(TFolder* folder, std::string caption, std::string name)
   auto& d = static_cast<PageImpl&>(impl());
   detail::WriteGuard g(folder->impl().programWrite);
   d.tabs()->addTab(d.widget, qs(caption));
+  d.widget->installEventFilter(new PageResizeWatch(this, d.widget));
 }
 
 TFolder* TFolderPage::Folder() const { return static_cast<PageImpl&>(impl()).folder; }

@@ -21,6 +21,8 @@ class TFolderPage : public TControl {
   void Select();      // makes it the current page (no change event)
   void SetText(const std::string& caption) override;
   std::string Text() const override;
+  // The page's client size changed (the folder was resized).
+  std::function<void(int nWidth, int nHeight)> OnResize;
 };
 
 class TFolder : public TControl {

@@ -61,11 +61,61 @@ bool FormWindow::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
-// Enter presses the window's default button, as in a dialog.
+namespace {
+
+// The Windows key code of a Qt key; 0 for keys without one.
+int windowsKey(int key) {
+  static const std::pair<int, int> table[] = {
+      {Qt::Key_Backspace, 8}, {Qt::Key_Tab, 9},    {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
+      {Qt::Key_Escape, 27},   {Qt::Key_Space, 32}, {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34},
+      {Qt::Key_End, 35},      {Qt::Key_Home, 36},  {Qt::Key_Left, 37},   {Qt::Key_Up, 38},
+      {Qt::Key_Right, 39},    {Qt::Key_Down, 40},  {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46}};
+  for (auto [qt, vk] : table)
+    if (qt == key) return vk;
+  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return key;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 112 + (key - Qt::Key_F1);
+  return 0;
+}
+
+// The help id of the focused control or its nearest parent that has one,
+// else of the window.
+std::string helpIdFor(FormImpl& form) {
+  QWidget* focus = form.window()->focusWidget();
+  std::function<TControl*(TControl*)> find = [&](TControl* c) -> TControl* {
+    if (focus && (c->impl().widget == focus || c->impl().focusWidget() == focus)) return c;
+    for (TControl* child : c->Controls())
+      if (TControl* hit = find(child)) return hit;
+    return nullptr;
+  };
+  for (TControl* c = find(form.form()); c; c = c->Parent())
+    if (!c->impl().helpId.empty()) return c->impl().helpId;
+  return form.helpId;
+}
+
+}  // namespace
+
+// Keys go to the program's key events first (system keys when Alt is held
+// or no control has the focus); F1 asks for help; Enter presses the
+// window's default button, as in a dialog.
 void FormWindow::keyPressEvent(QKeyEvent* e) {
+  int vk = windowsKey(e->key());
+  if (vk != 0 && !form_.dying && form_.open) {
+    bool handled = false;
+    bool alt = e->modifiers().testFlag(Qt::AltModifier);
+    // A widget that takes no focus of its own (a folder page) is no control.
+    QWidget* focus = focusWidget();
+    bool noControl = !focus || focus == this || focus->focusPolicy() == Qt::NoFocus;
+    if (alt || noControl) fire(form_.form()->OnSysKeyDown, vk, alt ? 8192 : 0, handled);
+    if (!handled && !alt) fire(form_.form()->OnKeyDown, vk, handled);
+    if (handled) return;
+    if (vk == 112 && App().OnHelp) {
+      App().OnHelp(helpIdFor(form_));
+      return;
+    }
+  }
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-    for (QPushButton* b : findChildren<QPushButton*>()) {
-      if (b->isDefault() && b->isEnabled() && b->isVisible()) {
+    for (QAbstractButton* b : findChildren<QAbstractButton*>()) {
+      if (b->property(kDefaultButtonProperty).toBool() && b->isEnabled() && b->isVisible()) {
         b->click();
         return;
       }
@@ -88,10 +138,13 @@ std::string FormImpl::text() const { return ss(window()->windowTitle()); }
 
 void FormImpl::applyGeometry() {
   if (clientW <= 0 || clientH <= 0) return;
+  // A menu bar sits above the client area; a status bar lies inside it, at
+  // its foot, as the windows were laid out.
   int extra = 0;
   if (menu) extra += window()->menuBar()->sizeHint().height();
+  int statusBar = 0;
   if (auto* sb = window()->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
-    extra += sb->sizeHint().height();
+    statusBar = sb->sizeHint().height();
   if (border == BorderStyle::Sizeable) {
     window()->setMinimumSize(0, 0);
     window()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -99,7 +152,7 @@ void FormImpl::applyGeometry() {
   } else {
     window()->setFixedSize(clientW, clientH + extra);
   }
-  container->resize(clientW, clientH);
+  container->resize(clientW, clientH - statusBar);
 }
 
 void FormImpl::applyFlags() {
@@ -321,7 +374,13 @@ void TForm::SetClientSize(int width, int height) {
   d.applyGeometry();
 }
 int TForm::ClientWidth() const { return impl().container->width(); }
-int TForm::ClientHeight() const { return impl().container->height(); }
+int TForm::ClientHeight() const {
+  // The status bar is part of the client area, at its foot.
+  int h = impl().container->height();
+  if (auto* sb = impl().widget->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
+    if (!sb->isHidden()) h += sb->height();
+  return h;
+}
 
 void TForm::SetPicture(const std::string& resource) {
   auto* client = static_cast<detail::ClientWidget*>(impl().container.data());

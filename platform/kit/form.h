@@ -93,6 +93,14 @@ class TForm : public TControl {
   std::function<void()> OnActivate;
   std::function<void(bool& lClose)> OnClose;
   std::function<void()> OnResize;
+  // Keys that reach the window, as Windows key codes (13 Enter, 27 Esc,
+  // 37 Left, 39 Right, 112 F1, 'A' for A...). Setting lHandled consumes
+  // the key. A key pressed with Alt held, or while no control of the window
+  // has the focus, is a system key first: nFlags then carries 8192 when
+  // Alt is held (the key-message flag KF_ALTDOWN), 0 otherwise; a system
+  // key left unhandled without Alt goes on to OnKeyDown.
+  std::function<void(int nKey, bool& lHandled)> OnKeyDown;
+  std::function<void(int nKey, int nFlags, bool& lHandled)> OnSysKeyDown;
 
   // Class name used by the test driver to script modal windows; by default
   // the C++ class name without namespaces ("TLogin").

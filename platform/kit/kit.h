@@ -13,6 +13,7 @@
 #include "platform/kit/ini.h"
 #include "platform/kit/lists.h"
 #include "platform/kit/menu.h"
+#include "platform/kit/messages.h"
 #include "platform/kit/msgbox.h"
 #include "platform/kit/pickers.h"
 #include "platform/kit/statics.h"

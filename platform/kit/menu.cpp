@@ -51,6 +51,8 @@ void TMenuItem::SetChecked(bool on) { d_->action->setChecked(on); }
 bool TMenuItem::Checked() const { return d_->action->isChecked(); }
 void TMenuItem::SetText(const std::string& text) { d_->action->setText(qs(text)); }
 std::string TMenuItem::Text() const { return ss(d_->action->text()); }
+void TMenuItem::SetHint(const std::string& text) { d_->action->setStatusTip(qs(text)); }
+std::string TMenuItem::Hint() const { return ss(d_->action->statusTip()); }
 
 TMenu::TMenu(std::unique_ptr<detail::MenuImpl> d) : d_(std::move(d)) {}
 TMenu::~TMenu() = default;

@@ -25,6 +25,9 @@ class TMenuItem {
   bool Checked() const;
   void SetText(const std::string& text);
   std::string Text() const;
+  // The line shown in the status bar while the item is highlighted.
+  void SetHint(const std::string& text);
+  std::string Hint() const;
   std::function<void()> OnClick;
   detail::MenuItemImpl& impl() const { return *d_; }
 

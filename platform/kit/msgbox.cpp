@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <memory>
 
 #include "platform/kit/application.h"
 #include "platform/kit/detail.h"
@@ -26,6 +27,38 @@ std::string MessageText(const hr::Value& text) {
   return out;
 }
 
+std::unique_ptr<QMessageBox> detail::makeMessageBox(BoxKind kind, const std::string& text,
+                                                   const std::string& title) {
+  auto box = std::make_unique<QMessageBox>();
+  box->setWindowTitle(qs(title));
+  box->setText(qs(text));
+  switch (kind) {
+    case BoxKind::Info:
+      box->setIcon(QMessageBox::Information);
+      break;
+    case BoxKind::Alert:
+      box->setIcon(QMessageBox::Warning);
+      break;
+    case BoxKind::Stop:
+      box->setIcon(QMessageBox::Critical);
+      break;
+    default:
+      box->setIcon(QMessageBox::Question);
+      break;
+  }
+  // The suite speaks Spanish whatever the machine's language is.
+  if (kind == BoxKind::YesNo || kind == BoxKind::NoYes) {
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(kind == BoxKind::YesNo ? QMessageBox::Yes : QMessageBox::No);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("No"));
+  } else {
+    box->setStandardButtons(QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
+  }
+  return box;
+}
+
 namespace {
 
 bool show(BoxKind kind, const hr::Value& text, const std::string& caption) {
@@ -33,32 +66,9 @@ bool show(BoxKind kind, const hr::Value& text, const std::string& caption) {
   std::string title = caption.empty() ? App().cTitle : caption;
   if (TestDriver* driver = TestDriver::Active()) return driver->TakeBoxAnswer(kind, shown, title);
   detail::ensureApp();
-  QMessageBox box;
-  box.setWindowTitle(qs(title));
-  box.setText(qs(shown));
-  switch (kind) {
-    case BoxKind::Info:
-      box.setIcon(QMessageBox::Information);
-      break;
-    case BoxKind::Alert:
-      box.setIcon(QMessageBox::Warning);
-      break;
-    case BoxKind::Stop:
-      box.setIcon(QMessageBox::Critical);
-      break;
-    default:
-      box.setIcon(QMessageBox::Question);
-      break;
-  }
-  if (kind == BoxKind::YesNo || kind == BoxKind::NoYes) {
-    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(kind == BoxKind::YesNo ? QMessageBox::Yes : QMessageBox::No);
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
-    return box.exec() == QMessageBox::Yes;
-  }
-  box.setStandardButtons(QMessageBox::Ok);
-  box.exec();
-  return true;
+  auto box = detail::makeMessageBox(kind, shown, title);
+  const int answer = box->exec();
+  return kind == BoxKind::YesNo || kind == BoxKind::NoYes ? answer == QMessageBox::Yes : true;
 }
 
 }  // namespace

@@ -153,6 +153,12 @@ TProgressBar::TProgressBar(TControl* parent, std::string name)
 void TProgressBar::SetRange(int min, int max) {
   static_cast<QProgressBar*>(impl().widget.data())->setRange(min, max);
 }
+int TProgressBar::Minimum() const {
+  return static_cast<QProgressBar*>(impl().widget.data())->minimum();
+}
+int TProgressBar::Maximum() const {
+  return static_cast<QProgressBar*>(impl().widget.data())->maximum();
+}
 void TProgressBar::SetPosition(int value) {
   static_cast<QProgressBar*>(impl().widget.data())->setValue(value);
 }

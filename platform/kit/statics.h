@@ -43,6 +43,8 @@ class TProgressBar : public TControl {
  public:
   explicit TProgressBar(TControl* parent, std::string name = {});
   void SetRange(int min, int max);
+  int Minimum() const;
+  int Maximum() const;
   void SetPosition(int value);
   int Position() const;
   void Step(int by = 1);

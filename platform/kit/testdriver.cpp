@@ -1,6 +1,13 @@
 #include "platform/kit/testdriver.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <optional>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -207,6 +214,9 @@ void TestDriver::Click(TControl& control) {
     b->click();
     return;
   }
+  // Clicking in an edit moves the focus into it first.
+  if (dynamic_cast<TEdit*>(&control) || dynamic_cast<TMaskEdit*>(&control))
+    detail::driverFocus(control);
   QPointF at(1, 1);
   QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
                     Qt::LeftButton, Qt::NoModifier);
@@ -320,6 +330,56 @@ void TestDriver::FireTimer(TTimer& timer) {
 
 void TestDriver::CloseWindow(TForm& form) { form.impl().widget->close(); }
 
+namespace {
+
+int qtKey(int vk) {
+  static const std::pair<int, int> table[] = {
+      {8, Qt::Key_Backspace}, {9, Qt::Key_Tab},     {13, Qt::Key_Return},   {27, Qt::Key_Escape},
+      {32, Qt::Key_Space},    {33, Qt::Key_PageUp}, {34, Qt::Key_PageDown}, {35, Qt::Key_End},
+      {36, Qt::Key_Home},     {37, Qt::Key_Left},   {38, Qt::Key_Up},       {39, Qt::Key_Right},
+      {40, Qt::Key_Down},     {45, Qt::Key_Insert}, {46, Qt::Key_Delete}};
+  for (auto [w, q] : table)
+    if (w == vk) return q;
+  if (vk >= 112 && vk <= 135) return Qt::Key_F1 + (vk - 112);
+  return vk;  // digits and capital letters share their codes
+}
+
+void sendKey(QWidget* target, int vk, Qt::KeyboardModifiers mods) {
+  // The press may close what had the focus (Esc on a tab).
+  QPointer<QWidget> alive(target);
+  QKeyEvent press(QEvent::KeyPress, qtKey(vk), mods);
+  QCoreApplication::sendEvent(target, &press);
+  if (!alive) return;
+  QKeyEvent release(QEvent::KeyRelease, qtKey(vk), mods);
+  QCoreApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+void TestDriver::PressKey(TForm& form, int key, bool alt) {
+  QWidget* window = form.impl().widget;
+  QWidget* focus = window->focusWidget();
+  sendKey(focus ? focus : window, key, alt ? Qt::AltModifier : Qt::NoModifier);
+}
+
+void TestDriver::PressKey(TControl& control, int key) {
+  detail::driverFocus(control);
+  QWidget* w = control.impl().focusWidget();
+  if (w) w->setFocus(Qt::OtherFocusReason);
+  sendKey(w ? w : control.impl().widget.data(), key, Qt::NoModifier);
+}
+
+void TestDriver::Activate(TForm& form) {
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(form.impl().widget, &activate);
+}
+
+void TestDriver::SetPrinters(std::vector<std::string> names, std::string defaultName) {
+  printersSet_ = true;
+  printers_ = std::move(names);
+  defaultPrinter_ = defaultName.empty() && !printers_.empty() ? printers_.front() : defaultName;
+}
+
 void TestDriver::RunLater(std::function<void()> fn) {
   QTimer::singleShot(0, QCoreApplication::instance(), std::move(fn));
 }
@@ -327,6 +387,87 @@ void TestDriver::RunLater(std::function<void()> fn) {
 void TestDriver::ProcessEvents() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+namespace {
+
+// Room a text needs inside a control of each kind, beyond the text itself.
+struct TextNeed {
+  int width = 0;
+  int height = 0;
+};
+
+std::optional<TextNeed> textNeed(QWidget* w) {
+  auto lines = [](const QString& text, const QFontMetrics& fm) {
+    TextNeed n;
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    for (const QString& line : parts) n.width = std::max(n.width, fm.horizontalAdvance(line));
+    n.height = int(parts.size()) * fm.height();
+    return n;
+  };
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (label->text().isEmpty() || !label->pixmap().isNull()) return std::nullopt;
+    if (label->wordWrap()) {
+      // Wrapped: only the height can run out.
+      TextNeed n;
+      n.height = label->heightForWidth(label->width());
+      return n;
+    }
+    return lines(label->text(), label->fontMetrics());
+  }
+  if (auto* check = qobject_cast<QCheckBox*>(w)) {
+    if (check->text().isEmpty()) return std::nullopt;
+    TextNeed n = lines(check->text(), check->fontMetrics());
+    QStyle* st = check->style();
+    n.width += st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
+               st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
+    return n;
+  }
+  if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+    if (radio->text().isEmpty()) return std::nullopt;
+    TextNeed n = lines(radio->text(), radio->fontMetrics());
+    QStyle* st = radio->style();
+    n.width += st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
+               st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio);
+    return n;
+  }
+  if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+    if (button->text().isEmpty()) return std::nullopt;
+    TextNeed n = lines(QString(button->text()).remove(QLatin1Char('&')), button->fontMetrics());
+    n.width += 4;  // the frame
+    if (auto* tool = qobject_cast<QToolButton*>(w); tool && !tool->icon().isNull()) {
+      if (tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+        n.width += tool->iconSize().width() + 4;
+      else
+        n.height += tool->iconSize().height();
+    }
+    return n;
+  }
+  return std::nullopt;
+}
+
+void collectOverflows(const TControl& control, std::vector<std::string>& out) {
+  QWidget* w = control.impl().widget;
+  if (w && !qobject_cast<QMainWindow*>(w)) {
+    if (std::optional<TextNeed> need = textNeed(w)) {
+      const QRect room = w->contentsRect();
+      if (need->width > room.width() || need->height > room.height()) {
+        out.push_back(control.Name() + ": " + control.Text() + " (needs " +
+                      std::to_string(need->width) + "x" + std::to_string(need->height) +
+                      ", has " + std::to_string(room.width()) + "x" +
+                      std::to_string(room.height()) + ")");
+      }
+    }
+  }
+  for (TControl* child : control.impl().children) collectOverflows(*child, out);
+}
+
+}  // namespace
+
+std::vector<std::string> TestDriver::OverflowingTexts(const TControl& root) {
+  std::vector<std::string> out;
+  collectOverflows(root, out);
+  return out;
 }
 
 bool TestDriver::SavePng(const TControl& control, const std::string& path) {

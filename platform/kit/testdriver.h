@@ -86,6 +86,12 @@ class TestDriver {
   void AnswerFileSave(std::string path);  // "" = cancel
   void AnswerPrinterSetup(std::string printerName, bool ok = true);
   const std::vector<std::string>& Dialogs() const { return dialogs_; }
+  // The printers the kit reports as installed while the driver exists
+  // (the first is the default); none set: the system's.
+  void SetPrinters(std::vector<std::string> names, std::string defaultName = {});
+  bool HasPrinters() const { return printersSet_; }
+  const std::vector<std::string>& Printers() const { return printers_; }
+  const std::string& DefaultPrinter() const { return defaultPrinter_; }
 
   // ---- finding controls (throws std::runtime_error naming what is missing)
   static TControl& Get(const TControl& root, const std::string& name);
@@ -106,7 +112,8 @@ class TestDriver {
   static void PressEnter(TControl& control);
   // Clears an edit as a user would (select all, delete), raising OnChange.
   static void ClearText(TControl& control);
-  // Buttons, check boxes, radio buttons, labels, images, time pickers.
+  // Buttons, check boxes, radio buttons, labels, images, time pickers; edits
+  // and masked edits (the focus moves into them, then their OnClick).
   static void Click(TControl& control);
   static void Click(TMenuItem& item);
   // Moves the focus away from the control, raising its OnExit.
@@ -130,6 +137,13 @@ class TestDriver {
   static void SelectPage(TFolder& folder, int index);
   static void CloseTab(TFolder& folder, int index);
   static void ClickOption(TOptionList& list, int item);
+  // Presses a key (Windows key code) in the window: into its focused
+  // control, or with no control focused when there is none; alt holds Alt.
+  static void PressKey(TForm& form, int key, bool alt = false);
+  // Presses a key while the control has the focus.
+  static void PressKey(TControl& control, int key);
+  // The window becomes the active one (its activation event runs).
+  static void Activate(TForm& form);
   // A timer's interval elapses once (only while it is started).
   static void FireTimer(TTimer& timer);
   // The user closes the window with its close box (OnClose may veto).
@@ -141,6 +155,11 @@ class TestDriver {
   static void ProcessEvents();
   // Saves the window (or any control) as a PNG file; false on failure.
   static bool SavePng(const TControl& control, const std::string& path);
+  // The labels, buttons, check boxes and radio buttons under root (root
+  // included) whose text, in the font it is drawn in, is wider or taller
+  // than the control: one line each, "name: text (needs WxH, has WxH)".
+  // Hidden controls count too: a program may show them later.
+  static std::vector<std::string> OverflowingTexts(const TControl& root);
 
   // Kit-internal hooks.
   bool TakeBoxAnswer(BoxKind kind, const std::string& text, const std::string& caption);
@@ -158,6 +177,9 @@ class TestDriver {
   std::deque<std::string> fileAnswers_;
   std::deque<std::pair<std::string, bool>> printerAnswers_;
   std::vector<std::string> dialogs_;
+  bool printersSet_ = false;
+  std::vector<std::string> printers_;
+  std::string defaultPrinter_;
 };
 
 }  // namespace hr::kit

@@ -74,8 +74,7 @@ void ensureApp() {
   static int argc = 1;
   static char name[] = "hr";
   static char* argv[] = {name, nullptr};
-  auto* app = new QApplication(argc, argv);
-  app->setQuitOnLastWindowClosed(false);
+  makeApplication(argc, argv);
 }
 
 }  // namespace hr::kit::detail

@@ -55,6 +55,16 @@ hr::Array TSqlQuery::FieldNames() const {
   return hr::Array(rows_.columns.begin(), rows_.columns.end());
 }
 
+std::string TSqlQuery::FieldType(int n) const {
+  if (n < 1 || n > static_cast<int>(rows_.types.size())) return "U";
+  return std::string(1, rows_.types[n - 1].letter);
+}
+
+int TSqlQuery::FieldLen(int n) const {
+  if (n < 1 || n > static_cast<int>(rows_.types.size())) return 0;
+  return rows_.types[n - 1].length;
+}
+
 int TSqlQuery::FieldPos(std::string_view name) const {
   for (size_t i = 0; i < rows_.columns.size(); ++i)
     if (sameName(rows_.columns[i], name)) return static_cast<int>(i) + 1;

@@ -32,6 +32,10 @@ class TSqlQuery : public hr::Object {
   int FieldCount() const { return static_cast<int>(rows_.columns.size()); }
   // 1-based position of a column by name (any case), 0 when there is none.
   int FieldPos(std::string_view name) const;
+  // Column n's (1-based) type letter ("N", "C", "D", "T", "L", "M", "U") and
+  // declared length (see hr::db::ColumnType); "U" and 0 out of range.
+  std::string FieldType(int n) const;
+  int FieldLen(int n) const;
 
   void GoTop() { at_ = 0; }
   // Moves n rows; stops past the last row (Eof) or at the first (Bof).

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -74,7 +76,60 @@ std::string findInFolder(const fs::path& folder, const std::string& want) {
   return hits.front();
 }
 
+std::map<char, std::string>& drives() {
+  static std::map<char, std::string> table;
+  return table;
+}
+
+char driveKey(char letter) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+}
+
+// "X:rest" with a mapped X becomes "<folder>/rest".
+std::string mapDrive(const std::string& slashed) {
+  if (slashed.size() < 2 || slashed[1] != ':' ||
+      !std::isalpha(static_cast<unsigned char>(slashed[0])))
+    return slashed;
+  auto it = drives().find(driveKey(slashed[0]));
+  if (it == drives().end()) return slashed;
+  std::string rest = slashed.substr(2);
+  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  std::string out = it->second;
+  if (rest.empty()) return out;
+  if (out.empty() || out.back() != '/') out += '/';
+  return out + rest;
+}
+
 }  // namespace
+
+void setDrive(char letter, std::string_view folder) {
+  if (folder.empty())
+    drives().erase(driveKey(letter));
+  else
+    drives()[driveKey(letter)] = toSlashes(folder);
+}
+
+void clearDrives() { drives().clear(); }
+
+std::string driveFolder(char letter) {
+  auto it = drives().find(driveKey(letter));
+  return it == drives().end() ? std::string() : it->second;
+}
+
+std::string driveForm(std::string_view path) {
+  std::string given = toSlashes(path);
+  for (const auto& [letter, folder] : drives()) {
+    std::string root = folder;
+    while (root.size() > 1 && root.back() == '/') root.pop_back();
+    if (given == root || given.rfind(root + "/", 0) == 0) {
+      std::string rest = given.substr(root.size());
+      while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+      std::replace(rest.begin(), rest.end(), '/', '\\');
+      return std::string(1, letter) + ":\\" + rest;
+    }
+  }
+  return std::string(path);
+}
 
 std::string toSlashes(std::string_view path) {
   std::string out(path);
@@ -83,7 +138,7 @@ std::string toSlashes(std::string_view path) {
 }
 
 std::string resolvePath(std::string_view path) {
-  std::string given = toSlashes(path);
+  std::string given = mapDrive(toSlashes(path));
   if (given.empty()) return given;
   std::vector<std::string> parts = splitSlashes(given);
   bool absolute = given[0] == '/';

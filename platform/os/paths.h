@@ -21,6 +21,19 @@ std::string toSlashes(std::string_view path);
 // relative to the current folder.
 std::string resolvePath(std::string_view path);
 
+// The drive table: a program maps the letters it uses to folders of its
+// own, and resolvePath then reads "X:\\rest" as that folder's "rest"
+// ("C:\\NI0012301.PAG" is "<folder of C>/NI0012301.PAG"). Letters are
+// taken in any case; a letter not in the table leaves the path as given.
+// Mapping a letter to "" removes it.
+void setDrive(char letter, std::string_view folder);
+void clearDrives();
+// The folder of a mapped letter, "" when it is not mapped.
+std::string driveFolder(char letter);
+// A path the other way round: "X:\\a\\b" when path lies in the folder of
+// drive X (the letter as mapped, upper case), else path unchanged.
+std::string driveForm(std::string_view path);
+
 // Whether name matches a mask with "*" (any run) and "?" (one character),
 // regardless of case. "*.*" matches every name, with or without a dot.
 bool matchesMask(std::string_view name, std::string_view mask);

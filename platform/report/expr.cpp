@@ -1,5 +1,6 @@
 #include "platform/report/expr.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -10,9 +11,21 @@ namespace hr::report {
 
 namespace {
 
-bool isIdentStart(char c) { return isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+// Letters with accents arrive as UTF-8 bytes above 0x7F: they are name
+// characters too.
+bool isIdentStart(char c) {
+  auto u = static_cast<unsigned char>(c);
+  return isalpha(u) || c == '_' || u >= 0x80;
+}
 bool isIdentChar(char c) {
-  return isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '#';
+  auto u = static_cast<unsigned char>(c);
+  return isalnum(u) || c == '_' || c == '.' || c == '#' || u >= 0x80;
+}
+
+bool isOperatorWord(std::string_view w) {
+  std::string l;
+  for (char c : w) l += static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  return l == "and" || l == "or" || l == "not" || l == "div" || l == "mod" || l == "xor";
 }
 
 bool isAggregate(const std::string& upper) {
@@ -109,19 +122,42 @@ class Parser {
     return true;
   }
 
-  static ExprPtr node(Expr::Kind kind, Expr::Op op, ExprPtr a, ExprPtr b = nullptr) {
+  ExprPtr node(Expr::Kind kind, Expr::Op op, ExprPtr a, ExprPtr b = nullptr) {
     auto e = std::make_unique<Expr>();
     e->kind = kind;
     e->op = op;
     e->args.push_back(std::move(a));
     if (b) e->args.push_back(std::move(b));
+    grow(*e);
     return e;
   }
-  static ExprPtr binary(Expr::Op op, ExprPtr l, ExprPtr r) {
+  ExprPtr binary(Expr::Op op, ExprPtr l, ExprPtr r) {
     return node(Expr::Kind::Binary, op, std::move(l), std::move(r));
   }
+  // Sets the height of a new node from its arguments; a tree taller than
+  // the limit would overflow the stack when evaluated or freed.
+  void grow(Expr& e) {
+    for (auto& a : e.args) e.height = std::max(e.height, a->height + 1);
+    if (e.height > kMaxHeight)
+      fail("expresión demasiado larga: más de " + std::to_string(kMaxHeight) +
+           " operaciones encadenadas");
+  }
+
+  // Counts one level of recursion for as long as it lives.
+  class Nest {
+   public:
+    explicit Nest(Parser& p) : p_(p) {
+      if (++p_.nesting_ > kMaxNesting)
+        p_.fail("expresión anidada a más de " + std::to_string(kMaxNesting) + " niveles");
+    }
+    ~Nest() { --p_.nesting_; }
+
+   private:
+    Parser& p_;
+  };
 
   ExprPtr parseOr() {
+    Nest nest(*this);
     auto l = parseAnd();
     while (eatWord("or")) l = binary(Expr::Op::Or, std::move(l), parseAnd());
     return l;
@@ -132,6 +168,7 @@ class Parser {
     return l;
   }
   ExprPtr parseNot() {
+    Nest nest(*this);
     if (eatWord("not")) return node(Expr::Kind::Unary, Expr::Op::Not, parseNot());
     return parseComparison();
   }
@@ -183,6 +220,7 @@ class Parser {
     }
   }
   ExprPtr parseUnary() {
+    Nest nest(*this);
     if (eat("-")) return node(Expr::Kind::Unary, Expr::Op::Neg, parseUnary());
     if (eat("+")) return parseUnary();
     return parsePrimary();
@@ -256,6 +294,7 @@ class Parser {
       return nameRef(hr::AllTrim(inner));
     }
     if (isIdentStart(c)) {
+      if (auto field = spacedField()) return field;
       size_t start = pos_;
       while (pos_ < s_.size() && isIdentChar(s_[pos_])) ++pos_;
       std::string ident(s_.substr(start, pos_ - start));
@@ -273,6 +312,30 @@ class Parser {
     fail(std::string("carácter inesperado '") + c + "'");
   }
 
+  // A field of a data set whose name holds blanks, as users name them:
+  // SQL Mestre."CAMPO". The words before ." are the name unless one of them
+  // is an operator (a and Datos."x" is not a data set called "a and Datos").
+  ExprPtr spacedField() {
+    size_t i = pos_;
+    bool blank = false;
+    while (i < s_.size() && (isIdentChar(s_[i]) || s_[i] == ' ')) {
+      if (s_[i] == '.' && i + 1 < s_.size() && s_[i + 1] == '"') break;
+      blank = blank || s_[i] == ' ';
+      ++i;
+    }
+    if (!blank || i + 1 >= s_.size() || s_[i] != '.' || s_[i + 1] != '"') return nullptr;
+    std::string name(s_.substr(pos_, i - pos_));
+    for (size_t w = 0; w < name.size();) {
+      size_t e = name.find(' ', w);
+      if (e == std::string::npos) e = name.size();
+      if (isOperatorWord(std::string_view(name).substr(w, e - w))) return nullptr;
+      w = e + 1;
+    }
+    pos_ = i + 1;
+    std::string field = quoted('"');
+    return fieldRef(name, field);
+  }
+
   ExprPtr call(const std::string& upper, size_t start) {
     ++pos_;  // (
     auto e = std::make_unique<Expr>();
@@ -282,6 +345,7 @@ class Parser {
       while (eat(","));
       if (!eat(")")) fail("falta ')' en " + upper);
     }
+    grow(*e);
     if (isAggregate(upper)) {
       // SUM(expr, Band[, flags]); COUNT(Band[, flags]) counts rows.
       e->kind = Expr::Kind::Aggregate;
@@ -303,6 +367,7 @@ class Parser {
 
   std::string_view s_;
   size_t pos_ = 0;
+  int nesting_ = 0;
 };
 
 // Offset of the ']' closing the '[' at open, or npos; nested brackets and
@@ -372,30 +437,38 @@ bool TextTemplate::needsTotalPages() const {
 
 ExprPtr parseExpression(std::string_view text) { return Parser(text).parseAll(); }
 
-TextTemplate parseText(std::string_view text, std::vector<std::string>& errors) {
+TextTemplate parseText(std::string_view text, std::vector<std::string>& errors,
+                       std::string_view openDelim, std::string_view closeDelim) {
   TextTemplate t;
   std::string literal;
+  bool brackets = openDelim == "[" && closeDelim == "]";
   size_t i = 0;
   while (i < text.size()) {
-    size_t open = text.find('[', i);
-    size_t close = open == std::string_view::npos ? open : closingBracket(text, open);
+    size_t open = text.find(openDelim, i);
+    size_t close = std::string_view::npos;
+    if (open != std::string_view::npos)
+      close = brackets ? closingBracket(text, open) : text.find(closeDelim, open + openDelim.size());
     if (close == std::string_view::npos) {
       literal += text.substr(i);
       break;
     }
+    size_t inner = open + openDelim.size();
+    size_t end = close + closeDelim.size();
     literal += text.substr(i, open - i);
-    std::string source(text.substr(open + 1, close - open - 1));
+    std::string source(text.substr(inner, close - inner));
     try {
       ExprPtr e = parseExpression(source);
       if (!literal.empty()) t.pieces.push_back({std::move(literal), nullptr, {}});
       literal.clear();
       t.pieces.push_back({{}, std::move(e), source});
     } catch (const ParseError& err) {
-      errors.push_back("[" + source + "]: " + err.what() + " (posición " +
-                       std::to_string(err.position() + 1) + ")");
-      literal += text.substr(open, close - open + 1);
+      // A long expression is shown by its beginning.
+      std::string shown = hr::CharCount(source) > 60 ? hr::SubStr(source, 1, 57) + "..." : source;
+      errors.push_back(std::string(openDelim) + shown + std::string(closeDelim) + ": " +
+                       err.what() + " (posición " + std::to_string(err.position() + 1) + ")");
+      literal += text.substr(open, end - open);
     }
-    i = close + 1;
+    i = end;
   }
   if (!literal.empty()) t.pieces.push_back({std::move(literal), nullptr, {}});
   return t;

@@ -56,6 +56,7 @@ struct Expr {
   std::string name;            // Name; Call and Aggregate: upper-cased function
   std::string band;            // Aggregate: the data band named, if any
   std::vector<std::unique_ptr<Expr>> args;
+  int height = 1;  // levels of the tree from this node down
 
   // Filled when the report is bound to its data and variables.
   int dataSetIndex = -1, fieldIndex = -1;  // Field
@@ -69,6 +70,12 @@ struct Expr {
 };
 
 using ExprPtr = std::unique_ptr<Expr>;
+
+// Limits that keep a hostile template from exhausting the stack: brackets
+// and calls nested deeper than kMaxNesting, or a tree taller than
+// kMaxHeight (a sum of thousands of terms), are parse errors.
+constexpr int kMaxNesting = 200;
+constexpr int kMaxHeight = 1000;
 
 // Parses a whole expression; throws ParseError with the offset.
 ExprPtr parseExpression(std::string_view text);
@@ -87,7 +94,10 @@ struct TextTemplate {
 
 // Splits text at its [..] expressions. An expression that does not parse is
 // kept as literal text and its error is added to errors.
-TextTemplate parseText(std::string_view text, std::vector<std::string>& errors);
+// open and close are the memo's expression delimiters ("[" "]" unless the
+// template says otherwise).
+TextTemplate parseText(std::string_view text, std::vector<std::string>& errors,
+                       std::string_view open = "[", std::string_view close = "]");
 
 // What evaluation needs from the engine.
 class EvalContext {

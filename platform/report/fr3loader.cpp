@@ -5,6 +5,8 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -16,12 +18,23 @@ namespace hr::report {
 
 namespace {
 
+// A value that cannot be taken; the loader adds where it is.
+struct AttrError {
+  std::string what;
+};
+
+// No position, size or count in a template goes past this.
+constexpr double kMaxNumber = 1e9;
+// The text of one memo: a few hundred pages of words.
+constexpr size_t kMaxMemoText = 2 * 1024 * 1024;
+
 class Attrs {
  public:
   explicit Attrs(const QXmlStreamAttributes& a) {
     for (const auto& x : a)
       map_[x.name().toString().toStdString()] = x.value().toString().toStdString();
   }
+  const std::map<std::string, std::string>& all() const { return map_; }
   const std::string* find(const char* key) const {
     auto it = map_.find(key);
     return it == map_.end() ? nullptr : &it->second;
@@ -30,7 +43,8 @@ class Attrs {
     auto* v = find(key);
     return v ? *v : def;
   }
-  // Some designers write numbers with a decimal comma.
+  // Some designers write numbers with a decimal comma. Sizes and positions
+  // beyond any sheet, NaN and infinities stop the load by attribute name.
   double number(const char* key, double def = 0) const {
     auto* v = find(key);
     if (!v) return def;
@@ -38,8 +52,18 @@ class Attrs {
     std::replace(s.begin(), s.end(), ',', '.');
     char* end = nullptr;
     double d = std::strtod(s.c_str(), &end);
-    // "nan", "inf" and numbers past a double are no number of a template.
-    return end == s.c_str() || !std::isfinite(d) ? def : d;
+    if (end == s.c_str()) return def;
+    if (!std::isfinite(d) || std::fabs(d) > kMaxNumber)
+      throw AttrError{std::string("el atributo ") + key + "=\"" + *v + "\" está fuera de rango"};
+    return d;
+  }
+  // A whole number that must fit an int.
+  int integer(const char* key, int def = 0) const {
+    double d = number(key, def);
+    if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+      throw AttrError{std::string("el atributo ") + key + "=\"" + *find(key) +
+                      "\" está fuera de rango"};
+    return static_cast<int>(d);
   }
   bool flag(const char* key, bool def) const {
     auto* v = find(key);
@@ -89,7 +113,7 @@ Rect rectOf(const Attrs& a) {
 int bits(const std::string& text, std::initializer_list<std::pair<const char*, int>> names) {
   char* end = nullptr;
   long n = std::strtol(text.c_str(), &end, 10);
-  if (end != text.c_str()) return static_cast<int>(std::clamp(n, -2147483648L, 2147483647L));
+  if (end != text.c_str()) return static_cast<int>(n);
   std::string u = hr::Upper(text);
   int out = 0;
   for (auto& [name, bit] : names)
@@ -105,6 +129,7 @@ Font fontOf(const Attrs& a) {
   else if (a.find("Font.Size"))
     f.pixelSize = a.number("Font.Size", 10) * 96.0 / 72.0;
   if (f.pixelSize < 1) f.pixelSize = 13;
+  if (f.pixelSize > 1000) f.pixelSize = 1000;
   int style = bits(a.text("Font.Style", "0"),
                    {{"FSBOLD", 1}, {"FSITALIC", 2}, {"FSUNDERLINE", 4}, {"FSSTRIKEOUT", 8}});
   f.bold = style & 1;
@@ -173,6 +198,11 @@ std::optional<BandKind> bandKind(QStringView n) {
       {u"TfrxDetailData", BandKind::DetailData},
       {u"TfrxGroupHeader", BandKind::GroupHeader},
       {u"TfrxGroupFooter", BandKind::GroupFooter},
+      {u"TfrxChild", BandKind::Child},
+      {u"TfrxSubdetailData", BandKind::DetailData},
+      {u"TfrxDataBand4", BandKind::DetailData},
+      {u"TfrxDataBand5", BandKind::DetailData},
+      {u"TfrxDataBand6", BandKind::DetailData},
   };
   for (auto& [name, kind] : table)
     if (n == QStringView(name)) return kind;
@@ -188,7 +218,11 @@ class Loader {
     if (xml_.readNextStartElement()) {
       if (xml_.name() != u"TfrxReport")
         fail("el elemento raíz es " + element() + ", no TfrxReport");
-      readReport();
+      try {
+        readReport();
+      } catch (const AttrError& e) {
+        fail(e.what + " en " + element());
+      }
     }
     if (xml_.hasError()) fail(xml_.errorString().toStdString());
     if (!sawRoot_) fail("el archivo no tiene contenido");
@@ -208,14 +242,71 @@ class Loader {
 
   void readReport() {
     sawRoot_ = true;
+    Attrs a(xml_.attributes());
+    // The template's script: an empty one is "begin end." in some spelling.
+    std::string script;
+    for (char c : a.text("ScriptText.Text"))
+      if (!isspace(static_cast<unsigned char>(c))) script += static_cast<char>(tolower(c));
+    if (!script.empty() && script != "beginend.")
+      unsupported("el guion de la plantilla (ScriptText) no se ejecuta", "ScriptText");
+    noteEvents(a, "TfrxReport");
+    if (!a.text("ParentReport").empty())
+      unsupported("plantilla heredada de \"" + a.text("ParentReport") +
+                      "\": solo se imprime lo que trae esta plantilla",
+                  "ParentReport");
     while (xml_.readNextStartElement()) {
       if (xml_.name() == u"TfrxReportPage")
         readPage();
       else if (xml_.name() == u"Variables")
         readVariables();
-      else
+      else if (xml_.name() == u"TfrxDialogPage") {
+        unsupported("páginas de diálogo: no se muestran", "TfrxDialogPage");
+        xml_.skipCurrentElement();
+      } else
         xml_.skipCurrentElement();  // data pages, data sets, styles: nothing to print
     }
+    for (auto& [what, seen] : unsupported_)
+      t_.warnings.push_back("No disponible: " + what + " (" + seen.where +
+                            (seen.count > 1 ? ", " + std::to_string(seen.count) + " veces" : "") +
+                            ", la primera en la línea " + std::to_string(seen.line) + ")");
+  }
+
+  // What the engine does not do, listed once per template with how often.
+  void unsupported(const std::string& what, const std::string& where) {
+    auto& seen = unsupported_[what];
+    if (seen.count++ == 0) {
+      seen.line = xml_.lineNumber();
+      seen.where = where;
+    }
+  }
+
+  // OnBeforePrint="Memo1OnBeforePrint" and friends name procedures of the
+  // script.
+  void noteEvents(const Attrs& a, const std::string& owner) {
+    for (auto& [key, value] : a.all())
+      if (key.size() > 2 && key.compare(0, 2, "On") == 0 && isupper(static_cast<unsigned char>(key[2])) &&
+          !value.empty())
+        unsupported("los eventos del guion no se ejecutan", key + " en " + owner);
+  }
+
+  // An object the engine does not draw: by kind, in words a user knows.
+  void unknownObject(const std::string& cls, const std::string& name) {
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"TfrxBarCodeView", "códigos de barras"},
+        {"TfrxBarcode2DView", "códigos de barras"},
+        {"TfrxCrossView", "tablas cruzadas"},
+        {"TfrxDBCrossView", "tablas cruzadas"},
+        {"TfrxTableObject", "tablas"},
+        {"TfrxRichView", "texto enriquecido (RTF)"},
+        {"TfrxCheckBoxView", "casillas"},
+        {"TfrxGradientView", "degradados"},
+        {"TfrxOLEView", "objetos OLE"},
+        {"TfrxMapView", "mapas"},
+    };
+    std::string what = "objetos " + cls;
+    for (auto& [k, words] : kinds)
+      if (cls == k) what = words;
+    unsupported(what + ": no se imprimen", cls + (name.empty() ? "" : " " + name));
   }
 
   void readVariables() {
@@ -241,16 +332,37 @@ class Loader {
     p.bottomMargin = a.number("BottomMargin", 10);
     p.landscape = hr::Upper(a.text("Orientation")) == "POLANDSCAPE";
     if (p.landscape && p.paperWidth < p.paperHeight) std::swap(p.paperWidth, p.paperHeight);
-    if (p.paperWidth <= 0 || p.paperHeight <= 0) {
+    if (p.paperWidth <= 0 || p.paperHeight <= 0 || p.paperWidth > 10000 ||
+        p.paperHeight > 10000) {
       warn("página " + p.name + " sin tamaño de papel: se usa carta");
       p.paperWidth = 215.9;
       p.paperHeight = 279.4;
     }
+    double room = p.paperHeight - p.topMargin - p.bottomMargin;
+    if (p.topMargin < 0 || p.bottomMargin < 0 || p.leftMargin < 0 || p.rightMargin < 0 ||
+        room < 10 || p.paperWidth - p.leftMargin - p.rightMargin < 10) {
+      warn("página " + p.name + ": márgenes que no dejan dónde imprimir, se usan 10 mm");
+      p.leftMargin = p.rightMargin = p.topMargin = p.bottomMargin = 10;
+    }
+    p.columns = std::clamp(a.integer("Columns", 1), 1, 20);
+    p.columnWidth = a.number("ColumnWidth");
+    std::string positions = a.text("ColumnPositions.Text");
+    std::replace(positions.begin(), positions.end(), '\r', '\n');
+    for (size_t at = 0; at < positions.size();) {
+      size_t nl = positions.find('\n', at);
+      std::string line = positions.substr(at, nl == std::string::npos ? nl : nl - at);
+      at = nl == std::string::npos ? positions.size() : nl + 1;
+      std::replace(line.begin(), line.end(), ',', '.');
+      char* end = nullptr;
+      double v = std::strtod(line.c_str(), &end);
+      if (end != line.c_str() && std::isfinite(v)) p.columnPositions.push_back(v);
+    }
+    pageRoom_ = (p.paperHeight - p.topMargin - p.bottomMargin) * 96.0 / 25.4;
     while (xml_.readNextStartElement()) {
       if (auto kind = bandKind(xml_.name())) {
         readBand(p, *kind);
       } else if (!readObject(p.overlay)) {
-        warn("objeto desconocido " + element() + " omitido");
+        unknownObject(element(), Attrs(xml_.attributes()).text("Name"));
         xml_.skipCurrentElement();
       }
     }
@@ -265,9 +377,36 @@ class Loader {
     b.kind = kind;
     b.name = a.text("Name");
     b.top = a.number("Top");
-    b.height = a.number("Height");
+    // A band's height decides where everything under it goes: a height that
+    // is not a number, negative or taller than the page stops the load.
+    try {
+      b.height = a.number("Height");
+    } catch (const AttrError& e) {
+      fail("la banda " + b.name + " tiene una altura que no es válida: " + e.what);
+    }
+    if (b.height < 0)
+      fail("la banda " + b.name + " tiene una altura negativa (" + a.text("Height") + ")");
+    if (b.height > pageRoom_ + 0.5)
+      fail("la banda " + b.name + " (altura " + a.text("Height") +
+           ") es más alta que el espacio de la página (" + std::to_string(int(pageRoom_)) + ")");
     b.dataSetName = a.text("DataSetName");
-    b.rowCount = static_cast<int>(std::clamp(a.number("RowCount"), -2147483648.0, 2147483647.0));
+    b.rowCount = a.integer("RowCount");
+    QStringView cls = xml_.name();
+    b.level = cls == u"TfrxMasterData"      ? 1
+              : cls == u"TfrxDetailData"    ? 2
+              : cls == u"TfrxSubdetailData" ? 3
+              : cls == u"TfrxDataBand4"     ? 4
+              : cls == u"TfrxDataBand5"     ? 5
+              : cls == u"TfrxDataBand6"     ? 6
+                                            : 0;
+    b.child = a.text("Child");
+    if (b.isData() && !a.text("Filter").empty()) {
+      try {
+        b.filter = parseExpression(a.text("Filter"));
+      } catch (const ParseError& e) {
+        fail("el filtro de la banda " + b.name + " no se puede leer: " + e.what());
+      }
+    }
     b.startNewPage = a.flag("StartNewPage", false);
     b.printOnFirstPage = a.flag("PrintOnFirstPage", true);
     b.printOnLastPage = a.flag("PrintOnLastPage", true);
@@ -278,13 +417,19 @@ class Loader {
         warn("condición del grupo " + b.name + " ilegible: " + e.what());
       }
     }
+    noteEvents(a, b.name);
     b.stretched = a.flag("Stretched", false);
-    if (a.flag("KeepTogether", false) || a.flag("ReprintOnNewPage", false))
-      warn("banda " + b.name + ": KeepTogether y ReprintOnNewPage no están disponibles");
+    b.keepTogether = a.flag("KeepTogether", false);
+    b.reprintOnNewPage = a.flag("ReprintOnNewPage", false);
+    b.allowSplit = a.flag("AllowSplit", false);
     bool visible = a.flag("Visible", true);
     while (xml_.readNextStartElement()) {
-      if (!readObject(b.objects)) {
-        warn("objeto desconocido " + element() + " en la banda " + b.name + " omitido");
+      if (xml_.name() == u"TfrxSubreport") {
+        Attrs s(xml_.attributes());
+        if (s.flag("Visible", true)) b.subreports.push_back({s.text("Name"), rectOf(s), s.text("Page")});
+        xml_.skipCurrentElement();
+      } else if (!readObject(b.objects)) {
+        unknownObject(element(), Attrs(xml_.attributes()).text("Name"));
         xml_.skipCurrentElement();
       }
     }
@@ -296,6 +441,9 @@ class Loader {
     QStringView n = xml_.name();
     Attrs a(xml_.attributes());
     bool visible = a.flag("Visible", true);
+    if (bandKind(n) || n == u"TfrxMemoView" || n == u"TfrxSysMemoView" || n == u"TfrxLineView" ||
+        n == u"TfrxShapeView" || n == u"TfrxPictureView" || n == u"TfrxChartView")
+      noteEvents(a, a.text("Name"));
     std::optional<ViewObject> obj;
     if (n == u"TfrxMemoView" || n == u"TfrxSysMemoView") {
       obj = memo(a);
@@ -370,8 +518,8 @@ class Loader {
     m.stretch = stretch == "SMACTUALHEIGHT" ? MemoView::Stretch::ActualHeight
                 : stretch == "SMMAXHEIGHT"  ? MemoView::Stretch::MaxHeight
                                             : MemoView::Stretch::None;
-    if (a.flag("AutoWidth", false))
-      warn("memo " + m.name + ": AutoWidth no está disponible, se imprime con su ancho");
+    m.autoWidth = a.flag("AutoWidth", false);
+    m.allowHtml = a.flag("AllowHTMLTags", false);
     m.displayFormat.format = a.text("DisplayFormat.FormatStr");
     if (!m.displayFormat.format.empty()) {
       std::string kind = hr::Upper(a.text("DisplayFormat.Kind", "fkText"));
@@ -392,10 +540,19 @@ class Loader {
     // A memo bound to a data field without text of its own prints that field.
     if (text.empty() && a.find("DataField") && a.find("DataSetName"))
       text = "[" + a.text("DataSetName") + ".\"" + a.text("DataField") + "\"]";
+    if (text.size() > kMaxMemoText)
+      throw AttrError{"el memo " + m.name + " tiene " + std::to_string(text.size()) +
+                      " bytes de texto (se admiten " + std::to_string(kMaxMemoText) + ")"};
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     if (a.flag("AllowExpressions", true)) {
       std::vector<std::string> errors;
-      m.text = parseText(text, errors);
+      // ExpressionDelimiters="<%,%>": what opens and closes an expression.
+      std::string delims = a.text("ExpressionDelimiters", "[,]");
+      size_t comma = delims.find(',');
+      std::string open = comma == std::string::npos ? "[" : delims.substr(0, comma);
+      std::string close = comma == std::string::npos ? "]" : delims.substr(comma + 1);
+      if (open.empty() || close.empty()) open = "[", close = "]";
+      m.text = parseText(text, errors, open, close);
       for (auto& e : errors) warn("memo " + m.name + ": expresión " + e);
     } else {
       m.text.pieces.push_back({text, nullptr, {}});
@@ -454,7 +611,14 @@ class Loader {
   QXmlStreamReader xml_;
   std::string name_;
   Template t_;
+  struct Seen {
+    int count = 0;
+    long long line = 0;
+    std::string where;
+  };
+  std::map<std::string, Seen> unsupported_;
   bool sawRoot_ = false;
+  double pageRoom_ = 1e9;  // printable height of the page being read, pixels
 };
 
 }  // namespace
@@ -485,12 +649,77 @@ const char* bandKindName(BandKind k) {
       return "GroupHeader";
     case BandKind::GroupFooter:
       return "GroupFooter";
+    case BandKind::Child:
+      return "Child";
   }
   return "";
 }
 
+namespace {
+
+// Length of the valid UTF-8 sequence at i, 0 when the byte there does not
+// start one.
+size_t utf8Length(const std::string& s, size_t i) {
+  unsigned char c = s[i];
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  if (n == 2 && c < 0xC2) return 0;  // overlong
+  return n;
+}
+
+// A template saved by an old designer may hold Windows-1252 bytes in a file
+// that says (or takes by default) UTF-8. Each byte that is not UTF-8 is read
+// as Windows-1252; the first one is reported with its line and column.
+std::string repairEncoding(const std::string& bytes, const std::string& name,
+                           std::vector<std::string>& warnings) {
+  size_t head = bytes.find("?>");
+  std::string decl = hr::Lower(bytes.substr(0, head == std::string::npos ? 0 : head));
+  size_t enc = decl.find("encoding");
+  if (enc != std::string::npos && decl.find("utf-8", enc) == std::string::npos &&
+      decl.find("utf8", enc) == std::string::npos)
+    return bytes;  // another declared encoding: the XML reader decodes it
+  std::string out;
+  size_t line = 1, column = 1, bad = 0;
+  std::string first;
+  for (size_t i = 0; i < bytes.size();) {
+    size_t n = utf8Length(bytes, i);
+    if (n == 0) {
+      if (bad++ == 0) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(bytes[i]));
+        first = std::string(hex) + " en la línea " + std::to_string(line) + ", columna " +
+                std::to_string(column);
+      }
+      if (out.empty()) out = bytes.substr(0, i);
+      out += hr::fromCp1252(bytes.substr(i, 1));
+      ++i;
+    } else {
+      if (bad) out.append(bytes, i, n);
+      if (bytes[i] == '\n') {
+        ++line;
+        column = 0;
+      }
+      i += n;
+    }
+    ++column;
+  }
+  if (!bad) return bytes;
+  warnings.push_back("La plantilla \"" + name + "\" tiene " +
+                     (bad == 1 ? std::string("un byte") : std::to_string(bad) + " bytes") +
+                     " que no son UTF-8 (el primero, " + first + "): se leen como Windows-1252");
+  return out;
+}
+
+}  // namespace
+
 Template loadTemplateFromBytes(const std::string& bytes, const std::string& nameForMessages) {
-  return Loader(bytes, nameForMessages).run();
+  std::vector<std::string> warnings;
+  std::string text = repairEncoding(bytes, nameForMessages, warnings);
+  Template t = Loader(text, nameForMessages).run();
+  t.warnings.insert(t.warnings.begin(), warnings.begin(), warnings.end());
+  return t;
 }
 
 Template loadTemplate(const std::string& path) {

@@ -18,6 +18,7 @@ const std::pair<const char*, const char*> kBuiltIn[] = {
     {"preview.pages", "Páginas"},
     {"preview.pdffilter", "Archivos PDF (*.pdf)"},
     {"preview.error", "Error"},
+    {"preview.nowarnings", "La plantilla se imprime completa"},
     {"designer.caption", "Diseñador de reportes"},
     {"designer.datasets", "Datos"},
     {"designer.variables", "Variables"},

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,21 @@ Variable makeVariable(const std::string& name, const std::string& valueText);
 // Numbers, dates and logicals are taken as they are; texts as above.
 Variable makeVariable(const std::string& name, const hr::Value& value);
 
+// What stops a report from being prepared: a variable that refers to
+// itself, a report past the page or band budget, sub-reports nested too deep.
+class LayoutError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A prepared report holds at most this many pages and printed bands; a
+// template that would make more (RowCount="100000000") stops with a message.
+constexpr size_t kMaxPages = 20000;
+constexpr size_t kMaxBands = 1000000;
+
 // Binds the template's expressions to the data sets and variables given and
 // lays it out. The template is shared with the result, which points into it.
+// Throws LayoutError.
 PreparedReport layoutReport(const std::shared_ptr<Template>& tpl,
                             const std::vector<DataSource>& data,
                             const std::vector<Variable>& variables);

@@ -8,8 +8,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <regex>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace hr::report {
 
@@ -40,11 +44,33 @@ int alignFlags(const MemoView& m) {
   return flags;
 }
 
+// A memo with AllowHTMLTags: <b>, <i>, <u>, <br> and <font color> through
+// Qt's rich text, the rest of the text as it is.
+void drawHtml(QPainter& p, const MemoView& m, const QRectF& r, const std::string& text) {
+  QTextDocument doc;
+  doc.setDefaultFont(qfont(m.font));
+  doc.setDocumentMargin(0);
+  doc.setTextWidth(std::max(1.0, r.width() - 4));
+  QString html = QString::fromStdString(text);
+  html.replace("\n", "<br>");
+  QString align = m.hAlign == HAlign::Right    ? "right"
+                  : m.hAlign == HAlign::Center ? "center"
+                                               : "left";
+  doc.setHtml("<div align=\"" + align + "\" style=\"color:" + rgb(m.font.color).name() + "\">" +
+              html + "</div>");
+  p.save();
+  p.translate(r.left() + 2, r.top() + 1);
+  doc.drawContents(&p, QRectF(0, 0, r.width() - 4, r.height() - 2));
+  p.restore();
+}
+
 void drawText(QPainter& p, const Item& it) {
   const MemoView& m = it.memo();
   QRectF r = qrect(it.rect);
   if (m.fill) p.fillRect(r, rgb(*m.fill));
-  if (!it.text.empty()) {
+  if (m.allowHtml && !it.text.empty()) {
+    drawHtml(p, m, r, it.text);
+  } else if (!it.text.empty()) {
     int flags = alignFlags(m);
     p.setFont(qfont(m.font));
     p.setPen(rgb(m.font.color));
@@ -232,8 +258,55 @@ double textHeight(const MemoView& m, const std::string& text) {
   if (text.empty()) return 0;
   QFontMetricsF fm(qfont(m.font));
   QRectF r = fm.boundingRect(QRectF(0, 0, std::max(1.0, m.rect.w - 4), 1e6), alignFlags(m),
-                             QString::fromStdString(text));
+                             QString::fromStdString(plainText(m, text)));
   return r.height() + 2;
+}
+
+std::string plainText(const MemoView& m, const std::string& text) {
+  if (!m.allowHtml) return text;
+  static const std::regex br("<br\\s*/?>", std::regex::icase), tag("<[^>]*>");
+  std::string out = std::regex_replace(std::regex_replace(text, br, "\n"), tag, "");
+  static const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&nbsp;", " "}, {"&quot;", "\""}, {"&amp;", "&"}};
+  for (auto& [from, to] : entities)
+    for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
+      out.replace(at, std::strlen(from), to);
+  return out;
+}
+
+double textWidth(const MemoView& m, const std::string& text) {
+  if (!QGuiApplication::instance()) return -1;
+  QFontMetricsF fm(qfont(m.font));
+  double w = 0;
+  for (const QString& line : QString::fromStdString(plainText(m, text)).split('\n'))
+    w = std::max(w, fm.horizontalAdvance(line));
+  return w + 4;
+}
+
+long long textThatFits(const MemoView& m, const std::string& text, double height,
+                       bool atLeastOneLine) {
+  if (!QGuiApplication::instance()) return -1;
+  QString q = QString::fromStdString(text);
+  q.replace('\n', QChar::LineSeparator);
+  QTextLayout layout(q, qfont(m.font));
+  QTextOption option;
+  option.setWrapMode(m.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  layout.setTextOption(option);
+  QFontMetricsF fm(qfont(m.font));
+  double room = height - 2, y = 0, width = std::max(1.0, m.rect.w - 4);
+  qsizetype end = 0;
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    double h = std::max(line.height(), fm.lineSpacing());
+    if (y + h > room && !(atLeastOneLine && end == 0)) break;
+    y += h;
+    end = line.textStart() + line.textLength();
+  }
+  layout.endLayout();
+  return static_cast<long long>(q.left(end).toUtf8().size());
 }
 
 void paintPage(QPainter& p, const PreparedReport& report, size_t index) {

@@ -26,6 +26,18 @@ bool paintAll(QPagedPaintDevice& device, const PreparedReport& report, std::stri
 // pixels; -1 when no GUI application is there to measure fonts with.
 double textHeight(const MemoView& memo, const std::string& text);
 
+// Width of the memo's longest line of text (gaps included), in template
+// pixels; -1 without a GUI application.
+double textWidth(const MemoView& memo, const std::string& text);
+
+// How many bytes of text fill a memo of this height: whole lines, at least
+// one when atLeastOneLine. -1 without a GUI application.
+long long textThatFits(const MemoView& memo, const std::string& text, double height,
+                       bool atLeastOneLine);
+
+// The text a memo prints: its HTML tags taken out when it allows them.
+std::string plainText(const MemoView& memo, const std::string& text);
+
 // Writes the report as a PDF file with selectable text.
 bool exportPdf(const PreparedReport& report, const std::string& fileName, std::string& error);
 

@@ -54,6 +54,10 @@ struct PreparedReport {
   std::vector<std::string> warnings;
 };
 
+// What the template's load and the layout left out or could not do, each
+// line once: what a user is told beside the pages.
+std::vector<std::string> reportWarnings(const PreparedReport& report);
+
 // Every text of a page in placing order, one per line; for tests and for
 // the text dump.
 std::string pageText(const PreparedPage& page);

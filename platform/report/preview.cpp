@@ -127,6 +127,10 @@ void TFrPreview::CreateForm() {
   lblPaginas = new hr::kit::TLabel(this, "lblPaginas");
   lblPaginas->SetBounds(x + 10, 12, 160, 20);
   oPaginas = new TReportPages(this, report_, "oPaginas");
+  oAvisos = new hr::kit::TStatusBar(this, "oAvisos");
+  std::string avisos;
+  for (auto& w : reportWarnings(report_)) avisos += (avisos.empty() ? "" : " | ") + w;
+  oAvisos->SetText(avisos.empty() ? lang_.text("preview.nowarnings") : avisos);
   lblPaginas->SetText(lang_.text("preview.pages") + ": " + std::to_string(oPaginas->PageCount()));
   btnImprimir->OnClick = [this] {
     Imprimir();
@@ -154,7 +158,7 @@ void TFrPreview::CreateForm() {
 }
 
 void TFrPreview::Acomoda() {
-  if (oPaginas) oPaginas->SetBounds(0, 40, ClientWidth(), std::max(0, ClientHeight() - 40));
+  if (oPaginas) oPaginas->SetBounds(0, 40, ClientWidth(), std::max(0, ClientHeight() - 64));
 }
 
 void TFrPreview::Imprimir() {
@@ -163,7 +167,7 @@ void TFrPreview::Imprimir() {
   if (hr::kit::TestDriver::Active()) {
     // Under the test driver the kit's printer dialog takes the queued
     // answer; a name ending in .pdf stands for Qt's "print to file".
-    std::string printer;
+    std::string printer = hr::kit::CurrentPrinter();
     if (!hr::kit::PrinterSetupDialog(this, printer)) return;
     if (hr::Upper(printer).size() > 4 && hr::Upper(printer).ends_with(".PDF")) {
       qp.setOutputFormat(QPrinter::PdfFormat);
@@ -173,7 +177,9 @@ void TFrPreview::Imprimir() {
     }
   } else {
     // Qt's own dialog on our printer keeps the user's copies, page range
-    // and print-to-file choices.
+    // and print-to-file choices; it starts on the program's printer.
+    if (std::string current = hr::kit::CurrentPrinter(); !current.empty())
+      qp.setPrinterName(QString::fromStdString(current));
     QPrintDialog dialog(&qp, impl().widget.data());
     dialog.setMinMax(1, oPaginas->PageCount());
     if (dialog.exec() != QDialog::Accepted) return;

@@ -100,13 +100,19 @@ class EngineManager : public ReportManager {
 
   bool PrepareReport() override {
     error_.clear();
+    prepared_.reset();
     if (!tpl_) {
       error_ = loadError_.empty() ? "No se ha cargado ninguna plantilla" : loadError_;
       return false;
     }
     std::vector<Variable> vars;
     for (auto& v : vars_) vars.push_back(makeVariable(v.name, v.value));
-    prepared_ = std::make_unique<PreparedReport>(layoutReport(tpl_, data_, vars));
+    try {
+      prepared_ = std::make_unique<PreparedReport>(layoutReport(tpl_, data_, vars));
+    } catch (const LayoutError& e) {
+      error_ = e.what();
+      return false;
+    }
     return true;
   }
 

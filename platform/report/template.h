@@ -47,6 +47,8 @@ struct MemoView {
   // In a stretched band: ActualHeight grows to the text, MaxHeight to the band.
   enum class Stretch { None, ActualHeight, MaxHeight };
   Stretch stretch = Stretch::None;
+  bool autoWidth = false;  // the memo widens to its longest line
+  bool allowHtml = false;  // <b> <i> <u> <br> <font color=...> in the text
   std::optional<uint32_t> fill;
   Frame frame;
   DisplayFormat displayFormat;
@@ -103,9 +105,17 @@ enum class BandKind {
   DetailData,
   GroupHeader,
   GroupFooter,
+  Child,  // prints right after the band that names it
 };
 
 const char* bandKindName(BandKind k);
+
+// A sub-report object: the named page printed inline where the object is.
+struct SubreportRef {
+  std::string name;
+  Rect rect;
+  std::string page;
+};
 
 struct Band {
   BandKind kind = BandKind::MasterData;
@@ -114,8 +124,15 @@ struct Band {
   double height = 0;
   std::string dataSetName;  // data bands
   int rowCount = 0;         // data bands without a data set print this many times
+  int level = 1;            // data bands: 1 master, 2 detail, 3 sub-detail...
+  ExprPtr filter;           // data bands: rows for which it is false are left out
   ExprPtr condition;        // group header
+  std::string child;        // name of the child band printed after this one
   bool startNewPage = false;
+  bool keepTogether = false;      // group header, data band: not split over pages
+  bool reprintOnNewPage = false;  // header, group header: repeated on each page
+  bool allowSplit = false;        // a stretched band may split at the page end
+  std::vector<SubreportRef> subreports;
   bool stretched = false;        // grows to hold its stretching memos
   bool printOnFirstPage = true;  // page header and footer
   bool printOnLastPage = true;
@@ -129,6 +146,9 @@ struct ReportPage {
   double paperWidth = 210, paperHeight = 297;  // mm, orientation applied
   double leftMargin = 10, rightMargin = 10, topMargin = 10, bottomMargin = 10;
   bool landscape = false;
+  int columns = 1;                      // data flows down column 1, then 2...
+  double columnWidth = 0;               // mm
+  std::vector<double> columnPositions;  // mm from the left margin, when given
   std::vector<Band> bands;          // in designer order (by top)
   std::vector<ViewObject> overlay;  // objects outside any band: on every page
 };

@@ -316,11 +316,22 @@ TEST_F(Runner, UnknownObjectsInATemplateDoNotStopTheRest) {
         <TfrxGradientView Name="G" Left="300" Top="0" Width="10" Height="10"/>
       </TfrxMasterData></TfrxReportPage></TfrxReport>)");
   auto q = query({"a"}, {{hr::Value("uno")}, {hr::Value("dos")}});
-  ASSERT_TRUE(GENERAFASTREPORTSPDF("raro.fr3", {}, hr::Value(q), false, {}, "raro"));
+  std::vector<std::string> avisos;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(GENERAFASTREPORTSPDF("raro.fr3", {}, hr::Value(q), false, {}, "raro", &avisos));
+  std::string err = testing::internal::GetCapturedStderr();
   std::string text = report::test::pdfText("raro.PDF");
   EXPECT_NE(text.find("TITULO VISIBLE"), std::string::npos) << text;
   EXPECT_NE(text.find("FILA uno"), std::string::npos);
   EXPECT_NE(text.find("FILA dos"), std::string::npos);
+  // What did not print reaches the caller's log and standard error, once
+  // per kind of object, although the master band printed it on every row.
+  std::string list;
+  for (auto& a : avisos) list += a + "\n";
+  EXPECT_EQ(report::test::countOf(list, "No disponible: códigos de barras"), 1u) << list;
+  EXPECT_EQ(report::test::countOf(list, "No disponible: objetos TfrxOleView"), 1u) << list;
+  EXPECT_EQ(report::test::countOf(list, "No disponible: degradados"), 1u) << list;
+  for (auto& a : avisos) EXPECT_EQ(report::test::countOf(err, "raro.fr3: " + a + "\n"), 1u) << err;
 }
 
 TEST_F(Runner, APdfThatCannotBeWrittenIsNotReportedAsWritten) {

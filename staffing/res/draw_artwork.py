@@ -242,6 +242,137 @@ def refresh(path):
     c.save(path)
 
 
+def person_sign(path, plus):
+    c = Canvas(32, 32, CLEAR)
+    c.ellipse(12, 9, 5, 5, (46, 117, 182, 255))
+    c.ellipse(12, 25, 9, 8, (46, 117, 182, 255))
+    c.erase(0, 29, 32, 3)
+    color = (30, 150, 70, 255) if plus else (192, 57, 43, 255)
+    c.line(20, 21, 30, 21, 4, color)
+    if plus:
+        c.line(25, 16, 25, 26, 4, color)
+    c.save(path)
+
+
+def send_mail(path):
+    c = Canvas(32, 32, CLEAR)
+    c.rect(2, 9, 22, 16, (240, 240, 240, 255))
+    c.line(2, 9, 13, 18, 2, (120, 120, 120, 255))
+    c.line(24, 9, 13, 18, 2, (120, 120, 120, 255))
+    for a, b in (((2, 9), (24, 9)), ((2, 25), (24, 25)), ((2, 9), (2, 25)), ((24, 9), (24, 25))):
+        c.line(a[0], a[1], b[0], b[1], 1.5, (120, 120, 120, 255))
+    c.line(20, 26, 27, 26, 3, (46, 117, 182, 255))
+    c.polygon([(25, 21), (31, 26), (25, 31)], (46, 117, 182, 255))
+    c.save(path)
+
+
+def worker(path):
+    c = Canvas(32, 32, CLEAR)
+    c.ellipse(16, 12, 6, 6, (230, 190, 150, 255))
+    c.polygon([(8, 10), (24, 10), (22, 4), (10, 4)], (240, 190, 30, 255))
+    c.ellipse(16, 28, 11, 8, (230, 145, 30, 255))
+    c.erase(0, 30, 32, 2)
+    c.save(path)
+
+
+def building(path):
+    c = Canvas(32, 32, CLEAR)
+    c.rect(6, 4, 20, 26, (127, 140, 141, 255))
+    for y in range(7, 24, 6):
+        for x in (9, 15, 21):
+            c.rect(x, y, 3, 3, (236, 240, 241, 255))
+    c.rect(14, 24, 4, 6, (52, 73, 94, 255))
+    c.save(path)
+
+
+def shapes(path):
+    c = Canvas(32, 32, CLEAR)
+    c.rect(3, 16, 12, 12, (46, 117, 182, 255))
+    c.ellipse(22, 10, 7, 7, (192, 57, 43, 255))
+    c.polygon([(17, 29), (29, 29), (23, 17)], (84, 160, 72, 255))
+    c.save(path)
+
+
+def pointer(path):
+    c = Canvas(32, 32, CLEAR)
+    c.polygon([(1, 1), (1, 23), (7, 18), (11, 27), (15, 25), (11, 16), (19, 16)], (0, 0, 0, 255))
+    c.polygon([(3, 5), (3, 18), (7, 15), (11, 23), (12, 22), (8, 14), (14, 14)], (255, 255, 255, 255))
+def plus(path):
+    c = Canvas(32, 32, CLEAR)
+    c.ellipse(16, 16, 14, 14, (30, 150, 70, 255))
+    c.rect(8, 14, 16, 4, (255, 255, 255, 255))
+    c.rect(14, 8, 4, 16, (255, 255, 255, 255))
+    c.save(path)
+
+
+def cross(path):
+    c = Canvas(32, 32, CLEAR)
+    c.ellipse(16, 16, 14, 14, (192, 57, 43, 255))
+    c.line(10, 10, 22, 22, 4, (255, 255, 255, 255))
+    c.line(22, 10, 10, 22, 4, (255, 255, 255, 255))
+    c.save(path)
+
+
+def printer(path):
+    c = Canvas(32, 32, CLEAR)
+    c.rect(9, 3, 14, 10, (255, 255, 255, 255))
+    c.rect(9, 3, 14, 1, (120, 120, 130, 255))
+    c.round_rect(3, 11, 26, 12, 2, (90, 98, 110, 255))
+    c.ellipse(25, 15, 1.5, 1.5, (30, 150, 70, 255))
+    c.rect(8, 19, 16, 11, (255, 255, 255, 255))
+    c.rect(10, 22, 12, 1, (120, 120, 130, 255))
+    c.rect(10, 25, 9, 1, (120, 120, 130, 255))
+    c.save(path)
+
+
+def exit_arrow(path):
+    c = Canvas(32, 32, CLEAR)
+    c.rect(3, 4, 14, 24, (52, 73, 94, 255))
+    c.rect(6, 7, 8, 18, (244, 247, 251, 255))
+    c.line(12, 16, 26, 16, 4, (30, 130, 76, 255))
+    c.polygon([(23, 9), (31, 16), (23, 23)], (30, 130, 76, 255))
+    c.save(path)
+
+
+def floppy(path, color):
+    c = Canvas(32, 32, CLEAR)
+    c.polygon([(3, 3), (25, 3), (29, 7), (29, 29), (3, 29)], color)
+    c.rect(9, 3, 13, 9, (230, 234, 240, 255))
+    c.rect(17, 5, 3, 5, color)
+    c.rect(7, 17, 18, 12, (255, 255, 255, 255))
+    c.rect(9, 20, 14, 1, (150, 150, 160, 255))
+    c.rect(9, 24, 14, 1, (150, 150, 160, 255))
+    c.save(path)
+
+
+def magnifier(path):
+    c = Canvas(32, 32, CLEAR)
+    c.ellipse(13, 13, 7, 7, (214, 234, 248, 255))
+    c.ring(13, 13, 10, 7, (46, 117, 182, 255))
+    c.line(20, 20, 28, 28, 5, (90, 60, 40, 255))
+    c.save(path)
+
+
+def pencil(path):
+    c = Canvas(32, 32, CLEAR)
+    c.line(8, 24, 24, 8, 7, (240, 190, 60, 255))
+    c.line(22, 6, 26, 10, 7, (220, 120, 120, 255))
+    c.polygon([(3, 29), (5, 22), (10, 27)], (90, 60, 40, 255))
+    c.save(path)
+
+
+def employee_card(path):
+    c = Canvas(32, 32, CLEAR)
+    c.round_rect(2, 6, 28, 20, 3, (46, 117, 182, 255))
+    c.ellipse(10, 13, 3.5, 3.5, (255, 255, 255, 255))
+    c.ellipse(10, 22, 6, 4, (255, 255, 255, 255))
+    c.erase(2, 26, 28, 6)
+    c.rect(18, 11, 9, 2, (255, 255, 255, 255))
+    c.rect(18, 16, 9, 2, (255, 255, 255, 255))
+    c.rect(18, 21, 6, 2, (255, 255, 255, 255))
+    c.save(path)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else '.'
     os.makedirs(out, exist_ok=True)
@@ -253,6 +384,22 @@ def main():
     check_mark(os.path.join(out, 'correcto.png'))
     angle_arrow(os.path.join(out, 'angulo2.png'))
     refresh(os.path.join(out, 'refresh.png'))
+    person_sign(os.path.join(out, 'perfilmas.png'), True)
+    person_sign(os.path.join(out, 'perfilmenos.png'), False)
+    send_mail(os.path.join(out, 'sendmail.png'))
+    worker(os.path.join(out, 'trabajador.png'))
+    building(os.path.join(out, 'centro.png'))
+    shapes(os.path.join(out, 'figuras.png'))
+    pointer(os.path.join(out, 'Normal01.png'))
+    plus(os.path.join(out, 'agregar.png'))
+    cross(os.path.join(out, 'eliminar.png'))
+    printer(os.path.join(out, 'impresora.png'))
+    exit_arrow(os.path.join(out, 'exit.png'))
+    floppy(os.path.join(out, 'save.png'), (46, 117, 182, 255))
+    floppy(os.path.join(out, 'disco.png'), (52, 73, 94, 255))
+    magnifier(os.path.join(out, 'buscar2.png'))
+    pencil(os.path.join(out, 'editar.png'))
+    employee_card(os.path.join(out, 'emp.png'))
 
 
 if __name__ == '__main__':

@@ -86,11 +86,11 @@ TEST_F(ConnectionTest, FailedOpenIsShownAndTriedAgainOnTheNextCall) {
 
 TEST_F(ConnectionTest, FailedStatementsAreShownAndTheCallerGoesOn) {
   clsConexion never;
-  never.Ejecuta("update usuarios set email=''");  // Conexion never called
+  EXPECT_FALSE(never.Ejecuta("update usuarios set email=''"));  // Conexion never called
   clsConexion cnx;
   ASSERT_NE(cnx.Conexion(), nullptr);
-  cnx.Ejecuta("update no_such_table set x=1");
-  cnx.Ejecuta("update usuarios set email='dos' where usuario='supervisor'");
+  EXPECT_FALSE(cnx.Ejecuta("update no_such_table set x=1"));
+  EXPECT_TRUE(cnx.Ejecuta("update usuarios set email='dos' where usuario='supervisor'"));
   ASSERT_EQ(driver.Boxes().size(), 2u);
   for (const auto& box : driver.Boxes()) {
     EXPECT_EQ(box.kind, BoxKind::Stop);

@@ -43,6 +43,8 @@ TEST_F(OperacionTest, ReportStatementsCarryTheCompanyAsHeld) {
   // The id is a number or nothing: text cannot extend the statement.
   EXPECT_EQ(reportArguments("1; drop table empresas"), "       1,0");
   mdlOperacion op;
+  // A stand-in that shows which arguments arrived, in place of the real one.
+  folder.exec("drop procedure obtenReporteGeneralDePlantillas");
   folder.exec(
       "create procedure obtenReporteGeneralDePlantillas @empresa int, @id int as "
       "select nombre_empresa from empresas where empresa = @empresa and @id = 5");

@@ -164,3 +164,40 @@ TEST_F(AdoEmbedded, SeveralConnectionsWriteOneDatabase) {
 }
 
 }  // namespace
+
+// A transaction spans the batches run after BeginTrans, through Execute and
+// through a recordset alike; rolling back undoes them all, and a connection
+// closed with one still open leaves nothing behind.
+TEST_F(AdoEmbedded, TransactionSpansBatchesUntilCommitOrRollback) {
+  auto cn = open();
+  cn->Execute("create table movs (folio int)");
+  auto rs = CreateObjectAs<Recordset>("Adodb.RecordSet");
+  rs->ActiveConnection = cn;
+  auto count = [&](const std::shared_ptr<Connection>& on) {
+    auto q = CreateObjectAs<Recordset>("Adodb.RecordSet");
+    q->Open("select count(*) from movs", on);
+    return q->Fields(0).Value.asInt();
+  };
+
+  cn->BeginTrans();
+  cn->Execute("insert into movs values (1)");
+  rs->Open("insert into movs values (2)");
+  EXPECT_EQ(count(cn), 2);
+  cn->RollbackTrans();
+  EXPECT_EQ(count(cn), 0);
+
+  cn->BeginTrans();
+  rs->Open("insert into movs values (3)");
+  cn->Execute("insert into movs values (4)");
+  cn->CommitTrans();
+  EXPECT_EQ(count(open()), 2);
+
+  auto other = open();
+  other->BeginTrans();
+  other->Execute("delete from movs");
+  other->Close();
+  EXPECT_EQ(count(cn), 2);
+
+  EXPECT_EQ(trapped([&] { cn->CommitTrans(); }).rfind("CommitTrans\r\n", 0), 0u);
+  EXPECT_EQ(trapped([&] { cn->RollbackTrans(); }).rfind("RollbackTrans\r\n", 0), 0u);
+}

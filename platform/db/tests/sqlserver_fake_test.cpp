@@ -51,6 +51,9 @@ TEST_F(SqlServerFake, RowsComeBackTyped) {
   EXPECT_EQ(r[5], hr::Value(hr::Bytes{std::string("\x00\xFF", 2)}));
   for (const auto& cell : rs.rows[1]) EXPECT_TRUE(cell.isNil());
   EXPECT_EQ(server_.batches().back(), "select * from puestos where nombre like 'A%'");
+  // Each column's type letter and declared length, as the server sent them.
+  EXPECT_EQ(rs.types, (std::vector<hr::db::ColumnType>{
+                          {'N', 10}, {'C', 100}, {'N', 12}, {'T', 8}, {'L', 1}, {'C', 100}}));
 }
 
 TEST_F(SqlServerFake, ServerErrorKeepsItsNumberAndText) {

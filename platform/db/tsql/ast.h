@@ -58,7 +58,9 @@ struct Expr {
   bool hasOperand = false;
   bool hasElse = false;
   bool isConvert = false;
+  bool tryCast = false;  // TRY_CAST / TRY_CONVERT: NULL when the value does not convert
   SqlType castType;
+  std::string collation;  // expr COLLATE name
   // fn(...) OVER (PARTITION BY ... ORDER BY ...)
   bool window = false;
   std::vector<ExprPtr> partitionBy;
@@ -109,12 +111,27 @@ struct Select {
   // UNION [ALL] / EXCEPT / INTERSECT, then ORDER BY for the whole
   std::vector<std::pair<std::string, SelectPtr>> unions;
   std::vector<OrderItem> orderBy;
+  bool withTies = false;     // TOP n WITH TIES
+  bool forXmlPath = false;   // FOR XML PATH('row')
+  std::string xmlRow;        // the row element; "" for PATH('')
+  bool xmlValue = false;     // read through .value(): no entities
+  int maxRecursion = -1;     // OPTION (MAXRECURSION n)
 };
 
 struct CommonTable {
   std::string name;
   std::vector<std::string> columns;
   SelectPtr select;
+};
+
+struct TableConstraint {
+  enum class Kind { PrimaryKey, Unique, Check, ForeignKey, Other } kind = Kind::Other;
+  Pos pos;
+  std::string name;                     // CONSTRAINT name, "" when not written
+  std::vector<std::string> columns;     // key columns; a foreign key's own columns
+  std::shared_ptr<struct Expr> check;   // CHECK (expr)
+  std::vector<std::string> refTable;    // REFERENCES table (parts)
+  std::vector<std::string> refColumns;  // REFERENCES table (columns)
 };
 
 struct ColumnDef {
@@ -127,12 +144,9 @@ struct ColumnDef {
   bool unique = false;
   ExprPtr defaultValue;
   ExprPtr computed;  // AS expr: not supported, kept for the error
+  std::vector<TableConstraint> constraints;  // column CHECK and REFERENCES
 };
 
-struct TableConstraint {
-  enum class Kind { PrimaryKey, Unique, Other } kind = Kind::Other;
-  std::vector<std::string> columns;
-};
 
 struct ExecArg {
   std::string name;  // @param or empty for positional

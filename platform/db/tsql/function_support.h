@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/db/engine.h"
@@ -94,8 +95,21 @@ void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv, F f, bool nul
   }
 }
 
+// A whole-number argument (lengths, counts, places); a number beyond int
+// is SQL Server's overflow error, never a wrapped value.
 inline long long intArg(sqlite3_value* v) {
-  return static_cast<long long>(std::trunc(number(v).number()));
+  SqlValue n = number(v);
+  if (n.k == SqlValue::K::Int) {
+    if (n.i < INT32_MIN || n.i > INT32_MAX) {
+      throw DbError(8115, "Arithmetic overflow error converting expression to data type int.");
+    }
+    return n.i;
+  }
+  double d = std::trunc(n.number());
+  if (!(d >= INT32_MIN && d <= INT32_MAX)) {
+    throw DbError(8115, "Arithmetic overflow error converting expression to data type int.");
+  }
+  return static_cast<long long>(d);
 }
 
 struct Registration {

@@ -2,13 +2,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/db/engine.h"
 #include "platform/db/tsql/catalog.h"
+#include "platform/db/tsql/decimal.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/sqlvalue.h"
@@ -22,15 +27,61 @@ using namespace fnsupport;
 
 #define FN HR_TSQL_FN
 
+const char* integerTypeName(int code) {
+  switch (code) {
+    case 1:
+      return "bigint";
+    case 2:
+      return "smallint";
+    case 3:
+      return "tinyint";
+    default:
+      return "int";
+  }
+}
+
+// "1234567.50" as "1,234,567.50".
+std::string groupThousands(const std::string& n) {
+  size_t start = n[0] == '-' ? 1 : 0;
+  size_t dot = n.find('.');
+  size_t end = dot == std::string::npos ? n.size() : dot;
+  std::string out = n.substr(0, start);
+  for (size_t k = start; k < end; ++k) {
+    out += n[k];
+    size_t left = end - k - 1;
+    if (left > 0 && left % 3 == 0) out += ',';
+  }
+  return out + n.substr(end);
+}
+
+void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+
 FN(fnCast) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
-  guarded(ctx, argc, argv, [&] {
+  guarded(ctx, argc, argv, [&] { castValue(ctx, argc, argv); });
+}
+
+// TRY_CAST and TRY_CONVERT: a value that does not convert is NULL.
+FN(fnTryCast) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  try {
+    castValue(ctx, argc, argv);
+  } catch (const DbError&) {
+    sqlite3_result_null(ctx);
+  } catch (const std::exception&) {
+    sqlite3_result_null(ctx);
+  }
+}
+
+void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  [&] {
     SqlValue v = arg(argv[0]);
     Kind target = static_cast<Kind>(sqlite3_value_int(argv[1]));
     int p1 = sqlite3_value_int(argv[2]);
     int p2 = sqlite3_value_int(argv[3]);
     Kind from = static_cast<Kind>(sqlite3_value_int(argv[4]));
     SqlType t = SqlType::of(target);
+    if (target == Kind::Int) t.name = integerTypeName(p1);
     switch (target) {
       case Kind::Text: {
         std::string s;
@@ -39,6 +90,8 @@ FN(fnCast) {
           auto st = parseDateTime(v.s);
           auto f = st ? formatStyle(*st, p1) : std::nullopt;
           s = f ? *f : v.s;
+        } else if (p1 >= 300 && v.isNumber()) {
+          s = groupThousands(numberText(v, p1 - 300));
         } else if (p1 >= 100 && v.isNumber()) {
           s = numberText(v, p1 - 100);
         } else {
@@ -46,11 +99,21 @@ FN(fnCast) {
         }
         t.length = p2 < 0 ? -p2 : p2;
         t.name = p2 < 0 ? "char" : "varchar";
+        if (argc > 5 && sqlite3_value_int(argv[5]) != 0 && t.length > 0) {
+          // Stored into a column: more than fits is an error, unless only
+          // trailing blanks are cut.
+          size_t n = charCount(s);
+          if (n > static_cast<size_t>(t.length) &&
+              !trimRight(substring(s, t.length + 1, n)).empty()) {
+            throw DbError(8152, "String or binary data would be truncated.");
+          }
+        }
         return result(ctx, coerce(SqlValue::text(s), t));
       }
       case Kind::Decimal:
       case Kind::Money:
         t.scale = p1;
+        if (p2 > 0) t.precision = p2;
         [[fallthrough]];
       case Kind::Int:
       case Kind::Bit:
@@ -78,7 +141,7 @@ FN(fnCast) {
       default:
         return result(ctx, coerce(v, t));
     }
-  });
+  }();
 }
 
 FN(fnDtAdd) {
@@ -103,7 +166,7 @@ DatePart partArg(sqlite3_value* v) {
 
 FN(fnDateAdd) {
   guarded(ctx, argc, argv, [&] {
-    long long n = static_cast<long long>(std::trunc(number(argv[1]).number()));
+    long long n = intArg(argv[1]);
     textResult(ctx, formatCanonical(dateAdd(partArg(argv[0]), n, toStamp(arg(argv[2])))));
   });
 }
@@ -254,10 +317,174 @@ FN(fnIsNumeric) {
   sqlite3_result_int(ctx,
                      v.isNumber() || (v.k == SqlValue::K::Text && parseNumber(v.s, false)) ? 1 : 0);
 }
+Decimal decimalArg(sqlite3_value* v) {
+  SqlValue x = arg(v);
+  auto d = decimalFromValue(x);
+  if (!d) {
+    if (x.k == SqlValue::K::Text)
+      throw DbError(err::kNumericConversion, "Error converting data type varchar to numeric.");
+    throw DbError(err::kNumericConversion, "Error converting data type varbinary to numeric.");
+  }
+  return *d;
+}
+
+// hr_level(level, most): the level of a recursive common table's row;
+// past `most` (0: no limit) the statement stops with 530.
+FN(fnLevel) {
+  guarded(ctx, argc, argv, [&] {
+    long long level = sqlite3_value_int64(argv[0]), most = sqlite3_value_int64(argv[1]);
+    if (most > 0 && level > most) {
+      throw DbError(530, "The statement terminated. The maximum recursion " + std::to_string(most) +
+                             " has been exhausted before statement completion.");
+    }
+    sqlite3_result_int64(ctx, level);
+  });
+}
+
+// hr_dec(op, a, b, precision, scale): exact + - * / %.
+FN(fnDec) {
+  if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL)
+    return sqlite3_result_null(ctx);
+  guarded(ctx, argc, argv, [&] {
+    char op = text(argv[0])[0];
+    Decimal r = decimalArithmetic(op, decimalArg(argv[1]), decimalArg(argv[2]),
+                                  sqlite3_value_int(argv[3]), sqlite3_value_int(argv[4]));
+    result(ctx, decimalValue(r));
+  });
+}
+
+// hr_dround(x, places[, truncate]): ROUND of numeric and money, exact.
+FN(fnDRound) {
+  guarded(ctx, argc, argv, [&] {
+    Decimal d = decimalArg(argv[0]);
+    long long n = intArg(argv[1]);
+    bool truncate = argc > 2 && intArg(argv[2]) != 0;
+    if (n >= d.scale) return result(ctx, decimalValue(d));
+    if (n < -38) n = -38;
+    Decimal r = rescale(d, static_cast<int>(n), truncate);
+    result(ctx, decimalValue(rescale(r, std::max(0, d.scale))));
+  });
+}
+
+// hr_dsum(x) and hr_davg(x): exact aggregates, usable as window functions.
+struct DecimalSum {
+  Decimal sum;
+  long long count = 0;
+};
+
+// SQLite's aggregate memory is 8-byte aligned and a 128-bit integer wants
+// 16: the sum is copied in and out.
+std::optional<DecimalSum> loadSum(sqlite3_context* ctx, bool create) {
+  void* p = sqlite3_aggregate_context(ctx, create ? static_cast<int>(sizeof(DecimalSum)) : 0);
+  if (!p) return std::nullopt;
+  DecimalSum acc;
+  std::memcpy(static_cast<void*>(&acc), p, sizeof acc);
+  return acc;
+}
+
+void addTo(sqlite3_context* ctx, sqlite3_value* v, int sign) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return;
+  auto acc = loadSum(ctx, true);
+  if (!acc) return sqlite3_result_error_nomem(ctx);
+  try {
+    Decimal d = decimalArg(v);
+    if (d.scale > acc->sum.scale) acc->sum = rescale(acc->sum, d.scale);
+    if (d.scale < acc->sum.scale) d = rescale(d, acc->sum.scale);
+    acc->sum = decimalArithmetic(sign > 0 ? '+' : '-', acc->sum, d, 38, acc->sum.scale);
+    acc->count += sign;
+    std::memcpy(sqlite3_aggregate_context(ctx, 0), static_cast<const void*>(&*acc), sizeof *acc);
+  } catch (const DbError& e) {
+    fail(ctx, e);
+  }
+}
+
+void decimalStep(sqlite3_context* ctx, int, sqlite3_value** argv) { addTo(ctx, argv[0], 1); }
+void decimalInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { addTo(ctx, argv[0], -1); }
+
+void sumValue(sqlite3_context* ctx) {
+  auto acc = loadSum(ctx, false);
+  if (!acc || acc->count == 0) return sqlite3_result_null(ctx);
+  try {
+    result(ctx, decimalValue(acc->sum));
+  } catch (const DbError& e) {
+    fail(ctx, e);
+  }
+}
+
+void avgValue(sqlite3_context* ctx) {
+  auto acc = loadSum(ctx, false);
+  if (!acc || acc->count == 0) return sqlite3_result_null(ctx);
+  try {
+    int scale = std::max(6, acc->sum.scale);
+    result(ctx, decimalValue(decimalArithmetic('/', acc->sum, Decimal{acc->count, 0}, 38, scale)));
+  } catch (const DbError& e) {
+    fail(ctx, e);
+  }
+}
+
+// hr_string_agg(value, separator, descending-mask, order keys...):
+// STRING_AGG, the values joined in the order of WITHIN GROUP.
+struct StringAgg {
+  std::string separator;
+  long long descending = 0;  // bit k: key k sorts descending
+  std::vector<std::pair<std::vector<SqlValue>, std::string>> items;
+};
+
+StringAgg*& stringAggSlot(sqlite3_context* ctx, bool create) {
+  static StringAgg* none = nullptr;
+  void* p = sqlite3_aggregate_context(ctx, create ? static_cast<int>(sizeof(StringAgg*)) : 0);
+  return p ? *static_cast<StringAgg**>(p) : none;
+}
+
+void stringAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 3) return;
+  StringAgg*& slot = stringAggSlot(ctx, true);
+  if (!slot) slot = new StringAgg;
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+  slot->separator = text(argv[1]);
+  slot->descending = sqlite3_value_int64(argv[2]);
+  std::vector<SqlValue> keys;
+  for (int k = 3; k < argc; ++k) keys.push_back(arg(argv[k]));
+  slot->items.emplace_back(std::move(keys), text(argv[0]));
+}
+
+int compareKey(const SqlValue& a, const SqlValue& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+  if (a.isNumber() && b.isNumber()) return a.number() < b.number() ? -1 : a.number() > b.number();
+  return collate(toText(a), toText(b));
+}
+
+void stringAggFinal(sqlite3_context* ctx) {
+  StringAgg*& slot = stringAggSlot(ctx, false);
+  if (!slot) return sqlite3_result_null(ctx);
+  std::unique_ptr<StringAgg> agg(slot);
+  slot = nullptr;
+  if (agg->items.empty()) return sqlite3_result_null(ctx);
+  std::stable_sort(agg->items.begin(), agg->items.end(), [&](const auto& x, const auto& y) {
+    for (size_t k = 0; k < x.first.size(); ++k) {
+      int c = compareKey(x.first[k], y.first[k]);
+      if (c != 0) return (agg->descending >> k & 1) ? c > 0 : c < 0;
+    }
+    return false;
+  });
+  std::string out;
+  for (size_t k = 0; k < agg->items.size(); ++k) {
+    if (k) out += agg->separator;
+    out += agg->items[k].second;
+  }
+  textResult(ctx, out);
+}
+
 #undef FN
 
 constexpr Registration kFunctions[] = {
     {"hr_cast", 5, fnCast, true},
+    {"hr_cast", 6, fnCast, true},
+    {"hr_trycast", 5, fnTryCast, true},
+    {"hr_dec", 5, fnDec, true},
+    {"hr_level", 2, fnLevel, true},
+    {"hr_dround", 2, fnDRound, true},
+    {"hr_dround", 3, fnDRound, true},
     {"hr_dtadd", 2, fnDtAdd, true},
     {"hr_dtsub", 2, fnDtSub, true},
     {"hr_dateadd", 3, fnDateAdd, true},
@@ -290,6 +517,16 @@ int registerFunctions(sqlite3* db) {
   for (const Registration& r : kFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
     rc = sqlite3_create_function(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  rc = sqlite3_create_function(db, "hr_string_agg", -1, SQLITE_UTF8, nullptr, nullptr,
+                               stringAggStep, stringAggFinal);
+  if (rc != SQLITE_OK) return rc;
+  using Final = void (*)(sqlite3_context*);
+  const std::pair<const char*, Final> exact[] = {{"hr_dsum", sumValue}, {"hr_davg", avgValue}};
+  for (const auto& [name, value] : exact) {
+    rc = sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                        decimalStep, value, value, decimalInverse, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
   return SQLITE_OK;

@@ -114,6 +114,112 @@ FN(fnConcat) {
       },
       false);
 }
+// CONCAT_WS(separator, a, b, ...): NULLs are left out with their separator.
+FN(fnConcatWs) {
+  guarded(
+      ctx, argc, argv,
+      [&] {
+        std::string sep = text(argv[0]), out;
+        bool first = true;
+        for (int k = 1; k < argc; ++k) {
+          if (sqlite3_value_type(argv[k]) == SQLITE_NULL) continue;
+          if (!first) out += sep;
+          out += text(argv[k]);
+          first = false;
+        }
+        textResult(ctx, out);
+      },
+      false);
+}
+// STUFF(text, start, length, insert): NULL for a start outside the text or
+// a negative length.
+FN(fnStuff) {
+  guarded(
+      ctx, argc, argv,
+      [&] {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
+            sqlite3_value_type(argv[2]) == SQLITE_NULL)
+          return sqlite3_result_null(ctx);
+        std::string s = text(argv[0]);
+        long long start = intArg(argv[1]), len = intArg(argv[2]);
+        long long n = static_cast<long long>(charCount(s));
+        if (start < 1 || start > n || len < 0) return sqlite3_result_null(ctx);
+        std::string repl = sqlite3_value_type(argv[3]) == SQLITE_NULL ? "" : text(argv[3]);
+        textResult(ctx, substring(s, 1, start - 1) + repl + substring(s, start + len, n));
+      },
+      false);
+}
+// QUOTENAME(name[, quote]): NULL past 128 characters or for another quote.
+FN(fnQuoteName) {
+  guarded(ctx, argc, argv, [&] {
+    std::string s = text(argv[0]);
+    std::string q = argc > 1 ? text(argv[1]) : "[";
+    if (charCount(s) > 128 || q.size() != 1) return sqlite3_result_null(ctx);
+    char open = q[0], close = open;
+    if (open == '[' || open == ']') {
+      open = '[';
+      close = ']';
+    } else if (open == '(' || open == ')') {
+      open = '(';
+      close = ')';
+    } else if (open == '<' || open == '>') {
+      open = '<';
+      close = '>';
+    } else if (open == '{' || open == '}') {
+      open = '{';
+      close = '}';
+    } else if (open != '\'' && open != '"' && open != '`') {
+      return sqlite3_result_null(ctx);
+    }
+    std::string out(1, open);
+    for (char c : s) {
+      out += c;
+      if (c == close) out += c;
+    }
+    textResult(ctx, out + close);
+  });
+}
+// A value as FOR XML PATH writes it: & < > escaped, NULL left out.
+FN(fnXmlText) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return textResult(ctx, "");
+  guarded(ctx, argc, argv, [&] {
+    std::string out;
+    for (char c : text(argv[0])) {
+      if (c == '&')
+        out += "&amp;";
+      else if (c == '<')
+        out += "&lt;";
+      else if (c == '>')
+        out += "&gt;";
+      else if (c == '\r')
+        out += "&#x0D;";
+      else
+        out += c;
+    }
+    textResult(ctx, out);
+  });
+}
+// 'dbo.[tabla]' as 'tabla': the table part of an object name.
+FN(fnTableName) {
+  guarded(ctx, argc, argv, [&] {
+    std::string n = text(argv[0]), part;
+    std::string last;
+    bool bracket = false;
+    for (char c : n) {
+      if (c == '[' && !bracket) {
+        bracket = true;
+      } else if (c == ']' && bracket) {
+        bracket = false;
+      } else if (c == '.' && !bracket) {
+        last = part;
+        part.clear();
+      } else {
+        part += c;
+      }
+    }
+    textResult(ctx, part.empty() ? last : part);
+  });
+}
 FN(fnCharIndex) {
   guarded(ctx, argc, argv, [&] {
     sqlite3_result_int64(ctx,
@@ -293,6 +399,14 @@ int collateTsql(void*, int na, const void* a, int nb, const void* b) {
                  std::string_view(static_cast<const char*>(b), nb));
 }
 
+// Byte for byte, trailing blanks aside (Latin1_General_BIN, *_CS_AS).
+int collateBinary(void*, int na, const void* a, int nb, const void* b) {
+  std::string_view x = trimRight(std::string_view(static_cast<const char*>(a), na));
+  std::string_view y = trimRight(std::string_view(static_cast<const char*>(b), nb));
+  int c = x.compare(y);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
 #undef FN
 
 constexpr Registration kTextFunctions[] = {
@@ -310,6 +424,12 @@ constexpr Registration kTextFunctions[] = {
     {"hr_replicate", 2, fnReplicate, true},
     {"hr_reverse", 1, fnReverse, true},
     {"hr_concat", -1, fnConcat, true},
+    {"hr_concat_ws", -1, fnConcatWs, true},
+    {"hr_stuff", 4, fnStuff, true},
+    {"hr_quotename", 1, fnQuoteName, true},
+    {"hr_quotename", 2, fnQuoteName, true},
+    {"hr_xmltext", 1, fnXmlText, true},
+    {"hr_tablename", 1, fnTableName, true},
     {"hr_charindex", 2, fnCharIndex, true},
     {"hr_charindex", 3, fnCharIndex, true},
     {"hr_patindex", 2, fnPatIndex, true},
@@ -331,6 +451,8 @@ constexpr Registration kTextFunctions[] = {
 
 int registerTextFunctions(sqlite3* db) {
   int rc = sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, collateTsql);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_collation(db, "TSQL_BIN", SQLITE_UTF8, nullptr, collateBinary);
   if (rc != SQLITE_OK) return rc;
   for (const Registration& r : kTextFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);

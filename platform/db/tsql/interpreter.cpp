@@ -51,6 +51,10 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         }
         return Flow::Next;
       }
+      if (rowLimit_ > 0 && static_cast<long long>(rows.rows.size()) > rowLimit_) {
+        rows.rows.resize(static_cast<size_t>(rowLimit_));
+        rowCount_ = rowLimit_;
+      }
       takeRows(std::move(rows));
       return Flow::Next;
     }
@@ -135,7 +139,9 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         }
         Translator t = translator(f);
         Compiled c = t.drop(s, n);
+        if (s.objectType == "TABLE" && !c.sql.empty()) checkNotReferenced(n.back());
         for (const std::string& sql : c.sql) execSql(sql);
+        if (s.objectType == "TABLE" && !c.sql.empty()) dropForeignKeysOfMissingTables();
         schemaChanged();
       }
       return Flow::Next;
@@ -185,7 +191,13 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
       if (o == "DATEFORMAT" && v != "DMY")
         unsupported("SET DATEFORMAT " + s.variable + " (dates read as dmy)", s.pos);
       if (o == "DATEFIRST" && v != "7") unsupported("SET DATEFIRST " + s.variable, s.pos);
-      if (o == "ROWCOUNT" && v != "0") unsupported("SET ROWCOUNT " + s.variable, s.pos);
+      if (o == "ROWCOUNT") {
+        // SET ROWCOUNT n: queries stop after n rows; 0 lifts the limit.
+        SqlValue n = s.variable.empty() || s.variable[0] != '@'
+                         ? coerce(SqlValue::text(s.variable), SqlType::integer())
+                         : coerce(variableValue(f, foldCase(s.variable)), SqlType::integer());
+        rowLimit_ = n.isNull() || n.i < 0 ? 0 : n.i;
+      }
       return Flow::Next;
     }
     case StmtKind::If:

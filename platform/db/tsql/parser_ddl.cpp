@@ -97,7 +97,8 @@ StmtPtr Parser::createTable(const Pos& p) {
 
 bool Parser::tableConstraint(TableConstraint& k) {
   size_t save = i_;
-  if (acceptWord("CONSTRAINT")) simpleName();
+  k.pos = cur().pos;
+  if (acceptWord("CONSTRAINT")) k.name = simpleName();
   auto columnList = [&]() {
     expectSymbol("(");
     do {
@@ -140,31 +141,56 @@ bool Parser::tableConstraint(TableConstraint& k) {
     return true;
   }
   if (acceptWord("FOREIGN")) {
-    // Foreign keys are accepted and not enforced: SQLite leaves them off
-    // unless asked, and the programs never rely on a refused row.
     expectWord("KEY");
     columnList();
-    k.columns.clear();
+    k.kind = TableConstraint::Kind::ForeignKey;
     expectWord("REFERENCES");
-    name();
-    if (symbol("(")) skipParens();
-    while (word("ON") && (ahead(1).isWord("DELETE") || ahead(1).isWord("UPDATE"))) {
-      next();
-      next();
-      while (cur().kind == Tok::Word && (word("CASCADE") || word("NO") || word("ACTION") ||
-                                         word("SET") || word("NULL") || word("DEFAULT"))) {
-        next();
-      }
-    }
+    references(k);
     return true;
   }
   if (acceptWord("CHECK")) {
-    // CHECK constraints are accepted and not enforced (see README).
-    skipParens();
+    k.kind = TableConstraint::Kind::Check;
+    checkCondition(k);
     return true;
   }
   i_ = save;
   return false;
+}
+
+// REFERENCES (already read) table [(columns)] [ON DELETE/UPDATE NO ACTION].
+void Parser::references(TableConstraint& k) {
+  k.refTable = name();
+  if (acceptSymbol("(")) {
+    do {
+      k.refColumns.push_back(simpleName());
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+  }
+  while (word("ON") && (ahead(1).isWord("DELETE") || ahead(1).isWord("UPDATE"))) {
+    next();
+    next();
+    if (acceptWord("NO")) {
+      expectWord("ACTION");
+    } else {
+      unsupported("a foreign key action other than NO ACTION", cur().pos);
+    }
+  }
+  if (word("NOT") && ahead(1).isWord("FOR")) {
+    next();
+    next();
+    expectWord("REPLICATION");
+  }
+}
+
+void Parser::checkCondition(TableConstraint& k) {
+  if (word("NOT") && ahead(1).isWord("FOR")) {
+    next();
+    next();
+    expectWord("REPLICATION");
+  }
+  expectSymbol("(");
+  k.check = expr();
+  expectSymbol(")");
 }
 
 bool Parser::columnDef(ColumnDef& c) {
@@ -191,7 +217,8 @@ bool Parser::columnDef(ColumnDef& c) {
     } else if (acceptWord("ROWGUIDCOL")) {
     } else if (word("CONSTRAINT") || word("DEFAULT") || word("PRIMARY") || word("UNIQUE") ||
                word("REFERENCES") || word("CHECK") || word("FOREIGN")) {
-      if (acceptWord("CONSTRAINT")) simpleName();
+      std::string constraintName;
+      if (acceptWord("CONSTRAINT")) constraintName = simpleName();
       if (acceptWord("DEFAULT")) {
         c.defaultValue = unary();
       } else if (acceptWord("PRIMARY")) {
@@ -201,16 +228,24 @@ bool Parser::columnDef(ColumnDef& c) {
       } else if (acceptWord("UNIQUE")) {
         if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
         c.unique = true;
-      } else if (acceptWord("FOREIGN")) {
-        expectWord("KEY");
+      } else if (word("FOREIGN") || word("REFERENCES")) {
+        TableConstraint k;
+        k.pos = cur().pos;
+        k.name = constraintName;
+        if (acceptWord("FOREIGN")) expectWord("KEY");
+        k.kind = TableConstraint::Kind::ForeignKey;
+        k.columns = {c.name};
         expectWord("REFERENCES");
-        name();
-        if (symbol("(")) skipParens();
-      } else if (acceptWord("REFERENCES")) {
-        name();
-        if (symbol("(")) skipParens();
-      } else if (acceptWord("CHECK")) {
-        skipParens();
+        references(k);
+        c.constraints.push_back(k);
+      } else if (word("CHECK")) {
+        TableConstraint k;
+        k.pos = cur().pos;
+        k.name = constraintName;
+        next();
+        k.kind = TableConstraint::Kind::Check;
+        checkCondition(k);
+        c.constraints.push_back(k);
       } else {
         fail();
       }

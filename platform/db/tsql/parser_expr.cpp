@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/db/tsql/parser_impl.h"
 
 namespace hr::db::tsql {
@@ -185,7 +187,9 @@ ExprPtr Parser::unary() {
     e->args = {operand};
     return e;
   }
-  return primary();
+  ExprPtr e = primary();
+  if (acceptWord("COLLATE")) e->collation = simpleName();
+  return e;
 }
 
 namespace {
@@ -214,6 +218,10 @@ ExprPtr Parser::primary() {
           e->type = SqlType::of(Kind::Decimal);
           size_t dot = txt.find('.');
           e->type.scale = static_cast<int>(txt.size() - dot - 1);
+          // 12.50 is numeric(4,2), 0.5 numeric(1,1): the digits written.
+          size_t lead = txt.find_first_not_of('0');
+          int integral = lead == std::string::npos || lead >= dot ? 0 : static_cast<int>(dot - lead);
+          e->type.precision = std::max(1, integral + e->type.scale);
         }
       } else {
         e->type = SqlType::integer();
@@ -249,6 +257,26 @@ ExprPtr Parser::primary() {
           auto e = makeExpr(ExprKind::Subquery, p);
           e->select = select();
           expectSymbol(")");
+          if (e->select->forXmlPath && symbol(".") && ahead(1).isWord("VALUE") &&
+              ahead(2).isSymbol("(")) {
+            // (SELECT ... FOR XML PATH(''), TYPE).value('.', 'varchar(max)'):
+            // the text of the XML, entities read back.
+            next();
+            next();
+            next();
+            if (cur().kind != Tok::String || cur().text != ".") fail();
+            next();
+            expectSymbol(",");
+            if (cur().kind != Tok::String) fail();
+            Parser typeParser(cur().text);
+            auto c = makeExpr(ExprKind::Cast, p);
+            c->castType = typeParser.dataType();
+            next();
+            expectSymbol(")");
+            e->select->xmlValue = true;
+            c->args = {e};
+            return c;
+          }
           return e;
         }
         ExprPtr inner = expr();
@@ -277,21 +305,25 @@ ExprPtr Parser::primary() {
       next();
       return caseExpr(p);
     }
-    if (t.isWord("CAST") && ahead(1).isSymbol("(")) {
+    if ((t.isWord("CAST") || t.isWord("TRY_CAST")) && ahead(1).isSymbol("(")) {
+      bool tryCast = t.isWord("TRY_CAST");
       next();
       next();
       auto e = makeExpr(ExprKind::Cast, p);
+      e->tryCast = tryCast;
       e->args = {expr()};
       expectWord("AS");
       e->castType = dataType();
       expectSymbol(")");
       return e;
     }
-    if (t.isWord("CONVERT") && ahead(1).isSymbol("(")) {
+    if ((t.isWord("CONVERT") || t.isWord("TRY_CONVERT")) && ahead(1).isSymbol("(")) {
+      bool tryCast = t.isWord("TRY_CONVERT");
       next();
       next();
       auto e = makeExpr(ExprKind::Cast, p);
       e->isConvert = true;
+      e->tryCast = tryCast;
       e->castType = dataType();
       expectSymbol(",");
       e->args = {expr()};
@@ -386,6 +418,20 @@ ExprPtr Parser::functionCall(std::vector<std::string> parts, const Pos& pos) {
     e->args.push_back(expr());
   } while (acceptSymbol(","));
   expectSymbol(")");
+  if (word("WITHIN") && ahead(1).isWord("GROUP")) {
+    next();
+    next();
+    expectSymbol("(");
+    expectWord("ORDER");
+    expectWord("BY");
+    do {
+      e->windowOrder.push_back(expr());
+      bool desc = acceptWord("DESC");
+      if (!desc) acceptWord("ASC");
+      e->windowDesc.push_back(desc);
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+  }
   return overCheck();
 }
 

@@ -90,6 +90,8 @@ class Parser {
   StmtPtr dropStmt();
   bool columnDef(ColumnDef& c);
   bool tableConstraint(TableConstraint& k);
+  void references(TableConstraint& k);
+  void checkCondition(TableConstraint& k);
 
   // Nesting: each recursive descent (parentheses, subqueries, CASE, NOT,
   // signs, nested blocks and joins) and each operator of a chain (a + b + c

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "platform/db/tsql/parser_impl.h"
 
 namespace hr::db::tsql {
@@ -33,7 +35,36 @@ SelectPtr Parser::select() {
       s->orderBy.push_back(o);
     } while (acceptSymbol(","));
   }
-  if (word("FOR") || word("OPTION")) unsupported(foldCase(cur().text) + " clause", cur().pos);
+  if (word("FOR") && ahead(1).isWord("XML")) {
+    next();
+    next();
+    if (!acceptWord("PATH")) unsupported("FOR XML other than PATH", cur().pos);
+    s->forXmlPath = true;
+    s->xmlRow = "row";
+    if (acceptSymbol("(")) {
+      if (cur().kind != Tok::String) fail();
+      s->xmlRow = next().text;
+      expectSymbol(")");
+    }
+    if (acceptSymbol(",")) {
+      if (!acceptWord("TYPE")) unsupported("FOR XML option " + cur().text, cur().pos);
+    }
+  }
+  if (word("FOR")) unsupported(foldCase(cur().text) + " clause", cur().pos);
+  if (word("OPTION") && ahead(1).isSymbol("(")) {
+    next();
+    next();
+    do {
+      if (acceptWord("RECOMPILE")) continue;
+      if (acceptWord("MAXRECURSION")) {
+        if (cur().kind != Tok::Number) fail();
+        s->maxRecursion = std::stoi(next().text);
+        continue;
+      }
+      unsupported("query hint " + cur().text, cur().pos);
+    } while (acceptSymbol(","));
+    expectSymbol(")");
+  }
   return s;
 }
 
@@ -53,7 +84,11 @@ SelectPtr Parser::selectCore() {
       s->top = primary();
     }
     if (acceptWord("PERCENT")) s->topPercent = true;
-    if (word("WITH") && ahead(1).isWord("TIES")) unsupported("TOP WITH TIES", cur().pos);
+    if (word("WITH") && ahead(1).isWord("TIES")) {
+      next();
+      next();
+      s->withTies = true;
+    }
   }
   do {
     SelectItem item;
@@ -164,14 +199,19 @@ TableRefPtr Parser::tablePrimary() {
     return inner;
   }
   r->name = name();
-  if (symbol("(")) unsupported("table-valued function '" + r->name.back() + "'", cur().pos);
+  bool hint = symbol("(") && (ahead(1).isWord("NOLOCK") || ahead(1).isWord("READPAST") ||
+                              ahead(1).isWord("ROWLOCK") || ahead(1).isWord("UPDLOCK") ||
+                              ahead(1).isWord("HOLDLOCK") || ahead(1).isWord("READUNCOMMITTED"));
+  if (symbol("(") && !hint)
+    unsupported("table-valued function '" + r->name.back() + "'", cur().pos);
   r->alias = optionalAlias();
   // Table hints change nothing on a single-file database.
   if (word("WITH") && ahead(1).isSymbol("(")) {
     next();
     skipParens();
   } else if (symbol("(") && (ahead(1).isWord("NOLOCK") || ahead(1).isWord("READPAST") ||
-                             ahead(1).isWord("ROWLOCK") || ahead(1).isWord("UPDLOCK"))) {
+                             ahead(1).isWord("ROWLOCK") || ahead(1).isWord("UPDLOCK") ||
+                             ahead(1).isWord("HOLDLOCK") || ahead(1).isWord("READUNCOMMITTED"))) {
     skipParens();
   }
   return r;

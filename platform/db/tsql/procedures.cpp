@@ -2,6 +2,7 @@
 // per text, run in a frame of their own; dynamic SQL and INSERT ... EXEC.
 #include <cstdint>
 
+#include "platform/db/tsql/body_check.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/parser.h"
 #include "platform/db/tsql/session.h"
@@ -31,6 +32,7 @@ void Session::createProcedure(Stmt& s, Frame& f) {
   if (!exists && s.replace && !orAlter) {
     throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'." + at(s.pos));
   }
+  checkBody(s);
   if (catalog_->table("main", name)) {
     throw DbError(err::kObjectExists,
                   "There is already an object named '" + name + "' in the database." + at(s.pos));

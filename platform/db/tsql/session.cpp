@@ -6,6 +6,7 @@
 
 #include "platform/db/tsql/deadline.h"
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/functions.h"
 #include "platform/db/tsql/parser.h"
 
@@ -14,6 +15,38 @@ namespace hr::db::tsql {
 namespace {
 
 constexpr size_t kCachedBatches = 512;
+
+// The field type a declared column type shows to the programs.
+ColumnType columnType(const SqlType& t) {
+  switch (t.kind) {
+    case Kind::Int: {
+      int digits = t.name == "bigint" ? 19 : t.name == "smallint" ? 5 : t.name == "tinyint" ? 3 : 10;
+      return {'N', t.precision > 0 ? t.precision : digits};
+    }
+    case Kind::Bit:
+      return {'L', 1};
+    case Kind::Decimal:
+      return {'N', t.precision > 0 ? t.precision : 18};
+    case Kind::Money:
+      return {'N', 19};
+    case Kind::Float:
+      return {'N', 15};
+    case Kind::Text:
+      return t.length < 0 ? ColumnType{'M', 0} : ColumnType{'C', t.length};
+    case Kind::Binary:
+      return {'C', t.length > 0 ? t.length : 0};
+    case Kind::Date:
+      return {'D', 8};
+    case Kind::DateTime:
+      return {'T', 8};
+    case Kind::Time:
+      return {'C', 16};
+    case Kind::Unknown:
+    case Kind::Null:
+      break;
+  }
+  return {};
+}
 
 bool validDatabaseName(const std::string& n) {
   if (n.empty() || n == "." || n == "..") return false;
@@ -98,6 +131,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
         },
         this);
     if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
+    registerVariableFunctions();
     if (!master) execSql("PRAGMA journal_mode=WAL");
     execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
             " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
@@ -286,7 +320,90 @@ void Session::refreshDatabaseList() {
   }
 }
 
+namespace {
+
+std::vector<std::pair<std::string, std::string>> foreignKeyTriggers(sqlite3* db) {
+  std::vector<std::pair<std::string, std::string>> out;  // trigger, parent table
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT name, tbl_name FROM main.sqlite_master WHERE type = 'trigger' AND "
+                     "name LIKE 'hr\\_fkp$%' ESCAPE '\\'",
+                     -1, &st, nullptr);
+  while (st && sqlite3_step(st) == SQLITE_ROW) {
+    out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                     reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
+// hr_fkp$<child>$<constraint>$<op>: the child table.
+std::string childOf(const std::string& trigger) {
+  size_t a = trigger.find('$');
+  size_t b = trigger.find('$', a + 1);
+  return trigger.substr(a + 1, b - a - 1);
+}
+
+}  // namespace
+
+void Session::checkNotReferenced(const std::string& table) {
+  for (const auto& [trigger, parent] : foreignKeyTriggers(db_)) {
+    std::string child = childOf(trigger);
+    if (foldCase(parent) == foldCase(table) && foldCase(child) != foldCase(table)) {
+      throw DbError(3726, "Could not drop object '" + table +
+                              "' because it is referenced by a FOREIGN KEY constraint.");
+    }
+  }
+}
+
+void Session::dropForeignKeysOfMissingTables() {
+  for (const auto& entry : foreignKeyTriggers(db_)) {
+    const std::string& trigger = entry.first;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ?1",
+                       -1, &st, nullptr);
+    std::string child = childOf(trigger);
+    sqlite3_bind_text(st, 1, child.c_str(), -1, SQLITE_TRANSIENT);
+    bool exists = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_finalize(st);
+    if (!exists) execSql("DROP TRIGGER IF EXISTS main." + quoteIdent(trigger));
+  }
+}
+
+void Session::registerVariableFunctions() {
+  // hr_var(name) and hr_assign(name, value, order): a SELECT that assigns
+  // a variable it also reads sees each row's assignment in the next row.
+  auto var = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* self = static_cast<Session*>(sqlite3_user_data(ctx));
+    std::string name(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    if (!self->active_) return sqlite3_result_null(ctx);
+    fnsupport::result(ctx, self->variableValue(*self->active_, name));
+  };
+  auto assignFn = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* self = static_cast<Session*>(sqlite3_user_data(ctx));
+    std::string name(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    if (!self->active_) return sqlite3_result_null(ctx);
+    try {
+      self->assign(*self->active_, name, fnsupport::arg(argv[1]));
+      fnsupport::result(ctx, self->variableValue(*self->active_, name));
+    } catch (const DbError& e) {
+      fnsupport::fail(ctx, e);
+    }
+  };
+  int rc = sqlite3_create_function(db_, "hr_var", 1, SQLITE_UTF8, this, var, nullptr, nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db_, "hr_assign", 3, SQLITE_UTF8, this, assignFn, nullptr, nullptr);
+  if (rc != SQLITE_OK) sqliteError(rc, "functions");
+}
+
 void Session::run(CompiledStmt& cs, Frame& f, Rows* sink) {
+  Frame* outer = active_;
+  active_ = &f;
+  struct Restore {
+    Frame*& slot;
+    Frame* value;
+    ~Restore() { slot = value; }
+  } restore{active_, outer};
   if (cs.c.needsDatabaseList) refreshDatabaseList();
   std::vector<SqlValue> params;
   for (const std::string& p : cs.c.params) params.push_back(variableValue(f, p));
@@ -403,7 +520,10 @@ ResultSet Session::run(std::string_view text) {
   dropFrameTables(f);
   ResultSet out;
   if (first_) {
-    for (const OutColumn& c : first_->columns) out.columns.push_back(c.name);
+    for (const OutColumn& c : first_->columns) {
+      out.columns.push_back(c.name);
+      out.types.push_back(columnType(c.type));
+    }
     for (auto& row : first_->rows) {
       std::vector<Value> values;
       for (size_t c = 0; c < row.size(); ++c) {
@@ -414,6 +534,7 @@ ResultSet Session::run(std::string_view text) {
     }
   }
   first_.reset();
+  completeColumnTypes(out);
   return out;
 }
 

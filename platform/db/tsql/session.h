@@ -106,6 +106,10 @@ class Session {
   }
   void refreshDatabaseList();
   void checkDeadline();
+  void registerVariableFunctions();
+  // Foreign keys are triggers named hr_fkp$<child>$... on the parent table.
+  void checkNotReferenced(const std::string& table);
+  void dropForeignKeysOfMissingTables();
   [[noreturn]] void sqliteError(int rc, const std::string& sql);
   void execSql(const std::string& sql);
   void dropFrameTables(Frame& f);
@@ -122,11 +126,13 @@ class Session {
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
+  long long rowLimit_ = 0;  // SET ROWCOUNT
   int timeoutSeconds_ = 0;
   std::chrono::steady_clock::time_point deadline_;
   bool hasDeadline_ = false;
   std::optional<Rows> first_;
   Rows* sink_ = nullptr;
+  Frame* active_ = nullptr;  // the frame whose statement SQLite is stepping
   std::optional<DbError> caught_;  // the error a CATCH block handles
 };
 

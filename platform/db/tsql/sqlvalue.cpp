@@ -1,11 +1,14 @@
 #include "platform/db/tsql/sqlvalue.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/db/engine.h"
+#include "platform/db/tsql/decimal.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/text.h"
 
@@ -50,6 +53,8 @@ std::string numberText(const SqlValue& v, int scale) {
   char buf[64];
   double d = v.number();
   if (scale >= 0) {
+    auto x = decimalFromValue(v);
+    if (x && scale <= 38) return decimalText(rescale(*x, scale));
     std::snprintf(buf, sizeof buf, "%.*f", scale, d);
     return buf;
   }
@@ -85,20 +90,58 @@ std::string toText(const SqlValue& v) {
 
 namespace {
 
-double roundTo(double d, int scale) {
-  double f = std::pow(10.0, scale);
-  double x = d * f;
-  // half away from zero, with a nudge for binary fractions such as 2.675
-  double r = std::round(x + (x >= 0 ? 1e-9 : -1e-9));
-  return r / f;
-}
-
 [[noreturn]] void conversionFailed(const std::string& text, const SqlType& t) {
   if (t.kind == Kind::Int || t.kind == Kind::Bit) {
     throw DbError(err::kConversion, "Conversion failed when converting the varchar value '" + text +
                                         "' to data type " + t.name + ".");
   }
   throw DbError(err::kNumericConversion, "Error converting data type varchar to " + t.name + ".");
+}
+
+}  // namespace
+
+namespace {
+
+struct IntRange {
+  long long low, high;
+  const char* storage;  // how SQL Server names the column kind in error 244
+};
+
+IntRange intRange(const SqlType& t) {
+  if (t.name == "bigint") return {INT64_MIN, INT64_MAX, "INT8"};
+  if (t.name == "smallint") return {-32768, 32767, "INT2"};
+  if (t.name == "tinyint") return {0, 255, "INT1"};
+  return {INT32_MIN, INT32_MAX, "INT4"};
+}
+
+// The whole-number part of a stored number as an integer of type t, with
+// SQL Server's overflow errors.
+long long toInteger(const SqlValue& n, const SqlType& t, const std::string* sourceText) {
+  IntRange r = intRange(t);
+  bool fits = true;
+  long long i = 0;
+  if (n.k == SqlValue::K::Int) {
+    i = n.i;
+  } else {
+    double d = std::trunc(n.r);
+    fits = std::isfinite(d) && d >= -9.2233720368547758e18 && d < 9.2233720368547758e18;
+    if (fits) i = static_cast<long long>(d);
+  }
+  fits = fits && i >= r.low && i <= r.high;
+  if (fits) return i;
+  if (sourceText) {
+    if (t.name == "smallint" || t.name == "tinyint") {
+      throw DbError(244, "The conversion of the varchar value '" + *sourceText + "' overflowed an " +
+                             r.storage + " column. Use a larger integer column.");
+    }
+    throw DbError(248, "The conversion of the varchar value '" + *sourceText +
+                           "' overflowed an " + t.name + " column.");
+  }
+  if (n.k == SqlValue::K::Int && (t.name == "smallint" || t.name == "tinyint")) {
+    throw DbError(220, "Arithmetic overflow error for data type " + t.name +
+                           ", value = " + std::to_string(n.i) + ".");
+  }
+  arithmeticOverflow(t.name);
 }
 
 }  // namespace
@@ -116,12 +159,41 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
       } else if (v.k == SqlValue::K::Blob) {
         conversionFailed("", t);
       }
-      long long i = n.k == SqlValue::K::Int ? n.i : static_cast<long long>(std::trunc(n.r));
-      if (t.kind == Kind::Bit) i = i != 0 ? 1 : 0;
-      return SqlValue::integer(i);
+      if (t.kind == Kind::Bit) {
+        return SqlValue::integer(n.number() != 0 ? 1 : 0);
+      }
+      return SqlValue::integer(toInteger(n, t, v.k == SqlValue::K::Text ? &v.s : nullptr));
     }
     case Kind::Decimal:
-    case Kind::Money:
+    case Kind::Money: {
+      std::optional<Decimal> d;
+      if (v.k == SqlValue::K::Text) {
+        // Text becomes a number the way T-SQL reads it: blanks around,
+        // no exponent for numeric.
+        auto p = parseNumber(v.s, false);
+        if (!p) conversionFailed(v.s, t);
+        d = decimalFromText(v.s);
+        if (!d) d = decimalFromValue(*p);
+      } else if (v.k == SqlValue::K::Blob) {
+        conversionFailed("", t);
+      } else {
+        d = decimalFromValue(v);
+      }
+      std::string name = t.kind == Kind::Money ? t.name : "numeric";
+      if (!d) arithmeticOverflow(name);
+      Decimal r = rescale(*d, t.scale);
+      int precision = t.precision > 0 ? t.precision : (t.kind == Kind::Money ? 19 : 18);
+      if (t.name == "smallmoney") precision = 10;
+      if (r.integralDigits() > precision - t.scale) {
+        std::string from = v.k == SqlValue::K::Text ? "varchar"
+                           : v.k == SqlValue::K::Int ? "int"
+                                                     : "numeric";
+        if (t.kind == Kind::Money) arithmeticOverflow(name);
+        throw DbError(8115, "Arithmetic overflow error converting " + from +
+                                " to data type numeric.");
+      }
+      return decimalValue(r, name);
+    }
     case Kind::Float: {
       SqlValue n = v;
       if (v.k == SqlValue::K::Text) {
@@ -131,11 +203,7 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
       } else if (v.k == SqlValue::K::Blob) {
         conversionFailed("", t);
       }
-      if (t.kind == Kind::Float) return SqlValue::real(n.number());
-      if (n.k == SqlValue::K::Int) return n;
-      double r = roundTo(n.r, t.scale);
-      if (t.scale == 0 && std::fabs(r) < 9e18) return SqlValue::integer(static_cast<long long>(r));
-      return SqlValue::real(r);
+      return SqlValue::real(n.number());
     }
     case Kind::Text: {
       std::string s = toText(v);

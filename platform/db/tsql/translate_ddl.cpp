@@ -60,7 +60,9 @@ Compiled Translator::createTable(Stmt& s) {
     sql += (k ? ", " : "") + columnDefSql(s.columnDefs[k], hasIdentity, false);
   }
   for (const TableConstraint& k : s.constraints) {
-    if (k.columns.empty()) continue;
+    if (k.columns.empty() || (k.kind != TableConstraint::Kind::PrimaryKey &&
+                              k.kind != TableConstraint::Kind::Unique))
+      continue;
     std::string cols;
     for (size_t i = 0; i < k.columns.size(); ++i)
       cols += (i ? ", " : "") + quoteIdent(k.columns[i]);
@@ -78,7 +80,110 @@ Compiled Translator::createTable(Stmt& s) {
   Compiled c;
   c.sql.push_back(sql);
   c.changesSchema = true;
+  std::vector<ColumnInfo> columns;
+  for (const ColumnDef& d : s.columnDefs) columns.push_back(ColumnInfo{d.name, d.type});
+  std::vector<const TableConstraint*> checks;
+  for (const TableConstraint& k : s.constraints) checks.push_back(&k);
+  for (const ColumnDef& d : s.columnDefs) {
+    for (const TableConstraint& k : d.constraints) checks.push_back(&k);
+  }
+  for (const TableConstraint* k : checks) constraintTriggers(t, columns, *k, c.sql);
   return c;
+}
+
+// CHECK and FOREIGN KEY constraints become triggers that refuse a row with
+// error 547 before it is written, as SQL Server refuses the statement.
+void Translator::constraintTriggers(const Target& t, const std::vector<ColumnInfo>& columns,
+                                    const TableConstraint& k, std::vector<std::string>& out) {
+  if (k.kind != TableConstraint::Kind::Check && k.kind != TableConstraint::Kind::ForeignKey)
+    return;
+  if (t.schema != "main") return;  // SQL Server does not enforce them on #tables either
+  std::string table = "dbo." + t.name;
+  std::string db = catalog_.database();
+  auto raise = [&](const std::string& statement, const std::string& what, const std::string& name,
+                   const std::string& where, const std::string& column) {
+    std::string m = "#547 The " + statement + " statement conflicted with the " + what +
+                    " constraint \"" + name + "\". The conflict occurred in database \"" + db +
+                    "\", table \"" + where + "\"" +
+                    (column.empty() ? std::string() : ", column '" + column + "'") + ".";
+    return "SELECT RAISE(ABORT, " + quoteText(m) + ");";
+  };
+  auto trigger = [&](const std::string& name, const std::string& when, const std::string& on,
+                     const std::string& condition, const std::string& action) {
+    out.push_back("CREATE TRIGGER " + quoteIdent(t.schema) + "." + quoteIdent(name) + " BEFORE " +
+                  when + " ON " + quoteIdent(on) + " WHEN " + condition + " BEGIN " + action +
+                  " END");
+  };
+  if (k.kind == TableConstraint::Kind::Check) {
+    std::string name = k.name.empty() ? "CK__" + t.name + "__" + std::to_string(k.pos.line) + "_" +
+                                            std::to_string(k.pos.column)
+                                      : k.name;
+    scopes_.emplace_back();
+    Source src;
+    src.alias = "new";
+    src.table = t.name;
+    src.columns = columns;
+    scopes_.back().sources.push_back(src);
+    size_t params = params_.size();
+    std::string cond;
+    try {
+      cond = expr(*k.check);
+    } catch (...) {
+      scopes_.pop_back();
+      throw;
+    }
+    scopes_.pop_back();
+    if (params_.size() != params) unsupported("a variable in a CHECK constraint", k.pos);
+    std::string column = k.columns.empty() ? "" : k.columns[0];
+    for (const char* op : {"INSERT", "UPDATE"}) {
+      trigger("hr_ck$" + t.name + "$" + name + "$" + op, op, t.name, "NOT (" + cond + ")",
+              raise(op, "CHECK", name, table, column));
+    }
+    return;
+  }
+  // FOREIGN KEY (columns) REFERENCES parent (refColumns)
+  Target p = resolveTable(k.refTable, k.pos, false);
+  if (!p.info || p.info->view || p.schema != t.schema) {
+    throw DbError(1767, "Foreign key '" + (k.name.empty() ? t.name : k.name) +
+                            "' references invalid table '" + k.refTable.back() + "'." + at(k.pos));
+  }
+  if (k.refColumns.size() != k.columns.size()) {
+    if (k.refColumns.empty()) unsupported("REFERENCES without the referenced columns", k.pos);
+    throw DbError(8139, "Number of referencing columns in foreign key differs from number of "
+                        "referenced columns." + at(k.pos));
+  }
+  std::string name = k.name.empty() ? "FK__" + t.name + "__" + p.name + "__" + k.columns[0] : k.name;
+  std::string childHas, parentHas, anyNull, changed;
+  for (size_t i = 0; i < k.columns.size(); ++i) {
+    const ColumnInfo* pc = p.info->column(k.refColumns[i]);
+    if (!pc) {
+      throw DbError(1770, "Foreign key '" + name + "' references invalid column '" +
+                              k.refColumns[i] + "' in referenced table '" + p.name + "'." +
+                              at(k.pos));
+    }
+    std::string coll = pc->type.isText() ? " COLLATE TSQL" : "";
+    std::string own = quoteIdent(k.columns[i]), ref = quoteIdent(pc->name);
+    std::string sep = i ? " AND " : "";
+    parentHas += sep + ref + " = new." + own + coll;
+    childHas += sep + own + " = old." + ref + coll;
+    anyNull += (i ? " OR " : "") + std::string("new.") + own + " IS NULL";
+    changed += (i ? " OR " : "") + std::string("old.") + ref + " IS NOT new." + ref;
+  }
+  std::string missing = "NOT (" + anyNull + ") AND NOT EXISTS (SELECT 1 FROM " +
+                        quoteIdent(p.name) + " WHERE " + parentHas + ")";
+  std::string parentTable = "dbo." + p.name;
+  for (const char* op : {"INSERT", "UPDATE"}) {
+    trigger("hr_fk$" + t.name + "$" + name + "$" + op, op, t.name, missing,
+            raise(op, "FOREIGN KEY", name, parentTable, k.refColumns[0]));
+  }
+  // The parent side: a referenced row may not go away or change its key.
+  std::string referenced =
+      "EXISTS (SELECT 1 FROM " + quoteIdent(t.name) + " WHERE " + childHas + ")";
+  trigger("hr_fkp$" + t.name + "$" + name + "$DELETE", "DELETE", p.name, referenced,
+          raise("DELETE", "REFERENCE", name, table, k.columns[0]));
+  trigger("hr_fkp$" + t.name + "$" + name + "$UPDATE", "UPDATE", p.name,
+          "(" + changed + ") AND " + referenced,
+          raise("UPDATE", "REFERENCE", name, table, k.columns[0]));
 }
 
 Compiled Translator::selectInto(Select& s) {
@@ -175,9 +280,17 @@ Compiled Translator::alterTable(Stmt& s) {
       if (d.primaryKey || d.unique) unsupported("ALTER TABLE ADD of a key column", d.pos);
       c.sql.push_back(head + "ADD COLUMN " + columnDefSql(d, false, true));
     }
+    std::vector<ColumnInfo> columns = t.info->columns;
+    for (const ColumnDef& d : s.columnDefs) columns.push_back(ColumnInfo{d.name, d.type});
+    for (const TableConstraint& k : s.constraints) constraintTriggers(t, columns, k, c.sql);
+    for (const ColumnDef& d : s.columnDefs) {
+      for (const TableConstraint& k : d.constraints) constraintTriggers(t, columns, k, c.sql);
+    }
     int n = 0;
     for (const TableConstraint& k : s.constraints) {
-      if (k.columns.empty()) continue;
+      if (k.columns.empty() || (k.kind != TableConstraint::Kind::PrimaryKey &&
+                                k.kind != TableConstraint::Kind::Unique))
+        continue;
       std::string cols;
       for (size_t i = 0; i < k.columns.size(); ++i)
         cols += (i ? ", " : "") + quoteIdent(k.columns[i]);

@@ -59,7 +59,7 @@ Compiled Translator::insert(Stmt& s) {
       sql += r ? ", (" : "(";
       for (size_t k = 0; k < row.size(); ++k) {
         std::string v = expr(*row[k]);
-        sql += (k ? ", " : "") + coerceTo(*row[k], v, cols[k]->type);
+        sql += (k ? ", " : "") + storeAs(*row[k], v, cols[k]->type);
       }
       sql += ")";
     }
@@ -116,9 +116,9 @@ Compiled Translator::update(Stmt& s) {
         bin->args = {lhs, a.value};
         bin->pos = s.pos;
         v = expr(*bin);
-        val = coerceTo(*bin, v, ci.type);
+        val = storeAs(*bin, v, ci.type);
       } else {
-        val = coerceTo(*a.value, v, ci.type);
+        val = storeAs(*a.value, v, ci.type);
       }
       setCols.push_back(ci.name);
       values.push_back(val);

@@ -1,12 +1,36 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/db/tsql/decimal.h"
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/text.h"
 #include "platform/db/tsql/translator.h"
 
 namespace hr::db::tsql {
 
 int kindCode(const SqlType& t) { return static_cast<int>(t.kind); }
+
+// SQL Server's collation names as the engine's SQLite collations: the
+// case- and accent-insensitive default (TSQL) or a byte-for-byte one.
+std::string sqliteCollation(const std::string& name, const Pos& pos) {
+  std::string n = foldCase(name);
+  if (n == "DATABASE_DEFAULT") return "TSQL";
+  bool known = n.rfind("LATIN1_GENERAL", 0) == 0 || n.rfind("SQL_LATIN1_GENERAL", 0) == 0 ||
+               n.rfind("MODERN_SPANISH", 0) == 0 || n.rfind("TRADITIONAL_SPANISH", 0) == 0;
+  if (known) {
+    if (n.find("_BIN") != std::string::npos || n.find("_CS") != std::string::npos)
+      return "TSQL_BIN";
+    if (n.find("_CI") != std::string::npos) return "TSQL";
+  }
+  throw DbError(448, "Invalid collation '" + name + "'." + at(pos));
+}
+
+int integerTypeCode(const SqlType& t) {
+  if (t.name == "bigint") return 1;
+  if (t.name == "smallint") return 2;
+  if (t.name == "tinyint") return 3;
+  return 0;
+}
 
 namespace {
 
@@ -40,9 +64,12 @@ SqlType commonType(const SqlType& a, const SqlType& b) {
   }
   if (a.isNumeric() || b.isNumeric()) {
     const SqlType& w = numericRank(a) >= numericRank(b) ? a : b;
-    if (w.kind == Kind::Decimal && a.kind == Kind::Decimal && b.kind == Kind::Decimal) {
-      SqlType t = w;
-      t.scale = std::max(a.scale, b.scale);
+    if (w.kind == Kind::Decimal && a.isNumeric() && b.isNumeric()) {
+      // Enough integral digits and places for either side.
+      SqlType da = asDecimalType(a), db = asDecimalType(b);
+      SqlType t = SqlType::of(Kind::Decimal);
+      t.scale = std::max(da.scale, db.scale);
+      t.precision = std::min(38, std::max(da.precision - da.scale, db.precision - db.scale) + t.scale);
       return t;
     }
     return w;
@@ -122,11 +149,89 @@ std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType&
   int p2 = target.kind == Kind::Text && target.length > 0
                ? (target.isFixedText() ? -target.length : 0)
                : 0;
+  if (target.kind == Kind::Decimal || target.kind == Kind::Money) p2 = target.precision;
+  if (target.kind == Kind::Int) p1 = integerTypeCode(target);
   return "hr_cast(" + sql + "," + std::to_string(kindCode(target)) + "," + std::to_string(p1) +
          "," + std::to_string(p2) + "," + std::to_string(kindCode(from)) + ")";
 }
 
+std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& target) {
+  if (!target.known()) return sql;
+  if (e.kind == ExprKind::Literal) {
+    if (e.value.isNull()) return sql;
+    if (target.kind == Kind::Text && target.length > 0 && e.value.k == SqlValue::K::Text) {
+      size_t n = charCount(e.value.s);
+      if (n > static_cast<size_t>(target.length) &&
+          !trimRight(substring(e.value.s, target.length + 1, n)).empty()) {
+        throw DbError(8152, "String or binary data would be truncated." + at(e.pos));
+      }
+      return literal(coerce(e.value, target));
+    }
+    return coerceTo(e, sql, target);
+  }
+  const SqlType& from = e.type;
+  bool needed = false;
+  switch (target.kind) {
+    case Kind::Int:
+      // Whole-number arithmetic runs in 64 bits: its result is checked
+      // against the column's range when stored.
+      needed = !(from.kind == Kind::Bit ||
+                 (from.kind == Kind::Int && from.name == target.name &&
+                  (e.kind == ExprKind::Column || e.kind == ExprKind::Variable)));
+      break;
+    case Kind::Decimal: {
+      if (from.kind == Kind::Decimal || from.kind == Kind::Int || from.kind == Kind::Bit) {
+        SqlType d = asDecimalType(from);
+        needed = d.scale > target.scale || d.precision - d.scale > target.precision - target.scale;
+      } else {
+        needed = true;
+      }
+      break;
+    }
+    case Kind::Money:
+      needed = !(from.kind == Kind::Int || from.kind == Kind::Bit ||
+                 (from.kind == Kind::Money && from.name == target.name));
+      break;
+    case Kind::Text:
+      if (target.length <= 0) return coerceTo(e, sql, target);
+      needed = !from.isText() || from.length <= 0 || from.length > target.length ||
+               (target.isFixedText() && !(from.isFixedText() && from.length == target.length));
+      if (needed) {
+        int p1 = from.kind == Kind::Money ? 102 : from.kind == Kind::Decimal ? 100 + from.scale : 0;
+        int p2 = target.isFixedText() ? -target.length : target.length;
+        return "hr_cast(" + sql + "," + std::to_string(kindCode(target)) + "," +
+               std::to_string(p1) + "," + std::to_string(p2) + "," + std::to_string(kindCode(from)) +
+               ",1)";
+      }
+      return sql;
+    default:
+      return coerceTo(e, sql, target);
+  }
+  if (!needed) return sql;
+  int p1 = target.kind == Kind::Int ? integerTypeCode(target) : target.scale;
+  int p2 = target.kind == Kind::Int ? 0 : target.precision;
+  return "hr_cast(" + sql + "," + std::to_string(kindCode(target)) + "," + std::to_string(p1) +
+         "," + std::to_string(p2) + "," + std::to_string(kindCode(from)) + ")";
+}
+
+std::string Translator::textCollation(const Expr& e) {
+  return e.collation.empty() ? " COLLATE TSQL" : "";
+}
+
 std::string Translator::expr(Expr& e) {
+  if (!e.collation.empty()) {
+    std::string name = sqliteCollation(e.collation, e.pos);
+    std::string inner = collatedExpr(e);
+    if (!e.type.isText() && e.type.known()) {
+      throw DbError(447, "Expression type " + typeText(e.type) +
+                             " is invalid for COLLATE clause." + at(e.pos));
+    }
+    return "(" + inner + " COLLATE " + name + ")";
+  }
+  return collatedExpr(e);
+}
+
+std::string Translator::collatedExpr(Expr& e) {
   switch (e.kind) {
     case ExprKind::Literal:
       if (e.value.isNull()) e.type = SqlType::of(Kind::Null);
@@ -175,7 +280,7 @@ std::string Translator::expr(Expr& e) {
       SqlType t = commonType(commonType(e.args[0]->type, e.args[1]->type), e.args[2]->type);
       std::string coll;
       if (t.isText() || !t.known()) {
-        coll = " COLLATE TSQL";
+        coll = textCollation(*e.args[0]);
       } else {
         v = coerceTo(*e.args[0], v, t);
         lo = coerceTo(*e.args[1], lo, t);
@@ -194,7 +299,7 @@ std::string Translator::expr(Expr& e) {
       }
       std::string out = "(";
       if (t.isText() || !t.known()) {
-        out += v + " COLLATE TSQL";
+        out += v + textCollation(*e.args[0]);
       } else {
         out += coerceTo(*e.args[0], v, t);
         for (size_t k = 1; k < e.args.size(); ++k)
@@ -217,7 +322,7 @@ std::string Translator::expr(Expr& e) {
       }
       SqlType t = commonType(e.args[0]->type, cols[0].type);
       if (t.isText() || !t.known())
-        v += " COLLATE TSQL";
+        v += textCollation(*e.args[0]);
       else
         v = coerceTo(*e.args[0], v, t);
       e.type = SqlType::of(Kind::Bit);
@@ -263,6 +368,7 @@ std::string Translator::variable(Expr& e) {
                   "Must declare the scalar variable \"" + e.op + "\"." + at(e.pos));
   }
   e.type = *t;
+  if (liveVars_.count(name)) return "hr_var(" + quoteText(name) + ")";
   for (size_t k = 0; k < params_.size(); ++k) {
     if (params_[k] == name) return "?" + std::to_string(k + 1);
   }
@@ -312,6 +418,24 @@ std::string Translator::binary(Expr& e) {
   as = coerceTo(a, as, t);
   bs = coerceTo(b, bs, t);
   e.type = t;
+  if ((t.kind == Kind::Decimal || t.kind == Kind::Money) && op.size() == 1 &&
+      std::string("+-*/%").find(op) != std::string::npos) {
+    // Exact arithmetic at the precision and scale SQL Server gives the result.
+    SqlType r;
+    if (t.kind == Kind::Money) {
+      r = SqlType::of(Kind::Money);
+      r.precision = 19;
+    } else {
+      auto operand = [&](Expr& x) {
+        if (!x.type.isNumeric()) return t;
+        return asDecimalType(x.type, x.kind == ExprKind::Literal ? &x.value : nullptr);
+      };
+      r = decimalResultType(op[0], operand(a), operand(b));
+    }
+    e.type = r;
+    return "hr_dec('" + op + "'," + as + "," + bs + "," + std::to_string(r.precision) + "," +
+           std::to_string(r.scale) + ")";
+  }
   if (op == "/") return "hr_div(" + as + "," + bs + ")";
   if (op == "%") return "hr_mod(" + as + "," + bs + ")";
   return "(" + as + " " + op + " " + bs + ")";
@@ -321,7 +445,9 @@ std::string Translator::compareOperands(Expr& a, const std::string& as, Expr& b,
                                         const std::string& bs, std::string& bOut) {
   SqlType t = commonType(a.type, b.type);
   if (t.isText() || !t.known()) {
-    bOut = bs + " COLLATE TSQL";
+    // An explicit COLLATE on either side decides; SQLite lets the left
+    // operand's win, as SQL Server does when only one side has one.
+    bOut = a.collation.empty() ? bs + textCollation(b) : bs;
     return as;
   }
   bOut = coerceTo(b, bs, t);
@@ -390,7 +516,9 @@ std::string Translator::cast(Expr& e) {
       unsupported("CONVERT style that is not a number", s.pos);
     }
     style = static_cast<int>(s.value.i);
-    if (!knownStyle(style)) {
+    bool moneyStyle = (x.type.kind == Kind::Money || x.type.kind == Kind::Decimal) &&
+                      (style == 0 || style == 1 || style == 2);
+    if (!moneyStyle && !knownStyle(style)) {
       throw DbError(
           281, std::to_string(style) + " is not a valid style number when converting." + at(s.pos));
     }
@@ -404,12 +532,18 @@ std::string Translator::cast(Expr& e) {
     case Kind::Decimal:
     case Kind::Money:
       p1 = t.scale;
+      p2 = t.precision;
+      break;
+    case Kind::Int:
+      p1 = integerTypeCode(t);
       break;
     case Kind::Text:
       if (x.type.isTemporal())
         p1 = style;
       else if (x.type.kind == Kind::Money)
-        p1 = 102;  // money becomes text with two decimals
+        // money becomes text with two decimals; style 1 adds thousands
+        // separators, style 2 keeps four decimals
+        p1 = style == 1 ? 302 : style == 2 ? 104 : 102;
       else if (x.type.kind == Kind::Decimal)
         p1 = 100 + x.type.scale;
       if (t.length > 0) p2 = t.isFixedText() ? -t.length : t.length;
@@ -421,8 +555,9 @@ std::string Translator::cast(Expr& e) {
     default:
       break;
   }
-  return "hr_cast(" + xs + "," + std::to_string(kindCode(t)) + "," + std::to_string(p1) + "," +
-         std::to_string(p2) + "," + std::to_string(kindCode(x.type)) + ")";
+  return std::string(e.tryCast ? "hr_trycast(" : "hr_cast(") + xs + "," +
+         std::to_string(kindCode(t)) + "," + std::to_string(p1) + "," + std::to_string(p2) + "," +
+         std::to_string(kindCode(x.type)) + ")";
 }
 
 }  // namespace hr::db::tsql

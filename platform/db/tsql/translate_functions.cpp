@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/db/tsql/body_check.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/translator.h"
 
@@ -65,7 +66,17 @@ struct FunctionRegistry {
     add("ISNULL", 2, 2, [](Call& c) {
       SqlType t = c.type(0).known() ? c.type(0) : c.type(1);
       c.e.type = t;
-      return "ifnull(" + c.a[0] + "," + c.t.coerceTo(c.arg(1), c.a[1], t) + ")";
+      std::string b = c.t.coerceTo(c.arg(1), c.a[1], t);
+      if (t.isText() && t.length > 0 && c.arg(1).kind == ExprKind::Literal &&
+          c.arg(1).value.k == SqlValue::K::Text) {
+        b = c.t.literal(coerce(c.arg(1).value, t));
+      } else if (t.isText() && t.length > 0 && c.arg(1).kind != ExprKind::Literal) {
+        // The replacement takes the first argument's type, length included.
+        b = "hr_cast(" + b + "," + std::to_string(kindCode(t)) + ",0," +
+            std::to_string(t.isFixedText() ? -t.length : t.length) + "," +
+            std::to_string(kindCode(c.type(1))) + ")";
+      }
+      return "ifnull(" + c.a[0] + "," + b + ")";
     });
     add("COALESCE", 1, 64, [](Call& c) {
       SqlType t;
@@ -114,6 +125,27 @@ struct FunctionRegistry {
     add("REVERSE", 1, 1, textFn("hr_reverse"));
     add("STR", 1, 3, textFn("hr_str"));
     add("CONCAT", 2, 64, textFn("hr_concat"));
+    add("CONCAT_WS", 3, 64, textFn("hr_concat_ws"));
+    add("STUFF", 4, 4, textFn("hr_stuff"));
+    add("QUOTENAME", 1, 2, textFn("hr_quotename"));
+    add("CHOOSE", 2, 64, [](Call& c) {
+      SqlType t;
+      for (size_t k = 1; k < c.a.size(); ++k) t = t.known() ? commonType(t, c.type(k)) : c.type(k);
+      c.e.type = t;
+      std::string out = "CASE " + c.a[0];
+      for (size_t k = 1; k < c.a.size(); ++k) {
+        std::string v = t.isText() || !t.known() ? c.a[k] : c.t.coerceTo(c.arg(k), c.a[k], t);
+        out += " WHEN " + std::to_string(k) + " THEN " + v;
+      }
+      return out + " END";
+    });
+    add("IDENT_CURRENT", 1, 1, [](Call& c) {
+      // The last identity given in a table: SQLite keeps it per table.
+      c.e.type = SqlType::of(Kind::Decimal);
+      c.e.type.precision = 38;
+      return "(SELECT seq FROM sqlite_sequence WHERE name = hr_tablename(" + c.a[0] +
+             ") COLLATE TSQL)";
+    });
     add("SPACE", 1, 1, [](Call& c) {
       c.e.type = SqlType::text();
       return "hr_replicate(' '," + c.a[0] + ")";
@@ -165,7 +197,18 @@ struct FunctionRegistry {
         return std::string(fn) + "(" + join(x) + ")";
       };
     };
-    add("ROUND", 2, 3, sameNumber("hr_round"));
+    add("ROUND", 2, 3, [](Call& c) {
+      const SqlType& t = c.type(0);
+      if (t.kind == Kind::Decimal || t.kind == Kind::Money) {
+        // Exact: the value keeps its type and scale, rounded half away from zero.
+        c.e.type = t;
+        return "hr_dround(" + join(c.a) + ")";
+      }
+      c.e.type = t.isNumeric() ? t : SqlType::of(Kind::Float);
+      std::vector<std::string> x = c.a;
+      x[0] = c.t.coerceTo(c.arg(0), x[0], c.e.type);
+      return "hr_round(" + join(x) + ")";
+    });
     add("FLOOR", 1, 1, sameNumber("hr_floor"));
     add("CEILING", 1, 1, sameNumber("hr_ceiling"));
     add("SIGN", 1, 1, sameNumber("hr_sign"));
@@ -211,6 +254,30 @@ struct FunctionRegistry {
   }
 };
 
+namespace {
+
+const FunctionRegistry& registry() {
+  static const FunctionRegistry r;
+  return r;
+}
+
+bool isAggregateName(const std::string& fn) {
+  return fn == "COUNT" || fn == "COUNT_BIG" || fn == "SUM" || fn == "AVG" || fn == "MIN" ||
+         fn == "MAX" || fn == "STRING_AGG";
+}
+
+}  // namespace
+
+bool isBuiltinFunction(const std::string& name) {
+  return isAggregateName(name) || registry().entries.count(name) > 0;
+}
+
+bool isWindowFunction(const std::string& fn) {
+  return fn == "ROW_NUMBER" || fn == "RANK" || fn == "DENSE_RANK" || fn == "LAG" ||
+         fn == "LEAD" || fn == "FIRST_VALUE" || fn == "LAST_VALUE" || fn == "NTILE" ||
+         (isAggregateName(fn) && fn != "STRING_AGG");
+}
+
 std::string Translator::aggregate(Expr& e, const std::string& fn) {
   bool countStar = e.star && (fn == "COUNT" || fn == "COUNT_BIG");
   if (countStar) {
@@ -237,6 +304,18 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
   if (n.kind == Kind::Bit) n = SqlType::integer();
   x = coerceTo(*e.args[0], x, n);
   e.type = n;
+  if (n.kind == Kind::Decimal || n.kind == Kind::Money) {
+    // Exact sums: SUM of numeric(p,s) is numeric(38,s), AVG numeric(38,max(6,s)).
+    bool money = n.kind == Kind::Money;
+    if (!money) e.type.precision = 38;
+    if (fn == "SUM") return "hr_dsum(" + d + x + ")";
+    if (fn == "AVG") {
+      if (money) return "hr_cast(hr_davg(" + d + x + ")," + std::to_string(kindCode(n)) + ",4,0," +
+               std::to_string(kindCode(SqlType::of(Kind::Decimal))) + ")";
+      e.type.scale = std::max(6, n.scale);
+      return "hr_davg(" + d + x + ")";
+    }
+  }
   if (fn == "SUM") return "sum(" + d + x + ")";
   if (fn == "AVG") {
     // The average of whole numbers is a whole number in T-SQL.
@@ -263,6 +342,25 @@ std::string Translator::window(Expr& e) {
   } else if (fn == "COUNT" || fn == "COUNT_BIG" || fn == "SUM" || fn == "AVG" || fn == "MIN" ||
              fn == "MAX") {
     call = aggregate(e, fn);
+  } else if (fn == "LAG" || fn == "LEAD" || fn == "FIRST_VALUE" || fn == "LAST_VALUE" ||
+             fn == "NTILE") {
+    bool offsetFn = fn == "LAG" || fn == "LEAD";
+    size_t most = offsetFn ? 3 : 1;
+    if (e.args.empty() || e.args.size() > most) {
+      throw DbError(174, "The " + fn + " function requires " + (offsetFn ? "1 to 3" : "1") +
+                             " argument(s)." + at(e.pos));
+    }
+    if (e.windowOrder.empty() && fn != "FIRST_VALUE" && fn != "LAST_VALUE") {
+      throw DbError(
+          4112, "The function '" + fn + "' must have an OVER clause with ORDER BY." + at(e.pos));
+    }
+    std::vector<std::string> a;
+    for (ExprPtr& x : e.args) a.push_back(expr(*x));
+    e.type = fn == "NTILE" ? SqlType::integer() : e.args[0]->type;
+    if (offsetFn && a.size() == 3) a[2] = coerceTo(*e.args[2], a[2], e.type);
+    std::string lower = fn == "LAG" ? "lag" : fn == "LEAD" ? "lead" : fn == "NTILE" ? "ntile"
+                        : fn == "FIRST_VALUE" ? "first_value" : "last_value";
+    call = lower + "(" + FunctionRegistry::join(a) + ")";
   } else {
     unsupported("window function " + fn, e.pos);
   }
@@ -289,12 +387,34 @@ std::string Translator::window(Expr& e) {
 }
 
 std::string Translator::function(Expr& e) {
-  static const FunctionRegistry registry;
+  const FunctionRegistry& registry = tsql::registry();
   const std::string& fn = e.op;
   if (e.window) return window(e);
   if (fn == "COUNT" || fn == "COUNT_BIG" || fn == "SUM" || fn == "AVG" || fn == "MIN" ||
       fn == "MAX" || fn == "STDEV" || fn == "VAR") {
     return aggregate(e, fn);
+  }
+  if (fn == "STRING_AGG") {
+    if (e.args.size() != 2)
+      throw DbError(174, "The STRING_AGG function requires 2 argument(s)." + at(e.pos));
+    std::string v = expr(*e.args[0]), sep = expr(*e.args[1]);
+    long long desc = 0;
+    std::string keys;
+    for (size_t k = 0; k < e.windowOrder.size() && k < 62; ++k) {
+      keys += "," + expr(*e.windowOrder[k]);
+      if (e.windowDesc[k]) desc |= 1LL << k;
+    }
+    e.type = SqlType::text();
+    if (e.args[0]->type.kind == Kind::Decimal || e.args[0]->type.kind == Kind::Money) {
+      Expr probe;
+      probe.kind = ExprKind::Function;
+      probe.type = e.args[0]->type;
+      v = coerceTo(probe, v, SqlType::text());
+      v = "hr_cast(" + v + "," + std::to_string(kindCode(SqlType::text())) + "," +
+          std::to_string(e.args[0]->type.kind == Kind::Money ? 102 : 100 + e.args[0]->type.scale) +
+          ",0," + std::to_string(kindCode(e.args[0]->type)) + ")";
+    }
+    return "hr_string_agg(" + v + "," + sep + "," + std::to_string(desc) + keys + ")";
   }
   auto it = registry.entries.find(fn);
   if (it == registry.entries.end()) {

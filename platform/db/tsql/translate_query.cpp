@@ -1,7 +1,15 @@
+#include <cstring>
+#include <functional>
+#include <set>
+
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/translator.h"
 
 namespace hr::db::tsql {
+
+namespace {
+constexpr const char* kRowOrder = "\x01order\x01";
+}  // namespace
 
 namespace {
 
@@ -121,12 +129,67 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
     for (CommonTable& c : *ctes_) {
       if (foldCase(c.name) != last) continue;
       for (const std::string& open : cteStack_) {
-        if (foldCase(open) == last)
-          unsupported("recursive common table expression '" + c.name + "'", pos);
+        if (foldCase(open) != last) continue;
+        // The recursive member reads the rows of the level before.
+        auto r = recursive_.find(last);
+        if (r == recursive_.end() || r->second.anchorOnly) {
+          throw DbError(246, "No anchor member was specified for recursive query '" + c.name +
+                                 "'." + at(pos));
+        }
+        r->second.alias = src.alias;
+        r->second.used = true;
+        src.columns = r->second.columns;
+        src.table = c.name;
+        return quoteIdent(c.name) + " AS " + a;
       }
       cteStack_.push_back(c.name);
       std::vector<OutColumn> cols;
-      std::string sub = selectSql(*c.select, &cols);
+      std::string sub;
+      bool isRecursive = false;
+      if (!c.select->unions.empty()) {
+        // The anchor (first part) gives the columns the recursive part reads.
+        RecursiveCte& rc = recursive_[last];
+        rc = RecursiveCte{};
+        rc.anchorOnly = true;
+        std::vector<OutColumn> anchorCols;
+        std::string anchor = coreSql(*c.select, &anchorCols, nullptr, nullptr);
+        for (size_t k = 0; k < anchorCols.size(); ++k) {
+          ColumnInfo ci;
+          ci.name = k < c.columns.size() ? c.columns[k] : anchorCols[k].name;
+          ci.type = anchorCols[k].type;
+          rc.columns.push_back(ci);
+        }
+        rc.anchorOnly = false;
+        std::string rest;
+        for (auto& [kind, part] : c.select->unions) {
+          std::vector<OutColumn> more;
+          rc.used = false;
+          std::string core = coreSql(*part, &more, nullptr, nullptr);
+          if (rc.used) {
+            if (kind != "UNION ALL") {
+              throw DbError(252, "Recursive common table expression '" + c.name +
+                                     "' does not contain a top-level UNION ALL operator." +
+                                     at(pos));
+            }
+            isRecursive = true;
+            size_t at = core.rfind("SELECT DISTINCT ", 0) == 0 ? 16 : 7;
+            core.insert(at, "hr_level(" + quoteIdent(rc.alias) + "._hr_level + 1, " +
+                                std::to_string(maxRecursion_) + ") AS _hr_level, ");
+          }
+          rest += " " + kind + " " + core;
+          for (size_t k = 0; k < anchorCols.size() && k < more.size(); ++k)
+            anchorCols[k].type = commonType(anchorCols[k].type, more[k].type);
+        }
+        recursive_.erase(last);
+        if (isRecursive) {
+          size_t at = anchor.rfind("SELECT DISTINCT ", 0) == 0 ? 16 : 7;
+          anchor.insert(at, "0 AS _hr_level, ");
+        }
+        sub = anchor + rest;
+        cols = anchorCols;
+      } else {
+        sub = selectSql(*c.select, &cols);
+      }
       cteStack_.pop_back();
       if (!c.columns.empty() && c.columns.size() != cols.size()) {
         throw DbError(8158,
@@ -148,6 +211,10 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
         names += (k ? ", " : "") + quoteIdent(ci.name);
       }
       src.table = c.name;
+      if (isRecursive) {
+        return "(WITH RECURSIVE " + quoteIdent(c.name) + " (_hr_level, " + names + ") AS (" + sub +
+               ") SELECT " + names + " FROM " + quoteIdent(c.name) + ") AS " + a;
+      }
       return "(WITH " + quoteIdent(c.name) + " (" + names + ") AS (" + sub + ") SELECT * FROM " +
              quoteIdent(c.name) + ") AS " + a;
     }
@@ -265,6 +332,26 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
   for (size_t k = 0; k < s.from.size(); ++k) {
     from += (k ? ", " : "") + fromSql(*s.from[k], scopes_.back());
   }
+  // SELECT @s = @s + x: a variable assigned here and read here too is read
+  // and written row by row while SQLite steps (hr_var, hr_assign).
+  std::set<std::string> live;
+  if (assign) {
+    std::set<std::string> targets;
+    for (SelectItem& it : s.items) {
+      if (!it.assignTo.empty()) targets.insert(foldCase(it.assignTo));
+    }
+    std::function<void(const Expr&)> walk = [&](const Expr& x) {
+      if (x.kind == ExprKind::Variable && targets.count(foldCase(x.op))) live.insert(foldCase(x.op));
+      for (const ExprPtr& a : x.args) {
+        if (a) walk(*a);
+      }
+    };
+    for (SelectItem& it : s.items) {
+      if (!it.assignTo.empty()) walk(*it.expr);
+    }
+    if (!live.empty()) live = targets;
+  }
+  if (assign) liveVars_ = live;
   std::string where = s.where ? expr(*s.where) : "";
   std::vector<std::string> items;
   std::vector<OutColumn> cols;
@@ -295,6 +382,10 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
     if (collateText && it.expr->type.isText() && it.expr->kind != ExprKind::Column) {
       sql += " COLLATE TSQL";
     }
+    if (!live.empty() && !it.assignTo.empty()) {
+      // The third argument orders the calls as the rows are ordered.
+      sql = "hr_assign(" + quoteText(foldCase(it.assignTo)) + "," + sql + "," + kRowOrder + ")";
+    }
     items.push_back(sql);
     cols.push_back({name, it.expr->type});
     if (assign) assign->push_back(it.assignTo.empty() ? "" : foldCase(it.assignTo));
@@ -309,8 +400,38 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
       Expr probe;
       probe.kind = ExprKind::Function;
       probe.type = cols[k].type;
-      items[k] = coerceTo(probe, items[k], (*targets)[k]);
+      items[k] = storeAs(probe, items[k], (*targets)[k]);
     }
+  }
+  if (s.forXmlPath) {
+    // FOR XML PATH: each row becomes one text, a named column as an
+    // element, an unnamed one as its bare text; NULLs are left out.
+    std::string row;
+    for (size_t k = 0; k < items.size(); ++k) {
+      std::string name = cols[k].name;
+      bool bare = name.empty() || name == "*" || name == "data()" || name == "text()" ||
+                  (s.items[k].expr->kind != ExprKind::Column && s.items[k].alias.empty());
+      std::string v = s.xmlValue ? "ifnull(hr_cast(" + items[k] + "," +
+                                       std::to_string(kindCode(SqlType::text())) + "," +
+                                       std::to_string(cols[k].type.kind == Kind::Money ? 102
+                                                      : cols[k].type.kind == Kind::Decimal
+                                                          ? 100 + cols[k].type.scale
+                                                          : 0) +
+                                       ",0," + std::to_string(kindCode(cols[k].type)) + "),'')"
+                                 : "hr_xmltext(" + items[k] + ")";
+      if (bare) {
+        row += (row.empty() ? "" : " || ") + v;
+      } else {
+        row += std::string(row.empty() ? "" : " || ") + "CASE WHEN (" + items[k] +
+               ") IS NULL THEN '' ELSE " + quoteText("<" + name + ">") + " || " + v + " || " +
+               quoteText("</" + name + ">") + " END";
+      }
+    }
+    if (row.empty()) row = "''";
+    if (!s.xmlRow.empty())
+      row = quoteText("<" + s.xmlRow + ">") + " || " + row + " || " + quoteText("</" + s.xmlRow + ">");
+    items = {row};
+    cols = {OutColumn{"_xml", SqlType::text()}};
   }
   std::string sql = "SELECT ";
   if (s.distinct) sql += "DISTINCT ";
@@ -318,22 +439,35 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
     sql += (k ? ", " : "") + items[k];
     if (!cols[k].name.empty()) sql += " AS " + quoteIdent(cols[k].name);
   }
+  size_t listEnd = sql.size();
   if (!from.empty()) sql += " FROM " + from;
   if (!where.empty()) sql += " WHERE " + where;
   if (!s.groupBy.empty()) {
     sql += " GROUP BY ";
     for (size_t k = 0; k < s.groupBy.size(); ++k) {
       std::string g = expr(*s.groupBy[k]);
-      if (s.groupBy[k]->type.isText()) g += " COLLATE TSQL";
+      if (s.groupBy[k]->type.isText()) g += textCollation(*s.groupBy[k]);
       sql += (k ? ", " : "") + g;
     }
   }
   if (s.having) sql += " HAVING " + expr(*s.having);
+  std::string order;
   if (s.unions.empty() && !s.orderBy.empty()) {
     scopes_.back().items = &s.items;
     scopes_.back().orderBy = true;
-    sql += orderSql(s, scopes_.back());
+    order = orderSql(s, scopes_.back());
+    lastTail_ = sql.substr(listEnd);
+    lastOrder_ = order;
+    sql += order;
   }
+  if (!live.empty()) {
+    // SQLite computes result columns before it sorts; a window function
+    // over the same order makes the assignments run in the rows' order.
+    std::string by = order.empty() ? "0" : "row_number() OVER (" + order.substr(1) + ")";
+    for (size_t at = sql.find(kRowOrder); at != std::string::npos; at = sql.find(kRowOrder, at))
+      sql.replace(at, std::strlen(kRowOrder), by);
+  }
+  if (assign) liveVars_.clear();
   scopes_.pop_back();
   if (out) *out = std::move(cols);
   return sql;
@@ -348,7 +482,7 @@ std::string Translator::orderSql(Select& s, Scope& scope) {
       throw DbError(
           408, "A constant expression was encountered in the ORDER BY list." + at(o.expr->pos));
     }
-    if (o.expr->type.isText()) x += " COLLATE TSQL";
+    if (o.expr->type.isText()) x += textCollation(*o.expr);
     sql += (k ? ", " : "") + x + (o.desc ? " DESC" : "");
   }
   (void)scope;
@@ -395,16 +529,35 @@ std::string Translator::selectSql(Select& s, std::vector<OutColumn>* out,
     }
   }
   if (s.top) {
-    if (s.topPercent) unsupported("TOP ... PERCENT", s.pos);
     if (!s.unions.empty()) unsupported("TOP with UNION", s.pos);
-    sql += " LIMIT " + expr(*s.top);
+    std::string n = expr(*s.top);
+    if (s.withTies) {
+      if (s.orderBy.empty()) {
+        throw DbError(1062, "The TOP N WITH TIES clause is not allowed without a corresponding "
+                            "ORDER BY clause." + at(s.pos));
+      }
+      // Rows tied with the n-th come too: they are the rows ranked n or
+      // better, counted over the same FROM, WHERE and GROUP BY.
+      sql += " LIMIT (SELECT count(*) FROM (SELECT rank() OVER (" + lastOrder_.substr(1) +
+             ") AS _r" + lastTail_ + ") WHERE _r <= (" + n + "))";
+      if (out) *out = std::move(cols);
+      return sql;
+    }
+    if (s.topPercent) {
+      std::string body = sql;
+      sql += " LIMIT (SELECT CAST(ceil(count(*) * (" + n + ") / 100.0) AS INTEGER) FROM (" + body + "))";
+    } else {
+      sql += " LIMIT " + n;
+    }
   }
+  if (s.forXmlPath) sql = "SELECT group_concat(_xml, '') FROM (" + sql + ")";
   if (out) *out = std::move(cols);
   return sql;
 }
 
 Compiled Translator::query(Select& s) {
   Compiled c;
+  maxRecursion_ = s.maxRecursion >= 0 ? s.maxRecursion : 100;
   std::vector<std::string> assign;
   assign_ = &assign;
   c.sql.push_back(selectSql(s, &c.columns));

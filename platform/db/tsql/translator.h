@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class Translator {
   // The coercion of a literal or expression to a declared type (used for
   // inserted values and procedure defaults).
   std::string coerceTo(Expr& e, const std::string& sql, const SqlType& target);
+  // The value stored into a column of type `target`: numbers rounded or
+  // truncated with overflow errors, text longer than the column is 8152.
+  std::string storeAs(Expr& e, const std::string& sql, const SqlType& target);
 
   // " DEFAULT ..." for a column of type t, as CREATE TABLE writes it.
   std::string defaultSql(Expr& value, const SqlType& t);
@@ -86,6 +90,9 @@ class Translator {
   };
 
   std::string expr(Expr& e);
+  std::string collatedExpr(Expr& e);
+  // " COLLATE TSQL" for a text operand without its own COLLATE, else "".
+  static std::string textCollation(const Expr& e);
   std::string column(Expr& e);
   std::string variable(Expr& e);
   std::string binary(Expr& e);
@@ -108,6 +115,8 @@ class Translator {
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);
   std::string columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter);
+  void constraintTriggers(const Target& t, const std::vector<ColumnInfo>& columns,
+                          const TableConstraint& k, std::vector<std::string>& out);
 
   Catalog& catalog_;
   VariableTypes vars_;
@@ -121,6 +130,18 @@ class Translator {
   // the view's own database, which keeps the view readable once attached.
   bool inViewBody_ = false;
   std::vector<std::string>* assign_ = nullptr;
+  std::set<std::string> liveVars_;
+  std::string lastTail_, lastOrder_;
+  // A common table being translated that names itself: its anchor's
+  // columns, and the alias its recursive part reads it by.
+  struct RecursiveCte {
+    std::vector<ColumnInfo> columns;
+    std::string alias;
+    bool used = false;
+    bool anchorOnly = false;
+  };
+  std::map<std::string, RecursiveCte> recursive_;
+  int maxRecursion_ = 100;  // OPTION (MAXRECURSION n); 0 for none  // FROM ... HAVING and ORDER BY of the last query with one  // read with hr_var while a SELECT assigns them
 
   friend struct FunctionRegistry;
   friend struct SpecialTables;
@@ -128,6 +149,9 @@ class Translator {
 
 // Kind of a static type as the SQLite functions receive it.
 int kindCode(const SqlType& t);
+std::string sqliteCollation(const std::string& name, const Pos& pos);
+// int 0, bigint 1, smallint 2, tinyint 3: how hr_cast learns the width.
+int integerTypeCode(const SqlType& t);
 SqlType commonType(const SqlType& a, const SqlType& b);
 
 }  // namespace hr::db::tsql

@@ -2,6 +2,11 @@
 // prefix selection; masked edits.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
+
+#include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 
@@ -201,6 +206,31 @@ TEST_F(ControlsTest, MovingToAnotherControlRaisesTheExitOfTheOneLeft) {
   EXPECT_EQ(log, (std::vector<std::string>{"exit actual", "exit nuevo", "click", "click"}));
 }
 
+TEST_F(ControlsTest, ABoxShownFromAnExitHandlerRaisesNoExitOfTheControlItTakesTheFocusFrom) {
+  // Tab from A to B: B holds the focus while A's exit handler shows a box,
+  // and the box's window takes the focus from B. Whatever reason Qt gives
+  // for that, B raises no exit of its own (its box would stack on A's).
+  for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason}) {
+    auto* a = new TEdit(form, "edtA");
+    auto* b = new TEdit(form, "edtB");
+    std::vector<std::string> log;
+    a->OnExit = [&] {
+      log.push_back("exit A");
+      MSGALERT("Dato incorrecto", "Atención!!!");
+      QFocusEvent lost(QEvent::FocusOut, reason);
+      QCoreApplication::sendEvent(b->impl().focusWidget(), &lost);
+    };
+    b->OnExit = [&] { log.push_back("exit B"); };
+    TestDriver::Type(*a, "1");
+    TestDriver::Type(*b, "2");
+    EXPECT_EQ(log, std::vector<std::string>{"exit A"}) << reason;
+    EXPECT_EQ(drv.Boxes().size(), 1u) << reason;
+    drv.ClearBoxes();
+    TestDriver::Leave(*b);
+    EXPECT_EQ(log, (std::vector<std::string>{"exit A", "exit B"})) << reason;
+  }
+}
+
 TEST_F(ControlsTest, CharacterEventComesBeforeTheKeyIsApplied) {
   auto* mask = new TMaskEdit(form, "msk");
   mask->SetPicture("@!");
@@ -249,6 +279,69 @@ TEST_F(ControlsTest, EditsLimitUpperCaseAndDigits) {
   e->SetDigitsOnly(true);
   TestDriver::Type(*e, "a1b2c3");
   EXPECT_EQ(e->Text(), "123");
+}
+
+TEST_F(ControlsTest, ClickingAnEditEntersItAndRaisesItsClick) {
+  auto* before = new TEdit(form, "edtAntes");
+  auto* edit = new TEdit(form, "edt");
+  auto* mask = new TMaskEdit(form, "msk");
+  mask->SetPicture("99999999");
+  std::vector<std::string> log;
+  before->OnExit = [&] { log.push_back("exit antes"); };
+  edit->OnEnter = [&] { log.push_back("enter edt"); };
+  edit->OnClick = [&] { log.push_back("click edt"); };
+  mask->OnClick = [&] { log.push_back("click msk"); };
+  TestDriver::Type(*before, "x");
+  TestDriver::Click(*edit);
+  TestDriver::Click(*mask);
+  EXPECT_EQ(log, (std::vector<std::string>{"exit antes", "enter edt", "click edt", "click msk"}));
+  mask->SetEnabled(false);
+  EXPECT_THROW(TestDriver::Click(*mask), std::runtime_error);
+}
+
+TEST_F(ControlsTest, SelectOnEntrySelectsTheWholeTextEvenAfterTheClick) {
+  struct Case {
+    bool selectOnEntry;
+    const char* selected;
+  } cases[] = {{true, "1250.00"}, {false, ""}};
+  for (const auto& c : cases) {
+    auto* other = new TEdit(form);
+    auto* edit = new TEdit(form);
+    auto* mask = new TMaskEdit(form);
+    mask->SetPicture("9999999999.99");
+    mask->SetValue(1250);
+    edit->SetText("texto");
+    edit->SetSelectOnEntry(c.selectOnEntry);
+    mask->SetSelectOnEntry(c.selectOnEntry);
+    auto selected = [](TControl& control) {
+      auto* line = static_cast<QLineEdit*>(control.impl().widget.data());
+      return line->selectedText().trimmed().toStdString();
+    };
+    TestDriver::Click(*mask);
+    EXPECT_EQ(selected(*mask), c.selected);
+    TestDriver::Click(*other);
+    TestDriver::Click(*edit);
+    EXPECT_EQ(selected(*edit), c.selectOnEntry ? "texto" : "");
+  }
+}
+
+TEST_F(ControlsTest, DigitPictureHoldsTheTextTheProgramSets) {
+  auto* mask = new TMaskEdit(form, "msk");
+  mask->SetPicture("99999999");
+  EXPECT_EQ(mask->Value(), hr::Value(0.0));  // a number until the program sets a text
+  mask->SetValue(std::string(""));
+  EXPECT_EQ(mask->Value(), hr::Value(std::string("")));
+  mask->SetText("      12");
+  EXPECT_EQ(mask->Value(), hr::Value(std::string("      12")));
+  TestDriver::Type(*mask, "12a345678901");  // digits only, eight of them
+  EXPECT_EQ(mask->Value(), hr::Value(std::string("12345678")));
+  mask->SetValue(7);
+  EXPECT_EQ(mask->Value(), hr::Value(7.0));
+  // A picture with a point keeps its number whatever it is given.
+  auto* sueldo = new TMaskEdit(form, "sueldo");
+  sueldo->SetPicture("9999999999.99");
+  sueldo->SetValue(std::string("15.5"));
+  EXPECT_EQ(sueldo->Value(), hr::Value(15.5));
 }
 
 TEST_F(ControlsTest, TimePickerValueIsHoursMinutesSeconds) {
@@ -311,3 +404,50 @@ TEST_F(ControlsTest, OptionListItemsCountSeparators) {
 }
 
 }  // namespace
+
+TEST_F(ControlsTest, KeyDownGivesEveryKeyCodeBeforeItActs) {
+  auto* edit = new TEdit(form, "edtPlantilla");
+  edit->SetDigitsOnly(true);
+  std::vector<std::pair<int, std::string>> seen;
+  edit->OnKeyDown = [&](int key, int) { seen.push_back({key, edit->Text()}); };
+  TestDriver::Type(*edit, "4a2");
+  TestDriver::PressEnter(*edit);
+  // The letter is refused by the edit but its key still came down.
+  EXPECT_EQ(edit->Text(), "42");
+  EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{
+                      {'4', ""}, {'A', "4"}, {'2', "4"}, {13, "42"}}));
+  edit->SetText("7");  // a program write is no key
+  EXPECT_EQ(seen.size(), 4u);
+}
+
+TEST_F(ControlsTest, ProgressBarRangeReadsBack) {
+  auto* bar = new TProgressBar(form, "pb");
+  bar->SetRange(0, 2);
+  bar->SetPosition(0);
+  bar->Step(1);
+  EXPECT_EQ(bar->Minimum(), 0);
+  EXPECT_EQ(bar->Maximum(), 2);
+  EXPECT_EQ(bar->Position(), 1);
+}
+
+TEST_F(ControlsTest, ButtonCursorIsKeptByName) {
+  auto* button = new TBtnBmp(form, "btnGenerar");
+  EXPECT_EQ(button->Cursor(), "");
+  button->SetCursor("Normal01");
+  EXPECT_EQ(button->Cursor(), "Normal01");
+}
+
+TEST_F(ControlsTest, WaitingMessagesRunOnRequest) {
+  // A timer due now fires only when the waiting messages are handled.
+  auto* timer = new TTimer(form, "tmr");
+  int fired = 0;
+  timer->OnTimer = [&] {
+    ++fired;
+    timer->Stop();
+  };
+  timer->SetInterval(0);
+  timer->Start();
+  EXPECT_EQ(fired, 0);
+  ProcessMessages();
+  EXPECT_EQ(fired, 1);
+}

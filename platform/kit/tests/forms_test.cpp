@@ -1,9 +1,12 @@
 // Windows: modal runs, closing from handlers, the main-window rule, PNG.
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QImage>
+#include <QWidget>
 #include <filesystem>
 
+#include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 
@@ -82,6 +85,53 @@ TEST(Forms, EnterInAnEditPressesTheDefaultButton) {
   TPicker dlg;
   EXPECT_EQ(dlg.ShowModal(), mrOk);
   EXPECT_EQ(dlg.vCodigo, "B-2");
+}
+
+// The sign-in windows' "Entrar" is a picture button: Enter presses it too.
+class TEntrar : public TForm {
+ public:
+  bool entered = false;
+
+ protected:
+  void CreateForm() override {
+    SetClientSize(300, 120);
+    auto* pwd = new TEdit(this, "txtPassword");
+    pwd->SetBounds(10, 10, 200, 24);
+    auto* entrar = new TBtnBmp(this, "btnEntrar");
+    entrar->SetText("Entrar");
+    entrar->SetBounds(10, 50, 90, 50);
+    entrar->SetModalResult(mrOk);
+    entrar->SetDefault(true);
+    entrar->OnClick = [this] {
+      entered = true;
+      return true;
+    };
+  }
+};
+
+TEST(Forms, EnterPressesADefaultPictureButton) {
+  TestDriver drv;
+  bool entered = false;
+  drv.OnModal<TEntrar>([&](TEntrar& f) {
+    TestDriver::Type(TestDriver::Get(f, "txtPassword"), "secreto");
+    TestDriver::PressEnter(TestDriver::Get(f, "txtPassword"));
+    entered = f.entered;
+  });
+  TEntrar dlg;
+  EXPECT_EQ(dlg.ShowModal(), mrOk);
+  EXPECT_TRUE(entered);
+}
+
+TEST(Forms, AStatusBarLiesInsideTheClientSizeAsked) {
+  TestDriver drv;
+  TForm form;
+  form.SetClientSize(400, 300);
+  new TStatusBar(&form, "oBarra");
+  form.Show();
+  // The window is as tall as asked; the status bar takes the foot of it.
+  EXPECT_EQ(form.Height(), 300);
+  EXPECT_EQ(form.Width(), 400);
+  EXPECT_EQ(form.ClientHeight(), 300);
 }
 
 TEST(Forms, AnUnscriptedModalWindowIsClosedAndReported) {
@@ -261,3 +311,82 @@ TEST(Forms, PlacementTextRestoresPositionAndSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture menu's areas: flat picture buttons without a picture of
+// their own, standing over the window's background picture.
+class TMenuDibujado : public TForm {
+ protected:
+  void CreateForm() override {
+    SetClientSize(200, 120);
+    SetPicture("fondo_rojo");
+    auto* area = new TBtnBmp(this, "btnA");
+    area->SetFlat(true);
+    area->SetBounds(20, 20, 120, 80);
+  }
+};
+
+}  // namespace
+
+TEST(Forms, AFlatPictureButtonUnderThePointerKeepsThePictureBehindIt) {
+  TestDriver drv;
+  const std::string folder = (std::filesystem::temp_directory_path() / "kit-fondo").string();
+  std::filesystem::create_directories(folder);
+  QImage fondo(200, 120, QImage::Format_RGB32);
+  fondo.fill(QColor(200, 30, 30));
+  ASSERT_TRUE(fondo.save(QString::fromStdString(folder + "/fondo_rojo.png")));
+  App().AddResourceFolder(folder);
+
+  auto* menu = new TMenuDibujado;
+  menu->Show();
+  QWidget* area = TestDriver::Get(*menu, "btnA").impl().widget;
+  area->setAttribute(Qt::WA_UnderMouse, true);
+  QImage shot = menu->impl().widget->grab().toImage();
+  // The middle of the hovered area still shows the red picture.
+  QColor middle = shot.pixelColor(80, 60 + (shot.height() - 120));
+  EXPECT_GT(middle.red(), 150);
+  EXPECT_LT(middle.green(), 80);
+  menu->Close();
+}
+
+namespace {
+
+class TApretado : public TForm {
+ protected:
+  void CreateForm() override {
+    SetClientSize(300, 200);
+    auto* cabe = new TLabel(this, "lblCabe");
+    cabe->SetText("Total");
+    cabe->SetBounds(10, 10, 80, 16);
+    auto* corta = new TLabel(this, "lblCorta");
+    corta->SetText("Tipo de movimiento:");
+    corta->SetBounds(10, 30, 40, 16);
+    auto* dos = new TLabel(this, "lblDosLineas");
+    dos->SetText("Total \npagado");
+    dos->SetBounds(10, 50, 80, 12);
+    auto* boton = new TButton(this, "btnLargo");
+    boton->SetText("Generar Plantilla General");
+    boton->SetBounds(10, 70, 60, 24);
+    auto* caja = new TCheckBox(this, "chkCabe");
+    caja->SetText("Activo");
+    caja->SetBounds(10, 100, 120, 20);
+    auto* oculta = new TCheckBox(this, "chkOculta");
+    oculta->SetText("Descanso");
+    oculta->SetBounds(10, 130, 30, 20);
+    oculta->SetVisible(false);
+  }
+};
+
+}  // namespace
+
+TEST(Forms, TextsWiderOrTallerThanTheirControlsAreFound) {
+  TestDriver drv;
+  auto* f = new TApretado;
+  f->Show();
+  std::vector<std::string> names;
+  for (const std::string& line : TestDriver::OverflowingTexts(*f))
+    names.push_back(line.substr(0, line.find(':')));
+  EXPECT_EQ(names, (std::vector<std::string>{"lblCorta", "lblDosLineas", "btnLargo", "chkOculta"}));
+  f->Close();
+}

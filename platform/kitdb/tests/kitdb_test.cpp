@@ -114,6 +114,40 @@ TEST_F(KitDbEmbedded, QueryGivesRowsInSelectOrderAndWalks) {
   EXPECT_TRUE(driver.Boxes().empty());
 }
 
+TEST_F(KitDbEmbedded, EachColumnTellsItsTypeLetterAndDeclaredLength) {
+  ASSERT_TRUE(ds_->Execute(
+      "create table montos (importe numeric(12,2), dias smallint, marca bit, nota text, dia date)\n"
+      "insert into montos values (10.5, 3, 1, 'larga', '20200101')"));
+  struct Case {
+    std::string select;
+    std::vector<std::pair<std::string, int>> fields;  // FieldType, FieldLen
+  };
+  const Case cases[] = {
+      {"select nombre_empresa, empresa, alta from empresas",
+       {{"C", 60}, {"N", 10}, {"T", 8}}},
+      {"select importe, dias, marca, nota, dia from montos",
+       {{"N", 12}, {"N", 5}, {"L", 1}, {"M", 5}, {"D", 8}}},
+      // Text without a declared length is as long as its longest value.
+      {"select 'Empresa: ' + nombre_empresa as t from empresas", {{"M", 13}}},
+      // A column of nils shows no type.
+      {"select null as nada from empresas", {{"U", 0}}},
+  };
+  for (const Case& c : cases) {
+    TSqlQuery q;
+    q.oDataSource = ds_;
+    q.cSelect = c.select;
+    q.lOpen = true;
+    ASSERT_TRUE(q.Create()) << c.select;
+    ASSERT_EQ(q.FieldCount(), static_cast<int>(c.fields.size())) << c.select;
+    for (int i = 1; i <= q.FieldCount(); ++i) {
+      EXPECT_EQ(q.FieldType(i), c.fields[i - 1].first) << c.select << " column " << i;
+      EXPECT_EQ(q.FieldLen(i), c.fields[i - 1].second) << c.select << " column " << i;
+    }
+    EXPECT_EQ(q.FieldType(0), "U");
+    EXPECT_EQ(q.FieldLen(q.FieldCount() + 1), 0);
+  }
+}
+
 TEST_F(KitDbEmbedded, FailedStatementShowsTheEngineErrorAndNumber) {
   TSqlQuery q;
   q.oDataSource = ds_;

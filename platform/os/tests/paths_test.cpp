@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/os/files.h"
 #include "platform/os/tests/tempfolder.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +78,38 @@ TEST(Paths, ProgramAndCurrentFolders) {
   EXPECT_TRUE(fs::exists(fs::path(hr::os::programFolder()) / "os_tests"));
   EXPECT_EQ(hr::os::currentFolder(), fs::current_path().string());
   EXPECT_FALSE(hr::os::setCurrentFolder("no existe de ninguna forma"));
+}
+
+}  // namespace
+
+namespace {
+
+// A mapped drive letter stands for its folder in every path the file
+// functions take; an unmapped letter, and the way back, as given.
+TEST_F(PathsTest, DriveTableMapsLettersToFolders) {
+  write("unidad_c/desarrollo/Kolvane/x.txt");
+  hr::os::setDrive('c', (root_ / "unidad_c").string());
+  const std::string c = root_.string() + "/unidad_c";
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\NI0012301.PAG", c + "/NI0012301.PAG"},
+      {"c:\\DESARROLLO\\kolvane\\X.TXT", c + "/desarrollo/Kolvane/x.txt"},
+      {"C:", c},
+      {"D:\\otro.txt", "D:/otro.txt"},
+      {"relativo\\C:\\x", "relativo/C:/x"},
+  };
+  for (const auto& [given, expected] : cases)
+    EXPECT_EQ(hr::os::resolvePath(given), expected) << given;
+
+  EXPECT_TRUE(hr::os::MemoWrit("C:\\NI0012301.PAG", "HNE"));
+  EXPECT_EQ(hr::os::MemoRead(c + "/NI0012301.PAG"), "HNE");
+  EXPECT_EQ(hr::os::driveForm(c + "/desarrollo/Kolvane"), "C:\\desarrollo\\Kolvane");
+  EXPECT_EQ(hr::os::driveForm(c), "C:\\");
+  EXPECT_EQ(hr::os::driveForm(root_.string() + "/unidad_cc"), root_.string() + "/unidad_cc");
+  EXPECT_EQ(hr::os::driveFolder('C'), c);
+
+  hr::os::setDrive('C', "");
+  EXPECT_EQ(hr::os::resolvePath("C:\\NI0012301.PAG"), "C:/NI0012301.PAG");
+  hr::os::clearDrives();
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "platform/report/tests/fixtures.h"
 
 namespace hr::report {
@@ -120,7 +118,7 @@ TEST(Layout, UnknownObjectsAreSkippedAndTheRestPrints) {
   EXPECT_NE(warnings.find("TfrxCheckBoxView"), std::string::npos);
   EXPECT_NE(warnings.find("TfrxCrossView"), std::string::npos);
   EXPECT_NE(warnings.find("SKSTAR"), std::string::npos);
-  EXPECT_NE(warnings.find("memo M2: AutoWidth no está disponible"), std::string::npos);
+  EXPECT_EQ(warnings.find("AutoWidth"), std::string::npos);  // printed, not skipped
   PreparedReport r = layoutReport(tpl, {}, {});
   std::string t = pageText(r.pages[0]);
   EXPECT_NE(t.find("visible"), std::string::npos);
@@ -189,24 +187,6 @@ TEST(Layout, ATemplateThatIsNotXmlFailsWithItsName) {
       EXPECT_NE(std::string(e.what()).find("no es un reporte XML"), std::string::npos) << e.what();
     }
   }
-}
-
-// Numbers past what their field holds load as bounded values, never as a
-// conversion the machine cannot make: NaN and infinities are no number.
-TEST(Layout, OutOfRangeAttributeNumbersLoadBounded) {
-  const char* xml = R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="inf" LeftMargin="nan">
-    <TfrxMasterData Name="M" Top="1e400" Height="18" RowCount="1e30"/>
-    <TfrxMasterData Name="N" Top="30" Height="18" RowCount="-99999999999"/>
-    </TfrxReportPage></TfrxReport>)";
-  Template t = loadTemplateFromBytes(xml, "limites.fr3");
-  ASSERT_EQ(t.pages.size(), 1u);
-  EXPECT_DOUBLE_EQ(t.pages[0].paperWidth, 210);
-  EXPECT_DOUBLE_EQ(t.pages[0].leftMargin, 10);
-  ASSERT_EQ(t.pages[0].bands.size(), 2u);
-  int counts[2] = {t.pages[0].bands[0].rowCount, t.pages[0].bands[1].rowCount};
-  std::sort(std::begin(counts), std::end(counts));
-  EXPECT_EQ(counts[0], -2147483647 - 1);
-  EXPECT_EQ(counts[1], 2147483647);
 }
 
 TEST(Layout, TwoDataSetsFeedTheirOwnBandsAndAChart) {

@@ -86,6 +86,44 @@ TEST(Manager, ExportWithoutDialogWritesTheFileNamed) {
   EXPECT_NE(m->LastError().find("XLSExport"), std::string::npos);
 }
 
+TEST(Manager, PreviewListsOnceWhatTheTemplateCannotPrint) {
+  TestDriver drv;
+  test::ScratchDir dir;
+  auto data = people(5);
+  auto m = managerWith(data, dir.write("t.fr3", R"(<TfrxReport ScriptText.Text="begin&#13;&#10;  Memo1.Visible := False;&#13;&#10;end.">
+    <TfrxReportPage Name="P"><TfrxMasterData Name="M" Height="20" DataSetName="Datos">
+      <TfrxMemoView Name="Memo1" Width="300" Height="18" Text="[Datos.&#34;nombre.002&#34;]" OnBeforePrint="Memo1OnBeforePrint"/>
+      <TfrxBarCodeView Name="B1" Left="300" Width="80" Height="18" Text="1"/>
+      <TfrxBarCodeView Name="B2" Left="400" Width="80" Height="18" Text="2"/>
+    </TfrxMasterData></TfrxReportPage></TfrxReport>)"));
+  std::string status;
+  drv.OnModal<TFrPreview>([&](TFrPreview& w) {
+    status = w.oAvisos->Text();
+    TestDriver::Click(*w.btnCerrar);
+  });
+  EXPECT_TRUE(m->ShowReport());
+  EXPECT_EQ(test::countOf(status, "No disponible: códigos de barras: no se imprimen "
+                                  "(TfrxBarCodeView B1, 2 veces"),
+            1u)
+      << status;
+  EXPECT_EQ(test::countOf(status, "guion de la plantilla (ScriptText) no se ejecuta"), 1u) << status;
+  EXPECT_EQ(test::countOf(status, "OnBeforePrint en Memo1"), 1u) << status;
+}
+
+TEST(Manager, AVariableThatRefersToItselfStopsThePreviewByName) {
+  TestDriver drv;
+  test::ScratchDir dir;
+  auto data = people(1);
+  auto m = managerWith(data, dir.write("t.fr3", test::groupedTemplate()));
+  m->AddVariable("Quor", "NombreE", hr::Value("<NombreE> + 'X'"));
+  EXPECT_FALSE(m->ShowReport());
+  EXPECT_TRUE(drv.Modals().empty());
+  ASSERT_EQ(drv.Boxes().size(), 1u);
+  EXPECT_NE(drv.Boxes()[0].text.find("La variable NombreE se refiere a sí misma"),
+            std::string::npos)
+      << drv.Boxes()[0].text;
+}
+
 TEST(Manager, ABrokenTemplateShowsWhyInsteadOfAPreview) {
   TestDriver drv;
   test::ScratchDir dir;

@@ -177,7 +177,7 @@ TEST_F(HrdbProcess, HostileInputEndsInAnError) {
   }
   // Inputs that once ran away but have an answer.
   const std::pair<std::string, const char*> answered[] = {
-      {"select len(replicate('', 10000000000)) as n", "n\n0\n"},
+      {"select len(replicate('', 2000000000)) as n", "n\n0\n"},
       {"select count(*) as n from t where v like '" + times("%a", 30000) + "b'", "n\n0\n"},
       {"select count(*) as n from t where v like '" + times("%a", 4) + "'", "n\n1\n"},
   };

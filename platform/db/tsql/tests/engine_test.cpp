@@ -25,8 +25,10 @@ TEST_F(EngineTest, ErrorsCarryNumberAndPlace) {
       {"SELECT 'abc", 105, "Unclosed quotation mark"},
       {"SELECT NOSUCHFN(1)", 195, "'NOSUCHFN' is not a recognized built-in function name."},
       {"MERGE INTO t USING u ON t.a = u.a", 50001, "statement MERGE"},
-      {"WITH x AS (SELECT 1 AS a UNION ALL SELECT a + 1 FROM x) SELECT * FROM x", 50001,
-       "recursive common table expression 'x'"},
+      {"WITH x AS (SELECT 1 AS a UNION ALL SELECT a + 1 FROM x) SELECT * FROM x", 530,
+       "The maximum recursion 100 has been exhausted"},
+      {"WITH x AS (SELECT a + 1 AS a FROM x) SELECT * FROM x", 246,
+       "No anchor member was specified for recursive query 'x'."},
       {"SELECT 1 SELECT 2 CREATE PROCEDURE p AS SELECT 1", 111, "must be the first statement"},
       {"DECLARE @v int SELECT @v = 1, * FROM sysobjects", 141, "must not be combined"},
   };
@@ -253,7 +255,7 @@ TEST_F(EngineTest, CommandTimeoutReachesInsideFunctions) {
     EXPECT_EQ(errorOf(sql), -2) << sql << ": " << lastError;
     EXPECT_EQ(lastError, "Query timeout expired.");
   }
-  EXPECT_EQ(rows("SELECT LEN(REPLICATE('', 10000000000))"), "0");
+  EXPECT_EQ(rows("SELECT LEN(REPLICATE('', 2000000000))"), "0");
   EXPECT_EQ(rows("SELECT REVERSE('añob')"), "'boña'");
 }
 

@@ -1,0 +1,657 @@
+// Kolvane's windows driven offscreen on the demo database: sign-in,
+// company and centre choice, and one capture through each window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "cost_centre/captura.h"
+#include "cost_centre/inicio.h"
+#include "cost_centre/reportes.h"
+#include "cost_centre/wndmain.h"
+#include "platform/core/dates.h"
+#include "platform/core/format.h"
+#include "platform/kit/appdata.h"
+#include "platform/kit/application.h"
+#include "platform/kit/ini.h"
+#include "platform/kit/testdriver.h"
+#include "platform/os/paths.h"
+#include "report_bridges/tcrystalpreview.h"
+#include "staffing/tests/demofolder.h"
+#include "staffing/tests/windows.h"
+
+namespace kolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using hr::kit::AppData;
+using hr::kit::TButton;
+using hr::kit::TEdit;
+using hr::kit::TestDriver;
+using hr::kit::TMaskEdit;
+using staffing::test::DemoFolder;
+using staffing::test::openWindow;
+
+std::string boxes(const TestDriver& drv) {
+  std::string out;
+  for (const auto& b : drv.Boxes()) out += b.caption + ": " + b.text + "\n";
+  return out;
+}
+
+// ---- sign-in ------------------------------------------------------------------
+
+struct SignIn {
+  DemoFolder demo;
+  TestDriver drv;
+  std::vector<std::string> companies;  // the company window's rows, when it opened
+  explicit SignIn(const hr::Value& user = {}) {
+    AppData().Clear();
+    drv.OnModal<oSelEmp>([this](oSelEmp& w) {
+      auto& list = TestDriver::Get<hr::kit::TArrayBrowse>(w, "BrwEmpresas");
+      for (int r = 1; r <= list.RowCount(); ++r)
+        companies.push_back(list.CellText(r, 1) + " " + list.CellText(r, 2));
+    });
+    start = [user] { IniciaKolvane(user); };
+  }
+  std::function<void()> start;
+  void attempt(const std::string& user, const std::string& password) {
+    auto* login = openWindow<WLogin>();
+    ASSERT_NE(login, nullptr);
+    TestDriver::Type(TestDriver::Get<TEdit>(*login, "edtUsuario"), user);
+    TestDriver::Type(TestDriver::Get<TEdit>(*login, "edtPassword"), password);
+    TestDriver::Click(TestDriver::Get<TButton>(*login, "btnAccesar"));
+  }
+};
+
+TEST(SignIn, RefusalsAndTheirBoxes) {
+  struct Case {
+    const char* name;
+    std::function<void(DemoFolder&)> prepare;
+    const char* user;
+    const char* password;
+    const char* box;  // caption: text
+  };
+  const Case cases[] = {
+      {"no user", nullptr, "", "", "Usuario en blanco: Esta tratando de accesar sin teclear el "
+                                   "nombre del usuario\n"},
+      {"empty key",
+       [](DemoFolder&) { hr::kit::TIni("Kolvane.ini").SetEntry("CONEXION", "DATABASE", ""); },
+       "supervisor", "super2026",
+       "Fallo en de configuración: La configuración grabada es incorrecta, \nfavor de configurar "
+       "correctamente\n"},
+      {"unreachable server",
+       [](DemoFolder&) {
+         hr::kit::TIni("Kolvane.ini").SetEntry("CONEXION", "SERVER", "no-such-host.invalid");
+       },
+       "supervisor", "super2026",
+       "Error en la conexión: No se pudo establecer la conexión con el servidor\n"},
+      {"unknown user", nullptr, "nadie", "x",
+       "Usuario no valido: Favor de comunicarse con el administrador de la nómina ya que el "
+       "usuario no existe\n"},
+      {"pattern user", nullptr, "%", "super2026",
+       "Usuario no valido: Favor de comunicarse con el administrador de la nómina ya que el "
+       "usuario no existe\n"},
+      {"expired user",
+       [](DemoFolder& d) { d.exec("update usuarios set expiracion='20200101' where "
+                                  "usuario='supervisor'"); },
+       "supervisor", "super2026",
+       "Usuario no valido: Favor de comunicarse con el administrador de la nómina ya que el "
+       "usuario no existe\n"},
+      {"wrong password", nullptr, "supervisor", "super2027",
+       "Password no valido: Favor de comunicarse con el administrador de la nómina ya que la "
+       "contraseña es incorrecta\n"},
+  };
+  for (const auto& c : cases) {
+    SignIn s;
+    if (c.prepare) c.prepare(s.demo);
+    s.start();
+    s.attempt(c.user, c.password);
+    EXPECT_EQ(boxes(s.drv), c.box) << c.name;
+    EXPECT_TRUE(s.companies.empty()) << c.name;
+    EXPECT_NE(openWindow<WLogin>(), nullptr) << c.name;
+  }
+}
+
+TEST(SignIn, ThreeFailuresCloseTheWindowAndARightOneOpensTheCompanies) {
+  {
+    SignIn s;
+    s.start();
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_NE(openWindow<WLogin>(), nullptr) << i;
+      s.attempt("supervisor", "mal");
+    }
+    EXPECT_EQ(openWindow<WLogin>(), nullptr);
+    EXPECT_EQ(s.drv.Boxes().size(), 3u);
+  }
+  {
+    SignIn s;
+    s.demo.exec("insert into usuarios (usuario,password,expiracion) values ('O''Brien',"
+                "'mnh`l+(-0','20991231')");
+    s.start();
+    s.attempt("O'Brien", "super2026");
+    EXPECT_EQ(boxes(s.drv), "");
+    EXPECT_EQ(openWindow<WLogin>(), nullptr);
+    EXPECT_EQ(s.drv.Modals(), (std::vector<std::string>{"oSelEmp"}));
+    EXPECT_EQ(AppData().Get("cUsuNom").asText(), "O'Brien");
+  }
+  {
+    SignIn s;
+    s.start();
+    s.attempt("supervisor", "super2026");
+    EXPECT_EQ(boxes(s.drv), "");
+    ASSERT_EQ(s.companies.size(), 2u);
+    EXPECT_NE(s.companies[0].find("MANUFACTURAS EJEMPLO DEL BAJIO"), std::string::npos);
+    EXPECT_NE(s.companies[1].find("SERVICIOS ADMINISTRATIVOS EJEMPLO"), std::string::npos);
+    EXPECT_EQ(AppData().Get("cEmpresas").asText(), "{1,2}");
+    EXPECT_EQ(AppData().Get("nCentros").asInt(), 2);
+  }
+}
+
+TEST(SignIn, ACommandLineUserNeedsNoPasswordButMustExist) {
+  {
+    SignIn s(hr::Value("supervisor"));
+    s.start();
+    EXPECT_EQ(boxes(s.drv), "");
+    EXPECT_EQ(s.companies.size(), 2u);
+    EXPECT_EQ(openWindow<WLogin>(), nullptr);
+  }
+  {
+    SignIn s(hr::Value("nadie"));
+    s.start();
+    EXPECT_EQ(s.drv.Boxes().size(), 1u);
+    EXPECT_EQ(s.drv.Boxes()[0].caption, "Usuario no valido");
+    EXPECT_TRUE(s.companies.empty());
+    EXPECT_TRUE(hr::kit::App().Forms().empty());
+  }
+}
+
+TEST(SignIn, AMissingSettingsFileIsWrittenWithTheDefaults) {
+  SignIn s;
+  fs::remove("Kolvane.ini");
+  s.start();
+  s.attempt("supervisor", "super2026");
+  EXPECT_EQ(s.drv.Modals().front(), "WndCnfig");
+  hr::kit::TIni ini("Kolvane.ini");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "PROVIDER").asText(), "SQLOLEDB");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "SERVER").asText(), "(local)");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "DATABASE").asText(), "quorsistemas");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "MOTOR").asText(), "SQLSERVER");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "USUARIO").asText(), "sa");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "PASSW").asText(), "");
+  // The file then names a server that is not there.
+  ASSERT_FALSE(s.drv.Boxes().empty());
+  EXPECT_EQ(s.drv.Boxes().back().caption, "Error en la conexión");
+}
+
+// ---- the session, for the work windows ------------------------------------------
+
+class Session : public testing::Test {
+ protected:
+  void SetUp() override {
+    AppData().Clear();
+    hr::kit::App().cTitle = "Kolvane";
+    hr::SetDate("BRITISH");
+    hr::SetCentury(true);
+    cn_ = std::make_shared<hr::ado::Connection>();
+    cn_->Open("provider=SQLOLEDB; OLE DB Services = -2; server=" + demo_.path().string() +
+              ";database=nomina;uid=sa;pwd=");
+    for (const char* slot : {"cUsuNom", "oOdbc", "oRs", "cUsuario", "cUsuarioperfil", "aEmpresa",
+                             "cEmpresas", "cOpciones", "nCentros", "SalminReg", "SalminDf"})
+      AppData().AddData(slot);
+    AppData().Set("oOdbc", cn_);
+    AppData().Set("cUsuario", "supervisor");
+    AppData().Set("nCentros", 0);
+    AppData().Set("SalminDf", 278.8);
+    AppData().Set("SalminReg", 278.8);
+    hr::Array company{hr::Value("    1"), hr::Value("MANUFACTURAS EJEMPLO DEL BAJIO")};
+    company.resize(14);
+    AppData().Set("aEmpresa", hr::Value(company));
+    // The fixture worker: 80 a day, schedule 1 (8 hours a shift), class SIND.
+    demo_.exec("update empleados set sueldo=80, saldiaint=83.94 where empresa=1 and "
+               "codigo=1003");
+    auto p = demo_.query("select periodo,ayo_operacion,inicio,cierre,pago,mes from periodos "
+                         "where empresa=1 and tiponom=1 and estatus='A'")
+                 .rows.at(0);
+    c_.aPer = {1, static_cast<int>(p[0].asInt()), static_cast<int>(p[1].asInt()),
+               p[2].asDate(), p[3].asDate(), p[4].asDate(),
+               static_cast<int>(p[5].asInt() / 10000), true};
+    c_.nCod = 1003;
+    c_.cNom = "PATRICIA PRUEBA";
+    c_.nSueldo = 80;
+    c_.nHrsTurno = 8;
+    c_.cClase = "SIND";
+    c_.nSdI = 83.94;
+    c_.nHor = 1;
+  }
+
+  // Opens the capture window of a conc with a script; returns the script's view.
+  template <class W>
+  void capture(int conc, std::function<void(W&)> script) {
+    c_.nNum_Conc = conc;
+    drv_.OnModal<W>([&](W& w) {
+      script(w);
+      stillOpen_ = w.IsOpen();
+    });
+    stillOpen_ = false;
+    AbreCaptura(Despacho(conc >= 100, conc >= 100
+                                             ? ItemConMarca(conc, "X", marca_)
+                                             : ItemConcepto(conc, "X")),
+                c_, nullptr);
+  }
+  static void type(hr::kit::TForm& w, const std::string& edit, const std::string& text) {
+    auto& e = TestDriver::Get<TMaskEdit>(w, edit);
+    TestDriver::Type(e, text);
+    TestDriver::Leave(e);
+  }
+  static void grabar(hr::kit::TForm& w) {
+    TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, "btnGrabar"));
+  }
+  std::vector<hr::Value> per(const std::string& columns) {
+    auto rows = demo_.query("select " + columns + " from kolvane_per order by idper desc").rows;
+    return rows.empty() ? std::vector<hr::Value>{} : rows.front();
+  }
+  std::vector<hr::Value> ded(const std::string& columns) {
+    auto rows = demo_.query("select " + columns + " from Kolvane_ded order by Idded desc").rows;
+    return rows.empty() ? std::vector<hr::Value>{} : rows.front();
+  }
+  int staged() {
+    return static_cast<int>(
+        demo_.value("select (select count(*) from kolvane_per)+(select count(*) from "
+                    "Kolvane_ded)")
+            .asInt());
+  }
+
+  DemoFolder demo_;
+  TestDriver drv_;
+  std::shared_ptr<hr::ado::Connection> cn_;
+  Captura c_;
+  std::string marca_;
+  bool stillOpen_ = false;
+};
+
+TEST_F(Session, OvertimeDoubleAndTriple) {
+  struct Case {
+    int conc;
+    double total, taxable;
+    const char* caption;
+  };
+  const Case cases[] = {{11, 40, 0, "Pagar tiempo extra doble NO integrable a PATRICIA PRUEBA"},
+                        {13, 60, 60, "Pagar tiempo extra triple a PATRICIA PRUEBA"}};
+  for (const auto& c : cases) {
+    std::string caption;
+    capture<WndTpoExtra>(c.conc, [&](WndTpoExtra& w) {
+      caption = w.Text();
+      EXPECT_DOUBLE_EQ(TestDriver::Get<TMaskEdit>(w, "eValorHora").Value().asNumber(), 10);
+      type(w, "eHoras", "2");
+      grabar(w);
+    });
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_FALSE(stillOpen_);
+    auto r = per("num_conc,horas_ex,nomina,variable,varia_imss,partevaria,unidades,folio,clase");
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r[0].asInt(), c.conc);
+    EXPECT_DOUBLE_EQ(r[1].asNumber(), 2);
+    EXPECT_DOUBLE_EQ(r[2].asNumber(), c.total);
+    EXPECT_DOUBLE_EQ(r[3].asNumber(), c.taxable);
+    EXPECT_DOUBLE_EQ(r[4].asNumber(), c.taxable);
+    EXPECT_NEAR(r[5].asNumber(), c.taxable / 31, 0.005);
+    EXPECT_EQ(r[7].asInt(), 1);
+  }
+  // With 0 hours a shift the value per hour is 0.
+  capture<WndTpoExtra>(10, [&](WndTpoExtra& w) {
+    type(w, "eTurno", "0");
+    type(w, "eHoras", "3");
+    EXPECT_DOUBLE_EQ(TestDriver::Get<TMaskEdit>(w, "eTotal").Value().asNumber(), 0);
+  });
+}
+
+TEST_F(Session, VacationOfZeroDaysIsWrittenWithZeros) {
+  c_.folio = 4;
+  capture<WndAddVac>(8, [&](WndAddVac& w) {
+    EXPECT_EQ(w.Text(), "Pagar vacaciones a PATRICIA PRUEBA");
+    type(w, "eDias", "0");
+    grabar(w);
+  });
+  auto r = per("num_conc,unidades,nomina,variable,partevaria,folio,fch_pago,fch_real,siempre,"
+               "origen,centro");
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].asInt(), 8);
+  EXPECT_DOUBLE_EQ(r[1].asNumber() + r[2].asNumber() + r[3].asNumber() + r[4].asNumber(), 0);
+  EXPECT_EQ(r[5].asInt(), 5);
+  EXPECT_EQ(r[6].asDate(), c_.aPer.inicio);
+  EXPECT_EQ(r[7].asDate(), c_.aPer.pago);
+  EXPECT_EQ(r[8].asText() + r[9].asText(), "NC");
+  EXPECT_EQ(r[10].asText(), std::string(15, ' '));
+}
+
+TEST_F(Session, OtherPerceptionByFormulaWithExemptAboveTotal) {
+  capture<WndOtrosP>(20, [&](WndOtrosP& w) {
+    EXPECT_TRUE(TestDriver::Get<TMaskEdit>(w, "eVarI").Enabled());
+    EXPECT_FALSE(TestDriver::Get<TMaskEdit>(w, "eVarJ").Enabled());
+    EXPECT_EQ(TestDriver::Get<hr::kit::TLabel>(w, "lblVarI").Text(), "PORCENTAJE");
+    EXPECT_EQ(TestDriver::Get<hr::kit::TLabel>(w, "lblVarJ").Text(), "VARIABLE J");
+    type(w, "eVarI", "5");  // 80 * 5 / 100 * 15 = 60
+    EXPECT_DOUBLE_EQ(TestDriver::Get<TMaskEdit>(w, "eTotal").Value().asNumber(), 60);
+    grabar(w);
+  });
+  auto r = per("num_conc,nomina,variable,varia_imss,partevaria,varia1");
+  ASSERT_FALSE(r.empty());
+  EXPECT_DOUBLE_EQ(r[1].asNumber(), 60);  // exempt 80 * 15 * 0.10 = 120 > 60
+  EXPECT_DOUBLE_EQ(r[2].asNumber(), 0);
+  EXPECT_DOUBLE_EQ(r[3].asNumber(), 0);
+  EXPECT_DOUBLE_EQ(r[4].asNumber(), 0);
+  EXPECT_DOUBLE_EQ(r[5].asNumber(), 5);
+  // The SIND worker gets the SIND row of conc 21.
+  capture<WndOtrosP>(21, [&](WndOtrosP& w) { grabar(w); });
+  r = per("num_conc,nomina,clase,variable");
+  EXPECT_NEAR(r[1].asNumber(), 80 * 15 * 0.12, 1e-9);
+  EXPECT_EQ(r[2].asText(), "SIND");
+  EXPECT_NEAR(r[3].asNumber(), 144, 1e-9);  // conc 21 has no exempt formula
+}
+
+TEST_F(Session, AbsenceOfTypePWithFactorFifty) {
+  hr::Date date = c_.aPer.inicio;
+  demo_.exec("update detalle_horarios set factor=50, descanso='F' where empresa=1 and horario=1 "
+             "and dia_semana=" + std::to_string(DiaSemana(date)));
+  capture<WndFaltas>(108, [&](WndFaltas& w) {
+    EXPECT_DOUBLE_EQ(w.nFactor, 50);
+    type(w, "eDias", "2");
+    EXPECT_DOUBLE_EQ(TestDriver::Get<TMaskEdit>(w, "eImporte").Value().asNumber(), 80);
+    type(w, "eTipo", "p");
+    grabar(w);
+  });
+  EXPECT_EQ(boxes(drv_), "");
+  auto r = ded("num_conc,tipoinc,dias,descuento,justificar,fchinicio,fchtermino");
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].asInt(), 108);
+  EXPECT_EQ(r[1].asText(), "F");
+  EXPECT_EQ(r[2].asInt(), 2);
+  EXPECT_DOUBLE_EQ(r[3].asNumber(), 80);
+  EXPECT_EQ(r[4].asText(), "P");
+  EXPECT_EQ(r[5].asDate(), date);
+  EXPECT_EQ(r[6].asDate(), date + 1);
+}
+
+TEST_F(Session, DisabilityAndLoan) {
+  capture<WndInca>(109, [&](WndInca& w) {
+    EXPECT_EQ(w.Text(), "Registrar Incapacidad por enfermedad a PATRICIA PRUEBA");
+    EXPECT_FALSE(TestDriver::Get<hr::kit::TComboBox>(w, "cmbRiesgo").Enabled());
+    type(w, "eDias", "3");
+    type(w, "eFolio", "AB1234");
+    grabar(w);
+  });
+  auto r = ded("num_conc,tipoinc,dias,numeroinc,inicsubs,varia1,varia2,descuento,fchtermino");
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[1].asText(), "E");
+  EXPECT_EQ(r[3].asText(), "AB1234");
+  EXPECT_EQ(r[4].asText(), "1");
+  EXPECT_DOUBLE_EQ(r[5].asNumber() + r[6].asNumber(), 0);
+  EXPECT_DOUBLE_EQ(r[7].asNumber(), 240);
+  EXPECT_EQ(r[8].asDate(), c_.aPer.inicio + 2);
+
+  marca_ = "P";
+  capture<WndPrest>(104, [&](WndPrest& w) {
+    type(w, "eImporte", "1200");
+    type(w, "eMeses", "12");
+    EXPECT_DOUBLE_EQ(TestDriver::Get<TMaskEdit>(w, "ePeriodos").Value().asNumber(), 24);
+    EXPECT_DOUBLE_EQ(TestDriver::Get<TMaskEdit>(w, "eAbono").Value().asNumber(), 50);
+    type(w, "eMeses", "6");
+    type(w, "eReferencia", "R'1");
+    grabar(w);
+  });
+  r = ded("num_conc,tipoinc,credito,saldo,plazo,descuento,numeroinc,dias,minutos");
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0].asInt(), 104);
+  EXPECT_EQ(r[1].asText(), "D");
+  EXPECT_DOUBLE_EQ(r[2].asNumber(), 1200);
+  EXPECT_DOUBLE_EQ(r[3].asNumber(), 1200);
+  EXPECT_DOUBLE_EQ(r[4].asNumber(), 12);
+  EXPECT_DOUBLE_EQ(r[5].asNumber(), 100);
+  EXPECT_EQ(r[6].asText(), "R'1");
+  EXPECT_EQ(r[7].asInt(), 1);
+  EXPECT_EQ(r[8].asInt(), 1);
+}
+
+// Every refused capture leaves the window open and writes nothing.
+TEST_F(Session, RefusalsKeepTheWindowOpen) {
+  const hr::Date d = c_.aPer.inicio;
+  const std::string day = hr::DtoS(d), before = hr::DtoS(d - 1), after = hr::DtoS(d + 1);
+  auto notice = [&](const std::string& rows) {
+    demo_.exec("delete from Avisos_imss where empresa=1 and codigo=1003");
+    if (!rows.empty())
+      demo_.exec("insert into Avisos_imss (empresa,codigo,mov,fch_mov) values " + rows);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    int conc;
+    const char* folio;  // disability folio, or absence type for 108
+    const char* days;
+    std::string box;  // caption of the box shown, "" for none
+  };
+  const std::string payrollInc =
+      "insert into deducciones (empresa,codigo,folio,num_conc,fchinicio,fchtermino,numeroinc) "
+      "values (1,1003,99,110,'" + before + "','" + after + "',";
+  const std::string stagedInc =
+      "insert into Kolvane_ded (Idded,empresa,codigo,folio,num_conc,fchinicio,fchtermino,"
+      "numeroinc) values (500,1,1003,9,111,'" + before + "','" + after + "',";
+  const Case cases[] = {
+      {"terminated before", [&] { notice("(1,1003,'B','" + before + "')"); }, 108, "F", "1",
+       "Trabajador dado de baja"},
+      {"terminated that day", [&] { notice("(1,1003,'B','" + day + "')"); }, 109, "X1", "1",
+       "Trabajador dado de baja"},
+      {"absence in payroll disability", [&] { demo_.exec(payrollInc + "'P1')"); }, 108, "F", "1",
+       "Trabajador incapcitado"},
+      {"absence in staged disability", [&] { demo_.exec(stagedInc + "'S1')"); }, 108, "F", "1",
+       "Trabajador incapcitado"},
+      {"folio in payroll", [&] { demo_.exec(payrollInc.substr(0, payrollInc.size()) + "'F9')"); },
+       109, "F9", "1", "Trabajador incapcitado"},
+      {"folio staged", [&] { demo_.exec(stagedInc + "'F8')"); }, 109, "F8", "1",
+       "Trabajador incapcitado"},
+      {"disability overlap in payroll", [&] { demo_.exec(payrollInc + "'P2')"); }, 109, "N1", "1",
+       "Trabajador incapcitado"},
+      {"blank folio", nullptr, 109, "", "1", "Información incompleta"},
+      {"absence type X", nullptr, 108, "X", "1", "Grabar faltas"},
+      {"absence of 0 days", nullptr, 108, "F", "0", ""},
+      {"insert failure", [&] { demo_.exec("drop table Kolvane_ded"); }, 108, "F", "1", "Kolvane"},
+  };
+  for (const auto& c : cases) {
+    notice("");
+    demo_.exec("if object_id('Kolvane_ded') is not null delete from Kolvane_ded");
+    demo_.exec("delete from deducciones where empresa=1 and codigo=1003 and folio=99");
+    if (c.prepare) c.prepare();
+    int rowsBefore = static_cast<int>(
+        demo_.value("select count(*) from deducciones where empresa=1 and codigo=1003").asInt());
+    drv_.ClearBoxes();
+    auto script = [&](hr::kit::TForm& w) {
+      type(w, "eDias", c.days);
+      type(w, c.conc == 108 ? "eTipo" : "eFolio", c.folio);
+      grabar(w);
+    };
+    if (c.conc == 108)
+      capture<WndFaltas>(108, script);
+    else
+      capture<WndInca>(109, script);
+    EXPECT_TRUE(stillOpen_) << c.name;
+    std::string caption = drv_.Boxes().empty() ? "" : drv_.Boxes().back().caption;
+    EXPECT_EQ(caption, c.box) << c.name << "\n" << boxes(drv_);
+    EXPECT_EQ(demo_.value("select count(*) from deducciones where empresa=1 and codigo=1003")
+                  .asInt(),
+              rowsBefore)
+        << c.name;
+    if (std::string(c.name) != "insert failure")
+      EXPECT_EQ(demo_.value("select count(*) from Kolvane_ded where Idded<>500").asInt(), 0)
+          << c.name;
+  }
+  // A notice after the date, or another notice after a termination: accepted.
+  for (const std::string& rows :
+       {"(1,1003,'B','" + after + "')", "(1,1003,'B','" + before + "'),(1,1003,'M','" + day + "')"}) {
+    notice(rows);
+    capture<WndAddVac>(8, [&](WndAddVac& w) { grabar(w); });
+    EXPECT_FALSE(stillOpen_) << rows;
+  }
+}
+
+// ---- the main window ----------------------------------------------------------------
+
+TEST(MainWindow, SupervisorSeesHisCentresAndPeriodWithoutDeletions) {
+  SignIn s;
+  std::vector<std::string> centres;
+  std::string period, caption;
+  bool eliPer = true, eliDed = true, incluir = true, addPer = false;
+  s.drv.OnModal<oSelEmp>([&](oSelEmp& w) {
+    TestDriver::SelectRow(TestDriver::Get<hr::kit::TArrayBrowse>(w, "BrwEmpresas"), 1);
+    TestDriver::Click(TestDriver::Get<TButton>(w, "btnEntrar"));
+  });
+  s.drv.OnModal<SelecCC>([&](SelecCC& w) {
+    auto& list = TestDriver::Get<hr::kit::TArrayBrowse>(w, "BrwCentro");
+    for (int r = 1; r <= list.RowCount(); ++r) centres.push_back(list.CellText(r, 1));
+    for (int r = 1; r <= list.RowCount(); ++r)
+      if (list.CellText(r, 1) == "PRO1") TestDriver::SelectRow(list, r);
+    TestDriver::Click(TestDriver::Get<TButton>(w, "btnAceptar"));
+  });
+  s.drv.OnModal<WndMain>([&](WndMain& w) {
+    caption = w.Text();
+    TestDriver::Click(TestDriver::Get<TButton>(w, "btnLupa"));
+    period = TestDriver::Get<hr::kit::TLabel>(w, "lblPeriodo").Text();
+    eliPer = TestDriver::Get<TButton>(w, "btnEliPer").Enabled();
+    eliDed = TestDriver::Get<TButton>(w, "btnEliDed").Enabled();
+    incluir = TestDriver::Get<TButton>(w, "btnIncluir").Enabled();
+    addPer = TestDriver::Get<TButton>(w, "btnAddPer").Enabled();
+  });
+  s.start();
+  s.attempt("supervisor", "super2026");
+  EXPECT_EQ(boxes(s.drv), "");
+  std::sort(centres.begin(), centres.end());
+  EXPECT_EQ(centres, (std::vector<std::string>{"PRO1", "PRO2"}));
+  auto e = s.demo.query("select nombre_empresa,mes_operacion,ayo_operacion from empresas where "
+                        "empresa=1")
+               .rows.at(0);
+  EXPECT_EQ(caption, "Quor-Kolvane :  1.- " + e[0].asText() + " [Mes operación: " +
+                         hr::StrZero(e[1].asNumber(), 2) + "/" + hr::Str(e[2].asNumber(), 4) +
+                         "]");
+  // PRO1's first active worker is 1002, on the fortnightly payroll.
+  auto p = s.demo.query("select periodo,inicio,cierre,pago from periodos where empresa=1 and "
+                        "tiponom=2 and estatus='A'")
+               .rows.at(0);
+  EXPECT_EQ(period, "Tipo de nomina:  2 Periodo: " + hr::Transform(p[0], "999") +
+                        " Fecha de inicio: " + hr::DtoC(p[1].asDate()) +
+                        " Fecha de cierre: " + hr::DtoC(p[2].asDate()) +
+                        " Fecha de pago: " + hr::DtoC(p[3].asDate()));
+  EXPECT_FALSE(eliPer);
+  EXPECT_FALSE(eliDed);
+  EXPECT_FALSE(incluir);
+  EXPECT_TRUE(addPer);
+}
+
+}  // namespace
+}  // namespace kolvane
+
+namespace kolvane {
+namespace {
+
+// ---- reports and the bank file ------------------------------------------------------
+
+class Reports : public Session {
+ protected:
+  void SetUp() override {
+    Session::SetUp();
+    fs::create_directories(demo_.path() / "C");
+    hr::os::setDrive('C', (demo_.path() / "C").string());
+    drv_.OnModal<hr::TCrystalPreview>([this](hr::TCrystalPreview& f) {
+      shown_.push_back({f.cReport, f.oCRReport ? f.oCRReport->RenderedText() : ""});
+      if (f.oCRReport) {
+        prestamo_ = f.oCRReport->ParameterFields("Prestamo").IsSet()
+                        ? f.oCRReport->ParameterFields("Prestamo").CurrentValue().asText()
+                        : "(none)";
+        conc_ = f.oCRReport->ParameterFields("Conc").CurrentValue().asInt();
+      }
+      runRows_ = static_cast<int>(demo_.value("select count(*) from rhreportes").asInt());
+    });
+  }
+  void TearDown() override { hr::os::clearDrives(); }
+  void stagePer(int codigo, int conc, const std::string& amount) {
+    demo_.exec("insert into kolvane_per (idper,empresa,codigo,folio,num_conc,mes_operacion,"
+               "ayo_operacion,periodo,tiponom,nomina,centro,clase) select isnull(max(idper),0)+1,"
+               "1," + std::to_string(codigo) + ",1," + std::to_string(conc) + "," +
+               std::to_string(c_.aPer.mes) + "," + std::to_string(c_.aPer.ayo) + "," +
+               std::to_string(c_.aPer.periodo) + ",1," + amount + ",'               ','' from "
+               "kolvane_per");
+  }
+  void print(const std::string& kind, const std::string& item,
+             std::function<void(PrintConc&)> more = nullptr) {
+    drv_.OnModal<PrintConc>([&](PrintConc& w) {
+      auto& list = TestDriver::Get<hr::kit::TListBox>(w, "lstConceptos");
+      if (!item.empty()) TestDriver::Select(list, item);
+      if (more) more(w);
+      TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, "btnImprimir"));
+    });
+    PrintConc w;
+    w.nTipo = kind;
+    w.aPer = w.aNominas = c_.aPer;
+    w.New();
+    w.ShowModal();
+  }
+  std::vector<std::pair<std::string, std::string>> shown_;
+  std::string prestamo_;
+  long long conc_ = -1;
+  int runRows_ = -1;
+};
+
+TEST_F(Reports, BankFileThenItsReportThenNoRowsLeft) {
+  stagePer(1003, 20, "1234.56");
+  stagePer(1019, 20, "50.00");  // no bank account
+  print("Disquete de enlace bancario", "  20", [](PrintConc& w) {
+    EXPECT_EQ(TestDriver::Get<TEdit>(w, "edtRuta").Text(), "C:\\Nomina.PAG");
+    type(w, "eEmisora", "123");
+    type(w, "eConsecutivo", "1");
+  });
+  ASSERT_EQ(drv_.Boxes().size(), 1u) << boxes(drv_);
+  EXPECT_EQ(drv_.Boxes()[0].caption, "!! Atención !!");
+  EXPECT_EQ(drv_.Boxes()[0].text,
+            "Se genero el archivo de enlace bancario :C:\\NI0012301.PAG\ncon     1 registros");
+  std::ifstream in(demo_.path() / "C" / "NI0012301.PAG", std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 2u * 167);
+  EXPECT_EQ(file.substr(167 + 99, 15), "000000000123456");
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0].first, "./reportes/EnlaceBanco.rpt");
+  const std::string& text = shown_[0].second;
+  EXPECT_NE(text.find("MANUFACTURAS EJEMPLO DEL BAJIO"), std::string::npos) << text;
+  EXPECT_NE(text.find("Disco de pago del periodo"), std::string::npos) << text;
+  EXPECT_NE(text.find("TRABAJADORES EN DISCO DE PAGO 1003"), std::string::npos) << text;
+  EXPECT_NE(text.find("TRABAJADORES SIN CUENTA 1019"), std::string::npos) << text;
+  EXPECT_EQ(runRows_, 2);
+  EXPECT_EQ(demo_.value("select count(*) from rhreportes").asInt(), 0);
+}
+
+TEST_F(Reports, ValidationReportByConceptKind) {
+  stagePer(1003, 20, "100.00");
+  struct Case {
+    std::string item;
+    const char* report;
+    const char* prestamo;
+    long long conc;
+  };
+  const Case cases[] = {{"  20", "./reportes/Validacap.rpt", "(none)", 20},
+                        {" 104", "./reportes/Validacap2.rpt", "P", 104},
+                        {"", "./reportes/Validacap.rpt", "(none)", 0}};
+  for (const auto& c : cases) {
+    shown_.clear();
+    print("Validación de pre-nómina", c.item);
+    ASSERT_EQ(shown_.size(), 1u) << c.item << boxes(drv_);
+    EXPECT_EQ(shown_[0].first, c.report) << c.item;
+    EXPECT_EQ(prestamo_, c.prestamo) << c.item;
+    EXPECT_EQ(conc_, c.conc) << c.item;
+    EXPECT_EQ(demo_.value("select count(*) from rhreportes").asInt(), 0) << c.item;
+  }
+  // Concept 20's report lists the staged row under its centre.
+  shown_.clear();
+  print("Validación de pre-nómina", "  20");
+  EXPECT_NE(shown_.at(0).second.find("PRO1 1003"), std::string::npos) << shown_[0].second;
+  EXPECT_GT(runRows_, 0);
+}
+
+}  // namespace
+}  // namespace kolvane

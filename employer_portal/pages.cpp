@@ -1,0 +1,9 @@
+// The portal's function pages, registered by class name for the main
+// window's OpenFolderPage. Each group of pages adds its registrations here.
+#include "employer_portal/shell/folderpages.h"
+
+namespace brisendal {
+
+void registerPortalPages() {}
+
+}  // namespace brisendal

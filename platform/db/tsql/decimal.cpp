@@ -1,0 +1,313 @@
+#include "platform/db/tsql/decimal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/db/tsql/errors.h"
+
+namespace hr::db::tsql {
+
+namespace {
+
+constexpr int kMaxDigits = 38;
+
+Int128 pow10(int n) {
+  Int128 p = 1;
+  for (int k = 0; k < n; ++k) p *= 10;
+  return p;
+}
+
+Int128 absolute(Int128 v) { return v < 0 ? -v : v; }
+
+int digitsOf(Int128 v) {
+  v = absolute(v);
+  int n = 0;
+  while (v > 0) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
+// Divides with the chosen rounding: half away from zero or toward zero.
+Int128 divideRounded(Int128 n, Int128 d, bool truncate) {
+  Int128 q = n / d, r = n % d;
+  if (!truncate && absolute(r) * 2 >= absolute(d)) q += (n < 0) == (d < 0) ? 1 : -1;
+  return q;
+}
+
+// Brings both to the larger scale; false when that leaves 38 digits.
+bool align(Decimal& a, Decimal& b) {
+  int s = std::max(a.scale, b.scale);
+  for (Decimal* d : {&a, &b}) {
+    int up = s - d->scale;
+    if (up == 0) continue;
+    if (digitsOf(d->units) + up > kMaxDigits) return false;
+    d->units *= pow10(up);
+    d->scale = s;
+  }
+  return true;
+}
+
+}  // namespace
+
+[[noreturn]] void arithmeticOverflow(const std::string& typeName) {
+  throw DbError(8115,
+                "Arithmetic overflow error converting expression to data type " + typeName + ".");
+}
+
+int Decimal::integralDigits() const {
+  return std::max(0, digitsOf(units) - scale);
+}
+
+std::optional<Decimal> decimalFromText(std::string_view text) {
+  std::string_view s = text;
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  bool neg = false;
+  if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
+    neg = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  Decimal d;
+  bool digits = false, dot = false;
+  int exponent = 0;
+  size_t i = 0;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+      if (d.units == 0 && c == '0') {
+        if (dot) ++d.scale;
+        continue;
+      }
+      if (digitsOf(d.units) >= kMaxDigits) {
+        // Past 38 digits only the integral part counts; decimals are dropped.
+        if (dot) continue;
+        return std::nullopt;
+      }
+      d.units = d.units * 10 + (c - '0');
+      if (dot) ++d.scale;
+    } else if (c == '.' && !dot) {
+      dot = true;
+    } else if ((c == 'e' || c == 'E') && digits) {
+      std::string ex(s.substr(i + 1));
+      if (ex.empty()) return std::nullopt;
+      char* end = nullptr;
+      long e = std::strtol(ex.c_str(), &end, 10);
+      if (*end || e > 400 || e < -400) return std::nullopt;
+      exponent = static_cast<int>(e);
+      break;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (exponent > 0) {
+    int drop = std::min(exponent, d.scale);
+    d.scale -= drop;
+    exponent -= drop;
+    if (digitsOf(d.units) + exponent > kMaxDigits) return std::nullopt;
+    d.units *= pow10(exponent);
+  } else if (exponent < 0) {
+    d.scale -= exponent;
+    if (d.scale > kMaxDigits) d = rescale(d, kMaxDigits);
+  }
+  if (neg) d.units = -d.units;
+  return d;
+}
+
+std::optional<Decimal> decimalFromValue(const SqlValue& v) {
+  switch (v.k) {
+    case SqlValue::K::Int:
+      return Decimal{v.i, 0};
+    case SqlValue::K::Real: {
+      if (!std::isfinite(v.r)) return std::nullopt;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.*g", kExactDigits, v.r);
+      return decimalFromText(buf);
+    }
+    case SqlValue::K::Text:
+      return decimalFromText(v.s);
+    default:
+      return std::nullopt;
+  }
+}
+
+Decimal rescale(const Decimal& d, int scale, bool truncate) {
+  if (scale == d.scale) return d;
+  if (scale > d.scale) {
+    int up = scale - d.scale;
+    if (digitsOf(d.units) + up > kMaxDigits) arithmeticOverflow("numeric");
+    return Decimal{d.units * pow10(up), scale};
+  }
+  return Decimal{divideRounded(d.units, pow10(d.scale - scale), truncate), scale};
+}
+
+std::string decimalText(const Decimal& d) {
+  Int128 v = absolute(d.units);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+    v /= 10;
+  } while (v > 0);
+  if (d.scale > 0) {
+    if (static_cast<int>(digits.size()) <= d.scale)
+      digits.insert(0, static_cast<size_t>(d.scale - digits.size() + 1), '0');
+    digits.insert(digits.size() - d.scale, ".");
+  }
+  return d.units < 0 ? "-" + digits : digits;
+}
+
+SqlValue decimalValue(const Decimal& d, const std::string& typeName) {
+  if (d.integralDigits() > kExactDigits) arithmeticOverflow(typeName);
+  Int128 p = pow10(d.scale);
+  if (d.units % p == 0) {
+    Int128 whole = d.units / p;
+    return SqlValue::integer(static_cast<long long>(whole));
+  }
+  Decimal x = d;
+  int extra = digitsOf(x.units) - kExactDigits;
+  if (extra > 0) x = rescale(x, x.scale - extra);
+  return SqlValue::real(std::strtod(decimalText(x).c_str(), nullptr));
+}
+
+int compare(const Decimal& a, const Decimal& b) {
+  Decimal x = a, y = b;
+  if (!align(x, y)) {
+    // One side has more than 38 digits at the common scale: compare the
+    // integral parts, which then differ.
+    long double l = static_cast<long double>(a.units) / static_cast<long double>(pow10(a.scale));
+    long double r = static_cast<long double>(b.units) / static_cast<long double>(pow10(b.scale));
+    return l < r ? -1 : l > r ? 1 : 0;
+  }
+  return x.units < y.units ? -1 : x.units > y.units ? 1 : 0;
+}
+
+Decimal decimalArithmetic(char op, const Decimal& a, const Decimal& b, int precision, int scale) {
+  Decimal r;
+  switch (op) {
+    case '+':
+    case '-': {
+      Decimal x = a, y = b;
+      if (!align(x, y)) arithmeticOverflow("numeric");
+      r = Decimal{op == '+' ? x.units + y.units : x.units - y.units, x.scale};
+      r = rescale(r, scale);
+      break;
+    }
+    case '*': {
+      if (a.units != 0 && b.units != 0 && digitsOf(a.units) + digitsOf(b.units) > kMaxDigits + 1)
+        arithmeticOverflow("numeric");
+      Int128 m = a.units * b.units;
+      r = rescale(Decimal{m, a.scale + b.scale}, scale);
+      break;
+    }
+    case '/':
+    case '%': {
+      if (b.units == 0) throw DbError(err::kDivideByZero, "Divide by zero error encountered.");
+      if (op == '%') {
+        Decimal x = a, y = b;
+        if (!align(x, y)) arithmeticOverflow("numeric");
+        r = rescale(Decimal{x.units % y.units, x.scale}, scale);
+        break;
+      }
+      // a / b at `scale` places: (a.units * 10^k) / b.units with
+      // k = scale + b.scale - a.scale, truncated.
+      int k = scale + b.scale - a.scale;
+      Int128 n = a.units, dv = b.units;
+      if (k >= 0) {
+        if (digitsOf(n) + k > kMaxDigits) {
+          // Too wide for one step: divide, then carry the remainder down.
+          Int128 q = n / dv, rem = n % dv;
+          for (int i = 0; i < k; ++i) {
+            if (digitsOf(q) >= kMaxDigits) arithmeticOverflow("numeric");
+            rem *= 10;
+            q = q * 10 + rem / dv;
+            rem %= dv;
+          }
+          r = Decimal{q, scale};
+          break;
+        }
+        n *= pow10(k);
+      } else {
+        dv *= pow10(-k);
+      }
+      r = Decimal{n / dv, scale};
+      break;
+    }
+    default:
+      arithmeticOverflow("numeric");
+  }
+  if (digitsOf(r.units) > precision) arithmeticOverflow("numeric");
+  return r;
+}
+
+SqlType asDecimalType(const SqlType& t, const SqlValue* literal) {
+  if (t.kind == Kind::Decimal) {
+    SqlType d = t;
+    if (d.precision <= 0) d.precision = 18;
+    if (d.precision < d.scale) d.precision = d.scale;
+    return d;
+  }
+  SqlType d = SqlType::of(Kind::Decimal);
+  d.name = "numeric";
+  d.scale = 0;
+  if (t.kind == Kind::Money) {
+    d.precision = t.name == "smallmoney" ? 10 : 19;
+    d.scale = 4;
+  } else if (t.kind == Kind::Bit) {
+    d.precision = 1;
+  } else if (literal && literal->k == SqlValue::K::Int) {
+    d.precision = std::max(1, digitsOf(literal->i));
+  } else if (t.name == "bigint") {
+    d.precision = 19;
+  } else if (t.name == "smallint") {
+    d.precision = 5;
+  } else if (t.name == "tinyint") {
+    d.precision = 3;
+  } else {
+    d.precision = 10;
+  }
+  return d;
+}
+
+SqlType decimalResultType(char op, const SqlType& a, const SqlType& b) {
+  int p1 = a.precision, s1 = a.scale, p2 = b.precision, s2 = b.scale;
+  int p = 0, s = 0;
+  switch (op) {
+    case '+':
+    case '-':
+      s = std::max(s1, s2);
+      p = s + std::max(p1 - s1, p2 - s2) + 1;
+      break;
+    case '*':
+      p = p1 + p2 + 1;
+      s = s1 + s2;
+      break;
+    case '/':
+      s = std::max(6, s1 + p2 + 1);
+      p = p1 - s1 + s2 + s;
+      break;
+    default:  // %
+      s = std::max(s1, s2);
+      p = std::min(p1 - s1, p2 - s2) + s;
+      break;
+  }
+  if (p > kMaxDigits) {
+    int integral = p - s;
+    if (integral < 32)
+      s = std::min(s, kMaxDigits - integral);
+    else if (s > 6)
+      s = 6;
+    p = kMaxDigits;
+  }
+  SqlType t = SqlType::of(Kind::Decimal);
+  t.precision = std::max(p, 1);
+  t.scale = s;
+  return t;
+}
+
+}  // namespace hr::db::tsql

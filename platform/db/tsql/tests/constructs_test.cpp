@@ -1,0 +1,142 @@
+// T-SQL that procedures are written in: string building, window offsets,
+// TOP variants, hints and options, collations; each with the rows SQL
+// Server returns for it.
+#include "platform/db/tsql/tests/tsql_fixture.h"
+
+namespace hr::db::tsql::testing {
+namespace {
+
+struct Case {
+  const char* name;
+  const char* setup;
+  const char* query;
+  const char* expected;
+};
+
+const char* kData = R"(
+CREATE TABLE p (u int, c varchar(5))
+INSERT INTO p VALUES (1, 'ALM'), (1, 'ADM'), (2, 'R&D')
+CREATE TABLE s (e int, m int, v numeric(10,2))
+INSERT INTO s VALUES (1, 1, 100), (1, 2, 150), (1, 3, 120), (2, 1, 50)
+CREATE TABLE t (n int)
+INSERT INTO t VALUES (5), (3), (5), (1), (5), (2)
+CREATE TABLE usuarios (login varchar(20), clave varchar(20))
+INSERT INTO usuarios VALUES ('ana', 'Secreto')
+)";
+
+const Case kCases[] = {
+    {"collate_binary_and_insensitive", "",
+     "SELECT CASE WHEN 'abc' = 'ABC' COLLATE Latin1_General_BIN THEN 1 ELSE 0 END, "
+     "CASE WHEN 'abc' COLLATE Latin1_General_CS_AS = 'abc  ' THEN 1 ELSE 0 END, "
+     "CASE WHEN 'abc' = 'ABC' COLLATE Latin1_General_CI_AS THEN 1 ELSE 0 END, "
+     "(SELECT count(*) FROM usuarios WHERE clave = 'secreto' COLLATE Latin1_General_BIN), "
+     "(SELECT count(*) FROM usuarios WHERE clave COLLATE Latin1_General_BIN = 'Secreto'), "
+     "(SELECT count(*) FROM usuarios WHERE clave = 'secreto')",
+     "0|1|1|0|1|1"},
+    {"collate_orders_by_bytes", "",
+     "SELECT c FROM (SELECT 'b' AS c UNION ALL SELECT 'B' UNION ALL SELECT 'a') x "
+     "ORDER BY c COLLATE Latin1_General_BIN",
+     "'B'; 'a'; 'b'"},
+    {"stuff_for_xml_path", "",
+     "SELECT STUFF((SELECT ',' + c FROM p WHERE u = 1 ORDER BY c FOR XML PATH('')), 1, 1, ''), "
+     "(SELECT ',' + c FROM p ORDER BY c FOR XML PATH('')), "
+     "STUFF((SELECT ',' + c FROM p ORDER BY c FOR XML PATH(''), TYPE).value('.', "
+     "'varchar(max)'), 1, 1, ''), "
+     "(SELECT c AS x FROM p WHERE u = 1 ORDER BY c FOR XML PATH('r'))",
+     "'ADM,ALM'|',ADM,ALM,R&amp;D'|'ADM,ALM,R&D'|'<r><x>ADM</x></r><r><x>ALM</x></r>'"},
+    {"string_building_functions", "",
+     "SELECT CONCAT('a', NULL, 1), CONCAT_WS('-', 'a', NULL, 'b'), QUOTENAME('x]y'), "
+     "QUOTENAME('ab', ''''), STUFF('abcdef', 2, 3, 'XY'), STUFF('abc', 5, 1, 'x')",
+     "'a1'|'a-b'|'[x]]y]'|''ab''|'aXYef'|NULL"},
+    {"string_agg_within_group", "",
+     "SELECT u, STRING_AGG(c, ';') WITHIN GROUP (ORDER BY c DESC) FROM p GROUP BY u ORDER BY u",
+     "1|'ALM;ADM'; 2|'R&D'"},
+    {"choose_and_try_conversions", "",
+     "SELECT CHOOSE(2, 'a', 'b', 'c'), CHOOSE(4, 'a', 'b'), TRY_CAST('12x' AS int), "
+     "TRY_CONVERT(int, '42'), TRY_CAST('20240230' AS datetime)",
+     "'b'|NULL|NULL|42|NULL"},
+    {"window_offsets_and_tiles", "",
+     "SELECT e, m, LAG(v) OVER (PARTITION BY e ORDER BY m), LEAD(v, 1, 0) OVER (PARTITION BY e "
+     "ORDER BY m), FIRST_VALUE(v) OVER (PARTITION BY e ORDER BY m), NTILE(2) OVER (ORDER BY e, m) "
+     "FROM s ORDER BY e, m",
+     "1|1|NULL|150|100|1; 1|2|100|120|100|1; 1|3|150|0|100|2; 2|1|NULL|0|50|2"},
+    {"top_with_ties", "", "SELECT TOP 2 WITH TIES n FROM t ORDER BY n DESC", "5; 5; 5"},
+    {"top_percent", "", "SELECT TOP 50 PERCENT n FROM t ORDER BY n", "1; 2; 3"},
+    {"nolock_and_recompile", "",
+     "SELECT count(*) FROM t (nolock) JOIN p WITH (NOLOCK) ON p.u = t.n OPTION (RECOMPILE)", "3"},
+    {"set_rowcount", "", "SET ROWCOUNT 2 SELECT n FROM t ORDER BY n SET ROWCOUNT 0", "1; 2"},
+    {"ident_current",
+     "CREATE TABLE k (id int IDENTITY(1,1), v varchar(5)) INSERT INTO k (v) VALUES ('a') "
+     "INSERT INTO k (v) VALUES ('b')",
+     "SELECT IDENT_CURRENT('dbo.k'), IDENT_CURRENT('[k]')", "2|2"},
+    {"money_text_styles", "",
+     "SELECT CONVERT(varchar(30), CAST(1234567.5 AS money), 1), "
+     "CONVERT(varchar(30), CAST(-1234.5 AS money), 1), CONVERT(varchar(30), CAST(2.5 AS money), 2), "
+     "CONVERT(varchar(30), CAST(999.5 AS money), 1)",
+     "'1,234,567.50'|'-1,234.50'|'2.5000'|'999.50'"},
+    {"recursive_month_series", "",
+     "WITH meses (n, inicio) AS (SELECT 1, CAST('20240101' AS datetime) UNION ALL "
+     "SELECT n + 1, DATEADD(month, 1, inicio) FROM meses m WHERE m.n < 12) "
+     "SELECT count(*), sum(n), max(inicio) FROM meses",
+     "12|78|2024-12-01 00:00:00.000"},
+    {"recursive_past_default_limit", "",
+     "WITH r (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 150) "
+     "SELECT max(n) FROM r OPTION (MAXRECURSION 200)",
+     "150"},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ConstructsTest : public EngineTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ConstructsTest, GivesSqlServersRows) {
+  const Case& c = GetParam();
+  try {
+    q(kData);
+    if (*c.setup) q(c.setup);
+    EXPECT_EQ(rows(c.query), c.expected) << c.query;
+  } catch (const DbError& e) {
+    FAIL() << e.number() << " " << e.description() << "\n" << c.query;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tsql, ConstructsTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           return std::string(i.param.name);
+                         });
+
+TEST_F(EngineTest, RecursionPastTheLimitStops) {
+  const char* loop = "WITH r (n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r WHERE n < 150) "
+                     "SELECT max(n) FROM r";
+  EXPECT_EQ(errorOf(loop), 530) << lastError;
+  EXPECT_NE(lastError.find("maximum recursion 100"), std::string::npos) << lastError;
+  EXPECT_EQ(errorOf(std::string(loop) + " OPTION (MAXRECURSION 20)"), 530) << lastError;
+  EXPECT_EQ(rows(std::string(loop) + " OPTION (MAXRECURSION 0)"), "150");
+}
+
+// A body that calls a function the engine does not have fails when it is
+// created, with SQL Server's number and the line; a missing table does not.
+TEST_F(EngineTest, CreateProcedureChecksTheFunctionsItCalls) {
+  EXPECT_EQ(errorOf("CREATE PROCEDURE p1 AS\nBEGIN\n  IF 1 = 1\n    SELECT FORMATO(getdate())\nEND"),
+            195)
+      << lastError;
+  EXPECT_NE(lastError.find("'FORMATO' is not a recognized built-in function name."),
+            std::string::npos)
+      << lastError;
+  EXPECT_NE(lastError.find("line 4"), std::string::npos) << lastError;
+  EXPECT_EQ(errorOf("CREATE PROCEDURE p2 @d datetime = NULL AS SELECT count(*) FROM t WHERE "
+                    "n > (SELECT RANKING() OVER (ORDER BY n) FROM t)"),
+            195)
+      << lastError;
+  EXPECT_EQ(rows("SELECT count(*) FROM sysobjects WHERE xtype = 'P'"), "0");
+  q("CREATE PROCEDURE p3 AS SELECT STUFF(c, 1, 1, '') FROM tabla_que_aun_no_existe");
+  EXPECT_EQ(errorOf("exec p3"), 208) << lastError;
+}
+
+TEST_F(EngineTest, UnknownCollationIsAnError) {
+  EXPECT_EQ(errorOf("SELECT 1 WHERE 'a' = 'a' COLLATE Klingon_CI_AS"), 448) << lastError;
+  EXPECT_EQ(errorOf("SELECT 1 COLLATE Latin1_General_BIN"), 447) << lastError;
+}
+
+}  // namespace
+}  // namespace hr::db::tsql::testing

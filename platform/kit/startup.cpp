@@ -1,0 +1,114 @@
+// How the kit's QApplication is made: every program and every test comes
+// through here, so what a window looks like does not depend on the machine's
+// language or on which fonts happen to be the desktop's default.
+#include <QApplication>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/kit/detail.h"
+
+namespace hr::kit::detail {
+
+namespace {
+
+std::string envText(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// Fonts with the metrics of the Windows fonts the windows were drawn with;
+// Debian ships them with Wine's fonts (fonts-wine) and Liberation.
+const char* const kWindowsFontFiles[] = {
+    "/usr/share/wine/fonts/tahoma.ttf",
+    "/usr/share/wine/fonts/tahomabd.ttf",
+    "/usr/share/wine/fonts/ms_sans_serif.ttf",
+};
+
+struct Substitute {
+  const char* family;
+  QStringList with;
+};
+
+void installFonts(QApplication& app) {
+  for (const char* file : kWindowsFontFiles)
+    if (QFile::exists(QString::fromLatin1(file))) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+  // Where a family is not installed, the nearest in width.
+  const Substitute substitutes[] = {
+      {"MS Sans Serif", {"Tahoma", "Liberation Sans", "DejaVu Sans"}},
+      {"MS Shell Dlg", {"MS Sans Serif", "Tahoma", "Liberation Sans"}},
+      {"MS Shell Dlg 2", {"Tahoma", "Liberation Sans"}},
+      {"Tahoma", {"Liberation Sans", "DejaVu Sans"}},
+      {"Arial", {"Liberation Sans", "DejaVu Sans"}},
+      {"Helvetica", {"Liberation Sans", "DejaVu Sans"}},
+      {"Verdana", {"DejaVu Sans"}},
+      {"Courier New", {"Liberation Mono", "DejaVu Sans Mono"}},
+      {"Courier", {"Liberation Mono", "DejaVu Sans Mono"}},
+      {"Times New Roman", {"Liberation Serif", "DejaVu Serif"}},
+  };
+  for (const Substitute& s : substitutes) QFont::insertSubstitutions(QString::fromLatin1(s.family), s.with);
+  // The dialog font of the Windows the windows were laid out on.
+  app.setFont(windowsFont("MS Sans Serif", 8));
+}
+
+void installSpanish(QApplication& app) {
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Mexico));
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* name : {"qtbase_es", "qt_es"}) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QString::fromLatin1(name), folder)) {
+      app.installTranslator(translator);
+      break;  // qt_es only gathers the modules' files, qtbase_es among them
+    }
+    delete translator;
+  }
+}
+
+}  // namespace
+
+QFont windowsFont(const std::string& family, int points, bool bold) {
+  QFont f(qs(family));
+  // Windows sizes in points at 96 dots per inch: the windows' coordinates are
+  // pixels of that screen, so the text must be too, whatever this screen's DPI.
+  if (points > 0) f.setPixelSize((points * 96 + 36) / 72);
+  f.setBold(bold);
+  return f;
+}
+
+std::string missingDisplayMessage(int argc, char** argv) {
+  std::string platform = envText("QT_QPA_PLATFORM");
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0) platform = argv[i + 1];
+  const bool x11 = !envText("DISPLAY").empty();
+  const bool wayland = !envText("WAYLAND_DISPLAY").empty();
+  bool ok;
+  if (platform.empty())
+    ok = x11 || wayland;
+  else if (platform.rfind("xcb", 0) == 0)
+    ok = x11;
+  else if (platform.rfind("wayland", 0) == 0)
+    ok = wayland;
+  else
+    ok = true;  // offscreen, vnc, eglfs...: Qt needs no display server
+  return ok ? std::string() : "no graphical display: set DISPLAY or run it under xvfb-run";
+}
+
+void makeApplication(int& argc, char** argv) {
+  const std::string missing = missingDisplayMessage(argc, argv);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "%s\n", missing.c_str());
+    std::exit(1);
+  }
+  auto* app = new QApplication(argc, argv);
+  app->setQuitOnLastWindowClosed(false);
+  installSpanish(*app);
+  installFonts(*app);
+}
+
+}  // namespace hr::kit::detail

@@ -1,0 +1,145 @@
+// Hostile templates run through the engine as a process: each ends with its
+// message, never with a crash, a hang or memory without end.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <sys/resource.h>
+
+#include "platform/report/tests/fixtures.h"
+
+namespace hr::report {
+namespace {
+
+std::string repeat(const std::string& s, size_t n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (size_t i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::string page(const std::string& bands, const std::string& variables = {}) {
+  return "<TfrxReport><Variables>" + variables +
+         "</Variables><TfrxReportPage Name=\"P\" PaperWidth=\"210\" PaperHeight=\"297\">" + bands +
+         "</TfrxReportPage></TfrxReport>";
+}
+
+std::string title(const std::string& text) {
+  return "<TfrxReportTitle Name=\"Titulo\" Top=\"0\" Height=\"40\"><TfrxMemoView Name=\"M\" "
+         "Left=\"0\" Top=\"0\" Width=\"400\" Height=\"20\" Text=\"" +
+         text + "\"/></TfrxReportTitle>";
+}
+
+std::string rows(const std::string& count, const std::string& height, bool memo) {
+  return "<TfrxMasterData Name=\"Filas\" Top=\"60\" Height=\"" + height + "\" RowCount=\"" +
+         count + "\">" +
+         (memo ? "<TfrxMemoView Left=\"0\" Top=\"0\" Width=\"200\" Height=\"18\" Text=\"[Line#]\"/>"
+               : "") +
+         "</TfrxMasterData>";
+}
+
+std::string variable(const std::string& name, const std::string& value) {
+  return "<item Name=\"" + name + "\" Value=\"" + value + "\"/>";
+}
+
+struct Outcome {
+  bool crashed = true;
+  int status = -1;
+  std::string err;
+};
+
+// The engine in its own process under a 2 GB address-space limit.
+Outcome render(const std::string& templateFile, const std::string& pdf) {
+  QProcess p;
+  p.setChildProcessModifier([] {
+    rlimit as{2048ull << 20, 2048ull << 20};
+    setrlimit(RLIMIT_AS, &as);
+  });
+  p.start(HR_REPORT_RENDER, {QString::fromStdString(templateFile), QString::fromStdString(pdf)});
+  Outcome r;
+  if (!p.waitForFinished(120000)) {
+    p.kill();
+    p.waitForFinished();
+    r.err = "no terminó";
+    return r;
+  }
+  r.crashed = p.exitStatus() != QProcess::NormalExit;
+  r.status = p.exitCode();
+  r.err = p.readAllStandardError().toStdString();
+  return r;
+}
+
+TEST(Hostile, EachTemplateEndsWithItsMessage) {
+  test::ScratchDir dir;
+  std::string var12;
+  var12 += variable("V0", "1");
+  for (int i = 1; i <= 12; ++i) {
+    std::string prev = "&lt;V" + std::to_string(i - 1) + "&gt;";
+    var12 += variable("V" + std::to_string(i), prev + "+" + prev + "+" + prev + "+" + prev);
+  }
+  std::string chain;
+  chain += variable("C0", "1");
+  for (int i = 1; i <= 5000; ++i)
+    chain += variable("C" + std::to_string(i), "&lt;C" + std::to_string(i - 1) + "&gt; + 1");
+  struct Case {
+    const char* name;
+    std::string xml;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"2000 paréntesis", page(title("[" + repeat("(", 2000) + "1" + repeat(")", 2000) + "]")), 0,
+       "anidada a más de 200 niveles"},
+      {"suma de 50000 términos", page(title("[1" + repeat("+1", 50000) + "]")), 0,
+       "más de 1000 operaciones encadenadas"},
+      {"RowCount de cien millones", page(rows("100000000", "60", true)), 1,
+       "pasa de 20000 páginas"},
+      {"cien millones de bandas vacías", page(rows("100000000", "0", false)), 1,
+       "pasa de 1000000 bandas"},
+      {"RowCount fuera de rango", page(rows("1e20", "18", true)), 1,
+       "RowCount=\"1e20\" está fuera de rango"},
+      {"variable que se usa a sí misma", page(title("[A]"), variable("A", "&lt;A&gt; + 1")), 1,
+       "La variable A se refiere a sí misma"},
+      {"A = A+A+A+A", page(title("[A]"), variable("A", "A+A+A+A")), 1,
+       "La variable A se refiere a sí misma"},
+      {"dos variables en círculo",
+       page(title("[A]"), variable("A", "&lt;B&gt;") + variable("B", "&lt;A&gt;")), 1,
+       "(A -> B -> A)"},
+      {"variables que se multiplican", page(title("[V12]"), var12), 1,
+       "demasiado grande"},
+      {"cadena de 5000 variables", page(title("[C5000]"), chain), 1,
+       "cadena de más de 100 variables"},
+      {"altura negativa", page(rows("3", "-5", true)), 1,
+       "la banda Filas tiene una altura negativa (-5)"},
+      {"altura NaN", page(rows("3", "NaN", true)), 1,
+       "la banda Filas tiene una altura que no es válida"},
+      {"banda más alta que la página", page(rows("3", "5000", true)), 1,
+       "la banda Filas (altura 5000) es más alta"},
+      {"memo de 10 MB", page(title(repeat("palabra ", 10 * 1024 * 1024 / 8))), 1,
+       "el memo M tiene 10485760 bytes de texto"},
+  };
+  for (auto& c : cases) {
+    std::string file = dir.write("hostil.fr3", c.xml);
+    Outcome r = render(file, dir.path("hostil.pdf"));
+    EXPECT_FALSE(r.crashed) << c.name << ": " << r.err;
+    EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+  }
+}
+
+TEST(Hostile, AByteThatIsNotUtf8LoadsAsWindows1252WithItsPlace) {
+  // "Año" written by an old designer: 0xF1 where UTF-8 needs two bytes.
+  std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<TfrxReport>\n"
+                    "<TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"40\">\n"
+                    "  <TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"A\xF1o y "
+                    "se\xF1or\"/>\n</TfrxReportTitle></TfrxReportPage></TfrxReport>";
+  Template t = loadTemplateFromBytes(xml, "viejo.fr3");
+  ASSERT_FALSE(t.warnings.empty());
+  EXPECT_NE(t.warnings[0].find("2 bytes que no son UTF-8 (el primero, 0xF1 en la línea 4, columna 57)"),
+            std::string::npos)
+      << t.warnings[0];
+  PreparedReport r = layoutReport(std::make_shared<Template>(std::move(t)), {}, {});
+  EXPECT_EQ(pageText(r.pages[0]), "Año y señor\n");
+}
+
+}  // namespace
+}  // namespace hr::report

@@ -1,0 +1,91 @@
+#include "platform/sheets/excel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/os/tests/tempfolder.h"
+#include "platform/sheets/tests/sheetreader.h"
+
+namespace fs = std::filesystem;
+using namespace hr::sheets;
+using hr::sheets::testing::fact;
+using hr::sheets::testing::Facts;
+using hr::sheets::testing::readXlsx;
+
+namespace {
+
+class ExcelTest : public hr::os::testing::TempFolderTest {
+ protected:
+  void TearDown() override {
+    SetExcelFactory(nullptr);
+    TempFolderTest::TearDown();
+  }
+};
+
+TEST_F(ExcelTest, CellsComeBackWithTheirValuesAndFonts) {
+  std::shared_ptr<ExcelApplication> excel = CreateExcel();
+  std::shared_ptr<ExcelWorkbook> book = excel->Workbooks().Add();
+  std::shared_ptr<ExcelWorksheet> sheet = book->Worksheets(1);
+  sheet->Cells(1, 2).Font().Bold(true).Size(10).Name("Arial");
+  sheet->Cells(1, 2).Value = "EMPRESA DEMO";
+  sheet->Cells(4, 1).Value = "CENTRO";
+  sheet->Cells(5, 1).Value = 1500.75;
+  sheet->Cells(5, 2).Value = hr::Date::fromYmd(2013, 1, 31);
+  sheet->Cells(5, 3).Value = true;
+  sheet->Cells(5, 4).Value = "ÑANDÚ";
+  sheet->Cells(5, 5).Value = hr::Value();
+  book->SaveAs("TotPerDed.xlsx");
+  book->Close();
+
+  std::string error;
+  Facts facts = readXlsx((root_ / "TotPerDed.xlsx").string(), &error);
+  ASSERT_EQ(error, "");
+  const std::vector<std::vector<std::string>> expected = {
+      {"cell", "1", "2", "text", "EMPRESA DEMO", "Arial", "10", "1"},
+      {"cell", "4", "1", "text", "CENTRO", "Calibri", "11", "0"},
+      {"cell", "5", "1", "number", "1500.75", "Calibri", "11", "0"},
+      {"cell", "5", "2", "date", "31/01/2013", "Calibri", "11", "0"},
+      {"cell", "5", "3", "bool", "true", "Calibri", "11", "0"},
+      {"cell", "5", "4", "text", "ÑANDÚ", "Calibri", "11", "0"},
+  };
+  for (const auto& line : expected) EXPECT_EQ(fact(facts, {"cell", line[1], line[2]}), line);
+  EXPECT_TRUE(fact(facts, {"cell", "5", "5"}).empty());
+}
+
+TEST_F(ExcelTest, AFailedSaveSaysWhyAndASaveReplacesAnExistingFile) {
+  write("existente.xlsx", "old bytes");
+  std::shared_ptr<ExcelWorkbook> book = CreateExcel()->Workbooks().Add();
+  book->Worksheets(1)->Cells(1, 1).Value = "x";
+  try {
+    book->SaveAs("no/existe/libro.xlsx");
+    ADD_FAILURE() << "saved into a missing folder";
+  } catch (const ExcelError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("SaveAs: ", 0), 0u) << e.what();
+  }
+  fs::create_directory(root_ / "carpeta.xlsx");
+  EXPECT_THROW(book->SaveAs("carpeta.xlsx"), ExcelError);
+  book->SaveAs("existente.xlsx");
+  book->Close();
+  EXPECT_THROW(book->SaveAs("existente.xlsx"), ExcelError);
+  std::ifstream in(root_ / "existente.xlsx", std::ios::binary);
+  EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}), "old bytes");
+}
+
+TEST_F(ExcelTest, NoExcelRunsAndTheFactoryCanBeSwapped) {
+  EXPECT_THROW(GetActiveExcel(), ExcelError);
+  SetExcelFactory([]() -> std::shared_ptr<ExcelApplication> { throw ExcelError("Class not registered"); });
+  try {
+    CreateExcel();
+    ADD_FAILURE() << "the factory was not used";
+  } catch (const ExcelError& e) {
+    EXPECT_STREQ(e.what(), "Class not registered");
+  }
+  SetExcelFactory(nullptr);
+  EXPECT_NE(CreateExcel(), nullptr);
+  EXPECT_THROW(CreateExcel()->Workbooks().Add()->Worksheets(2), ExcelError);
+}
+
+}  // namespace
