@@ -1,7 +1,8 @@
 // A 10,000-row list rendered to PDF by the report engine, against the floor:
 // the same texts at the same positions drawn straight onto a QPdfWriter.
 //   build/bench/report_bench --benchmark_min_time=1
-// BM_EngineOverFloor reports engine time / floor time as "ratio".
+// BM_EngineOverFloor reports engine time / floor time as "ratio";
+// BM_MasterDetailOverFloor the same for 1,000 receipts of ten lines each.
 #include <benchmark/benchmark.h>
 
 #include <QFont>
@@ -36,11 +37,45 @@ const char* kTemplate =
   </TfrxPageFooter>
 </TfrxReportPage></TfrxReport>)";
 
+// Receipts: 1,000 employees, each with the ten concept lines of its own
+// found through the detail band's filter.
+const char* kMasterDetail =
+    R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="215.9" PaperHeight="279.4">
+  <TfrxPageHeader Name="H" Top="0" Height="24">
+    <TfrxMemoView Left="0" Top="0" Width="700" Height="20" Font.Height="-13" Font.Style="1" Text="Recibos"/>
+  </TfrxPageHeader>
+  <TfrxMasterData Name="M" Top="40" Height="18" DataSetName="Empleados">
+    <TfrxMemoView Left="0" Top="0" Width="60" Height="18" Font.Height="-11" Text="[Empleados.&#34;numero.001&#34;]"/>
+    <TfrxMemoView Left="70" Top="0" Width="300" Height="18" Font.Height="-11" Text="[Empleados.&#34;nombre.002&#34;]"/>
+  </TfrxMasterData>
+  <TfrxDetailData Name="D" Top="70" Height="18" DataSetName="Conceptos" Filter="&lt;Conceptos.&#34;numero.001&#34;&gt; = &lt;Empleados.&#34;numero.001&#34;&gt;">
+    <TfrxMemoView Left="70" Top="0" Width="300" Height="18" Font.Height="-11" Text="[Conceptos.&#34;concepto.002&#34;]"/>
+    <TfrxMemoView Left="510" Top="0" Width="120" Height="18" Font.Height="-11" HAlign="haRight" DisplayFormat.Kind="fkNumeric" DisplayFormat.FormatStr="%2.2n" Text="[Conceptos.&#34;importe.003&#34;]"/>
+  </TfrxDetailData>
+  <TfrxFooter Name="DF" Top="100" Height="18">
+    <TfrxMemoView Left="510" Top="0" Width="120" Height="18" Font.Height="-11" HAlign="haRight" DisplayFormat.Kind="fkNumeric" DisplayFormat.FormatStr="%2.2n" Text="[SUM(&lt;Conceptos.&#34;importe.003&#34;&gt;, D)]"/>
+  </TfrxFooter>
+  <TfrxPageFooter Name="F" Top="140" Height="20">
+    <TfrxMemoView Left="0" Top="0" Width="300" Height="18" Font.Height="-11" Text="Página [Page#] de [TotalPages#]"/>
+  </TfrxPageFooter>
+</TfrxReportPage></TfrxReport>)";
+
 struct Fixture {
   QTemporaryDir dir;
   test::VectorData data;
   std::shared_ptr<Template> tpl;
+  test::VectorData employees, concepts;
+  std::shared_ptr<Template> receipts;
   Fixture() {
+    employees.fields = {"numero.001", "nombre.002"};
+    concepts.fields = {"numero.001", "concepto.002", "importe.003"};
+    for (int e = 0; e < 1000; ++e) {
+      employees.rows.push_back({hr::Value(e + 1), hr::Value("EMPLEADO NUMERO " + std::to_string(e + 1))});
+      for (int c = 0; c < 10; ++c)
+        concepts.rows.push_back({hr::Value(e + 1), hr::Value("CONCEPTO " + std::to_string(c + 1)),
+                                 hr::Value(100.5 * (c + 1))});
+    }
+    receipts = std::make_shared<Template>(loadTemplateFromBytes(kMasterDetail, "recibos.fr3"));
     data.fields = {"numero.001", "nombre.002", "depto.003", "importe.004"};
     for (int i = 0; i < 10000; ++i)
       data.rows.push_back({hr::Value(i + 1), hr::Value("EMPLEADO NUMERO " + std::to_string(i + 1)),
@@ -56,8 +91,16 @@ Fixture& fixture() {
   return f;
 }
 
-void engine(Fixture& f) {
-  PreparedReport r = layoutReport(f.tpl, {f.data.source("Datos")}, {});
+// The list, or the receipts.
+PreparedReport prepare(Fixture& f, bool receipts) {
+  if (receipts)
+    return layoutReport(f.receipts,
+                        {f.employees.source("Empleados"), f.concepts.source("Conceptos")}, {});
+  return layoutReport(f.tpl, {f.data.source("Datos")}, {});
+}
+
+void engine(Fixture& f, bool receipts = false) {
+  PreparedReport r = prepare(f, receipts);
   std::string error;
   if (!exportPdf(r, f.file("engine.pdf"), error)) throw std::runtime_error(error);
 }
@@ -74,8 +117,8 @@ struct Floor {
   QPageSize size;
 };
 
-Floor floorOf(Fixture& f) {
-  PreparedReport r = layoutReport(f.tpl, {f.data.source("Datos")}, {});
+Floor floorOf(Fixture& f, bool receipts = false) {
+  PreparedReport r = prepare(f, receipts);
   Floor fl;
   fl.size = QPageSize(QSizeF(r.pages[0].widthMm, r.pages[0].heightMm), QPageSize::Millimeter);
   for (auto& pg : r.pages) {
@@ -125,13 +168,14 @@ void BM_QPainterFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_QPainterFloor)->Unit(benchmark::kMillisecond);
 
-void BM_EngineOverFloor(benchmark::State& state) {
+// Engine time over floor time for the same pages, as "ratio".
+void overFloor(benchmark::State& state, bool receipts) {
   auto& f = fixture();
-  Floor fl = floorOf(f);
+  Floor fl = floorOf(f, receipts);
   double engineSecs = 0, floorSecs = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    engine(f);
+    engine(f, receipts);
     auto t1 = std::chrono::steady_clock::now();
     floorDraw(f, fl);
     auto t2 = std::chrono::steady_clock::now();
@@ -140,7 +184,12 @@ void BM_EngineOverFloor(benchmark::State& state) {
   }
   state.counters["ratio"] = floorSecs > 0 ? engineSecs / floorSecs : 0;
 }
+
+void BM_EngineOverFloor(benchmark::State& state) { overFloor(state, false); }
 BENCHMARK(BM_EngineOverFloor)->Unit(benchmark::kMillisecond);
+
+void BM_MasterDetailOverFloor(benchmark::State& state) { overFloor(state, true); }
+BENCHMARK(BM_MasterDetailOverFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

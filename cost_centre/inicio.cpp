@@ -97,6 +97,7 @@ void IniciaKolvane(const hr::Value& usuario) {
   hr::SetCentury(true);
   hr::SetEpoch(1950);
   App().cTitle = "Kolvane";
+  App().lEnterAsTab = true;
   App().cDirectory = hr::os::programFolder();
   App().AddResourceFolder(App().cDirectory + "/res");
   AppData().AddData("cUsuNom", usuario.isText() ? usuario : hr::Value(""));

@@ -200,8 +200,9 @@ void WndMain::Initialize() {
   aNominaAct = Periodo();
   oFolder->SetIndex(1);
 
+  // The date of the running program's file.
   std::string status = "Kolvane actualizado el ";
-  for (const auto& f : hr::os::Directory("Kolvane.exe"))
+  for (const auto& f : hr::os::Directory(App().cDirectory + "/Kolvane"))
     status += hr::DtoC(hr::StoD(f.date));
   oStatus->SetText(status);
 
@@ -313,7 +314,6 @@ void WndMain::Changetrabajador() {
   }
   btnEliPer->SetEnabled(tiene("A3"));
   btnEliDed->SetEnabled(tiene("B3"));
-  btnIncluir->SetEnabled(btnIncluir->Enabled() && aNominaAct.cargado);
   chagefolder();
 }
 

@@ -1,7 +1,10 @@
 #include "employer_portal/brisendal.h"
 
+#include "employer_portal/shell/folderpages.h"
+
 #include "employer_portal/gateways/mdlgeneraexcel.h"
 #include "employer_portal/gateways/statement.h"
+#include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/mdlconexion.h"
 #include "employer_portal/shell/mdlusuario.h"
 #include "employer_portal/shell/tlogin.h"
@@ -39,10 +42,12 @@ void declareSession(const hr::Value& usuario) {
   data.AddData("Encrypt");
 
   App().lAutoScale = true;
+  registerPortalPages();
 }
 
 void startBrisendal(const hr::Value& usuario) {
   declareSession(usuario);
+  registerPortalPages();
   auto* login = new TLogin;
   login->New(&App());
   login->Show();

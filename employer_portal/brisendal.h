@@ -6,8 +6,9 @@
 
 namespace brisendal {
 
-// Title, icon, artwork folder, automatic scaling and the fifteen session
-// slots in order (UsuarioGet takes the command-line user, nil without one).
+// Title, icon, artwork folder, automatic scaling, the fifteen session
+// slots in order (UsuarioGet takes the command-line user, nil without one)
+// and the function pages registered.
 void declareSession(const hr::Value& usuario = {});
 
 // Everything MAIN does before the message loop: declareSession and the

@@ -1,9 +1,14 @@
 // The portal's function pages, registered by class name for the main
 // window's OpenFolderPage. Each group of pages adds its registrations here.
+#include "employer_portal/management/tfldauditoria.h"
+#include "employer_portal/management/tfldpasivo.h"
 #include "employer_portal/shell/folderpages.h"
 
 namespace brisendal {
 
-void registerPortalPages() {}
+void registerPortalPages() {
+  RegisterFolderPage<TFldPasivo>("TFldPasivo");
+  RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
+}
 
 }  // namespace brisendal

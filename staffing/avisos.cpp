@@ -118,4 +118,14 @@ void AvisosMail::enviaAviso(const std::string& asunto, const std::string& cuerpo
   }
 }
 
+void AvisosMail::enviaAvisos(hr::kit::TProgressBar& barra, const std::string& asunto,
+                             const std::string& cuerpo,
+                             const std::vector<std::vector<hr::Value>>& destinatarios) const {
+  for (const auto& r : destinatarios) {
+    enviaAviso(asunto, cuerpo, r.empty() ? std::string() : r[0].asText());
+    barra.Step(1);
+  }
+  hr::kit::MSGINFO("Fin del envio de correos.");
+}
+
 }  // namespace staffing

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/value.h"
+#include "platform/kit/statics.h"
 
 namespace staffing {
 
@@ -55,6 +56,11 @@ class AvisosMail {
   // mail " + address, then the component's description.
   void enviaAviso(const std::string& asunto, const std::string& cuerpo,
                   const std::string& direccion) const;
+  // One message to the address in the first column of each row, in order,
+  // the bar stepping by one after each, then "Fin del envio de correos.".
+  void enviaAvisos(hr::kit::TProgressBar& barra, const std::string& asunto,
+                   const std::string& cuerpo,
+                   const std::vector<std::vector<hr::Value>>& destinatarios) const;
 };
 
 }  // namespace staffing

@@ -211,7 +211,10 @@ void TBoletinar::LlenarplanTPuesto() {
 }
 
 void TBoletinar::btnBuscarClick() {
-  // The template picker fills the number and the name, then Enter loads it.
+  PlantillaElegida elegida = eligePlantilla(*this);
+  txt_no_plantilla->SetText(elegida.codigo);
+  txt_nombre_plantilla->SetText(elegida.nombre);
+  txt_no_plantillaKeyDown(13, 0);
 }
 
 std::string TBoletinar::armaVacantes() {
@@ -234,11 +237,7 @@ void TBoletinar::Enviar() {
   Rows recipients = CNX->queryRows(" Select e.email" + recipientesDesde(empresaSesion()));
   std::string cuerpo =
       cuerpoBoletin(txt_no_plantilla->Text(), txt_nombre_plantilla->Text(), armaVacantes());
-  for (const auto& r : recipients) {
-    enviaAviso(kAsuntoBoletin, cuerpo, r[0].asText());
-    pbEnvio->Step(1);
-  }
-  hr::kit::MSGINFO("Fin del envio de correos.");
+  enviaAvisos(*pbEnvio, kAsuntoBoletin, cuerpo, recipients);
 }
 
 void TBoletinar::btnSalirClick() {}

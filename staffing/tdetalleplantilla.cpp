@@ -92,12 +92,16 @@ void TDetallePlantilla::CreateForm() {
       [this] { btnAgregarCentroClick(); };
   boton(cc, "btnEliminarCentro", "Eliminar Centro", "Eliminar Centro", "eliminar", 630, 78)
       ->OnClick = [this] { btnEliminarCentroClick(); };
-  boton(cc, "btnTodosCC", "Agregar Todos \r\nlos Centros\r\nde Costos", "Agregar Centro", "agregar",
-        630, 148)
-      ->OnClick = [this] { btnTodosCCClick(); };
-  boton(cc, "btnEliminaTodosCC", "Eliminar Todos \r\nlos Centros\r\nde Costos",
-        "Elimina Todos los Centros de Costos de las Plantillas\r\n", "agregar", 630, 218)
-      ->OnClick = [this] { btnEliminaTodosCCClick(); };
+  // The three-line captions stand beside their pictures.
+  auto* todos = boton(cc, "btnTodosCC", "Agregar Todos \r\nlos Centros\r\nde Costos",
+                      "Agregar Centro", "agregar", 630, 148);
+  todos->SetPictureLeft(true);
+  todos->OnClick = [this] { btnTodosCCClick(); };
+  auto* ninguno =
+      boton(cc, "btnEliminaTodosCC", "Eliminar Todos \r\nlos Centros\r\nde Costos",
+            "Elimina Todos los Centros de Costos de las Plantillas\r\n", "agregar", 630, 218);
+  ninguno->SetPictureLeft(true);
+  ninguno->OnClick = [this] { btnEliminaTodosCCClick(); };
   auto* guarda = boton(cc, "btnGuardaCC", "Guardar", "", "save", 630, 288);
   guarda->SetVisible(false);
   guarda->OnClick = [this] { btnGuardaCCClick(); };
@@ -510,14 +514,18 @@ void TDetallePlantilla::btnAgregaEmpleadoClick() {
         "alguno existente");
     return;
   }
+  abreCaja("0");
+}
+
+void TDetallePlantilla::abreCaja(const std::string& idCaja) {
   TCaja caja;
   caja.CNX = CNX;
   caja.Empresa = slotText("Empresa");
   caja.NombreEmpresa = NombreEmpresa;
   caja.idPlantilla = Find("lblIdPlantilla")->Text();
-  caja.idCaja = "0";
-  caja.idPuesto = SacaID(puesto);
-  caja.idcentro = SacaID(centro);
+  caja.idCaja = idCaja;
+  caja.idPuesto = SacaID(Find("cmbPuestos")->Text());
+  caja.idcentro = SacaID(Find("cmbCentroCostos")->Text());
   caja.New(this);
   caja.ShowModal();
   CargaEmpleadosPuestos();
@@ -529,17 +537,7 @@ void TDetallePlantilla::btnModificaPuestoClick() {
     MSGINFO("Debe seleccionar un registro para modificar");
     return;
   }
-  TCaja caja;
-  caja.CNX = CNX;
-  caja.Empresa = slotText("Empresa");
-  caja.NombreEmpresa = NombreEmpresa;
-  caja.idPlantilla = Find("lblIdPlantilla")->Text();
-  caja.idCaja = hr::Transform(row.at(0), "99999999");
-  caja.idPuesto = SacaID(Find("cmbPuestos")->Text());
-  caja.idcentro = SacaID(Find("cmbCentroCostos")->Text());
-  caja.New(this);
-  caja.ShowModal();
-  CargaEmpleadosPuestos();
+  abreCaja(hr::Transform(row.at(0), "99999999"));
 }
 
 void TDetallePlantilla::btnEliminaEmpleadoClick() {

@@ -71,6 +71,9 @@ class TDetallePlantilla : public StaffingWindow {
   std::string numero() const;         // the template number for a statement
   std::string centroPuestos() const;  // the trimmed centre of the "Puestos" page
   void recargaCentros();
+  // The seat dialog on the seats page's centre and job; the list reloads
+  // when it closes.
+  void abreCaja(const std::string& idCaja);
   hr::Array renglon(hr::kit::TArrayBrowse* browse) const;
   hr::kit::TArrayBrowse* arrayCCPlantilla = nullptr;
   hr::kit::TArrayBrowse* arrayplantpuesto = nullptr;

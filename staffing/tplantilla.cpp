@@ -54,9 +54,10 @@ void TPlantilla::CreateForm() {
 
   boton(grupo, "btnNuevo", "Nueva ", "agregar", 682, 20)->OnClick = [this] { btnNuevoClick(); };
   boton(grupo, "oBtnBmp1", "Modificar", "agregar", 682, 88)->OnClick = [this] { BtnBmp1Click(); };
-  boton(grupo, "btnModificar", "Centros / Puestos / Cajas", "agregar", 682, 156)->OnClick = [this] {
-    btnModificarClick();
-  };
+  auto* centros =
+      boton(grupo, "btnModificar", "Centros /\r\nPuestos /\r\nCajas", "agregar", 682, 156);
+  centros->SetPictureLeft(true);  // three lines beside the picture
+  centros->OnClick = [this] { btnModificarClick(); };
   boton(grupo, "btnEliminar", "Borrar Plantilla", "eliminar", 682, 224)->OnClick = [this] {
     btnEliminarClick();
   };
@@ -108,37 +109,33 @@ std::shared_ptr<hr::kit::TSqlQuery> TPlantilla::consultaCatalogo(const std::stri
   return consultaGeneral(sql);
 }
 
-void TPlantilla::btnNuevoClick() {
-  TNuevaPlantilla nueva;
-  nueva.CNX = CNX;
-  nueva.Empresa = slotText("Empresa");
-  nueva.NombreEmpresa = NombreEmpresa;
-  nueva.objUsuario = objUsuario;
-  nueva.modificar = false;
-  nueva.idPlantilla = "0";
-  nueva.New(this);
-  nueva.ShowModal();
-  Carga();
-}
+void TPlantilla::btnNuevoClick() { encabezado({}); }
 
 void TPlantilla::BtnBmp1Click() {
   hr::Array row = selected();
-  if (row.empty()) return;
-  TNuevaPlantilla cambio;
-  cambio.CNX = CNX;
-  cambio.Empresa = slotText("Empresa");
-  cambio.NombreEmpresa = NombreEmpresa;
-  cambio.objUsuario = objUsuario;
-  cambio.idPlantilla = row[0].asText();
-  cambio.Nombre = row[1].asText();
-  cambio.tipo = row[2].asText();
-  cambio.inicia = row[5].asDate();
-  cambio.termina = row[6].asDate();
-  cambio.staffing = row[7].asText();
-  cambio.activo = row[8].asText();
-  cambio.modificar = true;
-  cambio.New(this);
-  cambio.ShowModal();
+  if (!row.empty()) encabezado(row);
+}
+
+void TPlantilla::encabezado(const hr::Array& row) {
+  TNuevaPlantilla dialogo;
+  dialogo.CNX = CNX;
+  dialogo.Empresa = slotText("Empresa");
+  dialogo.NombreEmpresa = NombreEmpresa;
+  dialogo.objUsuario = objUsuario;
+  dialogo.modificar = !row.empty();
+  if (row.empty()) {
+    dialogo.idPlantilla = "0";
+  } else {
+    dialogo.idPlantilla = row[0].asText();
+    dialogo.Nombre = row[1].asText();
+    dialogo.tipo = row[2].asText();
+    dialogo.inicia = row[5].asDate();
+    dialogo.termina = row[6].asDate();
+    dialogo.staffing = row[7].asText();
+    dialogo.activo = row[8].asText();
+  }
+  dialogo.New(this);
+  dialogo.ShowModal();
   Carga();
 }
 

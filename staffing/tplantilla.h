@@ -35,6 +35,8 @@ class TPlantilla : public StaffingWindow {
   // The selected row of the list, or an empty array when none is (an empty
   // list, or the filter bar hiding every row).
   hr::Array selected() const;
+  // The header dialog: a new template for an empty row, else a change of it.
+  void encabezado(const hr::Array& row);
   hr::kit::TArrayBrowse* arrayPlantillas = nullptr;
 };
 

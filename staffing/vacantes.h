@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/core/value.h"
+#include "platform/kit/edits.h"
+#include "staffing/ventanas.h"
 
 namespace staffing {
 
@@ -16,8 +18,32 @@ std::string numeroSql(const std::string& text);
 // The session company's number as it goes into statements ("0" when the
 // slot holds no number).
 std::string empresaSesion();
-// A value read from the database as a SQL literal: NULL, a number in its
-// plain form, or a quoted text with its quotes doubled.
-std::string valorSql(const hr::Value& value);
+// The template picker and the job picker of a template, opened modally by
+// a vacancy window with what it was handed; the choice as the picker
+// gives it back.
+struct PlantillaElegida {
+  std::string codigo, nombre;
+};
+PlantillaElegida eligePlantilla(StaffingWindow& ventana);
+struct PuestoElegido {
+  std::string codigo, nombre, plazas, disponibles;
+};
+PuestoElegido eligePuesto(StaffingWindow& ventana, const std::string& plantilla);
+
+// Leaving the template number: the template's name of the session's
+// company, or "La plantilla no existe" and the number emptied. An empty
+// number only empties the name. True when a template was found.
+bool buscaNombrePlantilla(clsConexion& cnx, hr::kit::TEdit& numero, hr::kit::TEdit& nombre);
+
+// The proposals of a template's job as list rows (type, key in eight
+// places, name, paternal, maternal surname): the session company's
+// employees first, then job-bank applicants. autorizado "" lists every
+// proposal, "N" or "S" only those with that flag.
+hr::Array listaPropuestos(clsConexion& cnx, const std::string& plantilla, const std::string& puesto,
+                          const std::string& autorizado);
+
+// A text read from the database as a SQL literal: NULL when it is null,
+// else between quotes with its quotes doubled.
+std::string textoSql(const hr::Value& value);
 
 }  // namespace staffing

@@ -12,6 +12,7 @@
 #include "cost_centre/wndmain.h"
 #include "platform/core/dates.h"
 #include "platform/core/format.h"
+#include "platform/core/text.h"
 #include "platform/kit/appdata.h"
 #include "platform/kit/application.h"
 #include "platform/kit/ini.h"
@@ -182,6 +183,24 @@ TEST(SignIn, AMissingSettingsFileIsWrittenWithTheDefaults) {
   // The file then names a server that is not there.
   ASSERT_FALSE(s.drv.Boxes().empty());
   EXPECT_EQ(s.drv.Boxes().back().caption, "Error en la conexión");
+}
+
+TEST(SignIn, SettingsSavedInTheWindowAreUsedAtOnce) {
+  SignIn s;
+  fs::remove("Kolvane.ini");
+  s.drv.OnModal<WndCnfig>([&](WndCnfig& w) {
+    EXPECT_EQ(TestDriver::Get<TEdit>(w, "edtServidor").Text(), "(local)");
+    TestDriver::Type(TestDriver::Get<TEdit>(w, "edtServidor"), ".");
+    TestDriver::Type(TestDriver::Get<TEdit>(w, "edtBase"), "nomina");
+    TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, "btnGrabar"));
+  });
+  s.start();
+  s.attempt("supervisor", "super2026");
+  EXPECT_EQ(boxes(s.drv), "");
+  EXPECT_EQ(s.companies.size(), 2u);
+  hr::kit::TIni ini("Kolvane.ini");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "SERVER").asText(), ".");
+  EXPECT_EQ(ini.GetEntry("CONEXION", "PROVIDER").asText(), "SQLOLEDB");
 }
 
 // ---- the session, for the work windows ------------------------------------------
@@ -371,6 +390,24 @@ TEST_F(Session, AbsenceOfTypePWithFactorFifty) {
   EXPECT_EQ(r[4].asText(), "P");
   EXPECT_EQ(r[5].asDate(), date);
   EXPECT_EQ(r[6].asDate(), date + 1);
+
+  // A date on a rest day warns when it is left, and can still be written.
+  hr::Date sunday = date + (DiaSemana(date) == 7 ? 7 : 7 - DiaSemana(date));
+  drv_.ClearBoxes();
+  capture<WndFaltas>(108, [&](WndFaltas& w) {
+    auto& picker = TestDriver::Get<hr::kit::TDatePicker>(w, "dFecha");
+    TestDriver::SetDate(picker, sunday);
+    TestDriver::Leave(picker);
+    EXPECT_DOUBLE_EQ(w.nFactor, 0);
+    type(w, "eDias", "1");
+    type(w, "eTipo", "F");
+    grabar(w);
+  });
+  ASSERT_EQ(drv_.Boxes().size(), 1u);
+  EXPECT_EQ(drv_.Boxes()[0].text, "Estas registrando un aucentismo en el dia de descanso");
+  EXPECT_EQ(drv_.Boxes()[0].caption, "¡¡¡ Alerta !!!");
+  EXPECT_FALSE(stillOpen_);
+  EXPECT_EQ(ded("fchinicio").at(0).asDate(), sunday);
 }
 
 TEST_F(Session, DisabilityAndLoan) {
@@ -651,6 +688,195 @@ TEST_F(Reports, ValidationReportByConceptKind) {
   print("Validación de pre-nómina", "  20");
   EXPECT_NE(shown_.at(0).second.find("PRO1 1003"), std::string::npos) << shown_[0].second;
   EXPECT_GT(runRows_, 0);
+}
+
+}  // namespace
+}  // namespace kolvane
+
+namespace kolvane {
+namespace {
+
+// ---- the main window with every right -----------------------------------------------
+
+class Main : public Session {
+ protected:
+  void SetUp() override {
+    Session::SetUp();
+    AppData().Set("cUsuario", "Administrador");
+    AppData().Set("cOpciones", "{,A,B,C,D,E}");
+    drv_.OnModal<SelecCC>([this](SelecCC& w) {
+      auto& list = TestDriver::Get<hr::kit::TArrayBrowse>(w, "BrwCentro");
+      for (int r = 1; r <= list.RowCount(); ++r)
+        if (list.CellText(r, 1) == centre_) TestDriver::SelectRow(list, r);
+      TestDriver::Click(TestDriver::Get<TButton>(w, "btnAceptar"));
+    });
+  }
+  void run(std::function<void(WndMain&)> script) {
+    drv_.OnModal<WndMain>(script);
+    WndMain w;
+    w.New();
+    w.ShowModal();
+  }
+  static void click(hr::kit::TForm& w, const std::string& name) {
+    TestDriver::Click(TestDriver::Get<TButton>(w, name));
+  }
+  static std::vector<std::string> column(hr::kit::TForm& w, const std::string& browse, int col) {
+    auto& b = TestDriver::Get<hr::kit::TArrayBrowse>(w, browse);
+    std::vector<std::string> out;
+    for (int r = 1; r <= b.RowCount(); ++r) out.push_back(hr::AllTrim(b.CellText(r, col)));
+    return out;
+  }
+  std::string centre_ = "PRO1";
+};
+
+TEST_F(Main, AddListDeleteAndStepThroughWorkers) {
+  run([&](WndMain& w) {
+    auto& folder = TestDriver::Get<hr::kit::TFolder>(w, "oFolder");
+    EXPECT_FALSE(folder.Enabled());
+    // No period yet: the error list asks for one.
+    auto& tree = TestDriver::Get<hr::kit::TTreeView>(w, "oTree");
+    TestDriver::SelectTreeItem(tree, 4);
+    click(w, "btnImprimir");
+    ASSERT_EQ(drv_.Boxes().size(), 1u);
+    EXPECT_EQ(drv_.Boxes()[0].caption, "Sucursal");
+    drv_.ClearBoxes();
+
+    click(w, "btnLupa");
+    EXPECT_EQ(column(w, "BrwTrab", 1),
+              (std::vector<std::string>{"1002", "1003", "1009", "1011", "1012", "1017", "1020",
+                                        "1025"}));
+    EXPECT_TRUE(folder.Enabled());
+    EXPECT_EQ(TestDriver::Get<hr::kit::TLabel>(w, "lblCodigo").Text(), "      1002");
+    auto& trab = TestDriver::Get<hr::kit::TArrayBrowse>(w, "BrwTrab");
+    TestDriver::SelectRow(trab, 2);
+    EXPECT_EQ(w.aNominaAct.tiponom, 1);
+
+    // A vacation through its window, listed under the concept's name.
+    TestDriver::SelectPage(folder, 2);
+    EXPECT_FALSE(TestDriver::Get<TButton>(w, "btnEliPer").Enabled());
+    TestDriver::Select(TestDriver::Get<hr::kit::TComboBox>(w, "cmbPer"), "   8");
+    drv_.OnModal<WndAddVac>([](WndAddVac& v) {
+      type(v, "eDias", "2");
+      grabar(v);
+    });
+    click(w, "btnAddPer");
+    EXPECT_EQ(column(w, "BrwPer", 3), (std::vector<std::string>{"VACACIONES"}));
+    EXPECT_EQ(column(w, "BrwPer", 1), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(TestDriver::Get<TButton>(w, "btnEliPer").Enabled());
+
+    // An absence of type S, listed by its kind.
+    TestDriver::SelectPage(folder, 3);
+    TestDriver::Select(TestDriver::Get<hr::kit::TComboBox>(w, "cmbDed"), " 108");
+    drv_.OnModal<WndFaltas>([](WndFaltas& v) {
+      type(v, "eDias", "1");
+      type(v, "eTipo", "S");
+      grabar(v);
+    });
+    click(w, "btnAddDed");
+    EXPECT_EQ(column(w, "BrwDed", 3), (std::vector<std::string>{"SUSPENCION DICIPLINARIA"}));
+
+    // Deleting the only perception disables its "Eliminar".
+    TestDriver::SelectPage(folder, 2);
+    click(w, "btnEliPer");
+    EXPECT_TRUE(column(w, "BrwPer", 1).empty());
+    EXPECT_FALSE(TestDriver::Get<TButton>(w, "btnEliPer").Enabled());
+
+    // Next worker, up to the last.
+    TestDriver::SelectRow(trab, 7);
+    click(w, "btnSigPer");
+    EXPECT_EQ(trab.nArrayAt(), 8);
+    click(w, "btnSigPer");
+    EXPECT_EQ(trab.nArrayAt(), 8);
+    EXPECT_EQ(TestDriver::Get<hr::kit::TLabel>(w, "lblCodigo").Text(), "      1025");
+
+    // "Agregar" without a concept.
+    drv_.ClearBoxes();
+    TestDriver::Get<hr::kit::TComboBox>(w, "cmbPer").SetIndex(0);
+    click(w, "btnAddPer");
+    ASSERT_EQ(drv_.Boxes().size(), 1u);
+    EXPECT_EQ(drv_.Boxes()[0].text, "Debe seleccionar un concepto");
+    EXPECT_EQ(drv_.Boxes()[0].caption, "Agregar Percepción");
+  });
+  EXPECT_EQ(demo_.value("select count(*) from kolvane_per").asInt(), 0);
+  EXPECT_EQ(demo_.value("select justificar from Kolvane_ded").asText(), "S");
+}
+
+TEST_F(Main, CentreWithoutWorkersKeepsThePlaceholderAndNothingIsAdded) {
+  demo_.exec("insert into centros (empresa,centro,nomdepto) values (1,'VACIO','SIN GENTE')");
+  centre_ = "VACIO";
+  run([&](WndMain& w) {
+    click(w, "btnLupa");
+    EXPECT_EQ(column(w, "BrwTrab", 1), (std::vector<std::string>{"0"}));
+    EXPECT_FALSE(w.aNominaAct.cargado);
+    TestDriver::SelectPage(TestDriver::Get<hr::kit::TFolder>(w, "oFolder"), 2);
+    TestDriver::Select(TestDriver::Get<hr::kit::TComboBox>(w, "cmbPer"), "   8");
+    click(w, "btnAddPer");
+  });
+  EXPECT_EQ(drv_.Modals(), (std::vector<std::string>{"WndMain", "SelecCC"}));
+}
+
+TEST_F(Main, ConceptAuthorisationKeepsOneRowPerConcept) {
+  demo_.exec("delete from Kolvane_conf where empresa=1 and num_conc=22");
+  auto rows = [&] {
+    return demo_.value("select count(*) from Kolvane_conf where empresa=1 and num_conc=22")
+        .asInt();
+  };
+  drv_.OnModal<CfgConcCap>([&](CfgConcCap& w) {
+    auto& all = TestDriver::Get<hr::kit::TListBox>(w, "lstConceptos");
+    auto& granted = TestDriver::Get<hr::kit::TListBox>(w, "lstAutorizados");
+    int before = granted.ItemCount();
+    TestDriver::Select(all, "  22");
+    click(w, "btnAgregar");
+    EXPECT_EQ(rows(), 1);
+    click(w, "btnAgregar");
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(granted.ItemCount(), before + 1);
+    TestDriver::Select(granted, "  22");
+    click(w, "btnQuitar");
+    EXPECT_EQ(rows(), 0);
+    EXPECT_EQ(granted.ItemCount(), before);
+    EXPECT_TRUE(drv_.Boxes().empty()) << boxes(drv_);
+  });
+  run([&](WndMain& w) { click(w, "btnConfig"); });
+  EXPECT_EQ(drv_.Modals(), (std::vector<std::string>{"WndMain", "CfgConcCap"}));
+}
+
+TEST_F(Main, ReportsNeedTheirOption) {
+  AppData().Set("cUsuario", "supervisor");
+  run([&](WndMain& w) {
+    auto& tree = TestDriver::Get<hr::kit::TTreeView>(w, "oTree");
+    TestDriver::SelectTreeItem(tree, 3);  // the bank file: C3, which he lacks
+    click(w, "btnImprimir");
+    ASSERT_EQ(drv_.Boxes().size(), 1u);
+    EXPECT_EQ(drv_.Boxes()[0].text, "Usted no tiene derecho a usar esta opción");
+    EXPECT_EQ(drv_.Boxes()[0].caption, "Acceso denegado");
+    drv_.ClearBoxes();
+    TestDriver::SelectTreeItem(tree, 2);  // C2, but no period yet
+    click(w, "btnImprimir");
+    ASSERT_EQ(drv_.Boxes().size(), 1u);
+    EXPECT_EQ(drv_.Boxes()[0].text, "Seleccione un centro de costos");
+  });
+}
+
+// The copy window on the period of the worker chosen: one copy, however
+// often it runs.
+TEST_F(Main, CopyWindowIncludesTheStagedRows) {
+  demo_.exec("insert into kolvane_per (idper,empresa,codigo,folio,num_conc,mes_operacion,"
+             "ayo_operacion,periodo,tiponom,nomina,centro,clase) values (1,1,1003,1,8," +
+             std::to_string(c_.aPer.mes) + "," + std::to_string(c_.aPer.ayo) + "," +
+             std::to_string(c_.aPer.periodo) + ",1,300,'               ','')");
+  drv_.OnModal<IncluirInc>([&](IncluirInc& w) { click(w, "btnIncluir"); });
+  run([&](WndMain& w) {
+    click(w, "btnLupa");
+    TestDriver::SelectRow(TestDriver::Get<hr::kit::TArrayBrowse>(w, "BrwTrab"), 2);
+    click(w, "btnIncluir");
+    click(w, "btnIncluir");
+  });
+  ASSERT_EQ(drv_.Boxes().size(), 2u) << boxes(drv_);
+  EXPECT_EQ(drv_.Boxes()[0].text, "Se incluyeron las incidencias a la nómina");
+  EXPECT_EQ(demo_.value("select count(*) from percepciones where origen='P'").asInt(), 1);
+  EXPECT_EQ(demo_.value("select count(*) from bitacora where usuario='Administrador'").asInt(),
+            2);
 }
 
 }  // namespace

@@ -114,17 +114,18 @@ def index_001():
 
 
 def boton(letra):
-    p = Picture(220, 40, (40, 90, 150, 255))
-    p.fill(0, 0, 220, 2, (120, 170, 220, 255))
-    p.disc(20, 20, 14, WHITE)
-    p.letter(letra, 15, 13, 2, NAVY)
+    # The kit shows a button's picture at 32 by 32.
+    p = Picture(32, 32)
+    p.disc(15.5, 15.5, 15, (40, 90, 150, 255))
+    p.disc(15.5, 15.5, 12, WHITE)
+    p.letter(letra, 11, 9, 2, NAVY)
     return p
 
 
 def stop():
-    p = Picture(220, 40, (70, 70, 80, 255))
-    p.disc(110, 20, 16, RED)
-    p.fill(100, 17, 120, 23, WHITE)
+    p = Picture(32, 32)
+    p.disc(15.5, 15.5, 15, RED)
+    p.fill(7, 13, 25, 19, WHITE)
     return p
 
 

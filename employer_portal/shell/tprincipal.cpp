@@ -91,10 +91,13 @@ void TPrincipal::CreateForm() {
   OnActivate = [this] { FormActivate(); };
   OnClose = [this](bool& lClose) { FormClose(lClose); };
 
-  auto* fondo = new hr::kit::TImage(this, "oImage1");
-  fondo->SetPicture("Index_001");
-  fondo->SetStretch(true);
-  fondo->SetBounds(0, 0, 1026, 723);
+  // The picture covers the client area under every other control (made
+  // first, it lies beneath them).
+  auto* imagen = new hr::kit::TImage(this, "oImage1");
+  imagen->SetPicture("Index_001");
+  imagen->SetStretch(true);
+  imagen->SetBounds(0, 0, 1026, 723);
+  hr::kit::TControl* fondo = this;
 
   auto* folder = new hr::kit::TFolder(fondo, "oFolder");
   folder->SetBounds(236, 96, 782, 560);
@@ -115,6 +118,7 @@ void TPrincipal::CreateForm() {
   auto label = [&](const char* name, int left, int top, int width) {
     auto* l = new hr::kit::TLabel(fondo, name);
     l->SetFont(arial);
+    l->SetTextColor(hr::kit::clWhite);
     l->SetTransparent(true);
     l->SetBounds(left, top, width, 22);
     return l;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "employer_portal/gateways/statement.h"
 #include "employer_portal/shell/convenciones.h"
 #include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/tfrmmainmaster.h"
@@ -19,6 +20,8 @@
 #include "platform/kit/application.h"
 #include "platform/kit/statics.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kitdb/sqlquery.h"
+#include "platform/report/reportmanager.h"
 
 namespace brisendal {
 namespace {
@@ -231,6 +234,61 @@ TEST(Conventions, AReportWithoutRowsSaysSoAndPrintsNothing) {
             "El reporte no puede ser generado, no se encontro información.");
   EXPECT_EQ(driver.Boxes()[0].caption, "Atención!!!");
   EXPECT_EQ(driver.Boxes()[0].kind, hr::kit::BoxKind::Stop);
+}
+
+// Records the data sets a report is given; prints nothing.
+class DataSetRecorder : public hr::report::ReportManager {
+ public:
+  explicit DataSetRecorder(std::vector<std::string>& sets) : sets_(sets) {}
+  bool LoadLangRes(const std::string&) override { return true; }
+  void SetUserDataSet(const std::string& name, const std::string& fields, std::function<void()>,
+                      std::function<void()>, std::function<void()>, std::function<bool()>,
+                      std::function<hr::Value(const std::string&)>) override {
+    sets_.push_back(name + ": " + fields);
+  }
+  bool LoadFromFile(const std::string&) override { return true; }
+  void AddVariable(const std::string&, const std::string&, const hr::Value&) override {}
+  bool DesignReport() override { return true; }
+  bool ShowReport() override { return true; }
+  bool PrepareReport() override { return true; }
+  void SetProperty(const std::string&, const std::string&, const hr::Value&) override {}
+  bool DoExport(const std::string&) override { return true; }
+  void ClearDataSets() override {}
+  void DestroyFR() override {}
+  std::string LastError() const override { return {}; }
+  std::vector<std::string> Warnings() const override { return {}; }
+
+ private:
+  std::vector<std::string>& sets_;
+};
+
+TEST(Conventions, AnEmptyDataSetPrintsFromItsVacioQuery) {
+  PORTAL_FOLDER(folder);
+  folder.connect();
+  folder.write("FReports/Informe.fr3", "<TfrxReport/>");
+  std::vector<std::string> sets;
+  hr::report::SetReportManagerFactory([&] { return std::make_unique<DataSetRecorder>(sets); });
+  TestDriver driver;
+  hr::Value first = queryOf("select 1 as uno");
+  int vacios = 0;
+  std::vector<DataSet> data = {
+      {first,
+       [&] {
+         ++vacios;
+         return queryOf("select 0 as uno");
+       }},
+      {queryOf("select 1 as uno where 1 = 0"),
+       [&] {
+         ++vacios;
+         return queryOf("select '' as dos, 0 as tres");
+       }},
+  };
+  EXPECT_TRUE(printReportMultiple("Informe.fr3", data, headerVariables()));
+  hr::report::SetReportManagerFactory(nullptr);
+  EXPECT_EQ(vacios, 1);
+  EXPECT_EQ(sets, (std::vector<std::string>{"Datos1: uno.001;", "Datos2: dos.001;tres.002;"}));
+  EXPECT_FALSE(first.asObject<hr::kit::TSqlQuery>()->lOpen);
+  EXPECT_TRUE(driver.Boxes().empty());
 }
 
 }  // namespace

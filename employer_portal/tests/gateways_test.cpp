@@ -67,6 +67,15 @@ class Gateways : public ::testing::Test {
     saved = hr::currentDateSettings();
   }
   void TearDown() override { hr::restoreDateSettings(saved); }
+  void check(const std::vector<Call>& calls) {
+    for (const auto& c : calls) {
+      SCOPED_TRACE(c.name);
+      recorder(folder, c.procedure, c.params);
+      c.run();
+      EXPECT_EQ(received(c.procedure), c.expected);
+    }
+    EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
+  }
   std::string received(const std::string& procedure) {
     return folder.text("SELECT vals FROM eco WHERE procedimiento = '" + procedure + "'");
   }
@@ -149,13 +158,155 @@ TEST_F(Gateways, SendEveryValueInOrder) {
       {"empresa_lista_user", "BrisendalGetCompanyList", positional(1),
        [&] { empresa.obtenListaEmpresas(); }, "Administrador"},
   };
-  for (const auto& c : calls) {
-    SCOPED_TRACE(c.name);
-    recorder(folder, c.procedure, c.params);
-    c.run();
-    EXPECT_EQ(received(c.procedure), c.expected);
-  }
-  EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
+  check(calls);
+}
+
+TEST_F(Gateways, EveryOtherMethodSendsItsValuesToo) {
+  hr::Date jan2 = hr::Date::fromYmd(2012, 1, 2);
+  const std::vector<Call> calls = {
+      {"mail_get", "getConfiguraMail", {}, [&] { nomina.obtenConfiguraEmail(); }, ""},
+      {"informe_mes", "getInformeEjecutivoMes", positional(1),
+       [&] { nomina.obtenInformeEjecutivoMes(); }, "123"},
+      {"informe_vacio",
+       "getInformeEjecutivoOtrosVacio",
+       {},
+       [&] { nomina.obtenInformeEjecutivoVacio("Otros"); },
+       ""},
+      {"accesos", "getInformeEjecutivoAccesos", positional(4),
+       [&] { nomina.obtenInformeEjecutivoAccesos(2012, 2, true); }, "2012|2|123|S"},
+      {"accesos_vacio",
+       "getInformeEjecutivoAccesosVacio",
+       {},
+       [&] { nomina.obtenInformeEjecutivoAccesosVacio(); },
+       ""},
+      {"top10_vacio",
+       "getInformeEjecutivoTop10Vacio",
+       {},
+       [&] { nomina.obtenInformeEjecutivoTop10Vacio("PL"); },
+       ""},
+      {"tiposnom", "Obten_BrisendalTiposnomReportes", positional(3),
+       [&] { nomina.obtenReportesTiposnom(2012, 4); }, "123|2012|4"},
+      {"meses", "Obten_BrisendalMesesReportes", positional(3),
+       [&] { nomina.obtenReportesMeses(2012, 4); }, "2012|123|4"},
+      {"periodos", "Obten_BrisendalPeriodosReportes", positional(4),
+       [&] { nomina.obtenReportesPeriodos(1, 2012, 4); }, "1|2012|123|4"},
+      {"impuesto_untrimmed", "Obten_BrisendalImpuestoSobreNomina", positional(5),
+       [&] { nomina.obtenReportesImpuestoEstatal(1, 2, 2012, " 03 "); }, "1|2|2012| 03 |123"},
+      {"gravable", "Obten_BrisendalGravaExenISR", positional(5),
+       [&] { nomina.obtenReportesGravableExentoISR(1, 2, 2012, " 03 "); }, "1|2|2012|03|123"},
+      {"sabana", "Obten_BrisendalSabanaxCentros", positional(7),
+       [&] { nomina.obtenReportesSabanaCentros(1, 2, 2012, "03", " D ", " Q1 "); },
+       "1|2|2012|03|D|Q1|123"},
+      {"extra_empleado", "Obten_BrisendalTiempoExtraxEmpelado", positional(6),
+       [&] { nomina.obtenReportesTiempoExtraEmpleado(1, 2, 2012, "03", 1); }, "1|2|2012|03|1|123"},
+      {"extra_anual", "Obten_BrisendalTiempoExtraAnual", positional(5),
+       [&] { nomina.obtenReportesTiempoExtraAnual(1, 2, 2012, 1); }, "1|2|2012|1|123"},
+      {"ausentismos", "Obten_BrisendalIncapacidadesAnuales", positional(5),
+       [&] { nomina.obtenReportesAusentismos(1, 2, 2012, 2); }, "1|2|2012|2|123"},
+      {"empleados_dates", "Obten_BrisendalReporteEmpleados", positional(4),
+       [&] { nomina.obtenReportesEmpleados(jan2, "20121231", 2); }, "20120102|20121231|2|123"},
+      {"quince_por_once", "BrisendalObtenNomina15x11", positional(9),
+       [&] { nomina.BrisendalObtenNomina15x11(1, 2, 3, 2012, " D ", " Q1 ", " 03 ", 1); },
+       "1|2|3|2012|D|Q1|03|1|123"},
+      {"horas_key_first", "BrisendalGetHorasLaboradas", positional(11),
+       [&] { nomina.obtenHorasLaboradas(1, 2, 3, 2012, 1, 2, "S", "N", "PRO1", "S"); },
+       "123|1|2|3|2012|1|2|S|N|PRO1|S"},
+      {"anos_recibos_enye", "BrisendalObtenListadoAñosRecibos", positional(1),
+       [&] { nomina.obtenAyosRecibos(); }, "123"},
+      {"tiposnom_recibos", "BrisendalObtenTiposnomRecibos", positional(2),
+       [&] { nomina.obtenTiposnomRecibos(2012); }, "2012|123"},
+      {"periodos_recibos", "BrisendalObtenPeriodosRecibos", positional(3),
+       [&] { nomina.obtenPeriodosRecibos(2012, 1); }, "2012|1|123"},
+      {"listado_recibos", "BrisendalObtenListadoRecibos", positional(8),
+       [&] { nomina.obtenListadoRecibos("S", "N", "S", 1, 2012, 3, 4); }, "1|2012|3|4|S|N|S|123"},
+      {"existe_recibo", "existeReciboCFDI", positional(5),
+       [&] { nomina.existeRecibo(2, 1001, 1, 5, 2012); }, "2|1001|1|5|2012"},
+      {"marcas", "ModificaPortalMarcasRecibos", positional(6),
+       [&] { nomina.ModificaPortalMarcasRecibos(2, 1001, 1, 5, 2012, "impreso"); },
+       "2|1001|1|5|2012|impreso"},
+      {"tipos_nomina", "Obten_BrisendalTiposNomina", positional(1),
+       [&] { nomina.Obten_BrisendalTiposNomina(); }, "123"},
+      {"excedentes", "CalcularExcedentesImss", positional(3),
+       [&] { nomina.obtenExcedentesIMSS("20120101", "20120131"); }, "123|20120101|20120131"},
+      {"rfc", "BrisendalObtenRFC", positional(1), [&] { nomina.BrisendalObtenRFC(); }, "123"},
+      {"sat", "BrisendalObtenListadoSAT", positional(3),
+       [&] { nomina.BrisendalObtenListadoSAT2(2, " AAA010101AAA "); }, "2|AAA010101AAA|123"},
+      {"conceptos",
+       "BrisendalGetConceptosDeIncidencias",
+       {},
+       [&] { nomina.obtenConceptosDeIncidencias(); },
+       ""},
+      {"years", "BrisendalGetOperationYears", {}, [&] { nomina.obtenYearsOperacion(); }, ""},
+      {"incidencias", "BrisendalGetHistoricoIncidencias", positional(3),
+       [&] { nomina.obtenHistoricoDeIncidencias(2012, 7, false); }, "7|2012|123"},
+      {"rh_bajas",
+       "BrisendalGetReasonLow",
+       {"@mes_operacion", "@ayo_operacion", "@llave"},
+       [&] { rh.obtenIndicadorMotivosBaja(3, 2012, "Pantalla"); },
+       "3|2012|123"},
+      {"rh_edades",
+       "BrisendalGetAgeIndicators",
+       {"@llave"},
+       [&] { rh.obtenIndicadorEdades("Reporte"); },
+       "123"},
+      {"rh_salarios",
+       "BrisendalGetWageIndicators",
+       {"@mes_operacion", "@ayo_operacion", "@llave"},
+       [&] { rh.obtenIndicadorNivelSalarial(3, 2012, "Pantalla"); },
+       "3|2012|123"},
+      {"rh_empleado",
+       "BrisendalKardexGetEmployeeData",
+       {"@llave", "@afiliacion"},
+       [&] { rh.obtenDatosTrabajadorKardex("Pantalla", "0123"); },
+       "123|0123"},
+      {"rh_avisos",
+       "BrisendalKardexGetImssNotifications",
+       {"@llave", "@afiliacion", "@mes_operacion_ini", "@mes_operacion_fin", "@ayo_operacion_ini",
+        "@ayo_operacion_fin"},
+       [&] { rh.obtenTrabajadoresKardexAvisosImss("Pantalla", "0123", 1, 6, 2011, 2012); },
+       "123|0123|1|6|2011|2012"},
+      {"rh_idiomas",
+       "BrisendalKardexGetEmployeeLanguages",
+       {"@llave", "@afiliacion"},
+       [&] { rh.obtenTrabajadoresKardexIdiomas("Pantalla", "0123"); },
+       "123|0123"},
+      {"rh_estudios",
+       "BrisendalKardexGetEmployeeEducationalLevel",
+       {"@llave", "@afiliacion"},
+       [&] { rh.obtenTrabajadoresKardexNivelEstudios("Pantalla", "0123"); },
+       "123|0123"},
+      {"rh_cursos",
+       "BrisendalKardexGetEmployeeCoursesTaken",
+       {"@llave", "@afiliacion"},
+       [&] { rh.obtenTrabajadoresKardexCursos("Pantalla", "0123"); },
+       "123|0123"},
+      {"data_opciones",
+       "ObtenAdminSVOtrasOpciones",
+       {},
+       [&] { data.ObtenAdminSVOtrasOpciones(); },
+       ""},
+      {"data_password", "ModificaAdminSVPassword", positional(3),
+       [&] { data.ModificaAdminSVPassword(" 1001,1002 ", " n'ueva "); }, "1001,1002|n'ueva|123"},
+      {"data_accesos", "ObtenAdminSVEmpleadosAccesos", positional(2),
+       [&] { data.ObtenAdminSVEmpleadosAccesos(" 01/03/2012 ", "31/03/2012"); },
+       "01/03/2012|31/03/2012"},
+      {"data_activos", "ObtenAdminSVEmpleadosActivos", positional(2),
+       [&] { data.ObtenAdminSVEmpleadosActivos(1); }, "1|123"},
+      {"data_tiposnom", "ObtienePortalRecibosImpresosTiposNom", positional(1),
+       [&] { data.ObtienePortalRecibosImpresosTiposNom(); }, "123"},
+      {"data_ejercicios", "ObtienePortalRecibosImpresosEjercicios", positional(2),
+       [&] { data.ObtienePortalRecibosImpresosEjercicios(1); }, "1|123"},
+      {"data_periodos", "ObtienePortalRecibosImpresosPeriodos", positional(3),
+       [&] { data.ObtienePortalRecibosImpresosPeriodos(1, 2012); }, "1|2012|123"},
+      {"data_nominas", "ObtienePortalRecibosImpresosNominas", positional(4),
+       [&] { data.ObtienePortalRecibosImpresosNominas(1, 2012, 5); }, "1|2012|5|123"},
+      {"data_impresos", "ObtienePortalRecibosImpresos", positional(8),
+       [&] { data.ObtienePortalRecibosImpresos(1, 2012, 5, " Q1 ", 2, 3, " S "); },
+       "1|Q1|2012|5|2|3|S|123"},
+      {"empresa_borra", "BrisendalBorraEmpresasSeleccionadas", positional(1),
+       [&] { empresa.eliminaEmpresasSeleccionadas(); }, "123"},
+  };
+  check(calls);
 }
 
 TEST_F(Gateways, AnswerWithTheirResultKinds) {
@@ -219,8 +370,11 @@ TEST_F(Gateways, CommandsAnswerFalseWhenTheServerRefuses) {
   EXPECT_TRUE(nomina.ModificaPortalMarcasRecibos(1, 2, 3, 4, 2012, "impreso"));
   folder.exec("DROP PROCEDURE ModificaPortalMarcasRecibos");
   EXPECT_FALSE(nomina.ModificaPortalMarcasRecibos(1, 2, 3, 4, 2012, "impreso"));
-  folder.exec("DROP PROCEDURE updateConfiguraMail");
-  EXPECT_FALSE(nomina.updateConfiguraEmail("", "", "", "", "", "", "", "", "", "", "", "", ""));
+  EXPECT_TRUE(
+      nomina.updateConfiguraEmail("smtp", "", "25", "", "", "", "N", "", "", "", "N", "N", ""));
+  folder.exec("IF OBJECT_ID('updateConfiguraMail') IS NOT NULL DROP PROCEDURE updateConfiguraMail");
+  EXPECT_FALSE(
+      nomina.updateConfiguraEmail("smtp", "", "25", "", "", "", "N", "", "", "", "N", "N", ""));
   ASSERT_EQ(driver.Boxes().size(), 2u);
   EXPECT_EQ(driver.Boxes()[0].caption, "Xailer: DataControls error");
 }

@@ -6,12 +6,15 @@
 #include "employer_portal/gateways/mdlempresa.h"
 #include "employer_portal/gateways/mdlnomina.h"
 #include "employer_portal/gateways/mdlrh.h"
+#include "employer_portal/shell/folderpages.h"
+#include "employer_portal/shell/tacercade.h"
 #include "employer_portal/shell/tencabezadoreportes.h"
 #include "employer_portal/shell/tprincipal.h"
 #include "employer_portal/tests/portalfolder.h"
 #include "platform/core/dates.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
+#include "platform/os/desktop.h"
 
 namespace brisendal {
 namespace {
@@ -239,7 +242,80 @@ TEST_F(Procedures, TheHeaderEditorSavesOnlyWhenConfirmed) {
     EXPECT_EQ(TestDriver::Get<TEdit>(w, "txtNombreEmpresa").Text(), "GRUPO O'HARA");
     w.Close();
   });
-  TestDriver::Click(TestDriver::Get<TButton>(*principal, "btnConfiguracionReportes"));
+  EXPECT_FALSE(TestDriver::Get(*principal, "btnConfiguracionReportes").Visible());
+  principal->btnConfiguracionReportesClick();
+}
+
+}  // namespace
+}  // namespace brisendal
+
+namespace brisendal {
+namespace {
+
+class TFldPaginaDePrueba : public TFormFolder {
+ public:
+  using TFormFolder::TFormFolder;
+  void CreateForm(bool lCreate) override {
+    cText = "Kardex";
+    TFormFolder::CreateForm(lCreate);
+  }
+};
+
+TEST_F(Procedures, TheMainWindowsMenusAndUserSettings) {
+  folder.write("UserData/" + hr::os::userName() + ".ini",
+               "[Coors]\r\nEscalado=90\r\n[Printer]\r\nName=Matriz Nomina\r\n");
+  driver.SetPrinters({"Laser", "Matriz Nomina"}, "Laser");
+  auto* principal = new TPrincipal;
+  principal->nombreEmpresa = "MULTIPLE";
+  principal->New(&hr::kit::App());
+  principal->Show();
+  EXPECT_EQ(principal->cPrinter, "Matriz Nomina");
+  EXPECT_EQ(hr::kit::CurrentPrinter(), "Matriz Nomina");
+  EXPECT_EQ(hr::kit::App().nScale, 90);
+  EXPECT_TRUE(TestDriver::Get(*principal, "btnVerRP").Visible());
+
+  auto* menu = principal->Menu();
+  ASSERT_EQ(menu->MenuCount(), 3);
+  auto* funciones = menu->Menu(2);
+  std::vector<std::string> items;
+  for (int i = 1; i <= funciones->ItemCount(); ++i) items.push_back(funciones->Item(i)->Text());
+  EXPECT_EQ(items,
+            (std::vector<std::string>{
+                "Informe Ejecutivo Nómina", "Informe Ejecutivo Otros", "Pasivo Laboral",
+                "Reportes Varios", "Indices y Estadisticas", "Kardex", "Historico de Incidencias",
+                "Horas Laboradas", "Auditoria de Sueldos", "Recibos de Nomina",
+                "Historico de Movimientos del IMSS", "Excedentes IMSS", "Organigrama"}));
+  EXPECT_EQ(funciones->Item(6)->Hint(), "Información completa del trabajador");
+  TestDriver::Click(*funciones->Find("Organigrama"));
+  TestDriver::Click(*menu->Menu(3)->Find("Ayuda"));
+  ASSERT_EQ(driver.Boxes().size(), 2u);
+  EXPECT_EQ(driver.Boxes()[0].text, "En Desarrollo.");
+  EXPECT_EQ(driver.Boxes()[1].text, "Archivo no encontrado.\nManual en desarrollo.");
+
+  // A function's button and its menu item open its page once.
+  RegisterFolderPage<TFldPaginaDePrueba>("TFldKardex");
+  TestDriver::Click(TestDriver::Get<TButton>(*principal, "btnKardex"));
+  TestDriver::Click(TestDriver::Get<TButton>(*principal, "btnKardex"));
+  TestDriver::Click(*funciones->Find("Kardex"));
+  ASSERT_EQ(principal->folder()->PageCount(), 1);
+  EXPECT_EQ(principal->folder()->Page(1)->Text(), "Kardex");
+
+  // The printer chosen in the set-up dialog serves every report.
+  driver.AnswerPrinterSetup("Laser");
+  TestDriver::Click(*menu->Menu(1)->Find("Impresora"));
+  EXPECT_EQ(principal->cPrinter, "Laser");
+
+  // The about box: the main window waits disabled until its second is up.
+  bool disabledMeanwhile = false;
+  driver.OnModal<TAcercaDe>([&](TAcercaDe& about) {
+    disabledMeanwhile = !principal->Enabled();
+    TestDriver::FireTimer(*about.oTimer);
+  });
+  TestDriver::Click(*menu->Menu(3)->Item(2));
+  EXPECT_TRUE(disabledMeanwhile);
+  EXPECT_TRUE(principal->Enabled());
+  EXPECT_TRUE(driver.UnclosedModals().empty());
+  hr::kit::App().nScale = 100;
 }
 
 }  // namespace

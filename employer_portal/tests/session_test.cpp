@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "common/actualiza.h"
 #include "employer_portal/brisendal.h"
 #include "employer_portal/shell/tbusmultiples.h"
 #include "employer_portal/shell/tempresa.h"
@@ -64,8 +65,9 @@ std::string rowsUnder(test::PortalFolder& f, const std::string& key) {
 
 TEST(Session, ChoosingChangingAndClosing) {
   PORTAL_FOLDER(folder);
-  folder.write("ActualDB/ActualizaBrisendal01.Sql",
-               "CREATE TABLE corridas (n INT)\r\nGO\r\nINSERT INTO corridas VALUES (1)\r\nGO\r\n");
+  const std::string script =
+      "CREATE TABLE corridas (n INT)\r\nGO\r\nINSERT INTO corridas VALUES (1)\r\nGO\r\n";
+  folder.write("ActualDB/ActualizaBrisendal01.Sql", script);
   folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 9)");
   Keys keys({77.2, 41.0, 4321.4});
   TestDriver driver;
@@ -73,8 +75,9 @@ TEST(Session, ChoosingChangingAndClosing) {
   ASSERT_NE(empresa, nullptr);
   EXPECT_EQ(folder.text("SELECT COUNT(*) FROM corridas"), "1");
   EXPECT_EQ(
-      folder.text("SELECT COUNT(*) FROM ActualizaDB WHERE Script = 'ActualizaBrisendal01.Sql'"),
-      "1");
+      folder.text("SELECT CheckSum FROM ActualizaDB WHERE Script = 'ActualizaBrisendal01.Sql'"),
+      std::to_string(
+          hr::common::scriptChecksum(script, hr::common::ScriptChecksum::Adler32FromZero)));
 
   auto& list = TestDriver::Get<TArrayBrowse>(*empresa, "arrayEmpresa");
   ASSERT_EQ(list.RowCount(), 3);

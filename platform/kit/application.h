@@ -23,6 +23,9 @@ class Application {
   std::string cTitle;      // caption of message boxes without a caption
   std::string oIcon;       // icon resource of windows that set none
   std::string cDirectory;  // the program's folder (set at start-up)
+  // Enter in an edit, list or picker moves to the next control, as Tab
+  // does, instead of pressing the window's default button.
+  bool lEnterAsTab = false;
 
   // Runs the message loop until no window is left.
   void Run();

@@ -1,12 +1,21 @@
 #include "platform/kit/control.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QObject>
 #include <QPalette>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
+#include "platform/kit/application.h"
 #include "platform/kit/detail.h"
 #include "platform/kit/form.h"
+#include "platform/kit/testdriver.h"
 
 namespace hr::kit {
 namespace detail {
@@ -28,11 +37,43 @@ namespace {
 // One filter per control: focus changes become OnEnter/OnExit.
 int exitRunning = 0;
 
+// The controls of a window that take the focus by Tab, in creation order.
+void tabStops(TControl* c, std::vector<TControl*>& out) {
+  QWidget* w = c->impl().focusWidget();
+  if (w && c->Form() != c && (w->focusPolicy() & Qt::TabFocus) && c->Enabled() && c->Visible())
+    out.push_back(c);
+  for (TControl* child : c->Controls()) tabStops(child, out);
+}
+
+// Enter as Tab: the next control of the window takes the focus.
+bool enterMovesOn(ControlImpl& impl, QEvent* event) {
+  if (!Application::Instance().lEnterAsTab || event->type() != QEvent::KeyPress) return false;
+  int key = static_cast<QKeyEvent*>(event)->key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  QWidget* w = impl.focusWidget();
+  if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QTextEdit*>(w) ||
+      qobject_cast<QPlainTextEdit*>(w))
+    return false;
+  TForm* form = impl.self->Form();
+  if (!form) return false;
+  std::vector<TControl*> stops;
+  tabStops(form, stops);
+  auto at = std::find(stops.begin(), stops.end(), impl.self);
+  if (at == stops.end() || stops.size() < 2) return false;
+  TControl* next = ++at == stops.end() ? stops.front() : *at;
+  if (TestDriver::Active())
+    driverFocus(*next);
+  else
+    next->SetFocus();
+  return true;
+}
+
 class FocusFilter : public QObject {
  public:
   FocusFilter(ControlImpl& impl, QObject* parent) : QObject(parent), impl_(impl) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (impl_.dying) return false;
+    if (enterMovesOn(impl_, event)) return true;
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
       return QObject::eventFilter(watched, event);
     // A popup (a combo's list, a menu) keeps the user in the control, and a

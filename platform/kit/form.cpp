@@ -201,6 +201,8 @@ void FormImpl::present() {
     window()->activateWindow();
   }
   fire(form()->OnShow);
+  if (open)
+    if (TestDriver* driver = TestDriver::Active()) driver->NoteShown(*form());
 }
 
 void FormImpl::finishClose() {

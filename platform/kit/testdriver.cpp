@@ -7,9 +7,11 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 #include <optional>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -25,6 +27,7 @@
 #include <QTimer>
 
 #include "platform/kit/application.h"
+#include "platform/os/paths.h"
 #include "platform/kit/detail.h"
 #include "platform/kit/formimpl.h"
 
@@ -463,6 +466,16 @@ void collectOverflows(const TControl& control, std::vector<std::string>& out) {
 }
 
 }  // namespace
+
+void TestDriver::NoteShown(const TForm& form) {
+  const std::string name = form.ClassName();
+  if (std::find(seen_.begin(), seen_.end(), name) != seen_.end()) return;
+  seen_.push_back(name);
+  for (const std::string& line : OverflowingTexts(form)) overflows_.push_back(name + ": " + line);
+  const QString folder = qs(hr::os::programFolder()) + QStringLiteral("/windows");
+  QDir().mkpath(folder);
+  SavePng(form, ss(folder + QLatin1Char('/') + qs(name) + QStringLiteral(".png")));
+}
 
 std::vector<std::string> TestDriver::OverflowingTexts(const TControl& root) {
   std::vector<std::string> out;

@@ -81,6 +81,12 @@ class TestDriver {
   const std::vector<std::string>& Modals() const { return modals_; }
   // Windows still open after their script, closed by the driver.
   const std::vector<std::string>& UnclosedModals() const { return unclosed_; }
+  // Every window class shown while the driver was active, in order; the
+  // first showing of each is checked with OverflowingTexts (its lines,
+  // "TClass: " first, gather in TextOverflowsSeen) and saved as a picture,
+  // windows/<class>.png beside the test program, for a person to look at.
+  const std::vector<std::string>& WindowsSeen() const { return seen_; }
+  const std::vector<std::string>& TextOverflowsSeen() const { return overflows_; }
 
   // ---- common dialogs
   void AnswerFileSave(std::string path);  // "" = cancel
@@ -163,6 +169,7 @@ class TestDriver {
   // Kit-internal hooks.
   bool TakeBoxAnswer(BoxKind kind, const std::string& text, const std::string& caption);
   void NoteModal(const TForm& form);
+  void NoteShown(const TForm& form);
   void RunModal(TForm& form);
   std::string TakeFileSave(const std::string& title);
   bool TakePrinterSetup(std::string& printerName);
@@ -173,6 +180,8 @@ class TestDriver {
   std::map<std::string, Script> scripts_;
   std::vector<std::string> modals_;
   std::vector<std::string> unclosed_;
+  std::vector<std::string> seen_;
+  std::vector<std::string> overflows_;
   std::deque<std::string> fileAnswers_;
   std::deque<std::pair<std::string, bool>> printerAnswers_;
   std::vector<std::string> dialogs_;

@@ -34,6 +34,106 @@ bool isAggregate(const std::string& upper) {
 
 int64_t wholePart(const RValue& v) { return v.asNumber().rounded(0).units() / Decimal::kScale; }
 
+Decimal truncated(Decimal d) { return Decimal::fromUnits(d.units() - d.units() % Decimal::kScale); }
+
+hr::Date incMonth(hr::Date d, int64_t months) {
+  if (d.empty()) return d;
+  int64_t m = d.year() * 12LL + (d.month() - 1) + months;
+  int year = static_cast<int>(m / 12), month = static_cast<int>(m % 12) + 1;
+  if (year < 1 || year > 9999) return {};
+  hr::Date first = hr::Date::fromYmd(year, month, 1);
+  int last = (month == 12 ? hr::Date::fromYmd(year + 1, 1, 1) : hr::Date::fromYmd(year, month + 1, 1)) - first;
+  return hr::Date::fromYmd(year, month, std::min(d.day(), last));
+}
+
+// dd/mm/yyyy as the suite writes dates (also with '-' or '.'); two-digit
+// years are read from 1950 on. A text that is not a date gives no value.
+RValue strToDate(const std::string& text) {
+  int part[3] = {0, 0, 0}, n = 0, digits[3] = {0, 0, 0};
+  for (char c : hr::AllTrim(text)) {
+    if (isdigit(static_cast<unsigned char>(c))) {
+      if (++digits[n] > 4) return {};
+      part[n] = part[n] * 10 + (c - '0');
+    } else if ((c == '/' || c == '-' || c == '.') && n < 2 && digits[n]) {
+      ++n;
+    } else {
+      return {};
+    }
+  }
+  if (n != 2 || !digits[2]) return {};
+  int day = part[0], month = part[1], year = part[2];
+  if (digits[2] <= 2) year += year < 50 ? 2000 : 1900;
+  if (month < 1 || month > 12 || day < 1 || year < 1 || year > 9999) return {};
+  hr::Date d = hr::Date::fromYmd(year, month, day);
+  if (d.day() != day || d.month() != month) return {};
+  return RValue(d);
+}
+
+// Each word with its first letter capital and the rest small.
+std::string nameCase(const std::string& s) {
+  std::string lower = hr::Lower(s), out;
+  bool start = true;
+  for (size_t i = 0; i < lower.size();) {
+    unsigned char c = lower[i];
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+    std::string ch = lower.substr(i, n);
+    out += start ? hr::Upper(ch) : ch;
+    start = ch == " " || ch == "-" || ch == "." || ch == "'";
+    i += n;
+  }
+  return out;
+}
+
+std::string stringReplace(const std::string& s, const std::string& from, const std::string& to,
+                          bool all, bool ignoreCase) {
+  if (from.empty()) return s;
+  std::string hay = ignoreCase ? hr::Upper(s) : s, needle = ignoreCase ? hr::Upper(from) : from;
+  if (hay.size() != s.size()) hay = s, needle = from;  // case mapping changed the length
+  std::string out;
+  size_t at = 0;
+  for (size_t p = hay.find(needle); p != std::string::npos; p = hay.find(needle, at)) {
+    out.append(s, at, p - at);
+    out += to;
+    at = p + needle.size();
+    if (!all) break;
+  }
+  return out + s.substr(at);
+}
+
+// Format('%s tiene %d piezas por %2.2m', [...]): each % takes the next
+// value; %s prints it as text, the number forms as the display formats do.
+std::string formatList(const std::string& fmt, const std::vector<RValue>& values) {
+  std::string out;
+  size_t next = 0;
+  for (size_t i = 0; i < fmt.size(); ++i) {
+    if (fmt[i] != '%') {
+      out += fmt[i];
+      continue;
+    }
+    if (i + 1 < fmt.size() && fmt[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < fmt.size() && (isdigit(static_cast<unsigned char>(fmt[j])) || fmt[j] == '.' ||
+                              fmt[j] == '-' || fmt[j] == ':'))
+      ++j;
+    if (j >= fmt.size()) {
+      out += fmt.substr(i);
+      break;
+    }
+    RValue v = next < values.size() ? values[next++] : RValue();
+    char kind = static_cast<char>(tolower(fmt[j]));
+    if (kind == 's')
+      out += v.toText();
+    else
+      out += formatNumber(fmt.substr(i, j - i + 1), v.asNumber());
+    i = j;
+  }
+  return out;
+}
+
 // Functions a template may call, by upper-cased name, with their argument
 // count range.
 struct FunctionEntry {
@@ -43,7 +143,40 @@ struct FunctionEntry {
 
 const std::map<std::string, FunctionEntry>& functions() {
   static const std::map<std::string, FunctionEntry> table = {
-      {"IIF", {3, 3, nullptr}},  // evaluated lazily in evaluate()
+      {"IIF", {3, 3, nullptr}},             // evaluated lazily in evaluate()
+      {"FORMAT", {1, 2, nullptr}},          // takes a [list] of values
+      {"STRINGREPLACE", {3, 4, nullptr}},  // takes a [list] of flags
+      {"ARRAY", {0, 1000, nullptr}},        // [a, b]: only as an argument of those two
+      {"DATE", {0, 0, [](auto&) { return RValue(hr::Date::today()); }}},
+      {"NOW", {0, 0, [](auto&) { return RValue(hr::DateTime::now()); }}},
+      {"TIME",
+       {0, 0,
+        [](auto&) {
+          return RValue(formatDateTime("hh:nn:ss", hr::DateTime::now()));
+        }}},
+      {"YEAROF", {1, 1, [](auto& a) { return RValue(Decimal::fromInt(a[0].asDate().year())); }}},
+      {"MONTHOF", {1, 1, [](auto& a) { return RValue(Decimal::fromInt(a[0].asDate().month())); }}},
+      {"DAYOF", {1, 1, [](auto& a) { return RValue(Decimal::fromInt(a[0].asDate().day())); }}},
+      {"DAYOFWEEK",
+       {1, 1, [](auto& a) { return RValue(Decimal::fromInt(a[0].asDate().dayOfWeek())); }}},
+      {"INCMONTH",
+       {1, 2,
+        [](auto& a) {
+          return RValue(incMonth(a[0].asDate(), a.size() > 1 ? wholePart(a[1]) : 1));
+        }}},
+      {"STRTODATE", {1, 1, [](auto& a) { return strToDate(a[0].toText()); }}},
+      {"POS",
+       {2, 2,
+        [](auto& a) {
+          return RValue(Decimal::fromInt(static_cast<int64_t>(hr::At(a[0].toText(), a[1].toText()))));
+        }}},
+      {"NAMECASE", {1, 1, [](auto& a) { return RValue(nameCase(a[0].toText())); }}},
+      {"STRTOINT", {1, 1, [](auto& a) { return RValue(truncated(a[0].asNumber())); }}},
+      {"TRUNC", {1, 1, [](auto& a) { return RValue(truncated(a[0].asNumber())); }}},
+      {"FRAC",
+       {1, 1, [](auto& a) { return RValue(a[0].asNumber() - truncated(a[0].asNumber())); }}},
+      {"MIN", {2, 2, [](auto& a) { return compare(a[0], a[1]) <= 0 ? a[0] : a[1]; }}},
+      {"MAX", {2, 2, [](auto& a) { return compare(a[0], a[1]) >= 0 ? a[0] : a[1]; }}},
       {"FORMATFLOAT",
        {2, 2, [](auto& a) { return RValue(formatFloat(a[0].toText(), a[1].asNumber())); }}},
       {"FORMATDATETIME",
@@ -101,6 +234,7 @@ class Parser {
 
  private:
   [[noreturn]] void fail(const std::string& what) { throw ParseError(what, pos_); }
+  [[noreturn]] void tooBig(const std::string& what) { throw LimitError(what, pos_); }
 
   void skipBlanks() {
     while (pos_ < s_.size() && isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
@@ -139,7 +273,7 @@ class Parser {
   void grow(Expr& e) {
     for (auto& a : e.args) e.height = std::max(e.height, a->height + 1);
     if (e.height > kMaxHeight)
-      fail("expresión demasiado larga: más de " + std::to_string(kMaxHeight) +
+      tooBig("expresión demasiado larga: más de " + std::to_string(kMaxHeight) +
            " operaciones encadenadas");
   }
 
@@ -148,7 +282,7 @@ class Parser {
    public:
     explicit Nest(Parser& p) : p_(p) {
       if (++p_.nesting_ > kMaxNesting)
-        p_.fail("expresión anidada a más de " + std::to_string(kMaxNesting) + " niveles");
+        p_.tooBig("expresión anidada a más de " + std::to_string(kMaxNesting) + " niveles");
     }
     ~Nest() { --p_.nesting_; }
 
@@ -274,6 +408,7 @@ class Parser {
       return e;
     }
     if (c == '\'' || c == '"') return literal(RValue(quoted(c)));
+    if (c == '[') return list();
     if (isdigit(static_cast<unsigned char>(c))) {
       size_t start = pos_;
       while (pos_ < s_.size() && (isdigit(static_cast<unsigned char>(s_[pos_])) || s_[pos_] == '.'))
@@ -291,7 +426,9 @@ class Parser {
       if (dq != std::string::npos && inner.size() > dq + 2 && inner.back() == '"')
         return fieldRef(inner.substr(0, dq), inner.substr(dq + 2, inner.size() - dq - 3));
       if (hr::AllTrim(inner).empty()) fail("referencia vacía");
-      return nameRef(hr::AllTrim(inner));
+      auto e = nameRef(hr::AllTrim(inner));
+      e->bracketed = true;
+      return e;
     }
     if (isIdentStart(c)) {
       if (auto field = spacedField()) return field;
@@ -310,6 +447,25 @@ class Parser {
       return nameRef(ident);
     }
     fail(std::string("carácter inesperado '") + c + "'");
+  }
+
+  // [a, b, ...]: the values of Format, the flags of StringReplace. A bare
+  // name in it (rfReplaceAll) is its own text.
+  ExprPtr list() {
+    ++pos_;
+    auto e = std::make_unique<Expr>();
+    e->kind = Expr::Kind::Call;
+    e->name = "ARRAY";
+    if (!eat("]")) {
+      do {
+        auto x = parseOr();
+        if (x->kind == Expr::Kind::Name) x = literal(RValue(x->name));
+        e->args.push_back(std::move(x));
+      } while (eat(","));
+      if (!eat("]")) fail("falta ']'");
+    }
+    grow(*e);
+    return e;
   }
 
   // A field of a data set whose name holds blanks, as users name them:
@@ -346,7 +502,11 @@ class Parser {
       if (!eat(")")) fail("falta ')' en " + upper);
     }
     grow(*e);
-    if (isAggregate(upper)) {
+    // Min(a, b) and Max(a, b) compare two values; with a band name second
+    // (or alone, or with flags) they are the aggregates.
+    bool twoValues = (upper == "MIN" || upper == "MAX") && e->args.size() == 2 &&
+                     (e->args[1]->kind != Expr::Kind::Name || e->args[1]->bracketed);
+    if (isAggregate(upper) && !twoValues) {
       // SUM(expr, Band[, flags]); COUNT(Band[, flags]) counts rows.
       e->kind = Expr::Kind::Aggregate;
       size_t bandArg = upper == "COUNT" ? 0 : 1;
@@ -461,6 +621,8 @@ TextTemplate parseText(std::string_view text, std::vector<std::string>& errors,
       if (!literal.empty()) t.pieces.push_back({std::move(literal), nullptr, {}});
       literal.clear();
       t.pieces.push_back({{}, std::move(e), source});
+    } catch (const LimitError&) {
+      throw;
     } catch (const ParseError& err) {
       // A long expression is shown by its beginning.
       std::string shown = hr::CharCount(source) > 60 ? hr::SubStr(source, 1, 57) + "..." : source;
@@ -515,6 +677,32 @@ RValue evaluate(const Expr& e, EvalContext& ctx) {
     case Expr::Kind::Call: {
       if (e.name == "IIF")
         return evaluate(*e.args[evaluate(*e.args[0], ctx).asBool() ? 1 : 2], ctx);
+      // A [list] argument is a list of values, one per element.
+      auto listOf = [&](const Expr& arg) {
+        std::vector<RValue> out;
+        if (arg.kind == Expr::Kind::Call && arg.name == "ARRAY")
+          for (auto& x : arg.args) out.push_back(evaluate(*x, ctx));
+        else
+          out.push_back(evaluate(arg, ctx));
+        return out;
+      };
+      if (e.name == "FORMAT") {
+        std::string fmt = evaluate(*e.args[0], ctx).toText();
+        return RValue(formatList(fmt, e.args.size() > 1 ? listOf(*e.args[1]) : std::vector<RValue>{}));
+      }
+      if (e.name == "STRINGREPLACE") {
+        bool all = false, ignoreCase = false;
+        if (e.args.size() > 3)
+          for (auto& f : listOf(*e.args[3])) {
+            std::string u = hr::Upper(f.toText());
+            all = all || u == "RFREPLACEALL";
+            ignoreCase = ignoreCase || u == "RFIGNORECASE";
+          }
+        return RValue(stringReplace(evaluate(*e.args[0], ctx).toText(),
+                                    evaluate(*e.args[1], ctx).toText(),
+                                    evaluate(*e.args[2], ctx).toText(), all, ignoreCase));
+      }
+      if (e.name == "ARRAY") return e.args.empty() ? RValue() : evaluate(*e.args[0], ctx);
       std::vector<RValue> args;
       args.reserve(e.args.size());
       for (auto& a : e.args) args.push_back(evaluate(*a, ctx));

@@ -1,8 +1,11 @@
 // Expressions of report templates, parsed once when the template loads:
-// data fields (Datos."campo.001" bare or in angle brackets), report
-// variables and system values by name (Page#, TotalPages#, Date),
-// arithmetic, comparison, text concatenation with '+', IIF, FormatFloat and
-// a few other functions, and the aggregates SUM, COUNT, AVG, MIN, MAX.
+// data fields (Datos."campo.001" bare or in angle brackets, data set names
+// with blanks and accents), report variables and system values by name
+// (Page#, TotalPages#, Date, Time, Now), arithmetic, comparison, text
+// concatenation with '+', IIF, the date, text and number functions of the
+// designer's library (Format with a [list] of values, StringReplace with
+// [rfReplaceAll, rfIgnoreCase]...), and the aggregates SUM, COUNT, AVG,
+// MIN, MAX.
 #pragma once
 
 #include <memory>
@@ -25,7 +28,14 @@ class ParseError : public std::runtime_error {
   size_t position_;
 };
 
-enum class SystemValue { None, Page, TotalPages, Date, Time, Line };
+// An expression past the nesting or length limits: not a slip of the pen
+// but a template that cannot be printed, so it stops the load.
+class LimitError : public ParseError {
+ public:
+  using ParseError::ParseError;
+};
+
+enum class SystemValue { None, Page, TotalPages, Date, Time, Line, Now };
 
 struct Expr {
   enum class Kind { Literal, Field, Name, Unary, Binary, Call, Aggregate };
@@ -56,7 +66,8 @@ struct Expr {
   std::string name;            // Name; Call and Aggregate: upper-cased function
   std::string band;            // Aggregate: the data band named, if any
   std::vector<std::unique_ptr<Expr>> args;
-  int height = 1;  // levels of the tree from this node down
+  int height = 1;          // levels of the tree from this node down
+  bool bracketed = false;  // Name: written <like this>
 
   // Filled when the report is bound to its data and variables.
   int dataSetIndex = -1, fieldIndex = -1;  // Field
@@ -93,7 +104,8 @@ struct TextTemplate {
 };
 
 // Splits text at its [..] expressions. An expression that does not parse is
-// kept as literal text and its error is added to errors.
+// kept as literal text and its error is added to errors; one past the
+// limits throws LimitError.
 // open and close are the memo's expression delimiters ("[" "]" unless the
 // template says otherwise).
 TextTemplate parseText(std::string_view text, std::vector<std::string>& errors,

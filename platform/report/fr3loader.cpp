@@ -413,6 +413,8 @@ class Loader {
     if (kind == BandKind::GroupHeader) {
       try {
         b.condition = parseExpression(a.text("Condition"));
+      } catch (const LimitError& e) {
+        fail("condición del grupo " + b.name + ": " + e.what());
       } catch (const ParseError& e) {
         warn("condición del grupo " + b.name + " ilegible: " + e.what());
       }
@@ -422,6 +424,7 @@ class Loader {
     b.keepTogether = a.flag("KeepTogether", false);
     b.reprintOnNewPage = a.flag("ReprintOnNewPage", false);
     b.allowSplit = a.flag("AllowSplit", false);
+    b.printIfDetailEmpty = a.flag("PrintIfDetailEmpty", false);
     bool visible = a.flag("Visible", true);
     while (xml_.readNextStartElement()) {
       if (xml_.name() == u"TfrxSubreport") {
@@ -552,7 +555,11 @@ class Loader {
       std::string open = comma == std::string::npos ? "[" : delims.substr(0, comma);
       std::string close = comma == std::string::npos ? "]" : delims.substr(comma + 1);
       if (open.empty() || close.empty()) open = "[", close = "]";
-      m.text = parseText(text, errors, open, close);
+      try {
+        m.text = parseText(text, errors, open, close);
+      } catch (const LimitError& e) {
+        throw AttrError{"el memo " + m.name + ": " + e.what()};
+      }
       for (auto& e : errors) warn("memo " + m.name + ": expresión " + e);
     } else {
       m.text.pieces.push_back({text, nullptr, {}});
@@ -597,6 +604,8 @@ class Loader {
           else if (!types.empty())
             series.type = types.back();
           c.series.push_back(std::move(series));
+        } catch (const LimitError& e) {
+          fail("serie de la gráfica " + c.name + ": " + e.what());
         } catch (const ParseError& e) {
           warn("serie de la gráfica " + c.name + " ilegible: " + e.what());
         }

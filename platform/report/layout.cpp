@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "platform/core/text.h"
 #include "platform/report/paint.h"
@@ -211,6 +212,8 @@ class Layout : public EvalContext {
       }
       case SystemValue::Line:
         return RValue(Decimal::fromInt(line_));
+      case SystemValue::Now:
+        return RValue(hr::DateTime::now());
       case SystemValue::None:
         break;
     }
@@ -374,6 +377,8 @@ class Layout : public EvalContext {
       e.system = SystemValue::Date;
     else if (u == "TIME")
       e.system = SystemValue::Time;
+    else if (u == "NOW")
+      e.system = SystemValue::Now;
     else
       warnOnce("variable desconocida " + e.name + ": se imprime vacía");
   }
@@ -500,6 +505,9 @@ class Layout : public EvalContext {
 
   // Page title, header and footer bands: full width, where y_ is.
   void placeFixed(const Band& b) {
+    for (auto& s : b.subreports)
+      warnOnce("subreporte " + s.name + " en la banda " + b.name +
+               ": en el título y los encabezados o pies de página no se imprime");
     commit(b, build(b), pixels(curPageC_->leftMargin));
     placeChildren(b, 0);
   }
@@ -873,6 +881,13 @@ class Layout : public EvalContext {
       return r;
     }
     Row saved = current_[r.ds];
+    if (KeyIndex* index = keyIndexOf(b, r.ds)) {
+      auto it = index->rows.find(keyText(evaluate(*index->other, *this)));
+      if (it != index->rows.end())
+        for (size_t i : it->second) r.rows.push_back(&rowsOf(r.ds)[i]);
+      r.count = r.rows.size();
+      return r;
+    }
     for (const Row& row : rowsOf(r.ds)) {
       if (b.filter) {
         current_[r.ds] = row;
@@ -883,6 +898,60 @@ class Layout : public EvalContext {
     current_[r.ds] = std::move(saved);
     r.count = r.rows.size();
     return r;
+  }
+
+  // Filter="<Detalle."emp.001"> = <Maestro."id.001">": a detail's rows are
+  // looked up by their key instead of testing every row for every master
+  // row. Equal keys are equal values for '=' (numbers by value, dates by
+  // day, the rest by their text).
+  struct KeyIndex {
+    const Expr* own = nullptr;    // reads only the band's own row
+    const Expr* other = nullptr;  // reads no field of it
+    std::unordered_map<std::string, std::vector<size_t>> rows;
+  };
+
+  static std::string keyText(const RValue& v) {
+    return v.isDate() ? RValue(v.asDate()).toText() : v.toText();
+  }
+
+  // What an expression reads: fields of data set ds, fields of others, or
+  // anything that can change from row to row otherwise.
+  struct Reads {
+    bool own = false, others = false, more = false;
+  };
+  static void reads(const Expr& e, int ds, Reads& r) {
+    if (e.kind == Expr::Kind::Field) (e.dataSetIndex == ds ? r.own : r.others) = true;
+    if (e.kind == Expr::Kind::Aggregate || (e.kind == Expr::Kind::Name && e.system != SystemValue::Date))
+      r.more = true;
+    for (auto& a : e.args) reads(*a, ds, r);
+  }
+
+  KeyIndex* keyIndexOf(const Band& b, int ds) {
+    if (!b.filter) return nullptr;
+    auto found = keyIndex_.find(&b);
+    if (found != keyIndex_.end()) return found->second ? &*found->second : nullptr;
+    std::optional<KeyIndex>& slot = keyIndex_[&b];
+    const Expr& f = *b.filter;
+    if (f.kind != Expr::Kind::Binary || f.op != Expr::Op::Eq) return nullptr;
+    for (int side = 0; side < 2; ++side) {
+      Reads mine, theirs;
+      reads(*f.args[side], ds, mine);
+      reads(*f.args[1 - side], ds, theirs);
+      if (!mine.own || mine.others || mine.more || theirs.own || theirs.more) continue;
+      KeyIndex index;
+      index.own = f.args[side].get();
+      index.other = f.args[1 - side].get();
+      auto& all = rowsOf(ds);
+      Row saved = current_[ds];
+      for (size_t i = 0; i < all.size(); ++i) {
+        current_[ds] = all[i];
+        index.rows[keyText(evaluate(*index.own, *this))].push_back(i);
+      }
+      current_[ds] = std::move(saved);
+      slot = std::move(index);
+      return &*slot;
+    }
+    return nullptr;
   }
 
   void setRow(const Rows& r, size_t i) {
@@ -975,7 +1044,22 @@ class Layout : public EvalContext {
     }
   }
 
+  // As in the designer, a master row whose detail bands all come out empty
+  // is left out unless the band says PrintIfDetailEmpty.
+  bool detailsEmpty(const DataNode& n) {
+    if (n.band->printIfDetailEmpty) return false;
+    bool any = false;  // detail bands without bound data do not count
+    for (auto& child : n.children) {
+      if (dataSetIndex(child->band->dataSetName) < 0) continue;
+      any = true;
+      if (rowsFor(*child->band).count > 0) return false;
+    }
+    return any;
+  }
+
   void printRow(const DataNode& n, const PageTree& tree, const Rows& rows, size_t i) {
+    setRow(rows, i);
+    if (detailsEmpty(n)) return;
     setRow(rows, i);
     place(*n.band, true);
     for (auto& child : n.children) runNode(*child, tree);
@@ -1043,6 +1127,7 @@ class Layout : public EvalContext {
   std::map<std::string, bool> warned_;
   std::set<const Band*> aggregateBands_;  // bands that print an aggregate
   std::map<const ReportPage*, PageTree> trees_;
+  std::map<const Band*, std::optional<KeyIndex>> keyIndex_;
   std::set<std::string> subreportPages_;  // upper-cased names of pages printed inline
   std::vector<const Band*> reprint_;
   PreparedReport out_;
@@ -1065,6 +1150,8 @@ Variable makeVariable(const std::string& name, const std::string& valueText) {
   try {
     v.expr = parseExpression(t.empty() ? "''" : t);
     return v;
+  } catch (const LimitError& e) {
+    throw LayoutError("La variable " + name + ": " + e.what());
   } catch (const ParseError&) {
   }
   // A text in quotes that does not parse (a quote inside it that nobody

@@ -105,9 +105,9 @@ class EngineManager : public ReportManager {
       error_ = loadError_.empty() ? "No se ha cargado ninguna plantilla" : loadError_;
       return false;
     }
-    std::vector<Variable> vars;
-    for (auto& v : vars_) vars.push_back(makeVariable(v.name, v.value));
     try {
+      std::vector<Variable> vars;
+      for (auto& v : vars_) vars.push_back(makeVariable(v.name, v.value));
       prepared_ = std::make_unique<PreparedReport>(layoutReport(tpl_, data_, vars));
     } catch (const LayoutError& e) {
       error_ = e.what();

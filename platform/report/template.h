@@ -132,6 +132,7 @@ struct Band {
   bool keepTogether = false;      // group header, data band: not split over pages
   bool reprintOnNewPage = false;  // header, group header: repeated on each page
   bool allowSplit = false;        // a stretched band may split at the page end
+  bool printIfDetailEmpty = false;  // a master row whose detail bands have no rows prints
   std::vector<SubreportRef> subreports;
   bool stretched = false;        // grows to hold its stretching memos
   bool printOnFirstPage = true;  // page header and footer

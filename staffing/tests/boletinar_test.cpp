@@ -162,3 +162,50 @@ TEST_F(BoletinarTest, DecliningClosesTooAndWithoutB1TheButtonIsOff) {
 
 }  // namespace
 }  // namespace staffing
+
+namespace staffing {
+namespace {
+
+// The notice sender against the stored row: authentication is set only
+// when the row asks for it, SSL and TLS together end in STARTTLS, and the
+// password reaches the server as typed.
+TEST_F(BoletinarTest, TheSenderFollowsTheStoredRow) {
+  std::string scrambled = hr::common::EncriptaPWD(test::kPasswordSmtp).text;
+  std::string quoted;
+  for (char c : scrambled) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  struct Case {
+    const char* autenticacion;
+    const char* tipo;
+    const char* ssl;
+    const char* tsl;
+    const char* mechanism;
+  } cases[] = {
+      {"Si", "AUTH PLAIN", "No", "Si", "PLAIN"},
+      {"Si", "AUTH LOGIN", "Si", "Si", "LOGIN"},
+      // Not required: the component chooses by itself.
+      {"No", "AUTH PLAIN", "No", "Si", "CRAM-MD5"},
+      {"Si", "AUTH CRAM-MD5", "No", "Si", "CRAM-MD5"},
+  };
+  abre("Administrador");
+  for (const auto& c : cases) {
+    folder.exec("exec updateConfiguraMail '127.0.0.1','" + std::string(test::kCuentaSmtp) + "','" +
+                std::to_string(test::servidorSmtp().port()) + "','No','" + test::kCuentaSmtp + "','" +
+                quoted + "','" + c.autenticacion + "','" + c.tipo + "','','','" + c.ssl + "','" + c.tsl +
+                "',''");
+    AvisosMail avisos;
+    avisos.CargaConfiguracionMail();
+    EXPECT_EQ(avisos.mail_pwd, scrambled);
+    avisos.enviaAviso("Asunto", "linea 1\rlinea 2", "ana@example.test");
+    auto s = test::servidorSmtp().next();
+    EXPECT_EQ(s.mechanism, c.mechanism) << c.tipo << " " << c.autenticacion;
+    EXPECT_EQ(s.password, test::kPasswordSmtp);
+    EXPECT_EQ(s.tlsMode, "starttls");
+    EXPECT_EQ(s.rcpt, std::vector<std::string>{"ana@example.test"});
+    ASSERT_EQ(s.parts.size(), 1u);
+    EXPECT_EQ(s.parts[0].payload, "linea 1\r\nlinea 2\r\n");
+  }
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+}  // namespace
+}  // namespace staffing

@@ -149,6 +149,21 @@ TEST_F(CajaTest, AChangedSeatKeepsItsNumber) {
   EXPECT_EQ(s.takeBoxes(), std::vector<std::string>{"Datos guardados"});
 }
 
+TEST_F(CajaTest, AFailedSaveKeepsTheDialogOpen) {
+  s.folder.exec("drop procedure plantillasInsertaCaja");
+  long long antes = seats();
+  bool abierta = caja("0", [&](TCaja& w) {
+    TestDriver::Type(TestDriver::Get(w, "txtIdEmpleado"), "1003");
+    TestDriver::Type(TestDriver::Get(w, "txtSueldo"), "100");
+    TestDriver::Click(TestDriver::Get(w, "btn_guardar"));
+    EXPECT_EQ(TestDriver::Get(w, "txtIdCaja").Text(), "0");
+  });
+  EXPECT_TRUE(abierta);
+  ASSERT_EQ(s.driver.Boxes().size(), 1u);
+  EXPECT_EQ(s.driver.Boxes()[0].caption, "EJECUCION INCOMPLETA");
+  EXPECT_EQ(seats(), antes);
+}
+
 TEST_F(CajaTest, LeavingTheEmployeePickerEmptiesTheNumber) {
   std::string numero = "x";
   caja("0", [&](TCaja& w) {

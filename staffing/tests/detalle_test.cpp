@@ -425,3 +425,36 @@ TEST_F(DetalleTest, AllCentresInAndOut) {
 
 }  // namespace
 }  // namespace staffing
+
+namespace staffing {
+namespace {
+
+TEST_F(DetalleTest, AFailedWriteBackKeepsTheCentresAndSaysNothingSaved) {
+  centro("PRO1");
+  // A centre table with one more required column: the old rows are read
+  // and deleted, no insert of three values can succeed.
+  s.folder.exec("create table pc_viejo (empresa int, centro varchar(15), plantilla_id int)");
+  s.folder.exec(
+      "insert into pc_viejo select empresa, centro, plantilla_id from plantillas_centros");
+  s.folder.exec("drop table plantillas_centros");
+  s.folder.exec(
+      "create table plantillas_centros (empresa int not null, centro varchar(15) not "
+      "null, plantilla_id int not null, extra int not null)");
+  s.folder.exec(
+      "insert into plantillas_centros select empresa, centro, plantilla_id, 0 from pc_viejo");
+  s.driver.OnModal<TBuscc>([&](TBuscc& b) {
+    auto& browse = TestDriver::Get<TArrayBrowse>(b, "arrayPlantillas");
+    TestDriver::DblClickRow(browse, rowWith(browse, 1, "ALM"));
+  });
+  editor([&](TDetallePlantilla& w) { click(w, "btnAgregarCentro"); });
+  ASSERT_EQ(s.driver.Boxes().size(), 1u);
+  EXPECT_EQ(s.driver.Boxes()[0].caption, "EJECUCION INCOMPLETA");
+  EXPECT_EQ(count("select count(*) from plantillas_centros where plantilla_id = " + n), 1);
+  EXPECT_EQ(
+      count("select count(*) from plantillas_centros where centro = 'PRO1' and plantilla_id = " +
+            n),
+      1);
+}
+
+}  // namespace
+}  // namespace staffing

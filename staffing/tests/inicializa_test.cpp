@@ -16,6 +16,7 @@ using hr::kit::TestDriver;
 class InicializaTest : public ::testing::Test {
  protected:
   test::Sesion s{5};
+  int progreso = -1;  // where the bar stood when the press was over
 
   void SetUp() override {
     for (const char* sql : {
@@ -44,6 +45,7 @@ class InicializaTest : public ::testing::Test {
       EXPECT_EQ(w.Text(), "Inicializa");
       TestDriver::Click(TestDriver::Get(w, "btnInicio"));
       abierta = w.IsOpen();
+      progreso = TestDriver::Get<hr::kit::TProgressBar>(w, "pbInicializa").Position();
       if (abierta) TestDriver::Click(TestDriver::Get(w, "btnSalir"));
     });
     s.driver.OnModal<TCatalogos>([](TCatalogos& menu) {
@@ -64,6 +66,7 @@ class InicializaTest : public ::testing::Test {
 TEST_F(InicializaTest, ThePayrollBecomesTheActualTemplate) {
   ASSERT_TRUE(genera());
   EXPECT_EQ(s.takeBoxes(), std::vector<std::string>{"Plantilla Inicial Creada"});
+  EXPECT_EQ(progreso, 100);
   auto h = s.folder.query(
       "select plantilla_id, idtipo, staffing, activa, fechainicio from plantillas "
       "where empresa = 5 and nombre = 'ACTUAL'");
@@ -122,6 +125,7 @@ TEST_F(InicializaTest, ThePayrollBecomesTheActualTemplate) {
 TEST_F(InicializaTest, AFailedStepLeavesNothingAndARetryRuns) {
   s.folder.exec("drop table plantilla_propuestos");
   EXPECT_FALSE(genera());
+  EXPECT_EQ(progreso, 0);
   auto boxes = s.driver.Boxes();
   ASSERT_FALSE(boxes.empty());
   for (const auto& b : boxes) EXPECT_NE(b.text, "Plantilla Inicial Creada");

@@ -130,6 +130,7 @@ TEST_F(ReportesTest, EveryReportPrintsTheCompanyAndItsRows) {
       {"btnImprimirR", false, {"CENTROS DE COSTOS POR PLANTILLA", "ADMINISTRACION", "SEGUNDA"}, {}},
       {"oBtnBmp2", false, {"GENERAL DE PLANTILLAS", "PLANTILLA ANUAL", "SEGUNDA", "VACIA"}, {}},
       {"oBtnBmp1", false, {"PUESTOS DE LA PLANTILLA", "TECNICO DE MANTENIMIENTO", "1,450.00"}, {}},
+      {"oBtnBmp3", false, {"EMPLEADOS POR PLANTILLA", "Centro de costos: ALM - ALMACEN", "Activo"}, {}},
   };
   driver.OnModal<TReportes>([&](TReportes& m) {
     for (const auto& c : cases) {

@@ -11,6 +11,8 @@
 #include "platform/kit/appdata.h"
 #include "platform/kit/application.h"
 #include "platform/kit/testdriver.h"
+#include "platform/core/text.h"
+#include "staffing/config.h"
 #include "staffing/plantillas.h"
 #include "staffing/tests/demofolder.h"
 #include "staffing/tests/windows.h"
@@ -32,6 +34,7 @@ class SesionTest : public ::testing::Test {
     declareSession(usuario);
     registerVacancyWindows();
     hr::kit::AppData()["Empresa"] = empresa;
+    writeConfig("VARIABLES", "Empresa", hr::AllTrim(empresa));
     hr::kit::AppData()["NombreEmpresa"] = std::string("MANUFACTURAS EJEMPLO DEL BAJIO, S.A. DE C.V.");
     auto* window = new TInicio;
     window->New(&hr::kit::App());

@@ -124,6 +124,10 @@ TEST(StartUp, FirstStartConfiguresSignsInChoosesACompanyAndOpensTheMainWindow) {
   }
   EXPECT_TRUE(hr::kit::AppData().Get("oAdo").isObject());
   EXPECT_TRUE(hr::kit::AppData().Get("oOperacion").isObject());
+  // Each window of the chain showed every text whole.
+  EXPECT_EQ(driver.WindowsSeen(),
+            (std::vector<std::string>{"TAConfig", "TLogin", "TEmpresa", "TInicio"}));
+  EXPECT_EQ(driver.TextOverflowsSeen(), std::vector<std::string>{});
 }
 
 TEST(StartUp, UserOnTheCommandLineSkipsThePasswordOnlyWhenHeExists) {

@@ -9,6 +9,7 @@
 #include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
+#include "platform/os/paths.h"
 
 using namespace hr::kit;
 
@@ -350,6 +351,45 @@ TEST(Forms, AFlatPictureButtonUnderThePointerKeepsThePictureBehindIt) {
   menu->Close();
 }
 
+namespace hr::kit {
+namespace {
+
+// With Enter as Tab, Enter in an edit moves on to the next control that
+// takes the focus (a disabled one is passed over) and presses no button;
+// on a button it presses it.
+TEST(Forms, EnterAsTabMovesToTheNextControl) {
+  TestDriver drv;
+  App().lEnterAsTab = true;
+  TForm form;
+  form.SetClientSize(300, 200);
+  auto* a = new TEdit(&form, "a");
+  auto* off = new TEdit(&form, "off");
+  off->SetEnabled(false);
+  auto* b = new TMaskEdit(&form, "b");
+  b->SetPicture("999");
+  auto* ok = new TButton(&form, "ok");
+  ok->SetDefault(true);
+  int pressed = 0;
+  ok->OnClick = [&] { ++pressed; };
+  std::vector<std::string> moves;
+  for (TControl* c : std::vector<TControl*>{a, off, b}) {
+    c->OnEnter = [&moves, c] { moves.push_back("enter " + c->Name()); };
+    c->OnExit = [&moves, c] { moves.push_back("exit " + c->Name()); };
+  }
+  form.Show();
+  TestDriver::PressEnter(*a);
+  EXPECT_EQ(moves, (std::vector<std::string>{"enter a", "exit a", "enter b"}));
+  EXPECT_EQ(pressed, 0);
+  TestDriver::PressEnter(*b);
+  EXPECT_EQ(moves.back(), "exit b");
+  EXPECT_EQ(pressed, 0);
+  App().lEnterAsTab = false;
+  TestDriver::PressEnter(*a);
+  EXPECT_EQ(pressed, 1);
+}
+
+}  // namespace
+}  // namespace hr::kit
 namespace {
 
 class TApretado : public TForm {
@@ -388,5 +428,10 @@ TEST(Forms, TextsWiderOrTallerThanTheirControlsAreFound) {
   for (const std::string& line : TestDriver::OverflowingTexts(*f))
     names.push_back(line.substr(0, line.find(':')));
   EXPECT_EQ(names, (std::vector<std::string>{"lblCorta", "lblDosLineas", "btnLargo", "chkOculta"}));
+  // The driver checked the window when it showed, and left its picture.
+  EXPECT_EQ(drv.WindowsSeen(), std::vector<std::string>{"TApretado"});
+  ASSERT_EQ(drv.TextOverflowsSeen().size(), 4u);
+  EXPECT_EQ(drv.TextOverflowsSeen()[0].rfind("TApretado: lblCorta: Tipo de movimiento:", 0), 0u);
+  EXPECT_TRUE(std::filesystem::exists(hr::os::programFolder() + "/windows/TApretado.png"));
   f->Close();
 }

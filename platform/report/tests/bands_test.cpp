@@ -160,6 +160,24 @@ TEST(Bands, DetailRowsForEachMasterRowWithAHeaderBetween) {
   EXPECT_EQ(countOf(p.text, "OTRA"), 0u);   // a data set no band walks shows its first row
 }
 
+TEST(Bands, AMasterRowWithoutDetailRowsPrintsOnlyWhenTheBandSaysSo) {
+  for (bool shown : {false, true}) {
+    std::string xml = report(page(
+        band("TfrxMasterData", "Maestro", 0, 20,
+             std::string("DataSetName=\"Empleados\" PrintIfDetailEmpty=\"") + (shown ? "True" : "False") + "\"",
+             memo("EMP [Empleados.\"nombre.002\"]")) +
+        band("TfrxDetailData", "Detalle", 30, 20,
+             "DataSetName=\"Conceptos\" Filter=\"" +
+                 escape(field("Conceptos", "emp.001") + " = " + field("Empleados", "id.001")) + "\"",
+             memo("[Conceptos.\"concepto.002\"]"))));
+    std::vector<Data> sets = receipts();
+    sets[0].rows.rows.push_back({V(3), V("EVA")});  // no concept lines
+    Printed p = print(xml, sets);
+    EXPECT_TRUE(inOrder(p.text, {"EMP ANA", "BONO", "EMP LUIS", "SUELDO"}));
+    EXPECT_EQ(countOf(p.text, "EMP EVA"), shown ? 1u : 0u) << p.text;
+  }
+}
+
 TEST(Bands, SubDetailRunsForEachDetailRow) {
   std::string xml = report(page(
       band("TfrxMasterData", "Depto", 0, 20, "DataSetName=\"Deptos\"",
@@ -250,6 +268,20 @@ TEST(Bands, SubreportPrintsItsPageInline) {
       EXPECT_NEAR(it.rect.x, 10 * kPixelsPerMm + 40, 0.01);
     }
   }
+}
+
+TEST(Bands, ASubreportInTheTitleIsToldNotDropped) {
+  std::string xml = report(
+      page(band("TfrxReportTitle", "T", 0, 40, "",
+                memo("TITULO") + "<TfrxSubreport Name=\"SubTitulo\" Top=\"20\" Page=\"Page2\"/>")) +
+      "<TfrxReportPage Name=\"Page2\">" + band("TfrxMasterData", "SD", 0, 20, "RowCount=\"1\"", memo("DENTRO")) +
+      "</TfrxReportPage>");
+  std::vector<Data> none;
+  Printed p = print(xml, none);
+  EXPECT_NE(p.text.find("TITULO"), std::string::npos);
+  ASSERT_EQ(p.prepared.warnings.size(), 1u);
+  EXPECT_NE(p.prepared.warnings[0].find("subreporte SubTitulo en la banda T"), std::string::npos)
+      << p.prepared.warnings[0];
 }
 
 TEST(Bands, SubreportThatIncludesItselfStops) {
@@ -378,11 +410,12 @@ TEST(Bands, HeaderTotalsAreTheirOwnGroupsNotThePreviousOne) {
       band("TfrxGroupHeader", "G", 30, 20, "Condition=\"Datos.&#34;g.001&#34;\"",
            memo("CABECERA [Datos.\"g.001\"] SUMA [SUM(<Datos.\"v.002\">, D)]")) +
       band("TfrxMasterData", "D", 60, 20, "DataSetName=\"Datos\"", memo("FILA [Datos.\"v.002\"]")) +
-      band("TfrxGroupFooter", "GF", 90, 20, "", memo("PIE [SUM(<Datos.\"v.002\">, D)]"))));
+      band("TfrxGroupFooter", "GF", 90, 20, "", memo("PIE [SUM(<Datos.\"v.002\">, D)]")) +
+      band("TfrxPageHeader", "PH", 120, 20, "", memo("HOJA [Page#] SUMA [SUM(<Datos.\"v.002\">, D)]"))));
   std::vector<Data> sets{data("Datos", {"g.001", "v.002"},
                               {{V("A"), V(1)}, {V("A"), V(2)}, {V("B"), V(5)}, {V("C"), V(10)}})};
   Printed p = print(xml, sets);
-  EXPECT_TRUE(inOrder(p.text, {"TOTAL GENERAL 18 EN 4", "CABECERA A SUMA 3", "FILA 1", "FILA 2",
+  EXPECT_TRUE(inOrder(p.text, {"TOTAL GENERAL 18 EN 4", "HOJA 1 SUMA 18", "CABECERA A SUMA 3", "FILA 1", "FILA 2",
                                "PIE 3", "CABECERA B SUMA 5", "FILA 5", "PIE 5",
                                "CABECERA C SUMA 10", "PIE 10"}));
 }
@@ -445,6 +478,61 @@ TEST(Bands, MasterDetailWithGroupsKeepsItsLayout) {
   EXPECT_TRUE(inOrder(actual, {"DEPTO VENTAS NETO 350", "EMP ANA", "CONCEPTO", "SUELDO 100",
                                "BONO 50", "NETO 150", "EMP LUIS", "SUELDO 200", "NETO 200",
                                "FIN DEPTO VENTAS", "DEPTO TALLER NETO 330", "EMP EVA"}));
+}
+
+}  // namespace
+}  // namespace hr::report
+
+namespace hr::report {
+namespace {
+
+TEST(Functions, EachFamilyPrintsWhatTheDesignerDocuments) {
+  const std::pair<const char*, const char*> cases[] = {
+      // dates: the row's date is Saturday 31/01/2026
+      {"[YearOf(<D.\"f.001\">)]-[MonthOf(<D.\"f.001\">)]-[DayOf(<D.\"f.001\">)]", "2026-1-31"},
+      {"[DateToStr(IncMonth(<D.\"f.001\">, 1))]", "28/02/2026"},
+      {"[DateToStr(IncMonth(<D.\"f.001\">, -13))]", "31/12/2024"},
+      {"[DayOfWeek(<D.\"f.001\">)]", "7"},
+      {"[DateToStr(StrToDate('15/09/2026') + 1)]", "16/09/2026"},
+      {"[IIF(YearOf(Date) >= 2026, 'hoy', 'antes')] [Length(Time)] [YearOf(Now) = YearOf(Date())]",
+       "hoy 8 True"},
+      // texts
+      {"[Pos('de', 'maría de la o')] [Pos('x', 'abc')]", "7 0"},
+      {"[Copy('Nómina', 2, 3)] [Length('Año')]", "ómi 3"},
+      {"<[Trim('  x  ')]> [UpperCase('josé')] [LowerCase('ÑU')]", "<x> JOSÉ ñu"},
+      {"[NameCase('maría DE la o')]", "María De La O"},
+      {"[StringReplace('a-b-c', '-', '+', [rfReplaceAll])] [StringReplace('a-b-c', '-', '+', [])] "
+       "[StringReplace('A-b', 'a', 'x', [rfIgnoreCase])]",
+       "a+b+c a+b-c x-b"},
+      // numbers, with the suite's Mexican conventions
+      {"[StrToInt('42') + 1] [StrToFloat('2.5') * 2] [IntToStr(7)] [FloatToStr(1.5)]", "43 5 7 1.5"},
+      {"[Format('%s debe %2.2m', ['ANA', <D.\"n.002\">])]", "ANA debe $1,234.57"},
+      {"[Format('%n y %d%%', [1234567.891, 15])]", "1,234,567.89 y 15%"},
+      {"[Round(2.5)] [Trunc(-2.7)] [Frac(2.75)] [Abs(-3)]", "3 -2 0.75 3"},
+      {"[Min(4, 9)] [Max(<D.\"n.002\">, 10)] [Min(<D.\"n.002\">, <D.\"m.003\">)]", "4 1234.567 -1234.567"},
+  };
+  std::string memos;
+  double top = 0;
+  for (size_t i = 0; i < std::size(cases); ++i, top += 20)
+    memos += memo("F" + std::to_string(i + 10) + " " + cases[i].first, top, "", 0, 700);
+  memos += memo("MONEDA [D.\"m.003\"]", top, "DisplayFormat.Kind=\"fkNumeric\" DisplayFormat.FormatStr=\"%2.2m\"");
+  memos += memo("Total <%1+1%> [sin expresión]", top += 20, "ExpressionDelimiters=\"&lt;%,%&gt;\"");
+  memos += memo("<b>negrita</b> y <font color=\"red\">rojo</font><br>otra línea", top += 20,
+                "AllowHTMLTags=\"True\"");
+  std::string xml = report(page(band("TfrxReportTitle", "T", 0, top + 60, "", memos)));
+  std::vector<Data> sets{data("D", {"f.001", "n.002", "m.003"},
+                              {{hr::Value(hr::Date::fromYmd(2026, 1, 31)), V(1234.567), V(-1234.567)}})};
+  Printed p = print(xml, sets);
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    expected.push_back("F" + std::to_string(i + 10) + " " + cases[i].second);
+  expected.push_back("MONEDA -$1,234.57");
+  expected.push_back("Total 2 [sin expresión]");
+  expected.push_back("negrita y rojo");
+  expected.push_back("otra línea");
+  EXPECT_TRUE(inOrder(p.text, expected));
+  EXPECT_EQ(countOf(p.text, "<b>"), 0u);
+  EXPECT_TRUE(p.prepared.warnings.empty()) << p.prepared.warnings[0];
 }
 
 }  // namespace

@@ -87,10 +87,15 @@ TEST(Hostile, EachTemplateEndsWithItsMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"2000 paréntesis", page(title("[" + repeat("(", 2000) + "1" + repeat(")", 2000) + "]")), 0,
-       "anidada a más de 200 niveles"},
-      {"suma de 50000 términos", page(title("[1" + repeat("+1", 50000) + "]")), 0,
-       "más de 1000 operaciones encadenadas"},
+      {"2000 paréntesis", page(title("[" + repeat("(", 2000) + "1" + repeat(")", 2000) + "]")), 1,
+       "el memo M: expresión anidada a más de 200 niveles"},
+      {"suma de 50000 términos", page(title("[1" + repeat("+1", 50000) + "]")), 1,
+       "el memo M: expresión demasiado larga: más de 1000 operaciones encadenadas"},
+      {"condición de grupo anidada",
+       page("<TfrxGroupHeader Name=\"G\" Height=\"20\" Condition=\"" + repeat("-", 5000) + "1\"/>"),
+       1, "condición del grupo G: expresión anidada"},
+      {"variable anidada", page(title("[A]"), variable("A", repeat("(", 3000) + "1" + repeat(")", 3000))),
+       1, "La variable A: expresión anidada"},
       {"RowCount de cien millones", page(rows("100000000", "60", true)), 1,
        "pasa de 20000 páginas"},
       {"cien millones de bandas vacías", page(rows("100000000", "0", false)), 1,
