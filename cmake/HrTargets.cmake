@@ -27,3 +27,23 @@ function(hr_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)
 endfunction()
+
+# hr_shared_artwork(target...): draws the pictures several programs share
+# ("printer1", "Application") at build time into res/ beside the programs of
+# this folder, where they add it as a resource folder.
+function(hr_shared_artwork)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(script ${PROJECT_SOURCE_DIR}/common/res/draw_shared_artwork.py)
+  set(files ${CMAKE_CURRENT_BINARY_DIR}/res/printer1.png ${CMAKE_CURRENT_BINARY_DIR}/res/Application.png)
+  add_custom_command(
+    OUTPUT ${files}
+    COMMAND Python3::Interpreter ${script} ${CMAKE_CURRENT_BINARY_DIR}/res
+    DEPENDS ${script}
+    COMMENT "Drawing the shared pictures")
+  string(REPLACE "/" "_" name "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(MD5 name "${name}")
+  add_custom_target(shared_artwork_${name} DEPENDS ${files})
+  foreach(target IN LISTS ARGN)
+    add_dependencies(${target} shared_artwork_${name})
+  endforeach()
+endfunction()

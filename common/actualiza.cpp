@@ -107,24 +107,27 @@ std::vector<ScriptFile> listScripts(std::string_view folder, std::string_view ma
   return files;
 }
 
-void EjecutaCGI(std::string_view file, UpdateDatabase& db, UpdateProgress* progress) {
+bool EjecutaCGI(std::string_view file, UpdateDatabase& db, UpdateProgress* progress) {
   auto content = hr::os::readFile(file);
-  if (!content) return;
+  if (!content) return true;
   ScriptBatches script = splitScriptBatches(*content);
   if (progress) progress->setRange(script.lines);
   int stepped = 0;
   auto stepTo = [&](int line) {
     for (; progress && stepped < line; ++stepped) progress->step();
   };
+  bool complete = true;
   for (size_t i = 0; i < script.batches.size(); ++i) {
     stepTo(script.endsAtLine[i]);
-    db.Execute(script.batches[i]);
+    if (!db.Execute(script.batches[i])) complete = false;
   }
   stepTo(script.lines);
+  return complete;
 }
 
-void Actualiza_BasedeDatos(const UpdateSetting& setting, std::string_view base, UpdateDatabase& db,
-                           UpdateProgress* progress) {
+std::vector<std::string> Actualiza_BasedeDatos(const UpdateSetting& setting, std::string_view base,
+                                               UpdateDatabase& db, UpdateProgress* progress) {
+  std::vector<std::string> failed;
   std::string folder = std::string(base) + "/ActualDB";
   std::vector<ScriptFile> files = listScripts(folder, setting.mask);
   db.Execute(
@@ -143,17 +146,21 @@ void Actualiza_BasedeDatos(const UpdateSetting& setting, std::string_view base, 
     auto row = db.firstRow(
         "select  Script,Longitud,Fecha,Hora,CheckSum from dbo.ActualizaDB  where script='" + name +
         "'");
+    bool run = row.empty() || row.size() < 5 || numberOf(row[4]) != static_cast<double>(sum);
+    if (run && !EjecutaCGI(path, db, progress)) {
+      failed.push_back(f.name);
+      continue;
+    }
     if (row.empty()) {
-      EjecutaCGI(path, db, progress);
       db.Execute("insert into dbo.ActualizaDB (Script,Longitud,Fecha,Hora,CheckSum)Values('" +
                  name + "','" + length + "','" + date + "','" + time + "','" + checksum + "')");
-    } else if (row.size() < 5 || numberOf(row[4]) != static_cast<double>(sum)) {
-      EjecutaCGI(path, db, progress);
+    } else if (run) {
       db.Execute(" update dbo.ActualizaDB set Longitud='" + length + "'," + " Fecha='" + date +
                  "'," + " Hora='" + time + "'," + " CheckSum='" + checksum + "' " +
                  " where Script = '" + name + "'");
     }
   }
+  return failed;
 }
 
 }  // namespace hr::common

@@ -70,13 +70,16 @@ struct ScriptFile {
 // regardless of case, in name order.
 std::vector<ScriptFile> listScripts(std::string_view folder, std::string_view mask);
 
-// Runs one script file; a missing file runs nothing.
-void EjecutaCGI(std::string_view file, UpdateDatabase& db, UpdateProgress* progress = nullptr);
+// Runs one script file; a missing file runs nothing. False when a batch
+// failed (the later batches still run).
+bool EjecutaCGI(std::string_view file, UpdateDatabase& db, UpdateProgress* progress = nullptr);
 
 // Creates dbo.ActualizaDB when missing, then runs every script of
 // base/ActualDB that has no row there or whose checksum changed, and
-// records it.
-void Actualiza_BasedeDatos(const UpdateSetting& setting, std::string_view base, UpdateDatabase& db,
-                           UpdateProgress* progress = nullptr);
+// records it. A script with a failed batch is not recorded, so it runs
+// again at the next start; the names of such scripts come back.
+std::vector<std::string> Actualiza_BasedeDatos(const UpdateSetting& setting, std::string_view base,
+                                               UpdateDatabase& db,
+                                               UpdateProgress* progress = nullptr);
 
 }  // namespace hr::common

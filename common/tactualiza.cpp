@@ -1,6 +1,7 @@
 #include "common/tactualiza.h"
 
 #include "platform/kit/appdata.h"
+#include "platform/kit/msgbox.h"
 #include "platform/kitdb/adodatasource.h"
 #include "platform/kitdb/sqlquery.h"
 
@@ -74,7 +75,15 @@ void TActualiza::CreateForm() {
 void TActualiza::Actualiza_BasedeDatos() {
   SessionDatabase db(hr::kit::AppData().Get("oAdo").asObject<hr::kit::TAdoDataSource>());
   BarProgress progress(oProgress);
-  hr::common::Actualiza_BasedeDatos(setting_, ".", db, &progress);
+  auto failed = hr::common::Actualiza_BasedeDatos(setting_, ".", db, &progress);
+  if (failed.empty()) return;
+  std::string names;
+  for (const auto& name : failed) names += "\r\n" + name;
+  hr::kit::MSGSTOP(
+      "No se completó la actualización de la base de datos; estos scripts volverán a ejecutarse "
+      "la próxima vez:" +
+          names,
+      "Actualizando Base de Datos");
 }
 
 }  // namespace hr::common

@@ -5,16 +5,20 @@
 #include "common/actualiza.h"
 #include "platform/core/dates.h"
 #include "platform/core/text.h"
+#include "platform/db/engine.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
 
 namespace kolvane {
 
 std::string CadenaConexion(const Conexion& c) {
+  // Values quoted as OLE DB reads them: a password holding ';' stays one.
   std::string head = "provider=" + c.provider + "; OLE DB Services = -2; server=" +
-                     hr::AllTrim(c.server) + ";database=" + hr::AllTrim(c.database);
+                     hr::db::connectionValue(hr::AllTrim(c.server)) +
+                     ";database=" + hr::db::connectionValue(hr::AllTrim(c.database));
   if (c.autoWin) return head + "; Trusted_Connection=yes";
-  return head + ";uid=" + hr::AllTrim(c.usuario) + ";pwd=" + hr::AllTrim(c.passw);
+  return head + ";uid=" + hr::db::connectionValue(hr::AllTrim(c.usuario)) +
+         ";pwd=" + hr::db::connectionValue(hr::AllTrim(c.passw));
 }
 
 std::vector<std::string> SentenciasDerechos() {

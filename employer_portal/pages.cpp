@@ -2,6 +2,7 @@
 // window's OpenFolderPage. Each group of pages adds its registrations here.
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
+#include "employer_portal/records/tfldhistoricoincidencias.h"
 #include "employer_portal/shell/folderpages.h"
 
 namespace brisendal {
@@ -9,6 +10,7 @@ namespace brisendal {
 void registerPortalPages() {
   RegisterFolderPage<TFldPasivo>("TFldPasivo");
   RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
+  registerRecordPages();
 }
 
 }  // namespace brisendal

@@ -1,11 +1,14 @@
 #include "history_viewers/historico.h"
 
+#include <cmath>
+
 #include "common/sqlliteral.h"
 #include "platform/core/text.h"
 #include "platform/kit/appdata.h"
 #include "platform/kit/application.h"
 #include "platform/kit/ini.h"
 #include "platform/kit/msgbox.h"
+#include "platform/os/paths.h"
 
 namespace history_viewers {
 
@@ -20,14 +23,26 @@ QuorAdo LeeQuorAdo() {
 std::string EmpresaDeSesion() {
   const hr::Value& slot = AppData().Get("numempresa");
   if (!slot.isText() && !slot.isNumber()) return "";
-  std::string empresa = slot.isNumber() ? std::to_string(slot.asInt()) : hr::AllTrim(slot.asText());
+  // A company number is an int of the database: anything past its range is
+  // no company number at all.
+  constexpr double kMayor = 2147483647;
+  if (slot.isNumber()) {
+    double n = slot.asNumber();
+    if (!(n >= 0 && n <= kMayor) || n != std::floor(n)) return "";
+    return std::to_string(static_cast<long long>(n));
+  }
+  std::string empresa = hr::AllTrim(slot.asText());
   if (empresa.empty() || empresa.find_first_not_of("0123456789") != std::string::npos) return "";
+  size_t inicio = empresa.find_first_not_of('0');
+  std::string cifras = inicio == std::string::npos ? "0" : empresa.substr(inicio);
+  if (cifras.size() > 10 || std::stod(cifras) > kMayor) return "";
   return empresa;
 }
 
 void IniciaPrograma(const char* titulo, THistorico* ventana, const hr::Value& numempresa) {
   hr::kit::App().cTitle = titulo;
   hr::kit::App().oIcon = "Application";
+  hr::kit::App().AddResourceFolder(hr::os::programFolder() + "/res");
   AppData().AddData("oAdo");
   AppData().AddData("numempresa", numempresa);
   ventana->New(&hr::kit::App());

@@ -2,6 +2,7 @@
 
 #include "platform/core/format.h"
 #include "platform/core/text.h"
+#include "platform/db/engine.h"
 #include "platform/kit/application.h"
 #include "platform/kit/buttons.h"
 #include "platform/kit/msgbox.h"
@@ -14,8 +15,9 @@ using hr::kit::Align;
 using hr::kit::App;
 
 std::string TavriloConexion(const QuorAdo& ini) {
-  return "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" + ini.user +
-         ";Initial Catalog=" + ini.bd + ";Data Source=" + ini.server +
+  return "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=" +
+         hr::db::connectionValue(ini.user) + ";Initial Catalog=" + hr::db::connectionValue(ini.bd) +
+         ";Data Source=" + hr::db::connectionValue(ini.server) +
          ";Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Use Encryption for "
          "Data=False;Tag with column collation when possible=False";
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/dates.h"
 #include "platform/core/text.h"
+#include "platform/db/engine.h"
 #include "platform/kit/application.h"
 #include "platform/kit/msgbox.h"
 #include "platform/kit/statics.h"
@@ -17,10 +18,12 @@ using hr::kit::App;
 std::string VantrelConexion(const QuorAdo& ini) {
   std::string autowin = hr::Upper(hr::AllTrim(ini.autowin));
   if (autowin == ".F.")
-    return "Provider=SQLOLEDB.1;OLE DB Services= -2;server=" + ini.server + ";database=" + ini.bd +
-           ";uid=" + ini.user + ";pwd=" + ini.pass + ";";
-  return "Provider=SQLOLEDB.1;OLE DB Services= -2;Server=" + ini.server + ";database=" + ini.bd +
-         ";Trusted_Connection=yes";
+    return "Provider=SQLOLEDB.1;OLE DB Services= -2;server=" + hr::db::connectionValue(ini.server) +
+           ";database=" + hr::db::connectionValue(ini.bd) +
+           ";uid=" + hr::db::connectionValue(ini.user) +
+           ";pwd=" + hr::db::connectionValue(ini.pass) + ";";
+  return "Provider=SQLOLEDB.1;OLE DB Services= -2;Server=" + hr::db::connectionValue(ini.server) +
+         ";database=" + hr::db::connectionValue(ini.bd) + ";Trusted_Connection=yes";
 }
 
 std::string VantrelLista(const std::string& empresa, hr::Date inicio, hr::Date cierre, int tipo) {
@@ -106,6 +109,9 @@ void TVantrel::CargaMovs() {
       {"Fecha", "Codigo", "Nombre", "Mov.", "Sueldo", "S.D.I.", "Sueldo Ant.", "Mot. Baja"}, true);
   const int widths[] = {67, 49, 232, 45, 57, 57, 70, 80};
   for (int c = 1; c <= 8; ++c) oBrw->Column(c)->SetWidth(widths[c - 1]);
+  // The rows carry a ninth value (the absence days) that the list does not
+  // show.
+  for (int c = 9; c <= oBrw->ColumnCount(); ++c) oBrw->Column(c)->SetVisible(false);
   oBrw->Column(4)->SetAlign(Align::Center);
   for (int c = 5; c <= 7; ++c) oBrw->Column(c)->SetAlign(Align::Right);
 }

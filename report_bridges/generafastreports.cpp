@@ -111,7 +111,9 @@ bool run(const std::string& cReporte, Binding binding, const hr::Value& aQuerys,
   if (design) {
     fr->DesignReport();
   } else if (output == Output::Preview) {
-    fr->ShowReport();
+    // A template that could not be read or laid out shows the engine's
+    // message and is not reported as shown.
+    ok = fr->ShowReport();
   } else {
     fr->PrepareReport();
     fr->SetProperty("PDFExport", "ShowDialog", hr::Value(false));

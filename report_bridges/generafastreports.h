@@ -16,8 +16,9 @@
 
 namespace hr {
 
-// True when the report was shown or designed, false when cancelled. A list
-// of named queries in aQuerys takes precedence over oDatos.
+// True when the report was shown or designed; false when cancelled or when
+// the template could not be read (the user is shown why). A list of named
+// queries in aQuerys takes precedence over oDatos.
 bool GENERAFASTREPORTS(const std::string& cReporte, const hr::Value& aQuerys = {},
                        const hr::Value& oDatos = {}, bool lDisenar = false,
                        const hr::Value& aVariables = {});

@@ -67,6 +67,8 @@ void Horario::RecalculaDia(int n) {
   int h3 = Hora(d.hora[2]), m3 = Minuto(d.hora[2]);
   int h4 = Hora(d.hora[3]), m4 = Minuto(d.hora[3]);
   d.descanso = d.Ceros();
+  // A rest day has no pause: its net time is 0, not minus the pause.
+  if (d.descanso) d.pausa = 0;
   // 00:00 is midnight at the end of the day.
   for (int* h : {&h1, &h2, &h3, &h4})
     if (*h == 0) *h = 24;
@@ -146,8 +148,24 @@ void Horario::Prop(int n, int diasSinMinutos) {
 }
 
 void Horario::Recalcula() {
-  for (int n = 7; n >= 1; --n) RecalculaDia(n);
-  for (int n = 1; n <= 7; ++n) RecalculaDia(n);
+  // Each day's factor reads the average hours the day held before its own
+  // recomputation, so one sweep down and up can leave factors resting on
+  // the old minutes of days recomputed after them. Sweep until the factors
+  // and averages stop moving (they settle on the second or third sweep).
+  auto campos = [this] {
+    std::array<double, 14> v{};
+    for (size_t i = 0; i < dias.size(); ++i) {
+      v[2 * i] = dias[i].factor;
+      v[2 * i + 1] = dias[i].promedio;
+    }
+    return v;
+  };
+  for (int vuelta = 0; vuelta < 8; ++vuelta) {
+    auto antes = campos();
+    for (int n = 7; n >= 1; --n) RecalculaDia(n);
+    for (int n = 1; n <= 7; ++n) RecalculaDia(n);
+    if (vuelta > 0 && campos() == antes) break;
+  }
 }
 
 void Horario::CalculaHorario() {
@@ -203,7 +221,7 @@ void Horario::DescansoCambia(int n, bool marcado) {
 
 void Horario::PausaCambia(int n, double pausa) {
   DiaHorario& d = Dia(n);
-  d.pausa = whole(pausa);
+  d.pausa = d.descanso ? 0 : whole(pausa);
   d.neto = d.minutos - d.pausa;
   SetHoras(n, d.neto / 60);
   TOTALES();

@@ -13,6 +13,7 @@ void DeclaraSesion(const hr::Value& empresa) {
   App().cTitle = "Turnexa";
   App().oIcon = "Application";
   App().cDirectory = hr::os::programFolder();
+  App().AddResourceFolder(App().cDirectory + "/res");
   auto& data = hr::kit::AppData();
   for (const char* slot : {"oAdo", "empresa", "server", "bd", "user", "pass", "autowin"})
     data.AddData(slot);

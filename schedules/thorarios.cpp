@@ -118,9 +118,16 @@ void THorarios::CreateForm() {
       int k = 4 * (n - 1) + i;
       auto* p = new TTimePicker(semana, ed("oTimePicker", k));
       p->SetBounds(80 + 80 * (i - 1), y, 76, 21);
-      p->SetShowSeconds(false);
+      p->SetFormat("HH:mm tt");
       p->SetValue(kCero);
       p->OnChange = [this, n, i, p] { opera([&] { h_.HoraCambia(n, i, p->Value()); }); };
+      // Tuesday's entry 1 copies Monday into the empty week as soon as the
+      // user reaches it, by key or by click.
+      if (k == 5) {
+        p->OnKeyUp = [this] { opera([&] { h_.CalculaHorario(); }); };
+        p->OnClick = [this] { opera([&] { h_.CalculaHorario(); }); };
+        p->OnChar = [this](char32_t) { opera([&] { h_.CalculaHorario(); }); };
+      }
       f.picker[i - 1] = p;
     }
     f.desc = new TCheckBox(semana, ed("Desc", n));
@@ -336,8 +343,19 @@ void THorarios::Inserta() {
   }
   auto ado = hr::kit::AppData().Get("oAdo").asObject<TAdoDataSource>();
   bool modificar = marca == "t";
-  ado->Execute(SentenciaCatalogo(h_, c, modificar));
-  for (int n = 1; n <= 7; ++n) ado->Execute(SentenciaDetalle(h_, c, n));
+  // The day rows belong to a catalogue row: when the catalogue statement
+  // failed (its alert is shown) or the row is not there (deleted meanwhile),
+  // no day row is written and nothing is reported as saved.
+  if (!ado->Execute(SentenciaCatalogo(h_, c, modificar))) return;
+  if (Consulta("select horario from horarios_catalogo where empresa=" + c.empresa +
+               " and horario=" + c.horario)
+          .empty()) {
+    MSGSTOP("El horario " + c.horario + " ya no existe en el catálogo; no se guardó.", kAtencion);
+    return;
+  }
+  bool completo = true;
+  for (int n = 1; n <= 7; ++n) completo = ado->Execute(SentenciaDetalle(h_, c, n)) && completo;
+  if (!completo) return;
   MSGINFO(modificar ? "Horario actualizado" : "Horario guardado", kAtencion);
   Close();
 }

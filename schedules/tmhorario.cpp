@@ -3,6 +3,7 @@
 #include "common/sqlliteral.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
+#include "platform/db/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/kitdb/adodatasource.h"
 #include "platform/kitdb/sqlquery.h"
@@ -31,10 +32,11 @@ std::string CadenaConexion(const std::string& autowin, const std::string& server
                            const std::string& bd, const std::string& user,
                            const std::string& pass) {
   if (autowin == ".F." || autowin == ".f.")
-    return "provider=SQLOLEDB;OLE DB Services= -2;server=" + server + ";database=" + bd +
-           ";uid=" + user + ";pwd=" + pass + ";";
-  return "Provider=SQLOLEDB;OLE DB Services=-2;Server=" + server + ";database=" + bd +
-         ";Trusted_Connection=yes";
+    return "provider=SQLOLEDB;OLE DB Services= -2;server=" + hr::db::connectionValue(server) +
+           ";database=" + hr::db::connectionValue(bd) + ";uid=" + hr::db::connectionValue(user) +
+           ";pwd=" + hr::db::connectionValue(pass) + ";";
+  return "Provider=SQLOLEDB;OLE DB Services=-2;Server=" + hr::db::connectionValue(server) +
+         ";database=" + hr::db::connectionValue(bd) + ";Trusted_Connection=yes";
 }
 
 hr::Array Consulta(const std::string& sql) {
@@ -169,9 +171,10 @@ void TMhorario::OptionList1Item3Click() {
         kMantenimiento);
     return;
   }
-  AppData().Get("oAdo").asObject<hr::kit::TAdoDataSource>()->Execute("exec EliminaHorario " +
-                                                                     EMPRESA + "," + numero);
-  hr::kit::MSGINFO("Horario Eliminado", kMantenimiento);
+  // A failed delete has shown its alert; it is not reported as done.
+  if (AppData().Get("oAdo").asObject<hr::kit::TAdoDataSource>()->Execute("exec EliminaHorario " +
+                                                                         EMPRESA + "," + numero))
+    hr::kit::MSGINFO("Horario Eliminado", kMantenimiento);
   Carga();
   ArrayBrowse1Change();
 }

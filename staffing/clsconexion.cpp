@@ -1,6 +1,7 @@
 #include "staffing/clsconexion.h"
 
 #include "platform/core/text.h"
+#include "platform/db/engine.h"
 #include "platform/kit/ini.h"
 #include "platform/kit/msgbox.h"
 
@@ -14,10 +15,11 @@ std::string connectionStringFor(const std::string& server, const std::string& bd
                                 const std::string& autowin) {
   std::string flag = hr::AllTrim(autowin);
   if (flag == ".F." || flag == ".f.")
-    return "provider=SQLOLEDB;OLE DB Services= -2;server=" + server + ";database=" + bd +
-           ";uid=" + id + ";pwd=" + pwd + ";";
-  return "Provider=SQLOLEDB;OLE DB Services= -2;Server=" + server + ";database=" + bd +
-         ";Trusted_Connection=yes";
+    return "provider=SQLOLEDB;OLE DB Services= -2;server=" + hr::db::connectionValue(server) +
+           ";database=" + hr::db::connectionValue(bd) + ";uid=" + hr::db::connectionValue(id) +
+           ";pwd=" + hr::db::connectionValue(pwd) + ";";
+  return "Provider=SQLOLEDB;OLE DB Services= -2;Server=" + hr::db::connectionValue(server) +
+         ";database=" + hr::db::connectionValue(bd) + ";Trusted_Connection=yes";
 }
 
 std::shared_ptr<hr::ado::Connection> clsConexion::Conexion() { return Valida(); }

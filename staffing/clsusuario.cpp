@@ -42,16 +42,35 @@ std::string vigenciaText(const hr::Value& v) {
 
 std::string clsUsuario::EncriptaPWD(const std::string& text) const {
   auto result = hr::common::EncriptaPWD(text);
-  if (!result.complete())
-    hr::kit::MSGSTOP("EncriptaPWD\r\n" + result.error, "ENCRIPTACION INCOMPLETA");
+  if (!result.complete()) showScrambleFailure(result.error);
   return result.text;
 }
 
+std::optional<std::string> clsUsuario::Scramble(const std::string& text) const {
+  auto result = hr::common::EncriptaPWD(text);
+  if (!result.complete()) {
+    showScrambleFailure(result.error);
+    return std::nullopt;
+  }
+  return result.text;
+}
+
+void clsUsuario::showScrambleFailure(const std::string& error) const {
+  hr::kit::MSGSTOP("EncriptaPWD\r\n" + error, "ENCRIPTACION INCOMPLETA");
+}
+
 bool clsUsuario::Login() {
+  auto typed = Scramble(vPwd);
+  if (!typed) return false;
   freshConnection();
-  auto rows = CNX->queryRows(" Select usuario from usuarios  where usuario='" + SqlText(vUsuario) +
-                             "'" + " and password=" + "'" + SqlText(scrambled()) + "'");
-  return !rows.empty();
+  // The user name is looked up as the server compares names; the password
+  // is compared here, byte for byte, since a case-blind collation would take
+  // a scramble whose letters differ only in case for the stored one.
+  auto rows = CNX->queryRows(" Select usuario, password from usuarios  where usuario='" +
+                             SqlText(vUsuario) + "'");
+  for (const auto& row : rows)
+    if (row.size() > 1 && row[1].isText() && row[1].asText() == *typed) return true;
+  return false;
 }
 
 double clsUsuario::Expira() {
@@ -80,7 +99,8 @@ bool clsUsuario::ValidaPwdActual(const std::string& password) {
   auto rows =
       CNX->queryRows(" Select password from Usuarios  where usuario='" + SqlText(vUsuario) + "'");
   if (rows.empty() || rows.front().empty()) return false;
-  return EncriptaPWD(password) == rows.front().front().asText();
+  auto typed = Scramble(password);
+  return typed && rows.front().front().isText() && *typed == rows.front().front().asText();
 }
 
 bool clsUsuario::ValidaLongPWD() {
@@ -106,7 +126,9 @@ bool clsUsuario::ValidaRotacionPWD() {
   freshConnection();
   auto policy = numberIn(CNX->firstValue(" Select rotacion_password from ctrl_usuarios "));
   if (!policy || *policy < 1) return false;
-  std::string candidate = scrambled();
+  auto scramble = Scramble(vPwd);
+  if (!scramble) return false;
+  const std::string& candidate = *scramble;
   if (CNX->firstValue(" Select password from Usuarios  where usuario='" + SqlText(vUsuario) + "'")
           .asText() == candidate)
     return true;
@@ -119,18 +141,34 @@ bool clsUsuario::ValidaRotacionPWD() {
 }
 
 bool clsUsuario::CambiarPwd() {
-  // Vigencia replaces CNX: build the statement before choosing where it runs.
-  std::string sql = " Update usuarios set  password='" + SqlText(scrambled()) + "'," +
-                    " expiracion= getdate() + " + vigenciaText(Vigencia()) + " where usuario='" +
-                    SqlText(vUsuario) + "'";
-  CNX->Ejecuta(sql);
+  auto scramble = Scramble(vPwd);
+  if (!scramble) return false;
+  // Vigencia looks the policy up on a fresh connection; the change itself
+  // runs on the connection this object holds.
+  auto held = CNX;
+  hr::Value vigencia = Vigencia();
+  CNX = held;
+  std::string days = vigenciaText(vigencia);
+  if (!numberIn(vigencia)) {
+    hr::kit::MSGSTOP(
+        "No hay una política de passwords (días de vigencia) registrada; el password no se "
+        "cambió. Avise a su administrador de sistemas Quor.");
+    return false;
+  }
+  CNX->Conexion();
+  if (!CNX->Ejecuta(" Update usuarios set  password='" + SqlText(*scramble) + "'," +
+                    " expiracion= getdate() + " + days + " where usuario='" + SqlText(vUsuario) +
+                    "'"))
+    return false;
   Historial();
   return true;
 }
 
 void clsUsuario::Historial() {
+  auto scramble = Scramble(vPwd);
+  if (!scramble) return;
   CNX->Ejecuta(" Insert into hpwd values(  '" + SqlText(vUsuario) + "'," + " getdate()," + " '" +
-               SqlText(scrambled()) + "')");
+               SqlText(*scramble) + "')");
 }
 
 bool clsUsuario::TienePermiso(const std::string& sistema, const std::string& funcion,

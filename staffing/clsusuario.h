@@ -25,6 +25,9 @@ class clsUsuario : public hr::Object {
   // The suite's scramble; a character it cannot take shows
   // "ENCRIPTACION INCOMPLETA" and the text built so far comes back.
   std::string EncriptaPWD(const std::string& text) const;
+  // The scramble, or nullopt (after the same message) when a character
+  // cannot be taken: such a password is never compared or stored.
+  std::optional<std::string> Scramble(const std::string& text) const;
 
   bool Login();
   // Days until the password expires, with the fraction the time of day of
@@ -43,13 +46,16 @@ class clsUsuario : public hr::Object {
   // byte (the server would compare without letter case). A policy of 0,
   // empty or not a number lets every password through.
   bool ValidaRotacionPWD();
+  // Stores vPwd with its new expiry and history on the connection the object
+  // holds. False, with nothing stored, when vPwd cannot be scrambled, there
+  // is no policy to date the expiry from, or the update fails.
   bool CambiarPwd();
   void Historial();
   bool TienePermiso(const std::string& sistema, const std::string& funcion,
                     const std::string& opcion);
 
  private:
-  std::string scrambled() const { return EncriptaPWD(vPwd); }
+  void showScrambleFailure(const std::string& error) const;
   void freshConnection() { CNX = std::make_shared<clsConexion>(); }
 };
 

@@ -105,8 +105,9 @@ void TAConfig::CargaBasesDeDatos() {
       std::string name = db.front().asText();
       auto found = cn->tryQuery(" select [name] from [" + bracketName(name) +
                                 "].[dbo].[sysobjects]" + " where [name]='capa_lugar'");
-      if (!found) throw NoConnection{};
-      if (!found->empty()) rows.push_back(hr::Value(hr::Array{hr::Value(name)}));
+      // A database that cannot be read (offline, no access) is left out;
+      // the others still list.
+      if (found && !found->empty()) rows.push_back(hr::Value(hr::Array{hr::Value(name)}));
     }
     if (databases->empty()) rows.push_back(hr::Value(hr::Array{hr::Value("")}));
     rows.push_back(hr::Value(hr::Array{hr::Value("")}));
@@ -122,6 +123,8 @@ void TAConfig::CargaBasesDeDatos() {
 
 void TAConfig::btnAceptarClick() {
   writeConfig("CONFIG", "BD", oBrw->GetValue(1).asText());
+  // The sign-in kind as the box shows it, also when it was never clicked.
+  chkAutoWinChange();
   auto* login = new TLogin;
   login->New(&hr::kit::App());
   login->Show();

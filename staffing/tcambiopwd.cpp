@@ -104,6 +104,9 @@ void TCambioPwd::btnCambiarClick() {
     MSGINFO("Los campos marcados con * son requeridos.");
     return;
   }
+  // A password the scramble cannot take stops here with the scramble's own
+  // message: it can be neither checked nor stored.
+  if (!objUsuario->Scramble(actual) || !objUsuario->Scramble(edtNuevo->Text())) return;
   if (!objUsuario->ValidaPwdActual(actual)) {
     MSGINFO("El pasword actual no es correcto.");
     return;
@@ -115,7 +118,7 @@ void TCambioPwd::btnCambiarClick() {
     return;
   }
   objUsuario->SetPwd(nuevo);
-  objUsuario->CambiarPwd();
+  if (!objUsuario->CambiarPwd()) return;
   auto* empresa = new TEmpresa;
   empresa->New(&hr::kit::App());
   empresa->Show();

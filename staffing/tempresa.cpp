@@ -15,17 +15,22 @@ namespace staffing {
 using hr::kit::App;
 using hr::kit::AppData;
 
-std::string companyList(const std::string& empresas) {
-  std::string inner = hr::AllTrim(empresas);
-  inner = inner.size() >= 2 ? inner.substr(1, inner.size() - 2) : std::string();
+std::optional<std::string> companyList(const hr::Value& empresas) {
+  if (!empresas.isText()) return std::nullopt;
+  std::string braced = hr::AllTrim(empresas.asText());
+  if (braced.size() < 2 || braced.front() != '{' || braced.back() != '}') return std::nullopt;
+  std::string inner = braced.substr(1, braced.size() - 2);
+  if (inner.empty()) return std::string();
   std::string list;
   size_t pos = 0;
   while (pos <= inner.size()) {
     size_t comma = inner.find(',', pos);
     if (comma == std::string::npos) comma = inner.size();
     std::string item = hr::AllTrim(inner.substr(pos, comma - pos));
-    bool number = !item.empty() && item.find_first_not_of("0123456789") == std::string::npos;
-    if (number) list += (list.empty() ? "" : ",") + item;
+    if (item.empty() || item.size() > 9 ||
+        item.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    list += (list.empty() ? "" : ",") + item;
     pos = comma + 1;
   }
   return list;
@@ -87,8 +92,10 @@ void TEmpresa::CargaEmpresas() {
       " Select p.empresas  from usuarios u, perfiles p, perfil_usuarios pu   where "
       "pu.usuario=u.usuario  and pu.idperfil=p.idperfil  and u.usuario='" +
       hr::SqlText(user) + "'");
-  if (!profile.empty() && !profile.front().empty()) {
-    std::string list = companyList(profile.front().front().asText());
+  auto allowed = !profile.empty() && !profile.front().empty() ? companyList(profile.front().front())
+                                                              : std::nullopt;
+  if (allowed) {
+    const std::string& list = *allowed;
     std::string sql =
         list.empty()
             ? "Select empresa, nombre_empresa, RFC_empresa,Registro_patronal from empresas "

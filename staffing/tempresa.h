@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/kit/arraybrowse.h"
 #include "platform/kit/buttons.h"
@@ -29,10 +30,11 @@ class TEmpresa : public hr::kit::TForm {
   hr::kit::TArrayBrowse* oBrw = nullptr;
 };
 
-// The companies of the profile's "empresas" text ("{}" for all, "{1,3}"):
-// the numbers between the braces joined by commas, "" for all. Anything
-// that is not a company number is left out, so the list is only ever
-// numbers when it goes into the query.
-std::string companyList(const std::string& empresas);
+// The companies a profile's `empresas` allows: "{}" is every company
+// (an empty list comes back), "{1,3}" those numbers ("1,3"). Anything else,
+// no value, a list holding something that is not a company number, or a
+// text without its braces, allows none (nullopt), so a damaged profile never
+// opens every company and only numbers ever reach the query.
+std::optional<std::string> companyList(const hr::Value& empresas);
 
 }  // namespace staffing

@@ -3,6 +3,7 @@
 #include "common/sqlliteral.h"
 #include "common/tactualiza.h"
 #include "platform/core/text.h"
+#include "platform/db/engine.h"
 #include "platform/kit/appdata.h"
 #include "platform/kit/application.h"
 #include "platform/kit/ini.h"
@@ -36,10 +37,11 @@ std::string dataSourceConnectFor(const std::string& server, const std::string& b
                                  const std::string& id, const std::string& pwd,
                                  const std::string& autowin) {
   if (hr::Upper(hr::AllTrim(autowin)) == ".F.")
-    return "provider=SQLOLEDB;OLE DB Services= -2;server=" + server + ";database=" + bd +
-           ";uid=" + id + ";pwd=" + pwd + ";";
-  return "Provider=SQLOLEDB;OLE DB Services=-2;Server=" + server + ";database=" + bd +
-         ";Trusted_Connection=yes";
+    return "provider=SQLOLEDB;OLE DB Services= -2;server=" + hr::db::connectionValue(server) +
+           ";database=" + hr::db::connectionValue(bd) + ";uid=" + hr::db::connectionValue(id) +
+           ";pwd=" + hr::db::connectionValue(pwd) + ";";
+  return "Provider=SQLOLEDB;OLE DB Services=-2;Server=" + hr::db::connectionValue(server) +
+         ";database=" + hr::db::connectionValue(bd) + ";Trusted_Connection=yes";
 }
 
 void TInicio::CreateForm() {

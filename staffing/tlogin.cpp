@@ -110,11 +110,12 @@ void TLogin::FormInitialize() {
 }
 
 bool TLogin::ValidaDatos() {
-  if (edtUsuario->Text().empty()) {
+  // A name or password of blanks only is no name or password.
+  if (hr::AllTrim(edtUsuario->Text()).empty()) {
     MSGINFO("Debe indicar un usuario.");
     return false;
   }
-  if (edtPassword->Text().empty()) {
+  if (hr::AllTrim(edtPassword->Text()).empty()) {
     MSGINFO("Debe indicar su clave.");
     return false;
   }
@@ -125,6 +126,9 @@ void TLogin::btnEntrarClick() {
   if (!ValidaDatos()) return;
   objUsuario->SetUsuario(edtUsuario->Text());
   objUsuario->SetPwd(edtPassword->Text());
+  // A password the scramble cannot take is refused with the scramble's own
+  // message and nothing more.
+  if (!objUsuario->Scramble(objUsuario->GetPwd())) return;
   if (!objUsuario->Login()) {
     MSGINFO("El usuario no existe o el usuario y la clave son incorrectos.");
     return;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/db/engine.h"
 #include "platform/os/paths.h"
 #include "staffing/tests/demofolder.h"
 
@@ -27,6 +28,12 @@ TEST(Acceso, ConnectionStringsOfBothSignIns) {
   EXPECT_EQ(kolvane::CadenaConexion(c),
             "provider=SQLOLEDB ; OLE DB Services = -2; server=srv;database=nomina; "
             "Trusted_Connection=yes");
+  // A password holding ';' and another key stays the password.
+  c.autoWin = false;
+  c.passw = "x;server=/tmp/other";
+  auto spec = hr::db::parseConnectionString(kolvane::CadenaConexion(c));
+  EXPECT_EQ(spec.server, "srv");
+  EXPECT_EQ(spec.password, "x;server=/tmp/other");
 }
 
 TEST(Acceso, CompanyFilterTakesOnlyTheNumbersOfTheList) {

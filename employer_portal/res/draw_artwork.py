@@ -169,6 +169,24 @@ def cambiarempresa():
     return p
 
 
+def buscar2():
+    p = Picture(32, 32)
+    p.disc(13, 13, 9, NAVY)
+    p.disc(13, 13, 6, (200, 225, 245, 255))
+    p.line(19, 19, 29, 29, 4, GREY)
+    return p
+
+
+def printer1():
+    p = Picture(32, 32)
+    p.fill(9, 3, 23, 12, WHITE)
+    p.fill(3, 11, 29, 23, GREY)
+    p.fill(9, 19, 23, 30, WHITE)
+    p.fill(11, 22, 21, 23, GREY)
+    p.fill(11, 25, 21, 26, GREY)
+    return p
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -176,6 +194,7 @@ def main():
         'portal': portal(), 'empresas': empresas(), 'Index_001': index_001(), 'Stop': stop(),
         'angulo2': angulo2(), 'tacha33': tacha33(), 'puertasalida': puertasalida(),
         'editar': editar(), 'cambiarempresa': cambiarempresa(),
+        'buscar2': buscar2(), 'printer1': printer1(),
     }
     for letra in GLYPHS:
         pictures['funcion' + letra] = boton(letra)

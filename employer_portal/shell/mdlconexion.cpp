@@ -1,6 +1,7 @@
 #include "employer_portal/shell/mdlconexion.h"
 
 #include "employer_portal/shell/config.h"
+#include "platform/db/engine.h"
 #include "platform/kit/appdata.h"
 
 namespace brisendal {
@@ -8,12 +9,15 @@ namespace brisendal {
 std::string connectionString(const std::string& server, const std::string& bd,
                              const std::string& id, const std::string& pwd,
                              const std::string& autowin) {
+  // Values quoted as OLE DB reads them: a password holding ';' stays one.
+  using hr::db::connectionValue;
   if (autowin == ".F.")
-    return "provider=SQLOLEDB;OLE DB Services= -2;server=" + server + ";database=" + bd +
-           ";uid=" + id + ";pwd=" + pwd + ";";
+    return "provider=SQLOLEDB;OLE DB Services= -2;server=" + connectionValue(server) +
+           ";database=" + connectionValue(bd) + ";uid=" + connectionValue(id) +
+           ";pwd=" + connectionValue(pwd) + ";";
   if (autowin == ".T." || autowin == ".t.")
-    return "Provider=SQLOLEDB;OLE DB Services=-2;Server=" + server + ";database=" + bd +
-           ";Trusted_Connection=yes";
+    return "Provider=SQLOLEDB;OLE DB Services=-2;Server=" + connectionValue(server) +
+           ";database=" + connectionValue(bd) + ";Trusted_Connection=yes";
   return "";
 }
 

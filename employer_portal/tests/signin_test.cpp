@@ -11,6 +11,7 @@
 #include "employer_portal/shell/tlogin.h"
 #include "employer_portal/tests/portalfolder.h"
 #include "employer_portal/tests/windows.h"
+#include "platform/db/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 #include "platform/kitdb/adodatasource.h"
@@ -151,6 +152,11 @@ TEST(Connection, TheStringFollowsAutowinExactly) {
              "Services=-2;Server=srv;database=nomina;Trusted_Connection=yes"},
         Case{".f.", ""}, Case{"", ""}, Case{"S", ""}})
     EXPECT_EQ(connectionString("srv", "nomina", "sa", "pw", c.autowin), c.expected) << c.autowin;
+  // A password holding ';' and another key stays the password.
+  auto spec =
+      hr::db::parseConnectionString(connectionString("srv", "nomina", "sa", "x;server=/o", ".F."));
+  EXPECT_EQ(spec.server, "srv");
+  EXPECT_EQ(spec.password, "x;server=/o");
 }
 
 // The embedded engine takes a Windows sign-in as it takes any other (a SQL

@@ -160,8 +160,18 @@ class Viewers : public ::testing::Test {
   hr::DateSettings saved_;
 };
 
+// Headers of the columns the list shows.
+std::vector<std::string> shownHeaders(TArrayBrowse& list) {
+  std::vector<std::string> out;
+  for (int c = 1; c <= list.ColumnCount(); ++c)
+    if (list.Column(c)->Visible()) out.push_back(list.Column(c)->Header());
+  return out;
+}
+
 TEST_F(Viewers, WithoutAnEmployerNumberBothSayAccessOnlyFromPayrollAndClose) {
-  for (const hr::Value& arg : {hr::Value(), hr::Value(""), hr::Value("   "), hr::Value("1;drop")}) {
+  for (const hr::Value& arg : {hr::Value(), hr::Value(""), hr::Value("   "), hr::Value("1;drop"),
+                               hr::Value("99999999999999999999999"), hr::Value("2147483648"),
+                               hr::Value(1e23), hr::Value(-1), hr::Value(2.5)}) {
     for (bool vantrel : {true, false}) {
       driver_.ClearBoxes();
       if (vantrel)
@@ -245,6 +255,9 @@ TEST_F(Viewers, VantrelStartsOnTodayForEveryTypeAndRefillsOnEachFilter) {
   EXPECT_EQ(list.CellText(1, 6), "1600");
   EXPECT_EQ(list.CellText(1, 7), "1521.48");
   EXPECT_EQ(list.aArray()[1].len(), 9u);
+  const std::vector<std::string> headers = {"Fecha",  "Codigo", "Nombre",      "Mov.",
+                                            "Sueldo", "S.D.I.", "Sueldo Ant.", "Mot. Baja"};
+  EXPECT_EQ(shownHeaders(list), headers);
 
   TestDriver::SetDate(from, hr::Date::today() - 1);
   EXPECT_EQ(list.RowCount(), 2);
@@ -253,6 +266,7 @@ TEST_F(Viewers, VantrelStartsOnTodayForEveryTypeAndRefillsOnEachFilter) {
   TestDriver::Select(type, "RI");  // no re-entry in these two days: the placeholder
   ASSERT_EQ(list.RowCount(), 1);
   EXPECT_EQ(list.aArray()[1], hr::Value(hr::Array{"0", "", "", "", "", "", "", "", ""}));
+  EXPECT_EQ(shownHeaders(list), headers);
   TestDriver::Select(type, "TODOS");
   TestDriver::SetDate(to, hr::Date::today() - 1);
   EXPECT_EQ(column(list, 2), std::vector<std::string>{"1002"});
@@ -459,6 +473,9 @@ TEST_F(Viewers, EveryWindowsTextsFitTheirControls) {
     TestDriver::SavePng(*f, hr::os::programFolder() + "/" + f->ClassName() + ".png");
   }
   EXPECT_EQ(hr::kit::App().Forms().size(), 2u);
+  // The print buttons' picture and the window icon are drawn beside the program.
+  EXPECT_NE(hr::kit::App().ResourcePath("printer1"), "");
+  EXPECT_NE(hr::kit::App().ResourcePath("Application"), "");
 }
 
 }  // namespace

@@ -96,6 +96,21 @@ Pair readPair(std::string_view& rest, int number) {
 
 }  // namespace
 
+std::string connectionValue(std::string_view value) {
+  bool plain = value.find_first_of(";'\"") == std::string_view::npos &&
+               (value.empty() || (!isBlank(value.front()) && !isBlank(value.back())));
+  if (plain) return std::string(value);
+  char quote = value.find('"') == std::string_view::npos    ? '"'
+               : value.find('\'') == std::string_view::npos ? '\''
+                                                            : '"';
+  std::string out(1, quote);
+  for (char c : value) {
+    if (c == quote) out += quote;
+    out += c;
+  }
+  return out + quote;
+}
+
 ConnectionSpec parseConnectionString(std::string_view text) {
   ConnectionSpec spec;
   std::string_view rest = text;

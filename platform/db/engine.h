@@ -82,8 +82,17 @@ struct ConnectionSpec {
 };
 
 // Parses "provider=SQLOLEDB;OLE DB Services= -2;server=S;database=D;uid=U;pwd=P;"
-// in any letter case and spacing, with or without the last ';'.
+// in any letter case and spacing, with or without the last ';'. A value may
+// be quoted with " or ' (the quote doubled inside), as OLE DB reads them.
 ConnectionSpec parseConnectionString(std::string_view text);
+
+// A value as it goes after "key=" in a connection string: as it is when
+// that reads back the same, otherwise quoted as OLE DB quotes it (in double
+// quotes; in single quotes when it holds a double quote but no single one;
+// with both, double quotes and every double quote inside doubled). So a
+// password or database holding ';' or quotes stays one value and can never
+// set another key.
+std::string connectionValue(std::string_view value);
 
 class Connection {
  public:

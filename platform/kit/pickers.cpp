@@ -1,6 +1,8 @@
 #include "platform/kit/pickers.h"
 
 #include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimeEdit>
 #include <stdexcept>
 
@@ -29,6 +31,40 @@ struct TimeImpl : detail::ControlImpl {
     return ss(edit()->time().toString(QStringLiteral("HH:mm:ss")));
   }
   void setText(const std::string&) override {}
+};
+
+// The time picker's keys and clicks, watched on the picker and on the line
+// edit inside it (where the mouse lands).
+class TimeInput : public QObject {
+ public:
+  TimeInput(TTimePicker& picker, TimeImpl& impl, QObject* parent)
+      : QObject(parent), picker_(picker), impl_(impl) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (impl_.dying) return false;
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        if (watched != impl_.edit()) break;
+        QString text = static_cast<QKeyEvent*>(event)->text();
+        for (char32_t c : text.toUcs4())
+          if (c >= 0x20 && c != 0x7F) detail::fire(picker_.OnChar, c);
+        break;
+      }
+      case QEvent::KeyRelease:
+        if (watched == impl_.edit() && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+          detail::fire(picker_.OnKeyUp);
+        break;
+      case QEvent::MouseButtonRelease:
+        detail::fire(picker_.OnClick);
+        break;
+      default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TTimePicker& picker_;
+  TimeImpl& impl_;
 };
 
 }  // namespace
@@ -79,6 +115,9 @@ TTimePicker::TTimePicker(TControl* parent, std::string name)
     if (!d.dying && d.userAction()) detail::fire(OnChange);
   });
   detail::watchFocus(d);
+  auto* input = new TimeInput(*this, d, d.edit());
+  d.edit()->installEventFilter(input);
+  if (auto* line = d.edit()->findChild<QLineEdit*>()) line->installEventFilter(input);
 }
 
 void TTimePicker::SetValue(const std::string& hhmmss) {
@@ -97,6 +136,12 @@ std::string TTimePicker::Value() const { return impl().text(); }
 void TTimePicker::SetShowSeconds(bool on) {
   static_cast<TimeImpl&>(impl()).edit()->setDisplayFormat(on ? QStringLiteral("HH:mm:ss")
                                                              : QStringLiteral("HH:mm"));
+}
+
+void TTimePicker::SetFormat(const std::string& format) {
+  QString q = qs(format);
+  q.replace(QStringLiteral("tt"), QStringLiteral("AP"));
+  static_cast<TimeImpl&>(impl()).edit()->setDisplayFormat(q);
 }
 
 }  // namespace hr::kit

@@ -26,7 +26,16 @@ class TTimePicker : public TControl {
   void SetValue(const std::string& hhmmss);
   std::string Value() const;
   void SetShowSeconds(bool on);
+  // Display format: Qt's time letters, and "tt" for the AM/PM designator
+  // ("HH:mm tt"). The value stays "hh:mm:ss".
+  void SetFormat(const std::string& format);
   std::function<void()> OnChange;
+  // The user's keys and clicks in the picker: OnChar for each character
+  // typed (before the picker applies it), OnKeyUp when a key is released,
+  // OnClick when the mouse button is released over it.
+  std::function<void(char32_t key)> OnChar;
+  std::function<void()> OnKeyUp;
+  std::function<void()> OnClick;
 };
 
 }  // namespace hr::kit

@@ -111,14 +111,15 @@ class TestDriver {
   // ---- user actions
   // Focuses the control, selects its whole text and types each character
   // as a key press, so the text typed replaces what was there (edits,
-  // masked edits, editable combo boxes, memos). Keys go through OnChar.
+  // masked edits, editable combo boxes, memos, time pickers). Keys go
+  // through OnChar; time pickers also raise OnKeyUp for each key.
   static void Type(TControl& control, const std::string& text);
   // Presses Enter in the control: the window's default button is pressed.
   static void PressEnter(TControl& control);
   // Clears an edit as a user would (select all, delete), raising OnChange.
   static void ClearText(TControl& control);
-  // Buttons, check boxes, radio buttons, labels, images; edits and masked
-  // edits (the focus moves into them, then their OnClick).
+  // Buttons, check boxes, radio buttons, labels, images, time pickers; edits
+  // and masked edits (the focus moves into them, then their OnClick).
   static void Click(TControl& control);
   static void Click(TMenuItem& item);
   // Moves the focus away from the control, raising its OnExit.

@@ -343,6 +343,35 @@ TEST_F(Runner, APdfThatCannotBeWrittenIsNotReportedAsWritten) {
   EXPECT_EQ(rec_.calls.back(), "DestroyFR");
 }
 
+// A template that is there but cannot be read: the user sees why, both
+// entry points answer false and the engine is still cleared and destroyed.
+TEST_F(Runner, AnUnreadableTemplateIsNotReportedAsShown) {
+  struct Case {
+    const char* file;
+    const char* content;
+  } cases[] = {
+      {"roto.fr3", "<TfrxReport><TfrxReportPage Name=\"P\">"},  // cut short
+      {"binario.fr3", "\x01\x02 not xml at all"},
+  };
+  auto q = query({"a"}, {{hr::Value("x")}});
+  for (const auto& c : cases) {
+    writeTemplate(std::string("FReports/") + c.file, c.content);
+    for (bool multiple : {false, true}) {
+      drv_.ClearBoxes();
+      rec_.calls.clear();
+      bool shown = multiple
+                       ? GENERAFASTREPORTSMULTIPLE(
+                             c.file, {}, hr::Value(hr::Array{hr::Value(hr::Array{hr::Value(q)})}))
+                       : GENERAFASTREPORTS(c.file, {}, hr::Value(q));
+      EXPECT_FALSE(shown) << c.file;
+      ASSERT_EQ(drv_.Boxes().size(), 1u) << c.file;
+      EXPECT_EQ(drv_.Boxes()[0].kind, BoxKind::Stop);
+      EXPECT_NE(drv_.Boxes()[0].text.find(c.file), std::string::npos) << drv_.Boxes()[0].text;
+      EXPECT_EQ(rec_.calls.back(), "DestroyFR");
+    }
+  }
+}
+
 TEST_F(Runner, ColumnsWithTheSameNameEachPrintTheirOwnValue) {
   auto q = query({"nombre", "nombre"}, {{hr::Value("EMPLEADO"), hr::Value("JEFE")}});
   EXPECT_EQ(FastReportFieldList(*q), "nombre.001;nombre.002;");

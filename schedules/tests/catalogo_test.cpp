@@ -164,6 +164,25 @@ TEST(Catalogo, DeletingChecksTheAssignedEmployees) {
   EXPECT_EQ(folder.value("select count(*) from horarios_catalogo where empresa = 2").asNumber(), 3);
 }
 
+// A delete the database refuses shows its alert, and "Horario Eliminado"
+// does not follow; the schedule stays listed.
+TEST(Catalogo, AFailedDeleteIsNotReportedAsDone) {
+  demo::DemoFolder folder;
+  folder.exec("delete from llaves where empresa = 1 and horario = 2");
+  folder.exec("drop procedure EliminaHorario");
+  TestDriver driver;
+  IniciaHorarios("1");
+  TMhorario* w = catalogo();
+  ASSERT_NE(w, nullptr);
+  TestDriver::SelectRow(lista(*w), 2);
+  driver.AnswerBox(true);
+  TestDriver::ClickOption(opciones(*w), 3);
+  ASSERT_EQ(driver.Boxes().size(), 2u);
+  EXPECT_EQ(driver.Boxes()[1].caption, "Xailer: DataControls error");
+  EXPECT_EQ(lista(*w).RowCount(), 3);
+  EXPECT_EQ(folder.value("select count(*) from horarios_catalogo where empresa = 1").asNumber(), 3);
+}
+
 TEST(Catalogo, SignInChoiceFollowsAutoWinExactly) {
   struct Case {
     const char* autowin;

@@ -243,5 +243,58 @@ TEST(Formulario, ModifiesAStoredSchedule) {
             7);
 }
 
+// Monday 08:00-16:00 without a second block: reaching Tuesday's first
+// picker copies Monday to Tuesday..Saturday (48 / 8 = 6 days).
+TEST(Formulario, ReachingTuesdayCopiesMonday) {
+  demo::DemoFolder folder;
+  TestDriver driver;
+  IniciaHorarios("1");
+  driver.OnModal<THorarios>([](THorarios& f) {
+    hora(f, 1, "08:00:00");
+    hora(f, 2, "16:00:00");
+    auto& martes = TestDriver::Get<TTimePicker>(f, "oTimePicker5");
+    EXPECT_EQ(martes.Value(), "00:00:00");
+    TestDriver::Click(martes);
+    EXPECT_EQ(martes.Value(), "08:00:00");
+    EXPECT_EQ(TestDriver::Get<TTimePicker>(f, "oTimePicker6").Value(), "16:00:00");
+    EXPECT_EQ(TestDriver::Get<TTimePicker>(f, "oTimePicker21").Value(), "08:00:00");
+    EXPECT_EQ(TestDriver::Get<TTimePicker>(f, "oTimePicker25").Value(), "00:00:00");
+    EXPECT_EQ(num(f, "oEdit6"), 480);
+    EXPECT_EQ(num(f, "oMaskEdit31"), 6);
+    EXPECT_EQ(num(f, "oMaskEdit10"), 116.67);
+    EXPECT_FALSE(TestDriver::Get<TCheckBox>(f, "Desc2").Checked());
+    click(f, "oBtnBmp3");
+  });
+  abre(1);
+  ASSERT_EQ(driver.Modals().size(), 1u);
+}
+
+// The schedule is deleted (catalogue and days) while the form is open: saving
+// writes no day rows without their catalogue row and does not say it saved.
+TEST(Formulario, SavingAScheduleGoneFromTheCatalogueWritesNothing) {
+  demo::DemoFolder folder;
+  TestDriver driver;
+  IniciaHorarios("1");
+  TestDriver::SelectRow(TestDriver::Get<hr::kit::TArrayBrowse>(*catalogo(), "oArrayBrowse1"), 2);
+  driver.OnModal<THorarios>([&](THorarios& f) {
+    EXPECT_EQ(f.horario, "2");
+    folder.exec("exec EliminaHorario 1, 2");
+    click(f, "oBtnBmp2");
+    EXPECT_EQ(TestDriver::Get<TEdit>(f, "oEdit2").Text(), "VESPERTINO LUNES A VIERNES");
+    click(f, "oBtnBmp3");
+  });
+  abre(2);
+  ASSERT_EQ(driver.Modals().size(), 1u);
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].kind, hr::kit::BoxKind::Stop);
+  EXPECT_EQ(driver.Boxes()[0].text, "El horario 2 ya no existe en el catálogo; no se guardó.");
+  EXPECT_EQ(folder.value("select count(*) from detalle_horarios where empresa = 1 and horario = 2")
+                .asNumber(),
+            0);
+  EXPECT_EQ(folder.value("select count(*) from horarios_catalogo where empresa = 1 and horario = 2")
+                .asNumber(),
+            0);
+}
+
 }  // namespace
 }  // namespace schedules

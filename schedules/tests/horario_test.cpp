@@ -129,22 +129,50 @@ TEST(Horario, BlockTwoFlagIsRememberedWhenEntryTwoMeetsExitOne) {
   EXPECT_EQ(antes.Dia(7).minutos, 630);
 }
 
-TEST(Horario, PauseOfADayTurnedRestStaysCounted) {
+// Monday to Saturday of 8 hours; Saturday gets a pause, then its times go
+// back to 00:00: a rest day without pause, and the week of five days.
+TEST(Horario, ADayTurnedRestLosesItsPause) {
   Horario h;
-  Pon(h, 7, {"08:00:00", "16:00:00"});
-  h.PausaCambia(7, 30);
-  EXPECT_EQ(h.Dia(7).neto, 450);
-  EXPECT_DOUBLE_EQ(h.Dia(7).horas, 7.5);
+  Pon(h, 1, {"08:00:00", "16:00:00"});
+  h.CalculaHorario();
+  h.PausaCambia(6, 30);
+  EXPECT_EQ(h.Dia(6).neto, 450);
+  EXPECT_DOUBLE_EQ(h.Dia(6).horas, 7.5);
   EXPECT_EQ(h.pausaSemana, 30);
-  Pon(h, 7, {"00:00:00", "00:00:00"});
-  EXPECT_TRUE(h.Dia(7).descanso);
-  EXPECT_EQ(h.Dia(7).minutos, 0);
-  EXPECT_EQ(h.Dia(7).neto, -30);
-  EXPECT_EQ(h.Dia(7).pagado, -30);
-  EXPECT_EQ(h.pausaSemana, 30);
-  h.Reiniciar();
+  Pon(h, 6, {"00:00:00", "00:00:00"});
+  EXPECT_TRUE(h.Dia(6).descanso);
+  EXPECT_EQ(h.Dia(6).minutos, 0);
+  EXPECT_EQ(h.Dia(6).pausa, 0);
+  EXPECT_EQ(h.Dia(6).neto, 0);
+  EXPECT_EQ(h.Dia(6).pagado, 0);
+  EXPECT_EQ(h.Dia(6).promedio, 0);
   EXPECT_EQ(h.pausaSemana, 0);
-  EXPECT_EQ(h.Dia(7).neto, 0);
+  EXPECT_EQ(h.netoSemana, 2400);
+  EXPECT_DOUBLE_EQ(h.horasNetoSemana, 40.0);
+  EXPECT_EQ(h.diasLaborados, 5);
+  EXPECT_DOUBLE_EQ(h.promedioDiario, 8.00);
+  for (int n = 1; n <= 5; ++n) EXPECT_DOUBLE_EQ(h.Dia(n).factor, 140.00) << n;  // 8/40 x 2
+  h.PausaCambia(6, 15);  // a pause typed into a rest day is not taken
+  EXPECT_EQ(h.Dia(6).pausa, 0);
+  EXPECT_EQ(h.pausaSemana, 0);
+}
+
+// Monday 06:00-13:00 copied to Tuesday..Saturday, then Tuesday starts at
+// 09:00: 2340 minutes, 39.0 hours over 6 days, 6.50 a day, one day without
+// minutes, so every worked day's factor is 6.50 / 39 x 1 x 100 + 100. A
+// single sweep down and up left Wednesday to Saturday at 117.95.
+TEST(Horario, FactorsAreTheSettledOnes) {
+  Horario h;
+  Pon(h, 1, {"06:00:00", "13:00:00"});
+  h.CalculaHorario();
+  h.HoraCambia(2, 1, "09:00:00");
+  EXPECT_EQ(h.Dia(2).minutos, 240);
+  EXPECT_DOUBLE_EQ(h.promedioDiario, 6.50);
+  for (int n = 1; n <= 6; ++n) {
+    EXPECT_DOUBLE_EQ(h.Dia(n).promedio, 6.50) << n;
+    EXPECT_DOUBLE_EQ(h.Dia(n).factor, 116.67) << n;
+  }
+  EXPECT_EQ(h.Dia(7).factor, 0);
 }
 
 TEST(Horario, ResetGivesAnAllRestExtraordinaryWeek) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/db/engine.h"
+#include "platform/kit/ini.h"
 #include "platform/kit/testdriver.h"
 #include "staffing/clsconexion.h"
 #include "staffing/plantillas.h"
@@ -45,6 +47,26 @@ class ConnectionTest : public ::testing::Test {
   TestDriver driver;
   void SetUp() override { declareSession(); }
 };
+
+// A password holding ';' and a key of its own stays the password: the
+// connection still reaches the configured server's database.
+TEST_F(ConnectionTest, APasswordCannotSetAnotherKey) {
+  const std::string server = hr::kit::TIni("config.ini").GetEntry("CONFIG", "SERVER").asText();
+  for (const char* pwd : {"x;server=/tmp/other", "a\"b';database=master"}) {
+    hr::kit::TIni("config.ini").SetEntry("CONFIG", "PWD", pwd);
+    ASSERT_EQ(hr::kit::TIni("config.ini").GetEntry("CONFIG", "PWD").asText(), pwd);
+    auto spec =
+        hr::db::parseConnectionString(connectionStringFor(server, "nomina", "sa", pwd, ".F."));
+    EXPECT_EQ(spec.server, server) << pwd;
+    EXPECT_EQ(spec.database, "nomina") << pwd;
+    EXPECT_EQ(spec.password, pwd);
+    clsConexion cn;
+    EXPECT_EQ(cn.firstValue("select count(*) from empresas").asInt(),
+              folder.value("select count(*) from empresas").asInt())
+        << pwd;
+  }
+  EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
+}
 
 TEST_F(ConnectionTest, FailedOpenIsShownAndTriedAgainOnTheNextCall) {
   folder.write(

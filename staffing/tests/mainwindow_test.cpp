@@ -156,20 +156,42 @@ TEST_F(MainWindowTest, UpdateScriptsRunOnceAndAgainAfterAnEdit) {
   EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
 }
 
-TEST_F(MainWindowTest, FailedBatchIsShownAndTheScriptStillRecorded) {
+// A script with a failed batch: the batch's alert, then the script named as
+// not complete; it is not recorded, so once what it needs is there the next
+// start runs it again and records it.
+TEST_F(MainWindowTest, AScriptWithAFailedBatchIsNotRecordedAndRunsAgain) {
   folder.exec("create table bitacora_prueba (n int)");
   folder.write(
       "ActualDB/ActualDB_Plantillas950.Sql",
       "insert into no_existe values (1)\nGO\ninsert into bitacora_prueba values (1)\nGO\n");
+  folder.write("ActualDB/ActualDB_Plantillas951.Sql",
+               "insert into bitacora_prueba values (5)\nGO\n");
+  auto recorded = [&](const char* name) {
+    return folder
+        .value(std::string("select count(*) from dbo.ActualizaDB where Script = '") + name + "'")
+        .asInt();
+  };
   open("Administrador")->Close();
-  ASSERT_EQ(driver.Boxes().size(), 1u);
+  ASSERT_EQ(driver.Boxes().size(), 2u);
   EXPECT_EQ(driver.Boxes()[0].caption, "Xailer: DataControls error");
-  EXPECT_EQ(folder.value("select count(*) from bitacora_prueba").asInt(), 1);
-  EXPECT_EQ(folder
-                .value("select count(*) from dbo.ActualizaDB where Script = "
-                       "'ActualDB_Plantillas950.Sql'")
-                .asInt(),
-            1);
+  EXPECT_EQ(driver.Boxes()[1].kind, hr::kit::BoxKind::Stop);
+  EXPECT_NE(driver.Boxes()[1].text.find("ActualDB_Plantillas950.Sql"), std::string::npos);
+  EXPECT_EQ(driver.Boxes()[1].text.find("ActualDB_Plantillas951.Sql"), std::string::npos);
+  EXPECT_EQ(folder.value("select sum(n) from bitacora_prueba").asInt(), 6);
+  EXPECT_EQ(recorded("ActualDB_Plantillas950.Sql"), 0);
+  EXPECT_EQ(recorded("ActualDB_Plantillas951.Sql"), 1);
+
+  folder.exec("create table no_existe (n int)");
+  driver.ClearBoxes();
+  open("Administrador")->Close();
+  EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
+  EXPECT_EQ(folder.value("select count(*) from no_existe").asInt(), 1);
+  EXPECT_EQ(folder.value("select sum(n) from bitacora_prueba").asInt(), 7);
+  EXPECT_EQ(recorded("ActualDB_Plantillas950.Sql"), 1);
+
+  driver.ClearBoxes();
+  open("Administrador")->Close();
+  EXPECT_EQ(folder.value("select sum(n) from bitacora_prueba").asInt(), 7);
 }
 
 TEST_F(MainWindowTest, WithoutScriptsTheLogTableIsStillCreated) {

@@ -189,8 +189,14 @@ TEST_F(PasswordTest, SignInRefusals) {
     const char* message;
   } cases[] = {
       {"", "x", "Debe indicar un usuario."},
+      {"   ", "x", "Debe indicar un usuario."},
       {"supervisor", "", "Debe indicar su clave."},
+      {"supervisor", "  ", "Debe indicar su clave."},
       {"supervisor", "super2025", "El usuario no existe o el usuario y la clave son incorrectos."},
+      // Letters that scramble to letters: only the exact bytes sign in.
+      {"supervisor", "SUPer2026", "El usuario no existe o el usuario y la clave son incorrectos."},
+      {"Administrador", "adMIN2026",
+       "El usuario no existe o el usuario y la clave son incorrectos."},
       {"admin'--", "x", "El usuario no existe o el usuario y la clave son incorrectos."},
   };
   for (const auto& c : cases) {
@@ -201,6 +207,48 @@ TEST_F(PasswordTest, SignInRefusals) {
     EXPECT_EQ(texts(driver), std::vector<std::string>{c.message}) << c.user;
     EXPECT_EQ(test::openClasses(), std::vector<std::string>{"TLogin"});
   }
+}
+
+// A password holding a character the scramble cannot take: its message and
+// nothing else, neither a sign-in with the part before it nor a change.
+TEST_F(PasswordTest, UnscramblablePasswordIsRefused) {
+  const std::string bad = "super2026\u4e2d";  // the scramble of its prefix is the stored one
+  TestDriver driver;
+  auto* login = new TLogin;
+  login->New(&hr::kit::App());
+  login->Show();
+  hr::kit::AppData()["UsuarioGet"] = hr::Value();
+  TestDriver::Get<TEdit>(*login, "edtUsuario").SetText("supervisor");
+  TestDriver::Get<TEdit>(*login, "edtPassword").SetText(bad);
+  TestDriver::Click(TestDriver::Get(*login, "btnEntrar"));
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].caption, "ENCRIPTACION INCOMPLETA");
+  EXPECT_EQ(test::openClasses(), std::vector<std::string>{"TLogin"});
+  EXPECT_TRUE(hr::kit::AppData().Get("UsuarioGet").isNil());
+  EXPECT_FALSE(signsIn(bad));
+  login->Close();
+
+  std::string stored =
+      folder.value("select password from usuarios where usuario='supervisor'").asText();
+  auto* window = new TCambioPwd;
+  window->New(&hr::kit::App());
+  window->Show();
+  struct Case {
+    std::string actual, nuevo;
+  } cases[] = {{"super2026", "abcdef12\u4e2d"}, {bad, "abcdef12"}};
+  for (const auto& c : cases) {
+    driver.ClearBoxes();
+    TestDriver::Get<TEdit>(*window, "edtActual").SetText(c.actual);
+    TestDriver::Get<TEdit>(*window, "edtNuevo").SetText(c.nuevo);
+    TestDriver::Get<TEdit>(*window, "edtConfirma").SetText(c.nuevo);
+    TestDriver::Click(TestDriver::Get(*window, "btnCambiar"));
+    ASSERT_EQ(driver.Boxes().size(), 1u) << c.nuevo;
+    EXPECT_EQ(driver.Boxes()[0].caption, "ENCRIPTACION INCOMPLETA");
+    EXPECT_EQ(openWindow<TCambioPwd>(), window);
+  }
+  EXPECT_EQ(folder.value("select password from usuarios where usuario='supervisor'").asText(),
+            stored);
+  EXPECT_EQ(folder.value("select count(*) from hpwd").asInt(), 0);
 }
 
 }  // namespace

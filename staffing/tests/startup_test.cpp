@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "platform/db/tsql/embedded.h"
 #include "platform/kit/appdata.h"
@@ -185,14 +187,106 @@ TEST(StartUp, CompanyWindowRefusals) {
 
 TEST(CompanyList, BracesAroundNumbers) {
   struct Case {
-    const char* empresas;
-    const char* list;
+    hr::Value empresas;
+    std::optional<std::string> list;  // nullopt: no company at all
   } cases[] = {
-      {"{}", ""},   {"{1,3}", "1,3"},     {" {1, 3} ", "1,3"},
-      {"{2}", "2"}, {"{1) or (1=1}", ""}, {"{1,3);drop table x--}", "1"},
-      {"", ""},
+      {"{}", ""},
+      {"{1,3}", "1,3"},
+      {" {1, 3} ", "1,3"},
+      {"{2}", "2"},
+      {hr::Value(), std::nullopt},
+      {"", std::nullopt},
+      {"{ }", std::nullopt},
+      {"{1;3}", std::nullopt},
+      {"{uno}", std::nullopt},
+      {"1,3", std::nullopt},
+      {"{1,,3}", std::nullopt},
+      {"{1) or (1=1}", std::nullopt},
+      {"{1,3);drop table x--}", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(companyList(c.empresas), c.list) << c.empresas;
+  for (const auto& c : cases) EXPECT_EQ(companyList(c.empresas), c.list) << c.empresas.asText();
+}
+
+// Every profile of the user holds the value; the window lists what it allows.
+TEST(StartUp, ADamagedProfileListsNoCompany) {
+  test::DemoFolder folder;
+  int all = folder.value("select count(*) from empresas").asInt();
+  struct Case {
+    const char* empresas;  // null: NULL in the table
+    int listed;
+  } cases[] = {
+      {"{}", all},  {"{1,3}", 2}, {nullptr, 0}, {"", 0},
+      {"{1;3}", 0}, {"{uno}", 0}, {"1,3", 0},   {"{1) or (1=1}", 0},
+  };
+  for (const auto& c : cases) {
+    folder.exec("update perfiles set empresas = " +
+                (c.empresas ? "'" + std::string(c.empresas) + "'" : std::string("null")) +
+                " where idperfil in (select idperfil from perfil_usuarios where usuario = "
+                "'supervisor')");
+    TestDriver driver;
+    startPlantillas("supervisor");
+    auto* empresa = openWindow<TEmpresa>();
+    ASSERT_NE(empresa, nullptr);
+    EXPECT_EQ(TestDriver::Get<TArrayBrowse>(*empresa, "oBrw").RowCount(), c.listed)
+        << (c.empresas ? c.empresas : "NULL");
+    EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
+  }
+}
+
+// The configuration window's sign-in kind is written on Aceptar as the box
+// shows it, so a first start that never touches the box signs in with the
+// server login it was given.
+TEST(StartUp, FirstStartWithoutTouchingTheBoxUsesServerSignIn) {
+  test::DemoFolder folder;
+  std::filesystem::remove(folder.path() / "config.ini");
+  TestDriver driver;
+  startPlantillas();
+  auto* config = openWindow<TAConfig>();
+  ASSERT_NE(config, nullptr);
+  EXPECT_FALSE(TestDriver::Get<TCheckBox>(*config, "chkAutoWin").Checked());
+  auto& server = TestDriver::Get<TEdit>(*config, "edtServidor");
+  TestDriver::ClearText(server);
+  TestDriver::Type(server, ".");
+  TestDriver::Type(TestDriver::Get<TEdit>(*config, "edtUsuario"), "sa");
+  TestDriver::Click(TestDriver::Get<TButton>(*config, "btnCargar"));
+  auto& list = TestDriver::Get<TArrayBrowse>(*config, "oBrw");
+  ASSERT_GE(list.RowCount(), 1);
+  EXPECT_EQ(ini("CONFIG", "AUTOWIN"), "");
+  TestDriver::SelectRow(list, 1);
+  TestDriver::Click(TestDriver::Get<TButton>(*config, "btnAceptar"));
+  EXPECT_EQ(ini("CONFIG", "AUTOWIN"), ".F.");
+  EXPECT_EQ(ini("CONFIG", "BD"), "nomina");
+
+  auto* login = openWindow<TLogin>();
+  ASSERT_NE(login, nullptr);
+  TestDriver::Type(TestDriver::Get<TEdit>(*login, "edtUsuario"), "supervisor");
+  TestDriver::Type(TestDriver::Get<TEdit>(*login, "edtPassword"), "super2026");
+  driver.ClearBoxes();
+  TestDriver::Click(TestDriver::Get<TButton>(*login, "btnEntrar"));
+  EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
+  EXPECT_EQ(openClasses(), std::vector<std::string>{"TEmpresa"});
+}
+
+// One database of the server that cannot be read is left off the list; the
+// payroll databases around it still list.
+TEST(StartUp, ADatabaseFailingItsCheckIsLeftOut) {
+  test::DemoFolder folder;
+  std::filesystem::copy_file(folder.path() / "nomina.db", folder.path() / "copia.db");
+  {
+    std::ofstream broken(folder.path() / "danada.db", std::ios::binary);
+    broken << "this is not a database file, whatever its name says";
+  }
+  hr::kit::TIni("config.ini").SetEntry("CONFIG", "BD", "master");
+  TestDriver driver;
+  auto* config = new TAConfig;
+  config->New(&hr::kit::App());
+  config->Show();
+  auto& list = TestDriver::Get<TArrayBrowse>(*config, "oBrw");
+  std::vector<std::string> names;
+  for (int r = 1; r <= list.RowCount(); ++r) names.push_back(list.CellText(r, 1));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"", "copia", "nomina"}));
+  EXPECT_FALSE(shown(driver.Boxes(), "No pudo realizarse la conexión con el servidor."));
 }
 
 }  // namespace

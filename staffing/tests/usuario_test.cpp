@@ -40,10 +40,17 @@ TEST_F(UsuarioTest, LoginComparesTheScrambledPassword) {
     const char* pwd;
     bool ok;
   } cases[] = {
-      {"Administrador", "admin2026", true}, {"Administrador", "Admin2026", false},
-      {"supervisor", "admin2026", false},   {"admin'--", "x", false},
-      {"Administrador'--", "", false},      {"' or '1'='1", "' or '1'='1", false},
+      {"Administrador", "admin2026", true},
+      {"Administrador", "Admin2026", false},
+      {"supervisor", "admin2026", false},
+      {"admin'--", "x", false},
+      {"Administrador'--", "", false},
+      {"' or '1'='1", "' or '1'='1", false},
       {"O'Brien", "Tr3bol'26", true},
+      // Scrambles that differ only in the case of their letters.
+      {"Administrador", "adMIN2026", false},
+      {"supervisor", "SUPer2026", false},
+      {"supervisor", "super2026", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(user(c.name, c.pwd).Login(), c.ok) << c.name << " " << c.pwd;
@@ -165,13 +172,18 @@ TEST_F(UsuarioTest, ChangeStoresScrambleExpiryAndHistory) {
   EXPECT_TRUE(driver.Boxes().empty()) << driver.Boxes().front().text;
 }
 
-TEST_F(UsuarioTest, ChangeWithoutPolicyFailsButStillKeepsHistory) {
+TEST_F(UsuarioTest, ChangeWithoutPolicyIsRefusedAndKeepsNoHistory) {
   folder.exec("delete from ctrl_usuarios");
+  std::string stored =
+      folder.value("select password from usuarios where usuario='supervisor'").asText();
   auto u = user("supervisor", "Nuevo2027");
-  EXPECT_TRUE(u.CambiarPwd());
+  EXPECT_FALSE(u.CambiarPwd());
   ASSERT_EQ(driver.Boxes().size(), 1u);
-  EXPECT_EQ(driver.Boxes()[0].caption, "EJECUCION INCOMPLETA");
-  EXPECT_EQ(folder.value("select count(*) from hpwd where usuario='supervisor'").asInt(), 1);
+  EXPECT_NE(driver.Boxes()[0].text.find("el password no se cambió"), std::string::npos)
+      << driver.Boxes()[0].text;
+  EXPECT_EQ(folder.value("select password from usuarios where usuario='supervisor'").asText(),
+            stored);
+  EXPECT_EQ(folder.value("select count(*) from hpwd where usuario='supervisor'").asInt(), 0);
 }
 
 }  // namespace

@@ -53,6 +53,34 @@ TEST(ConnectionString, ReadsEverySpellingTheProgramsWrite) {
   }
 }
 
+// Values written through connectionValue read back as they were, whatever
+// they hold, and never set another key.
+TEST(ConnectionString, QuotedValuesReadBackAndSetNoOtherKey) {
+  struct Value {
+    const char* value;
+    const char* written;
+  } cases[] = {
+      {"mirt", "mirt"},
+      {"x;server=/tmp/other", "\"x;server=/tmp/other\""},
+      {"a\"b;c", "'a\"b;c'"},
+      {"it's", "\"it's\""},
+      {"both'\";", "\"both'\"\";\""},
+      {" lead", "\" lead\""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(hr::db::connectionValue(c.value), c.written) << c.value;
+    std::string text = "provider=SQLOLEDB;server=" + hr::db::connectionValue("srv") +
+                       ";database=" + hr::db::connectionValue(c.value) +
+                       ";uid=sa;pwd=" + hr::db::connectionValue(c.value) + ";";
+    ConnectionSpec got = parseConnectionString(text);
+    EXPECT_EQ(got.password, c.value) << text;
+    EXPECT_EQ(got.database, c.value) << text;
+    EXPECT_EQ(got.server, "srv") << text;
+    EXPECT_EQ(got.user, "sa") << text;
+  }
+}
+
 TEST(ConnectionString, MalformedTextFailsWithADescription) {
   for (const char* text : {"server", "server=a;junk;database=b", "=x", "pwd=\"open"}) {
     try {

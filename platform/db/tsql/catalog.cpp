@@ -19,12 +19,20 @@ std::string quoteIdent(const std::string& name) {
 }
 
 std::string quoteText(const std::string& text) {
-  std::string out = "'";
+  // SQLite reads a statement only up to a NUL byte: a text holding one is
+  // written as pieces joined to char(0), in parentheses so that it stays one
+  // operand wherever a literal stands.
+  bool nul = text.find('\0') != std::string::npos;
+  std::string out = nul ? "('" : "'";
   for (char c : text) {
+    if (c == '\0') {
+      out += "'||char(0)||'";
+      continue;
+    }
     if (c == '\'') out += '\'';
     out += c;
   }
-  return out + "'";
+  return out + (nul ? "')" : "'");
 }
 
 long long objectIdOf(const std::string& name) {

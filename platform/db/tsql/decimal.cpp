@@ -14,10 +14,26 @@ namespace {
 
 constexpr int kMaxDigits = 38;
 
+// 10^0 .. 10^38, looked up rather than multiplied out on every call.
+const Int128* powers() {
+  static const auto table = [] {
+    struct Table {
+      Int128 p[kMaxDigits + 1];
+    } t{};
+    t.p[0] = 1;
+    for (int k = 1; k <= kMaxDigits; ++k) t.p[k] = t.p[k - 1] * 10;
+    return t;
+  }();
+  return table.p;
+}
+
+[[noreturn]] void tooWide() {
+  throw DbError(8115, "Arithmetic overflow error converting expression to data type numeric.");
+}
+
 Int128 pow10(int n) {
-  Int128 p = 1;
-  for (int k = 0; k < n; ++k) p *= 10;
-  return p;
+  if (n < 0 || n > kMaxDigits) tooWide();
+  return powers()[n];
 }
 
 Int128 absolute(Int128 v) { return v < 0 ? -v : v; }
@@ -25,10 +41,7 @@ Int128 absolute(Int128 v) { return v < 0 ? -v : v; }
 int digitsOf(Int128 v) {
   v = absolute(v);
   int n = 0;
-  while (v > 0) {
-    v /= 10;
-    ++n;
-  }
+  while (n <= kMaxDigits && v >= powers()[n]) ++n;
   return n;
 }
 
@@ -158,6 +171,8 @@ Decimal rescale(const Decimal& d, int scale, bool truncate) {
     if (digitsOf(d.units) + up > kMaxDigits) arithmeticOverflow("numeric");
     return Decimal{d.units * pow10(up), scale};
   }
+  // More than 38 places down leaves nothing of a 38-digit value.
+  if (d.scale - scale > kMaxDigits) return Decimal{0, scale};
   return Decimal{divideRounded(d.units, pow10(d.scale - scale), truncate), scale};
 }
 

@@ -27,6 +27,7 @@ constexpr int kMissingParameter = 201;
 constexpr int kNumericConversion = 8114;
 constexpr int kDivideByZero = 8134;
 constexpr int kLockTimeout = 1222;
+constexpr int kTooDeep = 191;
 constexpr int kNoDatabase = 911;
 constexpr int kRaised = 50000;
 // Not a SQL Server number: T-SQL this engine does not run.
@@ -34,6 +35,10 @@ constexpr int kUnsupported = 50001;
 // Not a SQL Server number: a fault SQLite reported without a closer match.
 constexpr int kEngine = 50002;
 }  // namespace err
+
+inline constexpr const char* kTooDeepText =
+    "Some part of your SQL statement is nested too deeply. Rewrite the query or break it up into "
+    "smaller queries.";
 
 inline std::string at(const Pos& p) {
   return " (line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ")";

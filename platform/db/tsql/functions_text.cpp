@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/db/tsql/catalog.h"
+#include "platform/db/tsql/deadline.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/text.h"
 
@@ -79,15 +80,27 @@ FN(fnReplicate) {
     long long n = intArg(argv[1]);
     if (n < 0) return sqlite3_result_null(ctx);
     std::string s = text(argv[0]), out;
-    for (long long k = 0; k < n && out.size() < 100000000; ++k) out += s;
+    if (s.empty()) return textResult(ctx, out);
+    unsigned long long steps = 0;
+    for (long long k = 0; k < n && out.size() < 100000000; ++k) {
+      checkCommandDeadlineEvery(steps);
+      out += s;
+    }
     textResult(ctx, out);
   });
 }
 FN(fnReverse) {
   guarded(ctx, argc, argv, [&] {
     std::string s = text(argv[0]);
+    // Whole characters, last first.
     std::string out;
-    for (long long k = static_cast<long long>(charCount(s)); k >= 1; --k) out += substring(s, k, 1);
+    out.reserve(s.size());
+    for (size_t end = s.size(); end > 0;) {
+      size_t begin = end - 1;
+      while (begin > 0 && (static_cast<unsigned char>(s[begin]) & 0xC0) == 0x80) --begin;
+      out.append(s, begin, end - begin);
+      end = begin;
+    }
     textResult(ctx, out);
   });
 }
@@ -222,6 +235,7 @@ FN(fnPatIndex) {
     if (rest.empty() || rest.back() != '%') rest += "%";
     long long n = static_cast<long long>(charCount(s));
     for (long long k = 1; k <= n; ++k) {
+      checkCommandDeadline();
       if (likeMatch(substring(s, k, n), rest)) return sqlite3_result_int64(ctx, k);
       if (p.empty() || p[0] != '%') break;
     }

@@ -102,6 +102,9 @@ class Lexer {
           }
         }
         if (t.text.empty()) {
+          if (c == 0)
+            throw DbError(err::kSyntax,
+                          "Incorrect syntax: a NUL character outside a text value." + at(pos_));
           if (std::string_view("(),.;:+-*/%=<>&|^~").find(static_cast<char>(c)) ==
               std::string_view::npos) {
             syntaxError(std::string(1, static_cast<char>(c)), pos_);
@@ -197,6 +200,9 @@ class Lexer {
         advance(1);
         return out;
       }
+      if (s_[i_] == '\0')
+        throw DbError(err::kSyntax,
+                      std::string("A NUL character cannot be part of a ") + what + at(pos_));
       out += s_[i_];
       advance(1);
     }

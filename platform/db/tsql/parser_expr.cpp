@@ -4,11 +4,18 @@
 
 namespace hr::db::tsql {
 
-ExprPtr Parser::expr() { return orExpr(); }
+void Parser::tooDeep() const { throw DbError(err::kTooDeep, kTooDeepText + at(cur().pos)); }
+
+ExprPtr Parser::expr() {
+  Nest nest(*this);
+  return orExpr();
+}
 
 ExprPtr Parser::orExpr() {
+  Nest chain(*this, false);
   ExprPtr left = andExpr();
   while (word("OR")) {
+    chain.deeper();
     Pos p = next().pos;
     auto e = makeExpr(ExprKind::Or, p);
     e->args = {left, andExpr()};
@@ -18,8 +25,10 @@ ExprPtr Parser::orExpr() {
 }
 
 ExprPtr Parser::andExpr() {
+  Nest chain(*this, false);
   ExprPtr left = notExpr();
   while (word("AND")) {
+    chain.deeper();
     Pos p = next().pos;
     auto e = makeExpr(ExprKind::And, p);
     e->args = {left, notExpr()};
@@ -30,6 +39,7 @@ ExprPtr Parser::andExpr() {
 
 ExprPtr Parser::notExpr() {
   if (word("NOT")) {
+    Nest nest(*this);
     Pos p = next().pos;
     auto e = makeExpr(ExprKind::Not, p);
     e->args = {notExpr()};
@@ -47,8 +57,10 @@ ExprPtr Parser::predicate() {
     expectSymbol(")");
     return e;
   }
+  Nest chain(*this, false);
   ExprPtr left = additive();
-  for (;;) {
+  for (bool first = true;; first = false) {
+    if (!first) chain.deeper();
     const Token& t = cur();
     Pos p = t.pos;
     static const char* const kCompare[] = {"=", "<>", "!=", "<", ">", "<=", ">=", "!<", "!>"};
@@ -120,11 +132,13 @@ ExprPtr Parser::predicate() {
 }
 
 ExprPtr Parser::additive() {
+  Nest chain(*this, false);
   ExprPtr left = multiplicative();
   for (;;) {
     const Token& t = cur();
     if (t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("&") || t.isSymbol("|") ||
         t.isSymbol("^")) {
+      chain.deeper();
       auto e = makeExpr(ExprKind::Binary, t.pos);
       e->op = next().text;
       e->args = {left, multiplicative()};
@@ -136,10 +150,12 @@ ExprPtr Parser::additive() {
 }
 
 ExprPtr Parser::multiplicative() {
+  Nest chain(*this, false);
   ExprPtr left = unary();
   for (;;) {
     const Token& t = cur();
     if (t.isSymbol("*") || t.isSymbol("/") || t.isSymbol("%")) {
+      chain.deeper();
       auto e = makeExpr(ExprKind::Binary, t.pos);
       e->op = next().text;
       e->args = {left, unary()};
@@ -153,6 +169,7 @@ ExprPtr Parser::multiplicative() {
 ExprPtr Parser::unary() {
   const Token& t = cur();
   if (t.isSymbol("-") || t.isSymbol("+") || t.isSymbol("~")) {
+    Nest nest(*this);
     Pos p = t.pos;
     std::string op = next().text;
     ExprPtr operand = unary();

@@ -95,9 +95,37 @@ class Parser {
   void derivedAlias(TableRef& r);
   void checkCondition(TableConstraint& k);
 
+  // Nesting: each recursive descent (parentheses, subqueries, CASE, NOT,
+  // signs, nested blocks and joins) and each operator of a chain (a + b + c
+  // builds a tree as deep as its terms) counts one level. Past kMaxNesting
+  // the batch is refused with SQL Server's error 191, long before the parser
+  // or the walks over the tree could run out of stack.
+  static constexpr int kMaxNesting = 256;
+  [[noreturn]] void tooDeep() const;
+  class Nest {
+   public:
+    // counted: the descent itself is a level; a chain starts at none.
+    explicit Nest(Parser& p, bool counted = true) : p_(p) {
+      if (counted) deeper();
+    }
+    ~Nest() { p_.depth_ -= levels_; }
+    Nest(const Nest&) = delete;
+    Nest& operator=(const Nest&) = delete;
+    // One more level for the rest of this descent (an operator of a chain).
+    void deeper() {
+      ++levels_;
+      if (++p_.depth_ > kMaxNesting) p_.tooDeep();
+    }
+
+   private:
+    Parser& p_;
+    int levels_ = 0;
+  };
+
   std::string_view text_;
   std::vector<Token> toks_;
   size_t i_ = 0;
+  int depth_ = 0;
 };
 
 ExprPtr makeExpr(ExprKind k, const Pos& p);

@@ -6,6 +6,7 @@
 namespace hr::db::tsql {
 
 SelectPtr Parser::select() {
+  Nest nest(*this);
   SelectPtr s = selectCore();
   for (;;) {
     std::string kind;
@@ -233,6 +234,7 @@ std::vector<TableRefPtr> Parser::fromList() {
 }
 
 TableRefPtr Parser::tableSource() {
+  Nest chain(*this, false);
   TableRefPtr left = tablePrimary();
   while ((word("PIVOT") || word("UNPIVOT")) && ahead(1).isSymbol("(")) {
     auto p = std::make_shared<TableRef>();
@@ -282,6 +284,7 @@ TableRefPtr Parser::tableSource() {
     } else {
       return left;
     }
+    chain.deeper();
     if (word("HASH") || word("LOOP") || word("MERGE")) next();
     expectWord("JOIN");
     auto j = std::make_shared<TableRef>();
@@ -314,6 +317,7 @@ TableRefPtr Parser::tablePrimary() {
   auto r = std::make_shared<TableRef>();
   r->pos = cur().pos;
   if (symbol("(")) {
+    Nest nest(*this);
     next();
     if (word("SELECT")) {
       r->kind = TableRef::Kind::Derived;

@@ -3,6 +3,7 @@
 namespace hr::db::tsql {
 
 StmtPtr Parser::statement(bool batchStart) {
+  Nest nest(*this);
   const Token& t = cur();
   Pos p = t.pos;
   if (t.kind == Tok::Symbol && t.isSymbol("(") && ahead(1).isWord("SELECT")) {

@@ -41,7 +41,9 @@ void Session::createProcedure(Stmt& s, Frame& f) {
         " (name, definition, created) VALUES (?1, ?2, hr_getdate())";
   sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
   sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(st, 2, s.definition.c_str(), -1, SQLITE_TRANSIENT);
+  // By length: a text value in the body may hold a NUL byte.
+  sqlite3_bind_text(st, 2, s.definition.data(), static_cast<int>(s.definition.size()),
+                    SQLITE_TRANSIENT);
   int rc = sqlite3_step(st);
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) sqliteError(rc, sql);
@@ -89,7 +91,8 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   std::string definition, stored;
   if (sqlite3_step(st) == SQLITE_ROW) {
-    definition = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    definition.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                      static_cast<size_t>(sqlite3_column_bytes(st, 0)));
     stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
   }
   sqlite3_reset(st);

@@ -1,7 +1,10 @@
 #include "platform/db/tsql/session.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "platform/db/tsql/deadline.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/functions.h"
@@ -116,7 +119,17 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     // A misspelt column in double quotes must fail, never become a text.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    sqlite3_busy_timeout(db_, 10000);
+    // A lock held elsewhere is waited for as long as the command time-out
+    // allows (without one, as long as it takes, as SQL Server does).
+    sqlite3_busy_handler(
+        db_,
+        [](void* self, int tries) -> int {
+          auto* s = static_cast<Session*>(self);
+          if (s->hasDeadline_ && std::chrono::steady_clock::now() >= s->deadline_) return 0;
+          std::this_thread::sleep_for(std::chrono::milliseconds(tries < 10 ? 1 : 10));
+          return 1;
+        },
+        this);
     if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
     registerVariableFunctions();
     if (!master) execSql("PRAGMA journal_mode=WAL");
@@ -156,9 +169,16 @@ void Session::sqliteError(int rc, const std::string& sql) {
     throw DbError(n, m.substr(sp + 1));
   }
   if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED) {
+    if (hasDeadline_ && std::chrono::steady_clock::now() >= deadline_)
+      throw DbError(-2, "Query timeout expired.");
     throw DbError(err::kLockTimeout, "Lock request time out period exceeded.");
   }
   if ((rc & 0xFF) == SQLITE_INTERRUPT) throw DbError(-2, "Query timeout expired.");
+  // SQLite's own nesting limits (its parser's stack, the depth of an
+  // expression) are reached before ours for some shapes: the same error,
+  // without the statement.
+  if (m.rfind("parser stack overflow", 0) == 0 || m.rfind("Expression tree is too large", 0) == 0)
+    throw DbError(err::kTooDeep, kTooDeepText);
   auto after = [&](const char* prefix) { return m.substr(std::string(prefix).size()); };
   if (m.rfind("no such table: ", 0) == 0) {
     std::string t = after("no such table: ");
@@ -478,6 +498,7 @@ ResultSet Session::run(std::string_view text) {
   } else {
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
   }
+  CommandDeadline inFunctions(hasDeadline_ ? &deadline_ : nullptr);
   if (catalog_->refreshIfChanged()) ++generation_;
   std::shared_ptr<Batch> batch = parsed(std::string(text));
   // The connection's language and date settings hold while its batch runs.

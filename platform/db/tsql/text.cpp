@@ -1,5 +1,6 @@
 #include "platform/db/tsql/text.h"
 
+#include "platform/db/tsql/deadline.h"
 #include "platform/db/tsql/lexer.h"
 
 namespace hr::db::tsql {
@@ -46,62 +47,82 @@ size_t charSize(unsigned char c) {
 
 unsigned foldChar(std::string_view s, size_t i) { return foldAt(s, i).value; }
 
-bool likeAt(std::string_view v, size_t vi, std::string_view p, size_t pi, int escape) {
-  while (pi < p.size()) {
-    unsigned char pc = static_cast<unsigned char>(p[pi]);
-    if (escape >= 0 && pc == escape && pi + 1 < p.size()) {
-      if (vi >= v.size() || foldChar(v, vi) != foldChar(p, pi + 1)) return false;
-      vi += charSize(static_cast<unsigned char>(v[vi]));
-      pi += 1 + charSize(static_cast<unsigned char>(p[pi + 1]));
-      continue;
-    }
-    if (pc == '%') {
-      while (pi < p.size() && p[pi] == '%') ++pi;
-      if (pi == p.size()) return true;
-      for (size_t k = vi; k <= v.size();
-           k += k < v.size() ? charSize(static_cast<unsigned char>(v[k])) : 1) {
-        if (likeAt(v, k, p, pi, escape)) return true;
-      }
-      return false;
-    }
-    if (vi >= v.size()) return false;
-    size_t vsize = charSize(static_cast<unsigned char>(v[vi]));
-    if (pc == '_') {
-      vi += vsize;
-      ++pi;
-      continue;
-    }
-    if (pc == '[') {
-      size_t close = p.find(']', pi + 1);
-      if (close != std::string_view::npos) {
-        std::string_view set = p.substr(pi + 1, close - pi - 1);
-        bool negate = !set.empty() && set[0] == '^';
-        if (negate) set.remove_prefix(1);
-        unsigned c = foldChar(v, vi);
-        bool hit = false;
-        for (size_t k = 0; k < set.size();) {
-          unsigned lo = foldChar(set, k);
-          size_t step = charSize(static_cast<unsigned char>(set[k]));
-          if (k + step + 1 < set.size() && set[k + step] == '-') {
-            unsigned hi = foldChar(set, k + step + 1);
-            if (c >= lo && c <= hi) hit = true;
-            k += step + 1 + charSize(static_cast<unsigned char>(set[k + step + 1]));
-          } else {
-            if (c == lo) hit = true;
-            k += step;
-          }
+// One pattern element at pi against the character at vi: '_', a [set],
+// an escaped character or a character compared without letter case. Sets
+// *plen to the element's length in the pattern.
+bool matchOne(std::string_view v, size_t vi, std::string_view p, size_t pi, int escape,
+              size_t* plen) {
+  unsigned char pc = static_cast<unsigned char>(p[pi]);
+  if (escape >= 0 && pc == escape && pi + 1 < p.size()) {
+    *plen = 1 + charSize(static_cast<unsigned char>(p[pi + 1]));
+    return foldChar(v, vi) == foldChar(p, pi + 1);
+  }
+  if (pc == '_') {
+    *plen = 1;
+    return true;
+  }
+  if (pc == '[') {
+    size_t close = p.find(']', pi + 1);
+    if (close != std::string_view::npos) {
+      std::string_view set = p.substr(pi + 1, close - pi - 1);
+      bool negate = !set.empty() && set[0] == '^';
+      if (negate) set.remove_prefix(1);
+      unsigned c = foldChar(v, vi);
+      bool hit = false;
+      for (size_t k = 0; k < set.size();) {
+        unsigned lo = foldChar(set, k);
+        size_t step = charSize(static_cast<unsigned char>(set[k]));
+        if (k + step + 1 < set.size() && set[k + step] == '-') {
+          unsigned hi = foldChar(set, k + step + 1);
+          if (c >= lo && c <= hi) hit = true;
+          k += step + 1 + charSize(static_cast<unsigned char>(set[k + step + 1]));
+        } else {
+          if (c == lo) hit = true;
+          k += step;
         }
-        if (hit == negate) return false;
-        vi += vsize;
-        pi = close + 1;
+      }
+      *plen = close + 1 - pi;
+      return hit != negate;
+    }
+  }
+  *plen = charSize(pc);
+  return foldChar(v, vi) == foldChar(p, pi);
+}
+
+// Matching without recursion: on a mismatch the last '%' takes one more
+// character and the pattern resumes after it. Time is at most the product
+// of the two lengths and the stack stays flat whatever the pattern; long
+// work looks at the command's time-out.
+bool likeAt(std::string_view v, std::string_view p, int escape) {
+  constexpr size_t kNone = std::string_view::npos;
+  size_t vi = 0, pi = 0, starP = kNone, starV = 0;
+  unsigned long long steps = 0;
+  while (vi < v.size()) {
+    checkCommandDeadlineEvery(steps);
+    if (pi < p.size()) {
+      bool escaped =
+          escape >= 0 && static_cast<unsigned char>(p[pi]) == escape && pi + 1 < p.size();
+      if (!escaped && p[pi] == '%') {
+        while (pi < p.size() && p[pi] == '%') ++pi;
+        if (pi == p.size()) return true;
+        starP = pi;
+        starV = vi;
+        continue;
+      }
+      size_t plen = 0;
+      if (matchOne(v, vi, p, pi, escape, &plen)) {
+        vi += charSize(static_cast<unsigned char>(v[vi]));
+        pi += plen;
         continue;
       }
     }
-    if (foldChar(v, vi) != foldChar(p, pi)) return false;
-    vi += vsize;
-    pi += charSize(pc);
+    if (starP == kNone) return false;
+    starV += charSize(static_cast<unsigned char>(v[starV]));
+    vi = starV;
+    pi = starP;
   }
-  return vi == v.size();
+  while (pi < p.size() && p[pi] == '%') ++pi;
+  return pi == p.size();
 }
 
 }  // namespace
@@ -122,7 +143,7 @@ int collate(std::string_view a, std::string_view b) {
 }
 
 bool likeMatch(std::string_view value, std::string_view pattern, int escape) {
-  return likeAt(trimRight(value), 0, trimRight(pattern), 0, escape);
+  return likeAt(trimRight(value), trimRight(pattern), escape);
 }
 
 size_t charCount(std::string_view s) {
@@ -158,7 +179,9 @@ long long findText(std::string_view hay, std::string_view needle, long long star
   if (needle.empty()) return 0;
   if (start < 1) start = 1;
   size_t i = byteOfChar(hay, start - 1);
+  unsigned long long steps = 0;
   for (; i < hay.size(); i += charSize(static_cast<unsigned char>(hay[i]))) {
+    checkCommandDeadlineEvery(steps);
     size_t a = i, b = 0;
     while (a < hay.size() && b < needle.size()) {
       Folded x = foldAt(hay, a), y = foldAt(needle, b);

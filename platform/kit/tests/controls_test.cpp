@@ -351,6 +351,25 @@ TEST_F(ControlsTest, TimePickerValueIsHoursMinutesSeconds) {
   EXPECT_THROW(t->SetValue("25:00:00"), std::invalid_argument);
 }
 
+// Keys and clicks in a time picker raise its own events, in the order a
+// user's actions give them; a program write raises none of them.
+TEST_F(ControlsTest, TimePickerRaisesCharKeyUpAndClick) {
+  auto* t = new TTimePicker(form, "tmp");
+  t->SetFormat("HH:mm tt");
+  std::string seen;
+  t->OnChar = [&](char32_t c) { seen += "char:" + std::string(1, char(c)) + " "; };
+  t->OnKeyUp = [&] { seen += "up "; };
+  t->OnClick = [&] { seen += "click "; };
+  t->SetValue("08:00:00");
+  EXPECT_EQ(seen, "");
+  TestDriver::Click(*t);
+  EXPECT_EQ(seen, "click ");
+  seen.clear();
+  TestDriver::Type(*t, "09");
+  EXPECT_EQ(seen, "char:0 up char:9 up ");
+  EXPECT_EQ(t->Value().substr(3), "00:00") << "the value stays hh:mm:ss";
+}
+
 TEST_F(ControlsTest, ClickingADisabledButtonFails) {
   auto* b = new TButton(form, "btnA");
   int clicks = 0;

@@ -1,6 +1,7 @@
 #include "platform/mail/mail.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -175,7 +176,11 @@ TEST(MailSend, NoListener) {
 }
 
 TEST(MailSend, AttachmentsFollowTheText) {
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "ReciboQuor_00017.PDF";
+  // A folder of this process's own: test programs run side by side.
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("mail-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::path file = folder / "ReciboQuor_00017.PDF";
   std::string bytes("%PDF-1.4\n\x00\xff\r\nend", 18);
   std::ofstream(file, std::ios::binary) << bytes;
   auto m = message("starttls", 1);
@@ -189,7 +194,7 @@ TEST(MailSend, AttachmentsFollowTheText) {
   EXPECT_EQ(s.parts[0].payload, "Hola\r\n");
   EXPECT_EQ(s.parts[1].filename, "ReciboQuor_00017.PDF");
   EXPECT_EQ(s.parts[1].payload, bytes);
-  std::filesystem::remove(file);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -45,8 +45,12 @@ class HrdbProcess : public testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  Outcome hrdb(const std::vector<std::string>& args) {
-    std::string cmd = quoted(HRDB_PATH);
+  // limits: run the program under a memory bound and a watchdog, so that a
+  // crash, a hang or a runaway allocation shows as an exit status of its own.
+  // (The whole command stays below the 128 KB that one exec argument holds.)
+  Outcome hrdb(const std::vector<std::string>& args, bool limits = false) {
+    std::string cmd = limits ? "ulimit -v 4000000; exec timeout -s KILL 300 " : "";
+    cmd += quoted(HRDB_PATH);
     for (const auto& a : args) cmd += " " + quoted(a);
     cmd += " >" + quoted((dir_ / "out").string()) + " 2>" + quoted((dir_ / "err").string());
     int status = std::system(cmd.c_str());
@@ -139,6 +143,49 @@ TEST_F(HrdbProcess, FailingBatchStopsTheScriptWithItsLine) {
   r = hrdb({"exec", (dir_ / "absent.db").string(), "select 1"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("hrdb: error 4060: "), std::string::npos) << r.err;
+}
+
+// Hostile statements end in their error and exit status 1: never a crash
+// (134, 139), a kill by the watchdog or the memory bound.
+TEST_F(HrdbProcess, HostileInputEndsInAnError) {
+  std::string db = (dir_ / "nomina.db").string();
+  std::ofstream(dir_ / "setup.sql")
+      << "create table t (v varchar(20))\nGO\ninsert into t values ('aaaa')\nGO\n";
+  ASSERT_EQ(hrdb({"run", db, (dir_ / "setup.sql").string()}).exitCode, 0);
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string sql;
+    const char* error;
+  } cases[] = {
+      {"select " + times("(", 10000) + "1" + times(")", 10000), "error 191: "},
+      {"select 1" + times("+1", 50000), "error 191: "},
+      {times("select (", 5000) + "select 1" + times(")", 5000), "error 191: "},
+      {"select " + times("case when 1 = 1 then ", 5000) + "1" + times(" end", 5000), "error 191: "},
+      {times("if 1 = 1 begin ", 5000) + "select 1" + times(" end", 5000), "error 191: "},
+      {"select 1 where " + times("not ", 20000) + "1 = 2", "error 191: "},
+      {"select " + times("- ", 20000) + "1", "error 191: "},
+      {"select " + times("/*", 20000) + " 1", "error 113: "},
+  };
+  for (const auto& c : cases) {
+    Outcome r = hrdb({"exec", db, c.sql}, true);
+    EXPECT_EQ(r.exitCode, 1) << c.sql.substr(0, 40) << ": " << r.err;
+    EXPECT_NE(r.err.find(c.error), std::string::npos) << c.sql.substr(0, 40) << ": " << r.err;
+  }
+  // Inputs that once ran away but have an answer.
+  const std::pair<std::string, const char*> answered[] = {
+      {"select len(replicate('', 2000000000)) as n", "n\n0\n"},
+      {"select count(*) as n from t where v like '" + times("%a", 30000) + "b'", "n\n0\n"},
+      {"select count(*) as n from t where v like '" + times("%a", 4) + "'", "n\n1\n"},
+  };
+  for (const auto& [sql, out] : answered) {
+    Outcome r = hrdb({"exec", db, sql}, true);
+    EXPECT_EQ(r.exitCode, 0) << sql.substr(0, 40) << ": " << r.err;
+    EXPECT_EQ(r.out, out) << sql.substr(0, 40);
+  }
 }
 
 TEST_F(HrdbProcess, MissingScriptFails) {

@@ -2,6 +2,7 @@
 // connections on one file, binary values, the master database, caching.
 #include <sqlite3.h>
 
+#include <functional>
 #include <thread>
 
 #include "platform/db/tsql/tests/tsql_fixture.h"
@@ -180,6 +181,99 @@ TEST_F(EngineTest, CommandTimeoutStopsARunawayBatch) {
   EXPECT_EQ(lastError, "Query timeout expired.");
   db->setCommandTimeout(0);
   EXPECT_EQ(rows("SELECT 1"), "1");
+}
+
+// Deep nesting, in every recursive part of the grammar, ends in SQL
+// Server's error 191 instead of running the parser or the walks over the
+// tree out of stack; what real statements nest stays well inside the limit.
+TEST_F(EngineTest, NestingTooDeepIsRefusedWithError191) {
+  auto times = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  auto parens = [&](int n) { return "SELECT " + times("(", n) + "1" + times(")", n); };
+  auto sum = [&](int n) { return "SELECT 1" + times("+1", n - 1); };
+  auto subqueries = [&](int n) { return times("SELECT (", n) + "SELECT 1" + times(")", n); };
+  auto cases = [&](int n) {
+    return "SELECT " + times("CASE WHEN 1 = 1 THEN ", n) + "1" + times(" END", n);
+  };
+  auto blocks = [&](int n) { return times("IF 1 = 1 BEGIN ", n) + "SELECT 1" + times(" END", n); };
+  auto nots = [&](int n) { return "SELECT 1 WHERE " + times("NOT ", n) + "1 = 2"; };
+  auto signs = [&](int n) { return "SELECT " + times("- ", n) + "1"; };
+  auto ands = [&](int n) { return "SELECT 1 WHERE 1 = 1" + times(" AND 1 = 1", n); };
+  auto joins = [&](int n) {
+    std::string sql = "SELECT count(*) FROM sysobjects o0";
+    for (int i = 1; i <= n; ++i) sql += " JOIN sysobjects o" + std::to_string(i) + " ON 1 = 0";
+    return sql;
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string(int)> make;
+    int fits;  // nests this deep and runs
+  } table[] = {
+      {"parentheses", parens, 200}, {"sum", sum, 80},       {"subqueries", subqueries, 10},
+      {"case", cases, 10},          {"blocks", blocks, 60}, {"not", nots, 40},
+      {"signs", signs, 200},        {"and", ands, 80},      {"joins", joins, 20},
+  };
+  for (const auto& c : table) {
+    EXPECT_EQ(errorOf(c.make(c.fits)), 0) << c.what << ": " << lastError;
+    for (int deep : {300, 10000}) {
+      EXPECT_EQ(errorOf(c.make(deep)), 191) << c.what << " " << deep << ": " << lastError;
+      EXPECT_NE(lastError.find("nested too deeply"), std::string::npos) << lastError;
+      EXPECT_EQ(lastError.find("SELECT"), std::string::npos) << lastError;
+    }
+  }
+  EXPECT_EQ(rows(parens(200)), "1");
+}
+
+// A NUL byte inside a text value is stored and read back whole, also from a
+// stored procedure's body; outside a text it is a clear syntax error that
+// does not repeat the statement.
+TEST_F(EngineTest, NulInsideATextIsStoredAndReadBack) {
+  const std::string nul("a\0b", 3);
+  q("CREATE TABLE t (v varchar(10))");
+  q("INSERT INTO t VALUES ('" + nul + "')");
+  ResultSet r = q("SELECT v, LEN(v), DATALENGTH(v) FROM t WHERE v = '" + nul + "'");
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0][0].asText(), nul);
+  EXPECT_EQ(show(r.rows[0][1]) + "|" + show(r.rows[0][2]), "3|3");
+  q("CREATE PROCEDURE p AS SELECT 'x" + nul + "y' AS v");
+  EXPECT_EQ(q("exec p").rows.at(0).at(0).asText(), "x" + nul + "y");
+  EXPECT_EQ(errorOf("SELECT 1 " + std::string(1, '\0') + " FROM t"), 102);
+  EXPECT_NE(lastError.find("NUL"), std::string::npos) << lastError;
+  EXPECT_EQ(lastError.find("FROM"), std::string::npos) << lastError;
+  EXPECT_EQ(errorOf("SELECT 1 AS [a" + std::string(1, '\0') + "]"), 102);
+}
+
+// Work inside one function call stops at the command time-out too.
+TEST_F(EngineTest, CommandTimeoutReachesInsideFunctions) {
+  db->setCommandTimeout(1);
+  for (const char* sql :
+       {"SELECT CASE WHEN REPLICATE('a', 200000) LIKE '%' + REPLICATE('a', 20000) + 'b' THEN 1 "
+        "ELSE 0 END",
+        "SELECT CHARINDEX(REPLICATE('a', 20000) + 'b', REPLICATE('a', 200000))",
+        "SELECT PATINDEX('%' + REPLICATE('a', 20000) + 'b%', REPLICATE('a', 200000))"}) {
+    EXPECT_EQ(errorOf(sql), -2) << sql << ": " << lastError;
+    EXPECT_EQ(lastError, "Query timeout expired.");
+  }
+  EXPECT_EQ(rows("SELECT LEN(REPLICATE('', 2000000000))"), "0");
+  EXPECT_EQ(rows("SELECT REVERSE('añob')"), "'boña'");
+}
+
+// A lock held by another connection is waited for until the command's own
+// time-out, which then ends the wait as a time-out.
+TEST_F(EngineTest, LockWaitFollowsTheCommandTimeout) {
+  q("CREATE TABLE t (n int)");
+  auto other = openEmbedded(folder.path(), "nomina");
+  other->execute("BEGIN TRANSACTION INSERT INTO t VALUES (1)");
+  db->setCommandTimeout(1);
+  EXPECT_EQ(errorOf("INSERT INTO t VALUES (2)"), -2) << lastError;
+  EXPECT_EQ(lastError, "Query timeout expired.");
+  other->execute("COMMIT");
+  db->setCommandTimeout(0);
+  q("INSERT INTO t VALUES (2)");
+  EXPECT_EQ(rows("SELECT count(*) FROM t"), "2");
 }
 
 TEST_F(EngineTest, NonAsciiNamesIgnoreCase) {

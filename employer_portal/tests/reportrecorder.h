@@ -1,0 +1,71 @@
+// A recording of the report engine for the pages' tests: what the runner
+// asks (template, data sets with their fields, variables) is noted and
+// forwarded to the engine, which prepares the report, so the template must
+// render, without opening a preview.
+//
+//   Recording rec;
+//   hr::report::SetReportManagerFactory([&] { return std::make_unique<Recorder>(rec); });
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/report/reportmanager.h"
+
+namespace brisendal::test {
+
+struct Recording {
+  std::vector<std::string> loads;      // template file names
+  std::vector<std::string> dataSets;   // "name: fields"
+  std::vector<std::string> variables;  // "category name=value"
+  std::vector<std::string> warnings;   // what the engine skipped, but the language file
+  bool shown = false;                  // the report was prepared
+};
+
+// Records what the runner asks and forwards it to the engine, which
+// prepares the report (so the template must render) without a preview.
+class Recorder : public hr::report::ReportManager {
+ public:
+  explicit Recorder(Recording& r) : r_(r), real_(hr::report::CreateEngineReportManager()) {}
+  bool LoadLangRes(const std::string& f) override { return real_->LoadLangRes(f); }
+  void SetUserDataSet(const std::string& name, const std::string& fields,
+                      std::function<void()> first, std::function<void()> next,
+                      std::function<void()> prior, std::function<bool()> eof,
+                      std::function<hr::Value(const std::string&)> value) override {
+    r_.dataSets.push_back(name + ": " + fields);
+    real_->SetUserDataSet(name, fields, first, next, prior, eof, value);
+  }
+  bool LoadFromFile(const std::string& p) override {
+    r_.loads.push_back(std::filesystem::path(p).filename().string());
+    return real_->LoadFromFile(p);
+  }
+  void AddVariable(const std::string& c, const std::string& n, const hr::Value& v) override {
+    r_.variables.push_back(c + " " + n + "=" + v.asText());
+    real_->AddVariable(c, n, v);
+  }
+  bool DesignReport() override { return false; }
+  bool ShowReport() override {
+    r_.shown = real_->PrepareReport();
+    for (const auto& w : real_->Warnings())
+      if (w.find("spanish.xml") == std::string::npos) r_.warnings.push_back(w);
+    return r_.shown;
+  }
+  bool PrepareReport() override { return real_->PrepareReport(); }
+  void SetProperty(const std::string& o, const std::string& p, const hr::Value& v) override {
+    real_->SetProperty(o, p, v);
+  }
+  bool DoExport(const std::string& e) override { return real_->DoExport(e); }
+  void ClearDataSets() override { real_->ClearDataSets(); }
+  void DestroyFR() override { real_->DestroyFR(); }
+  std::string LastError() const override { return real_->LastError(); }
+  std::vector<std::string> Warnings() const override { return real_->Warnings(); }
+
+ private:
+  Recording& r_;
+  std::unique_ptr<hr::report::ReportManager> real_;
+};
+
+}  // namespace brisendal::test
