@@ -54,6 +54,9 @@ class TimeInput : public QObject {
           detail::fire(picker_.OnKeyUp);
         break;
       case QEvent::MouseButtonRelease:
+        // One click selects the section under the pointer, so typed digits
+        // replace it, as in the date and time pickers the windows came from.
+        impl_.edit()->setSelectedSection(impl_.edit()->currentSection());
         detail::fire(picker_.OnClick);
         break;
       default:

@@ -370,6 +370,15 @@ TEST_F(ControlsTest, TimePickerRaisesCharKeyUpAndClick) {
   EXPECT_EQ(t->Value().substr(3), "00:00") << "the value stays hh:mm:ss";
 }
 
+TEST_F(ControlsTest, DigitsTypedAfterOneClickReplaceTheTimesSection) {
+  auto* t = new TTimePicker(form, "tmp");
+  t->SetShowSeconds(false);
+  t->SetValue("08:00:00");
+  TestDriver::Click(*t);
+  TestDriver::Type(*t, "0930");
+  EXPECT_EQ(t->Value(), "09:30:00");
+}
+
 TEST_F(ControlsTest, ClickingADisabledButtonFails) {
   auto* b = new TButton(form, "btnA");
   int clicks = 0;
