@@ -2,6 +2,7 @@
 // window's OpenFolderPage. Each group of pages adds its registrations here.
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
+#include "employer_portal/records/expedientepages.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
 #include "employer_portal/shell/folderpages.h"
 
@@ -11,6 +12,7 @@ void registerPortalPages() {
   RegisterFolderPage<TFldPasivo>("TFldPasivo");
   RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
   registerRecordPages();
+  registerExpedientePages();
 }
 
 }  // namespace brisendal
