@@ -2,6 +2,7 @@
 
 #include "employer_portal/records/tfldexcedentesimss.h"
 #include "employer_portal/records/tfldhistoricomovimientosimss.h"
+#include "employer_portal/records/tfldindicesestadisticas.h"
 #include "employer_portal/shell/folderpages.h"
 
 namespace brisendal {
@@ -9,6 +10,7 @@ namespace brisendal {
 void registerExpedientePages() {
   RegisterFolderPage<TFldHistoricoMovimientosIMSS>("TFldHistoricoMovimientosIMSS");
   RegisterFolderPage<TFldExcedentesIMSS>("TFldExcedentesIMSS");
+  RegisterFolderPage<TFldIndicesEstadisticas>("TFldIndicesEstadisticas");
 }
 
 }  // namespace brisendal
