@@ -238,6 +238,7 @@ TEST_F(OutputPages, SalaryAuditConsultsPrintsAndExports) {
   EXPECT_EQ(page->oBrowse->ColumnCount(), 8);
   EXPECT_FALSE(page->oBrowse->Column(6)->Visible());
   EXPECT_EQ(page->oBrowse->Column(8)->Header(), "$ Actual");
+  EXPECT_EQ(page->oBrowse->CellText(1, 7), "03-05-2012");
 
   TestDriver::Click(TestDriver::Get(*page, "btnImprimir"));
   ASSERT_EQ(printed.size(), 1u);
