@@ -1,5 +1,7 @@
 // The portal's function pages, registered by class name for the main
 // window's OpenFolderPage. Each group of pages adds its registrations here.
+#include "employer_portal/dashboards/tfldinformeejecutivonomina.h"
+#include "employer_portal/dashboards/tfldinformeejecutivootros.h"
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
@@ -9,6 +11,8 @@
 namespace brisendal {
 
 void registerPortalPages() {
+  RegisterFolderPage<TFldInformeEjecutivoNomina>("TFldInformeEjecutivoNomina");
+  RegisterFolderPage<TFldInformeEjecutivoOtros>("TFldInformeEjecutivoOtros");
   RegisterFolderPage<TFldPasivo>("TFldPasivo");
   RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
   registerRecordPages();
