@@ -4,6 +4,7 @@
 #include "employer_portal/dashboards/tfldinformeejecutivootros.h"
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
+#include "employer_portal/records/expedientepages.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
 #include "employer_portal/reports/tfldreportes.h"
 #include "employer_portal/shell/folderpages.h"
@@ -17,6 +18,7 @@ void registerPortalPages() {
   RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
   registerRecordPages();
   registerReportPages();
+  registerExpedientePages();
 }
 
 }  // namespace brisendal
