@@ -69,7 +69,7 @@ class Imss : public ::testing::Test {
     AppData()["oEncabezadoNombre"] = " GRUPO O'HARA ";
     AppData()["oEncabezadoRFC"] = "GOH010101AA1 ";
     AppData()["oEncabezadoRP"] = " Y1234567890";
-    recording.pdfDir = folder.path();
+    recording.pdfFolder = folder.path();
     hr::report::SetReportManagerFactory([this] { return std::make_unique<Recorder>(recording); });
     registerPortalPages();
     main = new TImssMain;

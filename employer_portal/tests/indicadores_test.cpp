@@ -83,7 +83,7 @@ class Indicadores : public ::testing::Test {
     exec("INSERT INTO bajas_empleados (empresa, codigo, fch_baja, motivo) VALUES (7, 702, '20120420', 3)");
     exec("INSERT INTO salarios_minimos (fecha_inicio, fecha_fin, zona_a, zona_b, zona_c) "
          "VALUES ('20120101', '20121231', 100, 100, 100)");
-    recording.pdfDir = folder.path();
+    recording.pdfFolder = folder.path();
     hr::report::SetReportManagerFactory([this] { return std::make_unique<Recorder>(recording); });
     registerPortalPages();
     main = new TIndicadoresMain;

@@ -26,7 +26,7 @@ struct Recording {
   bool shown = false;                  // the report was prepared
   // When set, each report shown is also written there as PDF and its text
   // (pdftotext -layout) appended to texts.
-  std::filesystem::path pdfDir;
+  std::filesystem::path pdfFolder;
   std::vector<std::string> texts;
 };
 
@@ -54,7 +54,7 @@ class Recorder : public hr::report::ReportManager {
   bool DesignReport() override { return false; }
   bool ShowReport() override {
     r_.shown = real_->PrepareReport();
-    if (r_.shown && !r_.pdfDir.empty()) r_.texts.push_back(pdfText());
+    if (r_.shown && !r_.pdfFolder.empty()) r_.texts.push_back(pdfText());
     for (const auto& w : real_->Warnings())
       if (w.find("spanish.xml") == std::string::npos) r_.warnings.push_back(w);
     return r_.shown;
@@ -80,7 +80,7 @@ class Recorder : public hr::report::ReportManager {
 
   std::string pdfText() {
     const std::filesystem::path pdf =
-        r_.pdfDir / ("impreso" + std::to_string(r_.texts.size() + 1) + ".pdf");
+        r_.pdfFolder / ("impreso" + std::to_string(r_.texts.size() + 1) + ".pdf");
     real_->SetProperty("PDFExport", "ShowDialog", hr::Value(false));
     real_->SetProperty("PDFExport", "FileName", hr::Value(pdf.string()));
     if (!real_->DoExport("PDFExport")) return "(no PDF: " + real_->LastError() + ")";
