@@ -3,6 +3,7 @@
 #include "employer_portal/records/tfldexcedentesimss.h"
 #include "employer_portal/records/tfldhistoricomovimientosimss.h"
 #include "employer_portal/records/tfldindicesestadisticas.h"
+#include "employer_portal/records/tfldkardex.h"
 #include "employer_portal/shell/folderpages.h"
 
 namespace brisendal {
@@ -11,6 +12,7 @@ void registerExpedientePages() {
   RegisterFolderPage<TFldHistoricoMovimientosIMSS>("TFldHistoricoMovimientosIMSS");
   RegisterFolderPage<TFldExcedentesIMSS>("TFldExcedentesIMSS");
   RegisterFolderPage<TFldIndicesEstadisticas>("TFldIndicesEstadisticas");
+  RegisterFolderPage<TFldKardex>("TFldKardex");
 }
 
 }  // namespace brisendal

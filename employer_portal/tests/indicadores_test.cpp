@@ -79,8 +79,8 @@ class Indicadores : public ::testing::Test {
                           "(7, 701, 3, 10, 3, 2012, 150, 8)"})
       exec(std::string("INSERT INTO percepciones (empresa, codigo, folio, num_conc, mes_operacion, "
                        "ayo_operacion, nomina, horas_ex) VALUES ") + p);
-    exec("INSERT INTO motivos_baja (motivo, descripcion) VALUES (3, 'RENUNCIA VOLUNTARIA')");
-    exec("INSERT INTO bajas_empleados (empresa, codigo, fch_baja, motivo) VALUES (7, 702, '20120420', 3)");
+    exec("INSERT INTO motivos_baja (motivo, descripcion) VALUES (9, 'CAMBIO DE RESIDENCIA')");
+    exec("INSERT INTO bajas_empleados (empresa, codigo, fch_baja, motivo) VALUES (7, 702, '20120420', 9)");
     exec("INSERT INTO salarios_minimos (fecha_inicio, fecha_fin, zona_a, zona_b, zona_c) "
          "VALUES ('20120101', '20121231', 100, 100, 100)");
     recording.pdfFolder = folder.path();
@@ -288,13 +288,13 @@ TEST_F(Indicadores, TheMonthDialogsShowAndPrintTheirBreakdowns) {
   click(*page, "btnIMotivosBaja");
   EXPECT_EQ(titulo, "Bajas registradas en el mes de Abril del 2012");
   ASSERT_EQ(filas.asArray().size(), 1u);
-  EXPECT_EQ(filas.asArray()[0].asArray()[1].asText(), "RENUNCIA VOLUNTARIA");
+  EXPECT_EQ(filas.asArray()[0].asArray()[1].asText(), "CAMBIO DE RESIDENCIA");
   EXPECT_EQ(filas.asArray()[0].asArray()[2].asInt(), 1);
   EXPECT_EQ(recording.loads, std::vector<std::string>{"IndicadoresBajas.fr3"});
   EXPECT_EQ(recording.variables.back(),
             "REPORTE Imprime.Titulo='Bajas registradas en el mes de Abril del 2012'");
   ASSERT_EQ(recording.texts.size(), 1u);
-  EXPECT_NE(recording.texts[0].find("RENUNCIA VOLUNTARIA"), std::string::npos) << recording.texts[0];
+  EXPECT_NE(recording.texts[0].find("CAMBIO DE RESIDENCIA"), std::string::npos) << recording.texts[0];
 
   // The centres of April: ADM had 701 and 702, PRO hired 703.
   recording = {};
