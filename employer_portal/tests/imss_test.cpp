@@ -20,6 +20,7 @@
 #include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/tfrmmainmaster.h"
 #include "employer_portal/tests/portalfolder.h"
+#include "employer_portal/tests/recordsmain.h"
 #include "employer_portal/tests/reportrecorder.h"
 #include "platform/core/dates.h"
 #include "platform/core/format.h"
@@ -42,16 +43,6 @@ using hr::kit::TestDriver;
 using test::Recorder;
 using test::Recording;
 
-class TImssMain : public TFrmMainMaster {
- protected:
-  void CreateForm() override {
-    SetClientSize(1000, 700);
-    auto* tabs = new hr::kit::TFolder(this, "oFolder");
-    tabs->SetBounds(0, 0, 1000, 700);
-    OnInitialize = [this] { FormInitialize(); };
-  }
-};
-
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -72,7 +63,7 @@ class Imss : public ::testing::Test {
     recording.pdfFolder = folder.path();
     hr::report::SetReportManagerFactory([this] { return std::make_unique<Recorder>(recording); });
     registerPortalPages();
-    main = new TImssMain;
+    main = new test::TRecordsMain;
     main->New(&hr::kit::App());
     main->Show();
   }
@@ -104,7 +95,7 @@ class Imss : public ::testing::Test {
   TestDriver driver;
   hr::DateSettings saved;
   Recording recording;
-  TImssMain* main = nullptr;
+  test::TRecordsMain* main = nullptr;
 };
 
 // ---------------------------------------------------------------- movements

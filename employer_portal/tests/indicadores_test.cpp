@@ -13,6 +13,7 @@
 #include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/tfrmmainmaster.h"
 #include "employer_portal/tests/portalfolder.h"
+#include "employer_portal/tests/recordsmain.h"
 #include "employer_portal/tests/reportrecorder.h"
 #include "platform/core/dates.h"
 #include "platform/core/format.h"
@@ -35,16 +36,6 @@ using hr::kit::TButton;
 using hr::kit::TestDriver;
 using test::Recorder;
 using test::Recording;
-
-class TIndicadoresMain : public TFrmMainMaster {
- protected:
-  void CreateForm() override {
-    SetClientSize(1000, 700);
-    auto* tabs = new hr::kit::TFolder(this, "oFolder");
-    tabs->SetBounds(0, 0, 1000, 700);
-    OnInitialize = [this] { FormInitialize(); };
-  }
-};
 
 class Indicadores : public ::testing::Test {
  protected:
@@ -86,7 +77,7 @@ class Indicadores : public ::testing::Test {
     recording.pdfFolder = folder.path();
     hr::report::SetReportManagerFactory([this] { return std::make_unique<Recorder>(recording); });
     registerPortalPages();
-    main = new TIndicadoresMain;
+    main = new test::TRecordsMain;
     main->New(&hr::kit::App());
     main->Show();
   }
@@ -126,7 +117,7 @@ class Indicadores : public ::testing::Test {
   TestDriver driver;
   hr::DateSettings saved;
   Recording recording;
-  TIndicadoresMain* main = nullptr;
+  test::TRecordsMain* main = nullptr;
 };
 
 TEST_F(Indicadores, TheMonthlyFiguresAreTheHandCountedOnes) {

@@ -12,6 +12,7 @@
 #include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/tfrmmainmaster.h"
 #include "employer_portal/tests/portalfolder.h"
+#include "employer_portal/tests/recordsmain.h"
 #include "employer_portal/tests/reportrecorder.h"
 #include "platform/core/dates.h"
 #include "platform/kit/appdata.h"
@@ -31,16 +32,6 @@ using hr::kit::TButton;
 using hr::kit::TestDriver;
 using test::Recorder;
 using test::Recording;
-
-class TKardexMain : public TFrmMainMaster {
- protected:
-  void CreateForm() override {
-    SetClientSize(1000, 700);
-    auto* tabs = new hr::kit::TFolder(this, "oFolder");
-    tabs->SetBounds(0, 0, 1000, 700);
-    OnInitialize = [this] { FormInitialize(); };
-  }
-};
 
 class Kardex : public ::testing::Test {
  protected:
@@ -66,7 +57,7 @@ class Kardex : public ::testing::Test {
     recording.pdfFolder = folder.path();
     hr::report::SetReportManagerFactory([this] { return std::make_unique<Recorder>(recording); });
     registerPortalPages();
-    main = new TKardexMain;
+    main = new test::TRecordsMain;
     main->New(&hr::kit::App());
     main->Show();
   }
@@ -97,7 +88,7 @@ class Kardex : public ::testing::Test {
   TestDriver driver;
   hr::DateSettings saved;
   Recording recording;
-  TKardexMain* main = nullptr;
+  test::TRecordsMain* main = nullptr;
 };
 
 TEST_F(Kardex, OpensWithTheListsAndTheFirstEmployee) {
