@@ -4,7 +4,9 @@
 #include "employer_portal/dashboards/tfldinformeejecutivootros.h"
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
+#include "employer_portal/records/expedientepages.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
+#include "employer_portal/reports/tfldreportes.h"
 #include "employer_portal/shell/folderpages.h"
 
 namespace brisendal {
@@ -15,6 +17,8 @@ void registerPortalPages() {
   RegisterFolderPage<TFldPasivo>("TFldPasivo");
   RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
   registerRecordPages();
+  registerReportPages();
+  registerExpedientePages();
 }
 
 }  // namespace brisendal

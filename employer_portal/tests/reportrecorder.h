@@ -24,8 +24,8 @@ struct Recording {
   std::vector<std::string> variables;  // "category name=value"
   std::vector<std::string> warnings;   // what the engine skipped, but the language file
   bool shown = false;                  // the report was prepared
-  // When set, each report shown is also written there as a PDF and its
-  // text, read back with pdftotext, appended to texts.
+  // When set, each report shown is also written there as PDF and its text
+  // (pdftotext -layout) appended to texts.
   std::filesystem::path pdfFolder;
   std::vector<std::string> texts;
 };
@@ -54,7 +54,7 @@ class Recorder : public hr::report::ReportManager {
   bool DesignReport() override { return false; }
   bool ShowReport() override {
     r_.shown = real_->PrepareReport();
-    if (r_.shown && !r_.pdfFolder.empty()) writePdf();
+    if (r_.shown && !r_.pdfFolder.empty()) r_.texts.push_back(pdfText());
     for (const auto& w : real_->Warnings())
       if (w.find("spanish.xml") == std::string::npos) r_.warnings.push_back(w);
     return r_.shown;
@@ -70,21 +70,21 @@ class Recorder : public hr::report::ReportManager {
   std::vector<std::string> Warnings() const override { return real_->Warnings(); }
 
  private:
-  void writePdf() {
-    std::filesystem::path pdf = r_.pdfFolder / ("impreso" + std::to_string(r_.texts.size()) + ".pdf");
+  std::string pdfText() {
+    const std::filesystem::path pdf =
+        r_.pdfFolder / ("impreso" + std::to_string(r_.texts.size() + 1) + ".pdf");
     real_->SetProperty("PDFExport", "ShowDialog", hr::Value(false));
     real_->SetProperty("PDFExport", "FileName", hr::Value(pdf.string()));
+    if (!real_->DoExport("PDFExport")) return "(no PDF: " + real_->LastError() + ")";
     std::string text;
-    if (real_->DoExport("PDFExport")) {
-      std::string cmd = "pdftotext -layout '" + pdf.string() + "' -";
-      if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
-        pclose(p);
-      }
+    const std::string cmd = "pdftotext -layout '" + pdf.string() + "' -";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+      pclose(p);
     }
-    r_.texts.push_back(text);
+    return text;
   }
 
   Recording& r_;
