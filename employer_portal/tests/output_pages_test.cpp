@@ -38,7 +38,7 @@ using hr::kit::AppData;
 using hr::kit::TestDriver;
 
 using test::Printed;
-using test::Recorder;
+using Recorder = test::PdfRecorder;
 
 // A page on a folder of its own window.
 class Host : public hr::kit::TForm {

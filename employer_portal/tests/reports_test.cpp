@@ -37,7 +37,7 @@ using hr::kit::AppData;
 using hr::kit::TestDriver;
 using hr::sheets::testing::fact;
 using test::Printed;
-using test::Recorder;
+using Recorder = test::PdfRecorder;
 using Texts = std::vector<std::string>;
 
 class TReportesMain : public TFrmMainMaster {
