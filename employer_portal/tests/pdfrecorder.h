@@ -6,8 +6,6 @@
 //   std::vector<Printed> printed;
 //   hr::report::SetReportManagerFactory(
 //       [&] { return std::make_unique<PdfRecorder>(printed, folder.path()); });
-//
-// Its own name: a test program may also hold reportrecorder.h's Recorder.
 #pragma once
 
 #include <cstdio>
