@@ -18,10 +18,6 @@
 
 namespace brisendal::test {
 
-// Its own inline namespace: pdfrecorder.h has a Recorder of its own, and
-// both are linked into one test program.
-inline namespace recording {
-
 struct Recording {
   std::vector<std::string> loads;      // template file names
   std::vector<std::string> dataSets;   // "name: fields"
@@ -103,5 +99,4 @@ class Recorder : public hr::report::ReportManager {
   std::unique_ptr<hr::report::ReportManager> real_;
 };
 
-}  // namespace recording
 }  // namespace brisendal::test
