@@ -230,6 +230,8 @@ TEST_F(PreviewButtons, TheMailButtonSendsThePdfToTheTypedAddress) {
   ASSERT_EQ(driver.Boxes().size(), 1u);
   EXPECT_EQ(driver.Boxes()[0].text, "Reporte enviado a gerente@empresa.example");
   EXPECT_NE(log().find("gerente@empresa.example Enviado \r\n"), std::string::npos) << log();
+  // The preview and the mail window show their texts whole.
+  EXPECT_EQ(driver.TextOverflowsSeen(), std::vector<std::string>{});
 }
 
 TEST_F(PreviewButtons, AMailThatCannotGoSaysWhy) {
