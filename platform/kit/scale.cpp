@@ -77,7 +77,11 @@ void setScaleFactor(double next) {
     }
   }
   factor = next;
-  for (TForm* form : forms()) {
+  // A resize handler may open or close windows: walk a copy, skipping the
+  // ones gone meanwhile.
+  const std::vector<TForm*> made = forms();
+  for (TForm* form : made) {
+    if (std::find(forms().begin(), forms().end(), form) == forms().end()) continue;
     auto& d = static_cast<FormImpl&>(form->impl());
     if (d.dying) continue;
     for (TControl* c : form->Controls()) rescaleControl(c, r);
