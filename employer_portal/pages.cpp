@@ -3,6 +3,7 @@
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
+#include "employer_portal/reports/tfldreportes.h"
 #include "employer_portal/shell/folderpages.h"
 
 namespace brisendal {
@@ -11,6 +12,7 @@ void registerPortalPages() {
   RegisterFolderPage<TFldPasivo>("TFldPasivo");
   RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
   registerRecordPages();
+  registerReportPages();
 }
 
 }  // namespace brisendal

@@ -70,6 +70,8 @@ TEST_F(BrowseTest, ColumnPicturesShapeTheShownText) {
   EXPECT_EQ(browse->CellText(2, 3), "    100.00");
   EXPECT_EQ(browse->CellText(3, 2), "COMERCIAL CENTRO");
   EXPECT_EQ(browse->CellText(1, 4), "31/01/2020");
+  browse->Column(4)->SetPicture("mm-dd-yyyy");
+  EXPECT_EQ(browse->CellText(1, 4), "01-31-2020");
 }
 
 TEST_F(BrowseTest, FilterBarShowsMatchingRowsAndMovesTheSelectionIntoThem) {
