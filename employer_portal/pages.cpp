@@ -2,6 +2,7 @@
 // window's OpenFolderPage. Each group of pages adds its registrations here.
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
+#include "employer_portal/receipts/tfldempleados.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
 #include "employer_portal/reports/tfldreportes.h"
 #include "employer_portal/shell/folderpages.h"
@@ -13,6 +14,7 @@ void registerPortalPages() {
   RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
   registerRecordPages();
   registerReportPages();
+  registerReceiptPages();
 }
 
 }  // namespace brisendal
