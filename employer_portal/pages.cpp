@@ -1,7 +1,10 @@
 // The portal's function pages, registered by class name for the main
 // window's OpenFolderPage. Each group of pages adds its registrations here.
+#include "employer_portal/dashboards/tfldinformeejecutivonomina.h"
+#include "employer_portal/dashboards/tfldinformeejecutivootros.h"
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
+#include "employer_portal/records/expedientepages.h"
 #include "employer_portal/receipts/tfldempleados.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
 #include "employer_portal/reports/tfldreportes.h"
@@ -10,10 +13,13 @@
 namespace brisendal {
 
 void registerPortalPages() {
+  RegisterFolderPage<TFldInformeEjecutivoNomina>("TFldInformeEjecutivoNomina");
+  RegisterFolderPage<TFldInformeEjecutivoOtros>("TFldInformeEjecutivoOtros");
   RegisterFolderPage<TFldPasivo>("TFldPasivo");
   RegisterFolderPage<TFldAuditoria>("TFldAuditoria");
   registerRecordPages();
   registerReportPages();
+  registerExpedientePages();
   registerReceiptPages();
 }
 
