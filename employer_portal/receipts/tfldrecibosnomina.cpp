@@ -63,7 +63,7 @@ const std::vector<Columna>& columnas() {
       {"Nómina", "", 60, Align::Right},         {"Periodo", "", 44, Align::Right},
       {"Código", "999999999", 64, Align::Right}, {"Nombre", "", 200, Align::Left},
       {"Inicio", "", 70, Align::Right},          {"Cierre", "", 70, Align::Right},
-      {"Días a Pagar", "", 60, Align::Right},    {"Total Sueldo", "9,999,999.99", 80, Align::Right},
+      {"Días a Pagar", "", 76, Align::Right},    {"Total Sueldo", "9,999,999.99", 80, Align::Right},
       {"Total Perc.", "9,999,999.99", 80, Align::Right},
       {"Total Ded.", "9,999,999.99", 80, Align::Right},
       {"Total ISR", "9,999,999.99", 80, Align::Right},
@@ -197,35 +197,34 @@ void TFldRecibosNomina::CreateForm(bool lCreate) {
 
   txtMensaje = new TMemo(this, "txtMensaje");
   txtMensaje->SetWordWrap(true);
-  txtMensaje->SetBounds(6, 362, 420, 140);
+  txtMensaje->SetBounds(6, 362, 314, 140);
 
   auto* progreso = new TLabel(this, "oLabel95");
   progreso->SetText("Progreso de Envío:");
   progreso->SetBounds(6, 510, 110, 18);
   oProgreso = new TProgressBar(this, "oProgreso");
-  oProgreso->SetBounds(120, 508, 306, 20);
+  oProgreso->SetBounds(120, 508, 200, 20);
 
   auto* recibo = new TGroupBox(this, "ReciboNomina");
   recibo->SetText("Recibo de Nómina");
-  recibo->SetBounds(432, 358, 338, 96);
-  boton(recibo, "btnenviarRecibos", "Enviar Mail a Todos", "entrar", 8, 16, 158,
+  recibo->SetBounds(326, 358, 445, 96);
+  boton(recibo, "btnenviarRecibos", "Enviar Mail a Todos", "entrar", 8, 16, 210,
         [this] { btnenviarRecibosClick(); });
-  boton(recibo, "btnEnvia1", "Envia Mail Seleccionado", "entrar", 172, 16, 158,
+  boton(recibo, "btnEnvia1", "Envia Mail Seleccionado", "entrar", 224, 16, 213,
         [this] { btnEnvia1Click(); });
-  boton(recibo, "btnImprimirRecibo", "Recibo  Seleccionado", "printer1", 8, 54, 158,
+  boton(recibo, "btnImprimirRecibo", "Recibo  Seleccionado", "printer1", 8, 54, 210,
         [this] { btnImprimirReciboClick(); });
-  boton(recibo, "btnListaRecibos", "Lista Recibos", "printer1", 172, 54, 158,
+  boton(recibo, "btnListaRecibos", "Lista Recibos", "printer1", 224, 54, 213,
         [this] { btnListaRecibosClick(); });
 
   auto* cfdi = new TGroupBox(this, "grupoCFDI");
   cfdi->SetText("CFDI");
-  cfdi->SetBounds(432, 456, 338, 96);
-  boton(cfdi, "btnDescargaPDF", "Descarga PDF", "filtro", 8, 16, 158, [this] { btnDescargaPDFClick(); });
-  boton(cfdi, "btnDescargaXML", "Descarga XML", "filtro", 172, 16, 158, [this] { btnDescargaXMLClick(); });
-  boton(cfdi, "btnEnviaCFDI", "Envía Archivos seleccionado por Mail", "entrar", 8, 54, 158,
-        [this] { btnEnviaCFDIClick(); })
-      ->SetBounds(8, 54, 158, 38);
-  boton(cfdi, "btnEnviaTodosXML", "Envía todos por Mail", "entrar", 172, 54, 158,
+  cfdi->SetBounds(326, 456, 445, 96);
+  boton(cfdi, "btnDescargaPDF", "Descarga PDF", "filtro", 8, 16, 262, [this] { btnDescargaPDFClick(); });
+  boton(cfdi, "btnDescargaXML", "Descarga XML", "filtro", 276, 16, 161, [this] { btnDescargaXMLClick(); });
+  boton(cfdi, "btnEnviaCFDI", "Envía Archivos seleccionado por Mail", "entrar", 8, 54, 262,
+        [this] { btnEnviaCFDIClick(); });
+  boton(cfdi, "btnEnviaTodosXML", "Envía todos por Mail", "entrar", 276, 54, 161,
         [this] { btnEnviaTodosXMLClick(); });
 }
 

@@ -94,6 +94,7 @@ TEST_F(Empleados, ListsTheSessionsEmployeesByTheMostrarChoice) {
   TFldEmpleados* page = open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(main->folder()->Page(1)->Text(), "FldEmpleados");
+  EXPECT_EQ(TestDriver::OverflowingTexts(*page), std::vector<std::string>{});
   EXPECT_EQ(page->oCombobox1->Items(), (std::vector<std::string>{"Activos", "Bajas", "Todos"}));
   EXPECT_EQ(page->oCombobox1->nIndex(), 1);
   std::vector<std::string> options;

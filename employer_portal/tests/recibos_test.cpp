@@ -210,6 +210,8 @@ TEST_F(Recibos, ListsTheReceiptsOfTheChosenKind) {
   TFldRecibosNomina* page = open();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(main->folder()->Page(1)->Text(), "Recibos de Nomina");
+  EXPECT_EQ(TestDriver::OverflowingTexts(*page), std::vector<std::string>{});
+  TestDriver::SavePng(*page, (fs::path(HR_BINARY_DIR) / "employer_portal" / "windows" / "TFldRecibosNomina.png").string());
   EXPECT_TRUE(fs::is_directory(folder.path() / "XMLtmp"));
   EXPECT_TRUE(page->oNomina->Checked());
   EXPECT_EQ(page->cmbYearRecibo->Items().back(), "2019");
