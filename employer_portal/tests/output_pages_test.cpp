@@ -38,7 +38,7 @@ using hr::kit::AppData;
 using hr::kit::TestDriver;
 
 using test::Printed;
-using test::Recorder;
+using test::PdfRecorder;
 
 // A page on a folder of its own window.
 class Host : public hr::kit::TForm {
@@ -78,7 +78,7 @@ class OutputPages : public ::testing::Test {
     folder.exec("INSERT INTO llaves (empresa, codigo, centro, tiponom) VALUES (7, 701, 'A', 1)");
     folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 7)");
     hr::report::SetReportManagerFactory(
-        [this] { return std::make_unique<Recorder>(printed, folder.path()); });
+        [this] { return std::make_unique<PdfRecorder>(printed, folder.path()); });
     host = new Host;
     host->New(&hr::kit::App());
     host->Show();

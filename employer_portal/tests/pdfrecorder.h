@@ -5,7 +5,7 @@
 //
 //   std::vector<Printed> printed;
 //   hr::report::SetReportManagerFactory(
-//       [&] { return std::make_unique<Recorder>(printed, folder.path()); });
+//       [&] { return std::make_unique<PdfRecorder>(printed, folder.path()); });
 #pragma once
 
 #include <cstdio>
@@ -29,9 +29,9 @@ struct Printed {
 };
 
 // Forwards to the engine; "showing" the report exports it to PDF instead.
-class Recorder : public hr::report::ReportManager {
+class PdfRecorder : public hr::report::ReportManager {
  public:
-  Recorder(std::vector<Printed>& out, fs::path dir)
+  PdfRecorder(std::vector<Printed>& out, fs::path dir)
       : out_(out), dir_(std::move(dir)), real_(hr::report::CreateEngineReportManager()) {
     out_.push_back({});
   }

@@ -37,7 +37,7 @@ using hr::kit::AppData;
 using hr::kit::TestDriver;
 using hr::sheets::testing::fact;
 using test::Printed;
-using test::Recorder;
+using test::PdfRecorder;
 using Texts = std::vector<std::string>;
 
 class TReportesMain : public TFrmMainMaster {
@@ -112,7 +112,7 @@ class Reports : public ::testing::Test {
     for (int day = 1; day <= 7; ++day)
       folder.exec("INSERT INTO detalle_horarios (empresa, horario, dia_semana, minutos, descanso) VALUES (7, 1, " +
                   std::to_string(day) + ", " + (day <= 5 ? "480, 'N')" : "0, 'S')"));
-    hr::report::SetReportManagerFactory([this] { return std::make_unique<Recorder>(printed, folder.path()); });
+    hr::report::SetReportManagerFactory([this] { return std::make_unique<PdfRecorder>(printed, folder.path()); });
     registerPortalPages();
     main = new TReportesMain;
     main->New(&hr::kit::App());
