@@ -184,42 +184,44 @@ void writeFile(const std::string& path, const char* sql) {
 }
 
 TEST(EmbeddedOpen, AFileIsSetUpOnceAndMarked) {
+  struct Case {
+    const char* database;
+    const char* before;  // written with SQLite first; null: a new file
+    std::vector<const char*> batches;
+    const char* lastRows;
+    FileFacts after;
+  } cases[] = {
+      {"nueva", nullptr, {"CREATE PROCEDURE uno AS SELECT 7", "exec uno"}, "7", {1, "wal", true}},
+      // A file from before the mark (a plain SQLite file) gets the
+      // engine's objects the first time it opens.
+      {"antigua",
+       "CREATE TABLE t (n int); INSERT INTO t VALUES (7)",
+       {"CREATE PROCEDURE dos AS SELECT n FROM t", "exec dos"},
+       "7",
+       {1, "wal", true}},
+      // A marked file is opened as it is: no statement that makes objects
+      // runs, and the list of databases is still there when asked for.
+      {"marcada",
+       "CREATE TABLE t (n int); PRAGMA user_version = 1",
+       {"SELECT count(*) FROM t", "SELECT count(*) FROM sysdatabases WHERE name = 'marcada'"},
+       "1",
+       {1, "delete", false}},
+  };
   hr::db::tsql::testing::TempFolder folder;
-  std::string file = folder.path() + "/nomina.db";
-  {
-    auto db = hr::db::tsql::openEmbedded(folder.path(), "nomina", true);
-    db->execute("CREATE PROCEDURE uno AS SELECT 1");
+  for (const Case& k : cases) {
+    std::string file = folder.path() + "/" + k.database + ".db";
+    if (k.before) writeFile(file, k.before);
+    {
+      auto db = hr::db::tsql::openEmbedded(folder.path(), k.database, k.before == nullptr);
+      std::string last;
+      for (const char* batch : k.batches) last = show(db->execute(batch));
+      EXPECT_EQ(last, k.lastRows) << k.database;
+    }
+    FileFacts facts = readFile(file);
+    EXPECT_EQ(facts.version, k.after.version) << k.database;
+    EXPECT_EQ(facts.journal, k.after.journal) << k.database;
+    EXPECT_EQ(facts.procedureTable, k.after.procedureTable) << k.database;
   }
-  FileFacts made = readFile(file);
-  EXPECT_EQ(made.version, 1);
-  EXPECT_EQ(made.journal, "wal");
-  EXPECT_TRUE(made.procedureTable);
-
-  // A file from before the mark (a plain SQLite file) gets the engine's
-  // objects the first time it opens.
-  std::string old = folder.path() + "/antigua.db";
-  writeFile(old, "CREATE TABLE t (n int); INSERT INTO t VALUES (7)");
-  {
-    auto db = hr::db::tsql::openEmbedded(folder.path(), "antigua");
-    db->execute("CREATE PROCEDURE dos AS SELECT n FROM t");
-    EXPECT_EQ(show(db->execute("exec dos")), "7");
-  }
-  FileFacts upgraded = readFile(old);
-  EXPECT_EQ(upgraded.version, 1);
-  EXPECT_EQ(upgraded.journal, "wal");
-  EXPECT_TRUE(upgraded.procedureTable);
-
-  // A marked file is opened as it is: no statement that makes objects runs.
-  std::string marked = folder.path() + "/marcada.db";
-  writeFile(marked, "CREATE TABLE t (n int); PRAGMA user_version = 1");
-  {
-    auto db = hr::db::tsql::openEmbedded(folder.path(), "marcada");
-    EXPECT_EQ(show(db->execute("SELECT count(*) FROM t")), "0");
-    EXPECT_EQ(show(db->execute("SELECT count(*) FROM sysdatabases WHERE name = 'marcada'")), "1");
-  }
-  FileFacts untouched = readFile(marked);
-  EXPECT_FALSE(untouched.procedureTable);
-  EXPECT_EQ(untouched.journal, "delete");
 }
 
 }  // namespace
