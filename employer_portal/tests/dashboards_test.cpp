@@ -230,6 +230,17 @@ TEST_F(Dashboards, PayrollDashboardShowsEachFigureOfTheMonth) {
   EXPECT_EQ(boxTexts(), Texts{});
 }
 
+TEST_F(Dashboards, ABlockOfSeveralRowsShowsTheFirst) {
+  folder.exec("DROP PROCEDURE getInformeEjecutivoTrabajadores");
+  folder.exec("CREATE PROCEDURE getInformeEjecutivoTrabajadores @ayo INT, @mes INT, @llave INT, "
+              "@reporte VARCHAR(1) AS SELECT x.* FROM (SELECT 2012 AS Ayo, 3 AS Mes, 5 AS a, 6 AS b, 7 AS c "
+              "UNION ALL SELECT 2012, 4, 8, 9, 10) x ORDER BY x.Mes");
+  auto* page = open<TFldInformeEjecutivoNomina>("InformeEjecutivoNomina");
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(texts({page->txtNoPaganNomina, page->txtNoPaganIMSS, page->txtConInfonavit}),
+            (Texts{"5", "6", "7"}));
+}
+
 TEST_F(Dashboards, EarlierPaymentLinesCrossTheTurnOfTheYear) {
   payrollFixture();
   struct Case {
@@ -380,7 +391,8 @@ class OtherDashboard : public Dashboards {
     use("US", 2, "CLAVES", "20120307");
     use("US", 2, "CLAVES", "20120308");
     use("RH", 4, "SOLICITUDES", "20120309");
-    use("NO", 7, "CIERRE", "20120115");  // January: in the year's listing only
+    use("NO", 7, "CIERRE", "20120115");  // January: in the year's listings only
+    use("CA", 3, "CURSOS", "20120116");
   }
   void use(const char* sistema, int lugar, const char* funcion, const char* fecha) {
     folder.exec(std::string("INSERT INTO bitacora_sistemas (sistema, empresa, usuario, lugar, funcion, fecha) "
@@ -446,6 +458,7 @@ TEST_F(OtherDashboard, YearListingsAndTheWholeDashboard) {
       {"lnkTopNomina", "listadoInformeEjecutivoTopNomina.fr3", {"RECIBOS", "CIERRE"}},
       {"lnkTopUsuarios", "listadoInformeEjecutivoTopUsuarios.fr3", {"CLAVES"}},
       {"lnkTopRH", "listadoInformeEjecutivoTopRH.fr3", {"SOLICITUDES"}},
+      {"lnkTopCapa", "listadoInformeEjecutivoTopCapa.fr3", {"CURSOS"}},
   };
   for (const Case& c : cases) {
     freshRecording();
@@ -456,11 +469,7 @@ TEST_F(OtherDashboard, YearListingsAndTheWholeDashboard) {
     ASSERT_EQ(recording.texts.size(), 1u);
     for (const auto& s : c.shown) EXPECT_TRUE(has(recording.texts[0], s)) << c.file << ": " << s << "\n" << recording.texts[0];
   }
-  // Nothing of training was used in the year: the message.
-  freshRecording();
-  click(*page, "lnkTopCapa");
-  EXPECT_EQ(boxTexts(), Texts{"El reporte no puede ser generado, no se encontro información."});
-  EXPECT_TRUE(recording.loads.empty());
+  EXPECT_EQ(boxTexts(), Texts{});
 
   freshRecording();
   click(*page, "btnImprimir");
@@ -487,8 +496,9 @@ TEST_F(OtherDashboard, EmptyCompanyPrintsFromTheEmptyQueries) {
   EXPECT_EQ(texts({page->txtSolicitudes, page->txtImporteResguardo, page->txtHorasHombre, page->txtCosto}),
             (Texts{"0", "0.00", "0.0", "0.00"}));
 
-  click(*page, "lnkAccesos");
-  EXPECT_EQ(boxTexts(), Texts{"El reporte no puede ser generado, no se encontro información."});
+  // The accesses and top-10 listings have no rows: the message each.
+  for (const char* link : {"lnkAccesos", "lnkTopNomina", "lnkTopCapa"}) click(*page, link);
+  EXPECT_EQ(boxTexts(), Texts(3, "El reporte no puede ser generado, no se encontro información."));
   EXPECT_TRUE(recording.loads.empty());
 
   click(*page, "btnImprimir");
