@@ -210,14 +210,20 @@ TEST_F(Kardex, PrintsNineDataSetsKeepingTheirNumbers) {
                 "Quor Detalle=1"}));
   ASSERT_EQ(recording.texts.size(), 1u);
   for (const char* text : {"KARDEX DEL EMPLEADO", "JIRC850704MGTMDL07", "PRIMEROS AUXILIOS",
-                           "DIAS DE VACACIONES", "BACHILLERATO", "ROBERTO JIMENEZ PAZ"})
+                           "DIAS DE VACACIONES", "BACHILLERATO", "ROBERTO JIMENEZ PAZ", "PAGOS Y DESCUENTOS"})
     EXPECT_NE(recording.texts[0].find(text), std::string::npos) << text << "\n" << recording.texts[0];
 
   // No to the question: detail 0.
   recording = {};
+  recording.pdfFolder = folder.path();
   driver.AnswerBox(false);
   TestDriver::Click(TestDriver::Get<TButton>(*page, "oBtnImprimeKardex"));
   EXPECT_EQ(recording.variables.back(), "Quor Detalle=0");
+  // Without the detail the payments and deductions are left out; the rest prints.
+  ASSERT_EQ(recording.texts.size(), 1u);
+  EXPECT_EQ(recording.texts[0].find("PAGOS Y DESCUENTOS"), std::string::npos) << recording.texts[0];
+  for (const char* text : {"KARDEX DEL EMPLEADO", "DIAS DE VACACIONES", "ROBERTO JIMENEZ PAZ"})
+    EXPECT_NE(recording.texts[0].find(text), std::string::npos) << text << "\n" << recording.texts[0];
 }
 
 }  // namespace
