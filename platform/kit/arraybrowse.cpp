@@ -236,6 +236,9 @@ TArrayBrowse::TArrayBrowse(TControl* parent, std::string name)
   s_->view = new QTableView(w);
   layout->addWidget(s_->filterRow);
   layout->addWidget(s_->view);
+  // The container may already be showing (a browse made after its window
+  // appeared): its grid is shown with it.
+  s_->view->show();
   s_->model = new BrowseModel(*s_);
   s_->model->setParent(s_->view);
   s_->view->setModel(s_->model);

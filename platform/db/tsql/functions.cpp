@@ -226,6 +226,62 @@ FN(fnMod) {
   });
 }
 
+// hr_iop(a, 'op type', b, 'op type', c, ...): a chain of + - * / % on
+// whole numbers, left to right; each step's result has the type `type`
+// (integerTypeName's codes) and overflows it as SQL Server does (8115 for
+// int and bigint, 220 for smallint and tinyint); division by zero is 8134.
+// One call holds a whole chain, so that a long sum nests no deeper in
+// SQLite's parser than it is written.
+FN(fnIntOp) {
+  guarded(ctx, argc, argv, [&] {
+    auto whole = [](sqlite3_value* v) {
+      if (sqlite3_value_type(v) == SQLITE_INTEGER) return sqlite3_value_int64(v);
+      return coerce(number(v), *typeFromName("bigint")).i;
+    };
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+    long long r = whole(argv[0]);
+    for (int k = 1; k + 1 < argc; k += 2) {
+      if (sqlite3_value_type(argv[k + 1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+      std::string step = text(argv[k]);
+      long long a = r, b = whole(argv[k + 1]);
+      int code = step.size() > 1 ? step[1] - '0' : 0;
+      const char* type = integerTypeName(code);
+      bool overflow = false;
+      switch (step[0]) {
+        case '+':
+          overflow = __builtin_add_overflow(a, b, &r);
+          break;
+        case '-':
+          overflow = __builtin_sub_overflow(a, b, &r);
+          break;
+        case '*':
+          overflow = __builtin_mul_overflow(a, b, &r);
+          break;
+        default:  // '/' and '%'
+          if (b == 0) throw DbError(err::kDivideByZero, "Divide by zero error encountered.");
+          if (a == INT64_MIN && b == -1) {
+            overflow = step[0] == '/';
+            r = 0;
+          } else {
+            r = step[0] == '/' ? a / b : a % b;
+          }
+          break;
+      }
+      if (overflow) arithmeticOverflow(type);
+      if (code != 1) {
+        long long low = code == 2 ? -32768 : code == 3 ? 0 : INT32_MIN;
+        long long high = code == 2 ? 32767 : code == 3 ? 255 : INT32_MAX;
+        if (r < low || r > high) {
+          if (code == 0) arithmeticOverflow(type);
+          throw DbError(220, std::string("Arithmetic overflow error for data type ") + type +
+                                 ", value = " + std::to_string(r) + ".");
+        }
+      }
+    }
+    sqlite3_result_int64(ctx, r);
+  });
+}
+
 FN(fnAdd) {
   guarded(ctx, argc, argv, [&] {
     SqlValue a = arg(argv[0]), b = arg(argv[1]);
@@ -510,6 +566,7 @@ constexpr Registration kFunctions[] = {
     {"hr_div", 2, fnDiv, true},
     {"hr_mod", 2, fnMod, true},
     {"hr_add", 2, fnAdd, true},
+    {"hr_iop", -1, fnIntOp, true},
     {"hr_round", 2, fnRound, true},
     {"hr_round", 3, fnRound, true},
     {"hr_floor", 1, fnFloor, true},

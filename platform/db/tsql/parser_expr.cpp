@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/db/tsql/parser_impl.h"
 
@@ -223,8 +224,15 @@ ExprPtr Parser::primary() {
           int integral = lead == std::string::npos || lead >= dot ? 0 : static_cast<int>(dot - lead);
           e->type.precision = std::max(1, integral + e->type.scale);
         }
-      } else {
+      } else if (e->value.k == SqlValue::K::Int && e->value.i <= INT32_MAX) {
         e->type = SqlType::integer();
+      } else {
+        // A whole number past int's range is numeric(digits, 0).
+        e->type = SqlType::of(Kind::Decimal);
+        size_t lead = txt.find_first_not_of('0');
+        e->type.precision =
+            std::min(38, std::max(1, static_cast<int>(lead == std::string::npos ? 1 : txt.size() - lead)));
+        e->type.scale = 0;
       }
       return e;
     }

@@ -50,6 +50,14 @@ int numericRank(const SqlType& t) {
   }
 }
 
+// Whole-number types by precedence; anything else counts as int.
+int integerRank(const SqlType& t) {
+  if (t.name == "bigint") return 3;
+  if (t.name == "smallint") return 1;
+  if (t.name == "tinyint") return 0;
+  return 2;
+}
+
 bool isTextLiteral(const Expr& e) {
   return e.kind == ExprKind::Literal && e.value.k == SqlValue::K::Text;
 }
@@ -63,6 +71,7 @@ SqlType commonType(const SqlType& a, const SqlType& b) {
     return SqlType::of(Kind::Date);
   }
   if (a.isNumeric() || b.isNumeric()) {
+    if (a.kind == Kind::Int && b.kind == Kind::Int) return integerRank(a) >= integerRank(b) ? a : b;
     const SqlType& w = numericRank(a) >= numericRank(b) ? a : b;
     if (w.kind == Kind::Decimal && a.isNumeric() && b.isNumeric()) {
       // Enough integral digits and places for either side.
@@ -439,6 +448,23 @@ std::string Translator::binary(Expr& e) {
     e.type = r;
     return "hr_dec('" + op + "'," + as + "," + bs + "," + std::to_string(r.precision) + "," +
            std::to_string(r.scale) + ")";
+  }
+  if (t.kind == Kind::Int && op.size() == 1 && std::string("+-*/%").find(op) != std::string::npos) {
+    // Whole numbers keep the wider operand's type (tinyint < smallint <
+    // int < bigint) and overflow it as SQL Server does.
+    e.type = ta.kind == Kind::Int ? ta : SqlType::integer();
+    if (tb.kind == Kind::Int && (ta.kind != Kind::Int || integerRank(tb) > integerRank(ta)))
+      e.type = tb;
+    std::string step = ",'" + op + std::to_string(integerTypeCode(e.type)) + "'," + bs + ")";
+    // a + b + c is one call while it has room for SQLite's argument limit
+    auto chain = intChains_.find(&a);
+    if (chain != intChains_.end() && chain->second < 60 && as.rfind("hr_iop(", 0) == 0 &&
+        as.back() == ')') {
+      intChains_[&e] = chain->second + 1;
+      return as.substr(0, as.size() - 1) + step;
+    }
+    intChains_[&e] = 1;
+    return "hr_iop(" + as + step;
   }
   if (op == "/") return "hr_div(" + as + "," + bs + ")";
   if (op == "%") return "hr_mod(" + as + "," + bs + ")";

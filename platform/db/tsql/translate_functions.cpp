@@ -342,6 +342,13 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
       return "hr_davg(" + d + x + ")";
     }
   }
+  if (fn == "SUM" && n.kind == Kind::Int) {
+    // SUM of tinyint, smallint and int is int, of bigint bigint; past its
+    // range it is 8115.
+    e.type = n.name == "bigint" ? n : SqlType::integer();
+    if (e.window) return "sum(" + d + x + ")";  // window() checks the range
+    return "hr_iop(sum(" + d + x + "),'+" + std::to_string(integerTypeCode(e.type)) + "',0)";
+  }
   if (fn == "SUM") return "sum(" + d + x + ")";
   if (fn == "AVG") {
     // The average of whole numbers is a whole number in T-SQL.
@@ -409,6 +416,8 @@ std::string Translator::window(Expr& e) {
     }
   }
   e.type = result;
+  if (fn == "SUM" && result.kind == Kind::Int)
+    return "hr_iop(" + call + over + "),'+" + std::to_string(integerTypeCode(result)) + "',0)";
   return call + over + ")";
 }
 

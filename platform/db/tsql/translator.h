@@ -147,6 +147,8 @@ class Translator {
   // outside aggregates); GROUPING(x) reads them.
   std::vector<const Expr*> nulledGroups_;
   int aggregateDepth_ = 0;
+  // The steps of each whole-number hr_iop chain emitted (see binary()).
+  std::map<const Expr*, int> intChains_;
   bool nulledByGrouping(const Expr& e) const;
   std::string groupingSetsSql(Select& s, std::vector<OutColumn>* out,
                               const std::vector<SqlType>* targets);  // FROM ... HAVING and ORDER BY of the last query with one  // read with hr_var while a SELECT assigns them

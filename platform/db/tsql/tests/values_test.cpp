@@ -90,6 +90,12 @@ const Case kCases[] = {
      "SELECT @a, @m, @d, DATEPART(dw, '20240318'), DATEPART(dw, '20240317'), @@DATEFIRST, @o, "
      "@@LANGUAGE",
      "'Monday'|'March'|2|1|7|1|2024-05-04 00:00:00.000|'us_english'"},
+    {"whole_numbers_keep_the_wider_type",
+     "CREATE TABLE w (i int, s smallint) INSERT INTO w VALUES (2147483647, 32767)",
+     "DECLARE @b bigint = 2147483647 "
+     "SELECT 2147483648 + 1, @b + 1, s + 1, CAST(i AS bigint) + i, 7 / 2, -7 / 2, -7 % 2, "
+     "SUM(CAST(i AS bigint) + 1) FROM w",
+     "2147483649|2147483648|32768|4294967294|3|-3|-1|2147483648"},
     {"select_assign_without_rows_keeps_value", "CREATE TABLE p (c varchar(5))",
      "DECLARE @s varchar(10) = 'x' SELECT @s = @s + c FROM p SELECT @s", "'x'"},
 };
@@ -143,6 +149,45 @@ TEST_F(EngineTest, ValuesThatDoNotFitAreErrorsAndWriteNothing) {
     EXPECT_EQ(errorOf(c.sql), c.number) << c.sql << " -> " << lastError;
   }
   EXPECT_EQ(rows("SELECT count(*), max(c) FROM t"), "1|'abc'");
+}
+
+// Arithmetic on whole numbers runs in the type of its wider operand: past
+// that type's range the statement fails as on SQL Server, never with a
+// value of a wider type.
+TEST_F(EngineTest, WholeNumberArithmeticOverflowsItsType) {
+  q("CREATE TABLE w (i int, t tinyint, k smallint) INSERT INTO w VALUES (2147483647, 200, 32000)");
+  struct {
+    const char* sql;
+    int number;
+  } cases[] = {
+      {"SELECT 2147483647 + 1", 8115},
+      {"SELECT -2147483647 - 2", 8115},
+      {"SELECT 65536 * 65536", 8115},
+      {"SELECT i + 1 FROM w", 8115},
+      {"DECLARE @i int = -2147483648 SELECT @i / -1", 8115},
+      {"DECLARE @b bigint = 9223372036854775807 SELECT @b + 1", 8115},
+      {"DECLARE @b bigint = 4294967296 SELECT @b * @b", 8115},
+      {"SELECT t + t FROM w", 220},
+      {"SELECT k * CAST(2 AS smallint) FROM w", 220},
+      {"SELECT t * k FROM w", 220},
+      {"SELECT SUM(i) FROM (SELECT i FROM w UNION ALL SELECT 1) x", 8115},
+      {"SELECT SUM(i) OVER () FROM (SELECT i FROM w UNION ALL SELECT 1) x", 8115},
+      {"SELECT 1 / 0", 8134},
+      {"SELECT 1 % 0", 8134},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf(c.sql), c.number) << c.sql << " -> " << lastError;
+  }
+  EXPECT_NE(lastError.find("Divide by zero"), std::string::npos) << lastError;
+  errorOf("SELECT 2147483647 + 1");
+  EXPECT_EQ(lastError.rfind("Arithmetic overflow error converting expression to data type int.", 0),
+            0u)
+      << lastError;
+  errorOf("SELECT t + t FROM w");
+  EXPECT_EQ(lastError.rfind("Arithmetic overflow error for data type tinyint, value = 400.", 0), 0u)
+      << lastError;
+  // An int operand widens tinyint and smallint.
+  EXPECT_EQ(rows("SELECT t + 100, k + 1000, t * 1000 FROM w"), "300|33000|200000");
 }
 
 // CHECK and FOREIGN KEY constraints refuse the statement with 547 and
