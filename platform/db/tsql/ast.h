@@ -70,6 +70,9 @@ struct Expr {
   // filled by the binder
   SqlType type;
   std::string resolved;  // the SQLite text of a column reference
+  // A column of a table of the database, whose text already compares with
+  // the engine's collation (a view's or derived table's may not).
+  bool storedColumn = false;
 };
 
 struct SelectItem {

@@ -224,6 +224,7 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
   src.table = parts.back()[0] == '@' ? parts.back() : t.name;
   if (alias.empty()) src.alias = src.table;
   src.columns = t.info->columns;
+  src.stored = !t.info->view;
   if (inViewBody_) {
     if (t.schema != "main") unsupported("a view over another database or a temporary table", pos);
     return quoteIdent(t.name) + " AS " + quoteIdent(src.alias);
@@ -454,6 +455,7 @@ std::string Translator::column(Expr& e) {
     }
     if (hit) {
       e.type = hitCol->type;
+      e.storedColumn = hit->stored;
       return quoteIdent(hit->alias) + "." + quoteIdent(hitCol->name);
     }
     if (qualifierSeen) {
@@ -591,7 +593,12 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
     sql += " GROUP BY ";
     for (size_t k = 0; k < s.groupBy.size(); ++k) {
       std::string g = expr(*s.groupBy[k]);
-      if (s.groupBy[k]->type.isText()) g += textCollation(*s.groupBy[k]);
+      // A table's text column already groups by the engine's collation;
+      // naming it again makes SQLite group by an expression instead of the
+      // column, which makes a grouped join several times slower.
+      const Expr& key = *s.groupBy[k];
+      bool ownCollation = key.kind == ExprKind::Column && key.storedColumn;
+      if (key.type.isText() && !ownCollation) g += textCollation(key);
       sql += (k ? ", " : "") + g;
     }
   }

@@ -82,6 +82,7 @@ class Translator {
     std::string alias;  // how the query names it (alias or table name)
     std::string table;  // table name, for references by table name
     std::vector<ColumnInfo> columns;
+    bool stored = false;  // a table of the database: text columns are COLLATE TSQL
   };
   struct Scope {
     std::vector<Source> sources;

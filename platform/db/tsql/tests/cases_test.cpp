@@ -80,6 +80,23 @@ const Case kCases[] = {
      "SELECT upper(rtrim(x)), count(*) FROM (SELECT 'b' AS x UNION ALL SELECT 'B ' UNION ALL "
      "SELECT 'a') t GROUP BY x ORDER BY x",
      "'A'|1; 'B'|2"},
+    // A table's own text column, a view's and a table variable's group
+    // regardless of case and trailing spaces, joined or not.
+    {"collation_group_table_column",
+     "CREATE TABLE g (x varchar(10), n int)\nGO\nINSERT INTO g VALUES ('b', 1)\nGO\n"
+     "INSERT INTO g VALUES ('B ', 2)\nGO\nINSERT INTO g VALUES ('a', 4)",
+     "SELECT upper(rtrim(g.x)), sum(g.n), count(*) FROM g JOIN empleados e ON e.empresa = 1 AND "
+     "e.codigo = 10 "
+     "GROUP BY g.x, e.nombre ORDER BY 1",
+     "'A'|4|1; 'B'|3|2"},
+    {"collation_group_view_column",
+     "CREATE TABLE g (x varchar(10))\nGO\nINSERT INTO g VALUES ('b')\nGO\n"
+     "INSERT INTO g VALUES ('B ')\nGO\nCREATE VIEW vg AS SELECT x FROM g",
+     "SELECT upper(rtrim(x)), count(*) FROM vg GROUP BY x", "'B'|2"},
+    {"collation_group_table_variable", "",
+     "DECLARE @t TABLE (x varchar(10)) INSERT INTO @t VALUES ('b') INSERT INTO @t VALUES ('B ') "
+     "SELECT upper(rtrim(x)), count(*) FROM @t GROUP BY x",
+     "'B'|2"},
     {"collation_order_by_alias", "", "SELECT rtrim(nombre) AS n FROM empleados ORDER BY n DESC",
      "'luis'; 'Eva'; 'Ana'"},
     {"number_against_quoted_text", "",
