@@ -172,13 +172,19 @@ TControl* TControl::Find(std::string_view name) const {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
-  if (d_->widget) d_->widget->setGeometry(left, top, width, height);
+  if (!d_->widget) return;
+  d_->widget->setGeometry(left, top, width, height);
+  detail::childBoundsChanged(d_->widget);
 }
 void TControl::Move(int left, int top) {
-  if (d_->widget) d_->widget->move(left, top);
+  if (!d_->widget) return;
+  d_->widget->move(left, top);
+  detail::childBoundsChanged(d_->widget);
 }
 void TControl::Resize(int width, int height) {
-  if (d_->widget) d_->widget->resize(width, height);
+  if (!d_->widget) return;
+  d_->widget->resize(width, height);
+  detail::childBoundsChanged(d_->widget);
 }
 int TControl::Left() const { return d_->widget ? d_->widget->x() : 0; }
 int TControl::Top() const { return d_->widget ? d_->widget->y() : 0; }
@@ -196,7 +202,9 @@ void TControl::SetEnabled(bool enabled) {
 }
 bool TControl::Enabled() const { return d_->widget && d_->widget->isEnabled(); }
 void TControl::SetVisible(bool visible) {
-  if (d_->widget) d_->widget->setVisible(visible);
+  if (!d_->widget) return;
+  d_->widget->setVisible(visible);
+  detail::childBoundsChanged(d_->widget);
 }
 bool TControl::Visible() const { return d_->widget && !d_->widget->isHidden(); }
 void TControl::SetToolTip(const std::string& text) {
