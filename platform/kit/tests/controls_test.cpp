@@ -433,8 +433,8 @@ TEST_F(ControlsTest, ExplorerGroupHoldsTheControlsPlacedInIt) {
   const QRect firstTitle = titleOf(first);
   const QRect secondGroup = rectOf(second);
   // Bounds count from the top of the content area, under the title.
-  EXPECT_EQ(rectOf(top).top(), firstTitle.bottom() + 1 + 8);
-  EXPECT_EQ(rectOf(low).top() - rectOf(top).top(), 92);
+  EXPECT_EQ(rectOf(top).top(), firstTitle.bottom() + 1 + detail::scaled(8));
+  EXPECT_EQ(rectOf(low).top() - rectOf(top).top(), detail::scaled(100) - detail::scaled(8));
   // The first group ends below its lowest control; the second starts after it.
   EXPECT_GT(rectOf(first).bottom(), rectOf(low).bottom());
   EXPECT_GT(secondGroup.top(), rectOf(low).bottom());
