@@ -173,14 +173,20 @@ TControl* TControl::Find(std::string_view name) const {
 
 // Positions and sizes come and go in design pixels (detail::scaled).
 void TControl::SetBounds(int left, int top, int width, int height) {
+  if (!d_->widget) return;
   using detail::scaled;
-  if (d_->widget) d_->widget->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
+  d_->widget->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
+  detail::childBoundsChanged(d_->widget);
 }
 void TControl::Move(int left, int top) {
-  if (d_->widget) d_->widget->move(detail::scaled(left), detail::scaled(top));
+  if (!d_->widget) return;
+  d_->widget->move(detail::scaled(left), detail::scaled(top));
+  detail::childBoundsChanged(d_->widget);
 }
 void TControl::Resize(int width, int height) {
-  if (d_->widget) d_->widget->resize(detail::scaled(width), detail::scaled(height));
+  if (!d_->widget) return;
+  d_->widget->resize(detail::scaled(width), detail::scaled(height));
+  detail::childBoundsChanged(d_->widget);
 }
 int TControl::Left() const { return d_->widget ? detail::unscaled(d_->widget->x()) : 0; }
 int TControl::Top() const { return d_->widget ? detail::unscaled(d_->widget->y()) : 0; }
@@ -198,7 +204,9 @@ void TControl::SetEnabled(bool enabled) {
 }
 bool TControl::Enabled() const { return d_->widget && d_->widget->isEnabled(); }
 void TControl::SetVisible(bool visible) {
-  if (d_->widget) d_->widget->setVisible(visible);
+  if (!d_->widget) return;
+  d_->widget->setVisible(visible);
+  detail::childBoundsChanged(d_->widget);
 }
 bool TControl::Visible() const { return d_->widget && !d_->widget->isHidden(); }
 void TControl::SetToolTip(const std::string& text) {

@@ -55,6 +55,10 @@ struct ControlImpl {
 // The widget that children of parent are placed in; null for no parent.
 QWidget* containerOf(TControl* parent);
 
+// Tells a parent that sizes itself to its children's bounds (an explorer
+// group) that a child moved, resized, appeared or hid.
+void childBoundsChanged(QWidget* w);
+
 // Raises OnEnter/OnExit for the control's focus changes.
 void watchFocus(ControlImpl& impl);
 

@@ -1,9 +1,11 @@
 #include "platform/kit/explorerbar.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/kit/detail.h"
 
@@ -13,6 +15,41 @@ using detail::qs;
 using detail::ss;
 
 namespace {
+
+// The area under a group's title that holds the controls a window places
+// in the group by bounds. It is as tall as its lowest shown control needs,
+// so the groups below move down instead of covering it.
+class GroupBody : public QWidget {
+ public:
+  explicit GroupBody(QWidget* parent) : QWidget(parent) { setFixedHeight(0); }
+  void fit() {
+    int bottom = 0;
+    for (QObject* o : children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w && !w->isWindow() && !w->isHidden()) bottom = std::max(bottom, w->geometry().bottom() + 1);
+    }
+    setFixedHeight(bottom > 0 ? bottom + kMargin : 0);
+    settle(parentWidget());
+  }
+
+  // Lays out a group and its bar now, so the controls' places read back at once.
+  static void settle(QWidget* group) {
+    for (QWidget* w = group; w; w = w->parentWidget()) {
+      if (!w->layout()) break;
+      w->layout()->activate();
+      if (w != group) break;
+    }
+  }
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ChildRemoved) fit();
+    return QWidget::event(e);
+  }
+
+ private:
+  static constexpr int kMargin = 4;
+};
 
 void addToLayout(TControl* parent, QWidget* w) {
   if (!parent) return;
@@ -33,6 +70,7 @@ struct OptionImpl : detail::ControlImpl {
 
 struct GroupImpl : detail::ControlImpl {
   QLabel* title = nullptr;
+  GroupBody* body = nullptr;
   TOptionList* options = nullptr;
   void setText(const std::string& t) override { title->setText(qs(t)); }
   std::string text() const override { return ss(title->text()); }
@@ -45,10 +83,19 @@ struct BarImpl : detail::ControlImpl {
 
 }  // namespace
 
+namespace detail {
+void childBoundsChanged(QWidget* w) {
+  if (auto* body = dynamic_cast<GroupBody*>(w ? w->parentWidget() : nullptr)) body->fit();
+}
+}  // namespace detail
+
 TOptionList::TOptionList(TControl* parent, std::string name)
     : TControl(parent, std::move(name), [&] {
         auto d = std::make_unique<OptionImpl>();
-        auto* w = new QWidget(detail::containerOf(parent));
+        // In a group, the list sits in the group's own column, over the
+        // controls placed by bounds.
+        auto* w = new QWidget(dynamic_cast<TExplorerGroup*>(parent) ? parent->impl().widget.data()
+                                                                   : detail::containerOf(parent));
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(8, 2, 2, 2);
         l->setSpacing(1);
@@ -110,12 +157,16 @@ TExplorerGroup::TExplorerGroup(TExplorerBar* bar, const std::string& title, std:
         w->setFrameShape(QFrame::StyledPanel);
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 4);
+        l->setSpacing(0);
         d->title = new QLabel(qs(title), w);
         d->title->setStyleSheet(
             QStringLiteral("font-weight: bold; color: white; background: #3a5fa8; padding: 4px;"));
         l->addWidget(d->title);
+        // The option list, when there is one, goes between the title and the body.
+        d->body = new GroupBody(w);
+        l->addWidget(d->body);
         d->widget = w;
-        d->container = w;
+        d->container = d->body;
         return d;
       }()) {
   // Before the bar's closing stretch, so groups stack from the top.
@@ -125,13 +176,18 @@ TExplorerGroup::TExplorerGroup(TExplorerBar* bar, const std::string& title, std:
 
 TOptionList* TExplorerGroup::Options() {
   auto& d = static_cast<GroupImpl&>(impl());
-  if (!d.options) d.options = new TOptionList(this);
+  if (!d.options) {
+    d.options = new TOptionList(this);
+    static_cast<QVBoxLayout*>(d.widget->layout())->insertWidget(1, d.options->impl().widget);
+  }
   return d.options;
 }
 
 void TExplorerGroup::SetExpanded(bool on) {
   auto& d = static_cast<GroupImpl&>(impl());
   if (d.options) d.options->SetVisible(on);
+  d.body->setVisible(on);
+  GroupBody::settle(d.widget);
 }
 
 TExplorerBar::TExplorerBar(TControl* parent, std::string name)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "platform/kit/detail.h"
@@ -397,6 +398,59 @@ TEST_F(ControlsTest, FolderTabsCloseThroughTheHandler) {
   TestDriver::CloseTab(*f, 2);
   ASSERT_EQ(f->PageCount(), 1);
   EXPECT_EQ(f->Page(1)->Text(), "Inicio");
+}
+
+// A window places its own controls inside an explorer group by bounds:
+// they start under the group's title, the group grows to hold them and the
+// next group begins below them.
+TEST_F(ControlsTest, ExplorerGroupHoldsTheControlsPlacedInIt) {
+  form->SetClientSize(260, 400);
+  auto* bar = new TExplorerBar(form, "bar");
+  bar->SetBounds(0, 0, 220, 400);
+  auto* first = bar->AddGroup("Trabajador seleccionado", "grpTrabajador");
+  auto* top = new TLabel(first, "lblCodigo");
+  top->SetText("Código:");
+  top->SetBounds(8, 8, 60, 20);
+  auto* low = new TButton(first, "btnAbajo");
+  low->SetText("Abajo");
+  low->SetBounds(4, 100, 200, 40);
+  auto* second = bar->AddGroup("Opciones", "grpOpciones");
+  auto* opts = second->Options();
+  opts->AddItem("Salir");
+  auto* inSecond = new TLabel(second, "lblSegundo");
+  inSecond->SetBounds(4, 4, 100, 20);
+  TestDriver::ProcessEvents();
+
+  QWidget* root = form->impl().widget;
+  auto rectOf = [&](TControl* c) {
+    QWidget* w = c->impl().widget;
+    return QRect(w->mapTo(root, QPoint(0, 0)), w->size());
+  };
+  auto titleOf = [&](TExplorerGroup* g) {
+    auto* label = g->impl().widget->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    return QRect(label->mapTo(root, QPoint(0, 0)), label->size());
+  };
+  const QRect firstTitle = titleOf(first);
+  const QRect secondGroup = rectOf(second);
+  // Bounds count from the top of the content area, under the title.
+  EXPECT_EQ(rectOf(top).top(), firstTitle.bottom() + 1 + detail::scaled(8));
+  EXPECT_EQ(rectOf(low).top() - rectOf(top).top(), detail::scaled(100) - detail::scaled(8));
+  // The first group ends below its lowest control; the second starts after it.
+  EXPECT_GT(rectOf(first).bottom(), rectOf(low).bottom());
+  EXPECT_GT(secondGroup.top(), rectOf(low).bottom());
+  // In a group with an option list, the placed controls come after the list.
+  EXPECT_GT(rectOf(inSecond).top(), rectOf(opts).bottom());
+  EXPECT_TRUE(low->impl().widget->isVisible());
+
+  // A collapsed group hides what it holds and gives its room back.
+  first->SetExpanded(false);
+  EXPECT_FALSE(top->impl().widget->isVisible());
+  EXPECT_FALSE(low->impl().widget->isVisible());
+  EXPECT_LT(rectOf(second).top(), rectOf(low).top());
+  EXPECT_LT(rectOf(second).top(), secondGroup.top());
+  first->SetExpanded(true);
+  EXPECT_TRUE(low->impl().widget->isVisible());
+  EXPECT_EQ(rectOf(second).top(), secondGroup.top());
 }
 
 TEST_F(ControlsTest, OptionListItemsCountSeparators) {
