@@ -350,6 +350,8 @@ std::string Translator::fromSql(TableRef& r, Scope& scope) {
       return sql;
     }
     case TableRef::Kind::Function: {
+      if (r.name.size() != 1 || foldCase(r.name[0]) != "STRING_SPLIT")
+        return tableFunctionSql(r, scope);
       // STRING_SPLIT(text, separator): one row per piece, column value.
       if (r.functionArgs.size() != 2)
         throw DbError(174, "The STRING_SPLIT function requires 2 argument(s)." + at(r.pos));
@@ -403,6 +405,7 @@ std::string Translator::fromSql(TableRef& r, Scope& scope) {
       return "(" + sub + ") AS " + quoteIdent(r.alias);
     }
     case TableRef::Kind::Join: {
+      if (r.joinType == "CROSS APPLY" || r.joinType == "OUTER APPLY") return applySql(r, scope);
       std::string left = fromSql(*r.left, scope);
       std::string right = fromSql(*r.right, scope);
       if (r.right->kind == TableRef::Kind::Join) right = "(" + right + ")";
@@ -412,6 +415,56 @@ std::string Translator::fromSql(TableRef& r, Scope& scope) {
     }
   }
   return "";
+}
+
+std::string Translator::columnOf(const Source& src, size_t k) {
+  if (k < src.columnSql.size()) return src.columnSql[k];
+  return quoteIdent(src.alias) + "." + quoteIdent(src.columns[k].name);
+}
+
+// left CROSS|OUTER APPLY right. SQLite has no lateral join, but the
+// arguments of a table-valued function may name the tables before it: the
+// right side runs as a subquery per left row that packs its rows into a
+// JSON array, and json_each hands them out again (OUTER APPLY keeps a left
+// row without any as a row of NULLs).
+std::string Translator::applySql(TableRef& r, Scope& scope) {
+  std::string left = fromSql(*r.left, scope);
+  scopes_.emplace_back();
+  std::string right;
+  Scope inner;
+  try {
+    right = fromSql(*r.right, scopes_.back());
+    inner = scopes_.back();
+  } catch (...) {
+    scopes_.pop_back();
+    throw;
+  }
+  scopes_.pop_back();
+  if (inner.sources.size() != 1) unsupported("APPLY of a join", r.right->pos);
+  const Source& in = inner.sources[0];
+  std::string alias = in.alias.empty() ? "_hr_apply" : in.alias;
+  std::string values;
+  for (size_t k = 0; k < in.columns.size(); ++k) values += (k ? "," : "") + columnOf(in, k);
+  std::string rows =
+      "json_each((SELECT json_group_array(json_array(" + values + ")) FROM " + right + "))";
+  Source src;
+  src.alias = alias;
+  src.table = alias;
+  src.columns = in.columns;
+  std::string a = quoteIdent(alias);
+  for (size_t k = 0; k < in.columns.size(); ++k) {
+    std::string v = "json_extract(" + a + ".value,'$[" + std::to_string(k) + "]')";
+    if (in.columns[k].type.isText()) v = "(" + v + " COLLATE TSQL)";
+    src.columnSql.push_back(v);
+  }
+  scope.sources.push_back(std::move(src));
+  if (r.joinType == "CROSS APPLY") return left + " JOIN " + rows + " AS " + a;
+  return left + " LEFT JOIN " + rows + " AS " + a + " ON 1";
+}
+
+// A table-valued function of the database in FROM.
+std::string Translator::tableFunctionSql(TableRef& r, Scope&) {
+  throw DbError(err::kInvalidObject, "Invalid object name '" + r.name.back() + "'." + at(r.pos));
 }
 
 std::string Translator::column(Expr& e) {
@@ -436,7 +489,8 @@ std::string Translator::column(Expr& e) {
           foldCase(src.table) != qualifier) {
         continue;
       }
-      qualifierSeen = true;
+      // An unqualified name not found here may be an outer query's column.
+      qualifierSeen = !qualifier.empty();
       for (const ColumnInfo& c : src.columns) {
         if (foldCase(c.name) == fname) {
           if (hit && qualifier.empty()) {
@@ -454,7 +508,7 @@ std::string Translator::column(Expr& e) {
     }
     if (hit) {
       e.type = hitCol->type;
-      return quoteIdent(hit->alias) + "." + quoteIdent(hitCol->name);
+      return columnOf(*hit, static_cast<size_t>(hitCol - hit->columns.data()));
     }
     if (qualifierSeen) {
       throw DbError(err::kInvalidColumn, "Invalid column name '" + name + "'." + at(e.pos));
@@ -509,7 +563,7 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
         if (!q.empty() && foldCase(src.alias) != q && foldCase(src.table) != q) continue;
         any = true;
         for (const ColumnInfo& c : src.columns) {
-          items.push_back(quoteIdent(src.alias) + "." + quoteIdent(c.name));
+          items.push_back(columnOf(src, static_cast<size_t>(&c - src.columns.data())));
           cols.push_back({c.name, c.type});
           if (assign) assign->push_back("");
         }

@@ -82,7 +82,11 @@ class Translator {
     std::string alias;  // how the query names it (alias or table name)
     std::string table;  // table name, for references by table name
     std::vector<ColumnInfo> columns;
+    // The SQL of each column when it is not alias.column (an APPLY's rows
+    // read from JSON).
+    std::vector<std::string> columnSql;
   };
+  static std::string columnOf(const Source& src, size_t k);
   struct Scope {
     std::vector<Source> sources;
     const std::vector<SelectItem>* items = nullptr;  // for ORDER BY aliases
@@ -112,6 +116,8 @@ class Translator {
                       std::vector<std::string>* assign);
   std::string fromSql(TableRef& r, Scope& scope);
   std::string pivotSql(TableRef& r, Scope& scope);
+  std::string applySql(TableRef& r, Scope& scope);
+  std::string tableFunctionSql(TableRef& r, Scope& scope);
   std::string sourceFor(const std::vector<std::string>& name, const std::string& alias,
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);
