@@ -214,7 +214,10 @@ enum class StmtKind {
   Use,
   Goto,   // GOTO label (variable: the label)
   Label,  // label: (variable: the label)
-  Empty
+  Empty,
+  // CREATE FUNCTION: objectType "FN" (scalar: returnType, body), "IF"
+  // (inline table-valued: select); params as a procedure's
+  CreateFunction
 };
 
 struct Stmt {
@@ -257,6 +260,11 @@ struct Stmt {
   StmtPtr thenStmt, elseStmt;       // If; While body in thenStmt
   std::string option;               // SetOption: name and value words
   std::vector<CommonTable> ctes;    // WITH name AS (...) before SELECT/INSERT/UPDATE/DELETE
+  SqlType returnType;               // CreateFunction: a scalar function's RETURNS type
+  // OUTPUT inserted.x, deleted.y [INTO table [(columns)]] of INSERT/UPDATE/DELETE
+  std::vector<SelectItem> output;
+  std::vector<std::string> outputInto;
+  std::vector<std::string> outputColumns;
 };
 
 // A statement's translation and its prepared SQLite statements, kept with

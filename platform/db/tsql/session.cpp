@@ -132,6 +132,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
         this);
     if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
     registerVariableFunctions();
+    registerUserFunctions();
     if (!master) execSql("PRAGMA journal_mode=WAL");
     execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
             " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
@@ -267,12 +268,14 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
 }
 
 Translator Session::translator(Frame& f) {
-  return Translator(
+  Translator t(
       *catalog_, [this, &f](const std::string& n) { return variableType(f, n); },
       [&f](const std::string& n) {
         auto it = f.tableVars.find(n);
         return it == f.tableVars.end() ? std::string() : it->second;
       });
+  t.withFunctions([this](const std::string& n) { return functionText(n); });
+  return t;
 }
 
 void Session::dropFrameTables(Frame& f) {
@@ -417,6 +420,17 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink) {
       cs.prepared.push_back(p);
     }
     sqlite3_stmt* st = cs.prepared[k];
+    // A function calling itself runs its statements again while they are
+    // still stepping: that run gets statements of its own.
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> own(nullptr, sqlite3_finalize);
+    if (sqlite3_stmt_busy(st)) {
+      const std::string& sql = cs.c.sql[k];
+      sqlite3_stmt* p = nullptr;
+      int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &p, nullptr);
+      if (rc != SQLITE_OK) sqliteError(rc, sql);
+      own.reset(p);
+      st = p;
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     int n = sqlite3_bind_parameter_count(st);

@@ -61,6 +61,10 @@ struct Frame {
   long long returnValue = 0;
   std::string procedure;
   std::string gotoLabel;  // the label a GOTO is looking for
+  // A scalar function's body: RETURN gives `returned` of `returnType`.
+  bool function = false;
+  SqlType returnType;
+  SqlValue returned;
 };
 
 class Session {
@@ -100,6 +104,15 @@ class Session {
   SqlValue variableValue(Frame& f, const std::string& name);
   // Runs a translation; a query's rows go to `sink` when given.
   void run(CompiledStmt& cs, Frame& f, Rows* sink);
+  // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
+  void runOutput(CompiledStmt& cs, Frame& f);
+  // Runs the statement of a DML kind, with its OUTPUT when it has one.
+  void runChange(CompiledStmt& cs, Frame& f) {
+    if (cs.c.output)
+      runOutput(cs, f);
+    else
+      run(cs, f, nullptr);
+  }
   SqlValue evaluate(const void* node, Expr& e, Frame& f);
   bool test(Expr& e, Frame& f);
   void assign(Frame& f, const std::string& name, const SqlValue& v);
@@ -111,6 +124,10 @@ class Session {
   void refreshDatabaseList();
   void checkDeadline();
   void registerVariableFunctions();
+  // hr_udf(name, arguments...): a scalar function of the database.
+  void registerUserFunctions();
+  SqlValue callFunction(const std::string& name, std::vector<SqlValue> args);
+  std::string functionText(const std::string& name);
   // Foreign keys are triggers named hr_fkp$<child>$... on the parent table.
   void checkNotReferenced(const std::string& table);
   void dropForeignKeysOfMissingTables();

@@ -79,7 +79,8 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
         masterOf(s) + " m WHERE m.type IN ('table','view')" + kHideInternal;
     if (s != "temp") {
       sql +=
-          " UNION ALL SELECT p.name, hr_id(p.name), hr_id(p.name), 'P', 'P', 1, 0, p.created "
+          " UNION ALL SELECT p.name, hr_id(p.name), hr_id(p.name), hr_routinetype(p.definition), "
+          "hr_routinetype(p.definition), 1, 0, p.created "
           "FROM " +
           quoteIdent(s) + "." + kProcTable + " p";
     }
@@ -462,9 +463,33 @@ std::string Translator::applySql(TableRef& r, Scope& scope) {
   return left + " LEFT JOIN " + rows + " AS " + a + " ON 1";
 }
 
-// A table-valued function of the database in FROM.
-std::string Translator::tableFunctionSql(TableRef& r, Scope&) {
-  throw DbError(err::kInvalidObject, "Invalid object name '" + r.name.back() + "'." + at(r.pos));
+// An inline table-valued function of the database in FROM: its query as a
+// derived table, the parameters standing for the arguments.
+std::string Translator::tableFunctionSql(TableRef& r, Scope& scope) {
+  StmtPtr def = functionDefinition(r.name, r.pos, true);
+  auto bound = bindArguments(*def, r.functionArgs, r.pos);
+  functionParams_.push_back(std::move(bound));
+  std::vector<OutColumn> cols;
+  std::string sub;
+  try {
+    sub = selectSql(*def->select, &cols);
+  } catch (...) {
+    functionParams_.pop_back();
+    throw;
+  }
+  functionParams_.pop_back();
+  Source src;
+  src.alias = r.alias;
+  src.table = r.alias;
+  for (const OutColumn& c : cols) {
+    if (c.name.empty()) {
+      throw DbError(4514, "CREATE FUNCTION failed because a column name is not specified for "
+                          "column " + std::to_string(src.columns.size() + 1) + "." + at(r.pos));
+    }
+    src.columns.push_back(ColumnInfo{c.name, c.type});
+  }
+  scope.sources.push_back(std::move(src));
+  return "(" + sub + ") AS " + quoteIdent(r.alias);
 }
 
 std::string Translator::column(Expr& e) {
