@@ -225,6 +225,7 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
   src.table = parts.back()[0] == '@' ? parts.back() : t.name;
   if (alias.empty()) src.alias = src.table;
   src.columns = t.info->columns;
+  src.collated = true;
   if (inViewBody_) {
     if (t.schema != "main") unsupported("a view over another database or a temporary table", pos);
     return quoteIdent(t.name) + " AS " + quoteIdent(src.alias);
@@ -418,6 +419,11 @@ std::string Translator::fromSql(TableRef& r, Scope& scope) {
   return "";
 }
 
+std::string Translator::groupCollation(const Expr& e) const {
+  if (e.kind == ExprKind::Column && collatedColumns_.count(&e)) return "";
+  return textCollation(e);
+}
+
 std::string Translator::columnOf(const Source& src, size_t k) {
   if (k < src.columnSql.size()) return src.columnSql[k];
   return quoteIdent(src.alias) + "." + quoteIdent(src.columns[k].name);
@@ -533,6 +539,7 @@ std::string Translator::column(Expr& e) {
     }
     if (hit) {
       e.type = hitCol->type;
+      if (hit->collated && e.type.isText() && e.collation.empty()) collatedColumns_.insert(&e);
       return columnOf(*hit, static_cast<size_t>(hitCol - hit->columns.data()));
     }
     if (qualifierSeen) {
@@ -670,7 +677,7 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
     sql += " GROUP BY ";
     for (size_t k = 0; k < s.groupBy.size(); ++k) {
       std::string g = expr(*s.groupBy[k]);
-      if (s.groupBy[k]->type.isText()) g += textCollation(*s.groupBy[k]);
+      if (s.groupBy[k]->type.isText()) g += groupCollation(*s.groupBy[k]);
       sql += (k ? ", " : "") + g;
     }
   }
@@ -706,7 +713,7 @@ std::string Translator::orderSql(Select& s, Scope& scope) {
       throw DbError(
           408, "A constant expression was encountered in the ORDER BY list." + at(o.expr->pos));
     }
-    if (o.expr->type.isText()) x += textCollation(*o.expr);
+    if (o.expr->type.isText()) x += groupCollation(*o.expr);
     sql += (k ? ", " : "") + x + (o.desc ? " DESC" : "");
   }
   (void)scope;

@@ -101,6 +101,8 @@ class Translator {
     // The SQL of each column when it is not alias.column (an APPLY's rows
     // read from JSON).
     std::vector<std::string> columnSql;
+    // A table of the database: its text columns were declared COLLATE TSQL.
+    bool collated = false;
   };
   static std::string columnOf(const Source& src, size_t k);
   struct Scope {
@@ -181,6 +183,11 @@ class Translator {
   int aggregateDepth_ = 0;
   // The steps of each whole-number hr_iop chain emitted (see binary()).
   std::map<const Expr*, int> intChains_;
+  // Text columns of tables, which compare with TSQL without being told:
+  // GROUP BY and ORDER BY leave them bare, so that SQLite sees the same
+  // expression as in the select list and keeps one copy of it per row.
+  std::set<const Expr*> collatedColumns_;
+  std::string groupCollation(const Expr& e) const;
   std::function<std::string(const std::string&)> functionText_;
   // The parameters of the inline functions being expanded: their SQL and type.
   std::vector<std::map<std::string, std::pair<std::string, SqlType>>> functionParams_;

@@ -131,6 +131,9 @@ const Case kCases[] = {
      "SELECT x.k, v.value FROM (VALUES (1, 'a,b'), (2, 'c')) x (k, l) CROSS APPLY "
      "STRING_SPLIT(x.l, ',') v ORDER BY x.k, v.value",
      "1|'a'; 1|'b'; 2|'c'"},
+    {"table_text_column_groups_and_orders_without_case", "INSERT INTO p VALUES (3, 'adm'), (4, 'Alm')",
+     "SELECT upper(c), count(*), MIN(u) FROM p GROUP BY c ORDER BY c DESC",
+     "'R&D'|1|2; 'ALM'|2|1; 'ADM'|2|1"},
     {"goto_labels", "",
      "DECLARE @i int = 0, @s varchar(20) = '' inicio: SET @i = @i + 1 "
      "SET @s = @s + CAST(@i AS varchar(2)) IF @i < 3 GOTO inicio "
