@@ -9,6 +9,7 @@
 //   build/bench/db_bench --benchmark_filter=history
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,6 +38,10 @@ constexpr int kMovementsPerEmployee = 20;
 // Money: numeric(18,2) rows summed by group through the layer, against the
 // same amounts kept as integer cents in plain SQLite.
 constexpr int kMoneyRows = 1000000;
+// A list read back whole, as a window fills itself.
+constexpr int kListRows = 50000;
+// Single-row inserts, each a text of its own.
+constexpr int kInserts = 100000;
 
 // The same payroll-like schema and rows on both sides.
 const char* const kSchemaTsql = R"(
@@ -49,6 +55,7 @@ create table movimientos (empresa int, trabajador int, concepto int, importe num
 create table kolvane_per (empresa int, periodo int, trabajador int, concepto int, importe numeric(12,2),
   fecha datetime, usuario varchar(20))
 create table dinero (grupo int, importe numeric(18,2))
+create table lista (empresa int, trabajador int, nombre varchar(60), importe numeric(12,2), fecha datetime)
 )";
 
 const char* const kSchemaSqlite = R"(
@@ -62,6 +69,7 @@ create table movimientos (empresa integer, trabajador integer, concepto integer,
 create table kolvane_per (empresa integer, periodo integer, trabajador integer, concepto integer, importe real,
   fecha text, usuario text);
 create table dinero (grupo integer, centavos integer);
+create table lista (empresa integer, trabajador integer, nombre text, importe real, fecha text);
 )";
 
 const char* const kProcedureTsql = R"(
@@ -165,6 +173,16 @@ class Fixture {
     directExec(("with recursive n (i) as (select 1 union all select i + 1 from n where i < " +
                 rows + ") insert into dinero select i % 50, i % 100000 from n")
                    .c_str());
+    std::string list = std::to_string(kListRows);
+    layer_->execute("with n (i) as (select 1 union all select i + 1 from n where i < " + list +
+                    ") insert into lista select 1, i, 'EMPLEADO NUMERO ' + cast(i as varchar(10)), "
+                    "100 + (i % 1000) * 0.25, dateadd(day, i % 3000, '20150101') from n "
+                    "option (maxrecursion 0)");
+    directExec(("with recursive n (i) as (select 1 union all select i + 1 from n where i < " +
+                list +
+                ") insert into lista select 1, i, 'EMPLEADO NUMERO ' || i, 100 + (i % 1000) * "
+                "0.25, datetime('2015-01-01', '+' || (i % 3000) || ' days') || '.000' from n")
+                   .c_str());
   }
   ~Fixture() {
     layer_.reset();
@@ -174,6 +192,8 @@ class Fixture {
   }
 
   hr::db::Connection& layer() { return *layer_; }
+  sqlite3* direct() { return direct_; }
+  const fs::path& dir() const { return dir_; }
 
   void directExec(const char* sql) {
     char* err = nullptr;
@@ -222,6 +242,141 @@ void layerQuery(benchmark::State& state, const char* sql) {
 void sqliteQuery(benchmark::State& state, const char* sql) {
   auto& f = fixture();
   for (auto _ : state) benchmark::DoNotOptimize(f.directQuery(sql));
+}
+
+// Heap bytes in use, to show what a list costs while it is held.
+double heapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// The whole 50,000-row list read back and held, as a window keeps it.
+void layerRows(benchmark::State& state) {
+  auto& db = fixture().layer();
+  double held = 0;
+  for (auto _ : state) {
+    double before = heapMegabytes();
+    hr::db::ResultSet r = db.execute("select empresa, trabajador, nombre, importe, fecha from lista");
+    held = heapMegabytes() - before;
+    benchmark::DoNotOptimize(r);
+  }
+  state.counters["held_MB"] = held;
+}
+
+// The same list with SQLite, each value kept as the type SQLite gives it.
+struct DirectValue {
+  int type = SQLITE_NULL;
+  long long i = 0;
+  double r = 0;
+  std::string s;
+};
+
+void sqliteRows(benchmark::State& state) {
+  sqlite3* db = fixture().direct();
+  double held = 0;
+  for (auto _ : state) {
+    double before = heapMegabytes();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select empresa, trabajador, nombre, importe, fecha from lista", -1,
+                       &st, nullptr);
+    std::vector<std::vector<DirectValue>> kept;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      auto& row = kept.emplace_back();
+      int n = sqlite3_column_count(st);
+      row.resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        DirectValue& v = row[static_cast<size_t>(i)];
+        v.type = sqlite3_column_type(st, i);
+        if (v.type == SQLITE_INTEGER) v.i = sqlite3_column_int64(st, i);
+        if (v.type == SQLITE_FLOAT) v.r = sqlite3_column_double(st, i);
+        if (v.type == SQLITE_TEXT)
+          v.s.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                     static_cast<size_t>(sqlite3_column_bytes(st, i)));
+      }
+    }
+    sqlite3_finalize(st);
+    held = heapMegabytes() - before;
+    benchmark::DoNotOptimize(kept);
+  }
+  state.counters["held_MB"] = held;
+}
+
+// Single-row inserts that differ only in their values, inside one
+// transaction: through the layer, with SQLite preparing each text, and
+// with one statement prepared once and bound (the floor).
+std::string insertText(long long n, bool tsql) {
+  return "insert into kolvane_per values (2, 202402, " + std::to_string(n) + ", " +
+         std::to_string(n % 90) + ", " + std::to_string(n % 5000) + ".25, " +
+         (tsql ? "'20240215'" : "'2024-02-15'") + ", 'USUARIO" + std::to_string(n % 7) + "')";
+}
+
+void layerInserts(benchmark::State& state) {
+  auto& db = fixture().layer();
+  db.execute("begin tran");
+  long long n = 0;
+  for (auto _ : state) db.execute(insertText(++n, true));
+  db.execute("rollback");
+  state.SetItemsProcessed(state.iterations());
+}
+
+void sqliteInserts(benchmark::State& state) {
+  auto& f = fixture();
+  f.directExec("begin");
+  long long n = 0;
+  for (auto _ : state) {
+    std::string sql = insertText(++n, false);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(f.direct(), sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+    sqlite3_step(st);
+    sqlite3_finalize(st);
+  }
+  f.directExec("rollback");
+  state.SetItemsProcessed(state.iterations());
+}
+
+void sqliteInsertsBound(benchmark::State& state) {
+  auto& f = fixture();
+  f.directExec("begin");
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(f.direct(), "insert into kolvane_per values (2, 202402, ?1, ?2, ?3, ?4, ?5)",
+                     -1, &st, nullptr);
+  long long n = 0;
+  for (auto _ : state) {
+    ++n;
+    sqlite3_reset(st);
+    sqlite3_bind_int64(st, 1, n);
+    sqlite3_bind_int64(st, 2, n % 90);
+    sqlite3_bind_double(st, 3, static_cast<double>(n % 5000) + 0.25);
+    sqlite3_bind_text(st, 4, "2024-02-15", -1, SQLITE_STATIC);
+    std::string user = "USUARIO" + std::to_string(n % 7);
+    sqlite3_bind_text(st, 5, user.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  f.directExec("rollback");
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Opening the database and running a first query, as a program does at
+// start-up.
+void layerOpen(benchmark::State& state) {
+  auto& f = fixture();
+  for (auto _ : state) {
+    auto db = hr::db::tsql::openEmbedded(f.dir().string(), "bench");
+    benchmark::DoNotOptimize(db->execute("select count(*) from usuarios"));
+  }
+}
+
+void sqliteOpen(benchmark::State& state) {
+  auto& f = fixture();
+  std::string file = (f.dir() / "bench.db").string();
+  for (auto _ : state) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "select count(*) from usuarios", -1, &st, nullptr);
+    sqlite3_step(st);
+    benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+  }
 }
 
 // The employer viewer's list of every notice since 2015 of the large
@@ -345,8 +500,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs)
-      if (run.aggregate_name.empty()) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // One run, or the median of repeated ones (--benchmark_repetitions).
+    for (const auto& run : runs) {
+      if (!run.aggregate_name.empty() && run.aggregate_name != "median") continue;
+      std::string name = run.run_name.function_name;
+      if (run.aggregate_name.empty() && medians_.count(name)) continue;
+      if (!run.aggregate_name.empty()) medians_.insert(name);
+      times_[name] = run.GetAdjustedRealTime();
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
@@ -356,11 +517,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
       auto direct = times_.find("sqlite/" + name.substr(6));
       if (direct == times_.end() || direct->second <= 0) continue;
       std::printf("%-18s %13.2fx\n", name.substr(6).c_str(), time / direct->second);
+      // Against the same work on one statement prepared once and bound.
+      auto bound = times_.find("sqlite/" + name.substr(6) + "_bound");
+      if (bound != times_.end() && bound->second > 0)
+        std::printf("%-18s %13.2fx\n", (name.substr(6) + "_bound").c_str(),
+                    time / bound->second);
     }
   }
 
  private:
   std::map<std::string, double> times_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
@@ -375,6 +542,13 @@ BENCHMARK_CAPTURE(layerQuery, join, kJoinTsql)->Name("layer/join");
 BENCHMARK_CAPTURE(sqliteQuery, join, kJoinSqlite)->Name("sqlite/join");
 BENCHMARK_CAPTURE(layerQuery, money, kMoneyTsql)->Name("layer/money");
 BENCHMARK_CAPTURE(sqliteQuery, money, kMoneySqlite)->Name("sqlite/money");
+BENCHMARK(layerRows)->Name("layer/rows50k")->Unit(benchmark::kMillisecond);
+BENCHMARK(sqliteRows)->Name("sqlite/rows50k")->Unit(benchmark::kMillisecond);
+BENCHMARK(layerInserts)->Name("layer/inserts")->Iterations(kInserts);
+BENCHMARK(sqliteInserts)->Name("sqlite/inserts")->Iterations(kInserts);
+BENCHMARK(sqliteInsertsBound)->Name("sqlite/inserts_bound")->Iterations(kInserts);
+BENCHMARK(layerOpen)->Name("layer/open");
+BENCHMARK(sqliteOpen)->Name("sqlite/open");
 BENCHMARK_CAPTURE(layerLarge, history, kHistoryTsql)
     ->Name("layer/history")
     ->Unit(benchmark::kMillisecond);

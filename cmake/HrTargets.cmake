@@ -12,9 +12,14 @@ function(hr_library name)
   hr_warnings(${name})
 endfunction()
 
+# The demo folder CTest's "demo_database" set-up test lays out once per run
+# (tools/hrdb); tests copy it (database/testsupport/demofolder.h).
+set(HR_DEMO_FOLDER ${PROJECT_BINARY_DIR}/test-demo/demo)
+
 # hr_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with
 # CTest. Tests run headless; HR_SOURCE_DIR and HR_BINARY_DIR are compiled in
-# as string literals for tests that read shipped files.
+# as string literals for tests that read shipped files. Every test runs
+# after the demo folder is made and finds it in HR_DEMO_FOLDER.
 function(hr_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -25,6 +30,8 @@ function(hr_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+               ENVIRONMENT_MODIFICATION "HR_DEMO_FOLDER=set:${HR_DEMO_FOLDER}"
+               FIXTURES_REQUIRED hr_demo_database
                TIMEOUT 300)
 endfunction()
 

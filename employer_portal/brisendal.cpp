@@ -41,7 +41,7 @@ void declareSession(const hr::Value& usuario) {
   data.AddData("oData");
   data.AddData("Encrypt");
 
-  App().lAutoScale = true;
+  App().SetAutoScale(true);
   registerPortalPages();
 }
 

@@ -112,7 +112,7 @@ void TIncidencias::CargaFiltro() {
   if (sql.empty()) return;  // no absence years: the list stays as it is
   auto query = AbreConsulta(sql);
   hr::Array rows;
-  if (query->RecCount() > 0) rows = FechasSinHora(query->GetRows());
+  if (query->RecCount() > 0) rows = FechasSinHora(query->TakeRows());
   query->Close();
   if (rows.empty()) {
     hr::Array placeholder{hr::Value("0")};

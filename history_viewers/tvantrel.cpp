@@ -97,7 +97,7 @@ std::string TVantrel::Lista() const {
 void TVantrel::CargaMovs() {
   auto query = AbreConsulta(Lista());
   hr::Array rows;
-  if (query->RecCount() > 0) rows = FechasSinHora(query->GetRows());
+  if (query->RecCount() > 0) rows = FechasSinHora(query->TakeRows());
   query->Close();
   if (rows.empty()) {
     hr::Array placeholder{hr::Value("0")};

@@ -506,6 +506,9 @@ TEST_F(PortalProcedures, PayrollReportsOfTheFixtureCompany) {
 }
 
 TEST_F(PortalProcedures, WebPortalPasswordsOptionsAndAccesses) {
+  // The demo's accounts and sign-ins are not the test's.
+  run("DELETE FROM portal_cuentas");
+  run("DELETE FROM portal_accesos");
   // 1001 also exists in company 1, outside the session.
   employee(1001, "S", 100, 110, "N", "20200101", "NULL", "A", "EEEE200101EE5");
   run("exec ModificaAdminSVPassword '00000701,00001001', 'Null', 77");

@@ -115,7 +115,7 @@ const Columna kColumnas[] = {
     {"Nombre", "", true},
     {"Movimiento", "", true},
     {"$ Anterior", "9,999,999.00", false},
-    {"Fecha (mm-dd-yyyy)", "", true},
+    {"Fecha (mm-dd-yyyy)", "mm-dd-yyyy", true},
     {"$ Actual", "9,999,999.00", true},
 };
 

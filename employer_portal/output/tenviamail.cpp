@@ -69,11 +69,14 @@ std::string shownAddress(std::string address) {
 
 void TEnviaMail::EnviaMail() {
   const std::string to = shownAddress(correoDeEmpleado);
+  lEnviado = false;
+  cError.clear();
   std::shared_ptr<hr::mail::Mail> mail;
   try {
     mail = hr::mail::CreateObject("EASendMailObj.Mail");
   } catch (const std::exception& e) {
-    EscribeEnArchivo(to + " No Enviado " + e.what());
+    cError = e.what();
+    EscribeEnArchivo(to + " No Enviado " + cError);
     return;
   }
   mail->Reset();
@@ -93,7 +96,8 @@ void TEnviaMail::EnviaMail() {
   // A receipt that cannot be attached is not sent without it.
   for (const hr::Value& entry : attachFiles) {
     if (mail->AddAttachment(entry.at(1).asText()) != 0) {
-      EscribeEnArchivo(to + " No Enviado " + mail->GetLastErrDescription());
+      cError = mail->GetLastErrDescription();
+      EscribeEnArchivo(to + " No Enviado " + cError);
       return;
     }
   }
@@ -105,10 +109,13 @@ void TEnviaMail::EnviaMail() {
     mail->SSL_init();
     mail->SSL_starttls = 1;
   }
-  if (mail->SendMail() == 0)
+  lEnviado = mail->SendMail() == 0;
+  if (lEnviado) {
     EscribeEnArchivo(to + " Enviado ");
-  else
-    EscribeEnArchivo(to + " No Enviado " + shownAddress(mail->GetLastErrDescription()));
+  } else {
+    cError = shownAddress(mail->GetLastErrDescription());
+    EscribeEnArchivo(to + " No Enviado " + cError);
+  }
   if (SSL == "Si" || TSL == "Si") mail->SSL_uninit();
 }
 

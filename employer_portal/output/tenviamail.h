@@ -17,6 +17,9 @@ class TEnviaMail : public hr::Object {
   std::string correoDeEmpleado;
   std::string TextoMail;
   hr::Array attachFiles;  // each entry {path}
+  // The outcome of the last EnviaMail, as its log line tells it.
+  bool lEnviado = false;
+  std::string cError;
 
   // Every member empty, no attachments; creates the log when missing.
   TEnviaMail();

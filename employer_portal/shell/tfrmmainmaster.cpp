@@ -1,6 +1,8 @@
 #include "employer_portal/shell/tfrmmainmaster.h"
 
+#include "employer_portal/output/tenviamail.h"
 #include "employer_portal/shell/folderpages.h"
+#include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/kit/application.h"
 #include "platform/kit/dialogs.h"
@@ -9,6 +11,7 @@
 #include "platform/os/desktop.h"
 #include "platform/os/files.h"
 #include "platform/os/paths.h"
+#include "platform/report/preview.h"
 
 namespace brisendal {
 
@@ -16,6 +19,8 @@ using hr::kit::App;
 
 TFrmMainMaster::TFrmMainMaster() {
   cPrinter = hr::kit::CurrentPrinter();
+  OnInitialize = [this] { FormInitialize(); };
+  OnClose = [this](bool& lClose) { FormClose(lClose); };
   OnKeyDown = [this](int key, bool& handled) { WMKeyDown(key, handled); };
   OnSysKeyDown = [this](int key, int flags, bool& handled) { WMSysKeyDown(key, flags, handled); };
 }
@@ -91,11 +96,31 @@ void TFrmMainMaster::WMSysKeyDown(int nKey, int nFlags, bool& lHandled) {
   lHandled = true;
 }
 
+namespace {
+
+// The preview's mail button: the report's PDF to the address typed, through
+// the portal's mail sender and its settings on the server.
+std::string mandaReporte(const std::string& pdf, const std::string& address,
+                         const std::string& subject) {
+  TEnviaMail mail;
+  mail.CargaConfiguracionMail();
+  if (!mail.ValidaDatosServidor()) return "Faltan datos de configuración del mail de envío";
+  mail.titulo = subject;
+  mail.correoDeEmpleado = address;
+  mail.AddAttach(pdf);
+  mail.EnviaMail();
+  return mail.lEnviado ? std::string() : mail.cError;
+}
+
+}  // namespace
+
 void TFrmMainMaster::FormInitialize() {
   if (hr::kit::TFolder* oFolder = folder()) {
     oFolder->SetTabsClosable(true);
     oFolder->OnCloseTab = [this](hr::kit::TFolder* f, int i) { CloseTab(f, i); };
   }
+  hr::report::SetPreviewButtons(true, true);
+  hr::report::SetPreviewMailer(mandaReporte);
   std::string dir = App().cDirectory + "/UserData";
   if (!hr::os::File(dir)) hr::os::MakeDir(dir);
   hr::kit::TIni ini(cUserFile());
@@ -105,11 +130,11 @@ void TFrmMainMaster::FormInitialize() {
   nAutoScale = static_cast<int>(ini.GetEntry("Coors", "Escalado", 100).asNumber());
   cPrinter = ini.GetEntry("Printer", "Name", hr::kit::CurrentPrinter()).asText();
   cPrinter = hr::kit::SelectPrinter(cPrinter);
-  if (lAutoScale)
-    App().lAutoScale = true;
-  else if (nAutoScale != 100) {
-    App().lAutoScale = false;
-    App().nScale = nAutoScale;
+  if (lAutoScale) {
+    App().SetAutoScale(true);
+  } else if (nAutoScale != 100) {
+    App().SetScale(nAutoScale);
+    App().SetAutoScale(false);
   }
   App().OnHelp = [this](const std::string& id) { ShowHelp(id); };
   helpOwner = this;
@@ -126,10 +151,10 @@ void TFrmMainMaster::ShowHelp(const std::string& xHelpId) {
     }
     helpFile = hr::os::resolvePath(name);
   }
-  // The desktop's viewer opens the file at its contents: a context id
-  // means nothing outside the Windows help viewer.
-  (void)xHelpId;
-  viewer = hr::os::startViewer(helpFile);
+  // An empty id shows the contents; any other opens the context whose
+  // number the id is, or begins with.
+  long context = xHelpId.empty() ? 0 : static_cast<long>(hr::Val(xHelpId));
+  viewer = hr::os::startHelpViewer(helpFile, context);
 }
 
 }  // namespace brisendal

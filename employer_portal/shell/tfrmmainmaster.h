@@ -46,8 +46,11 @@ class TFrmMainMaster : public hr::kit::TForm {
   TFormFolder* OpenFolderPage(const std::string& cPage);
   void CloseTab(hr::kit::TFolder* folder, int nIndex);
   void ShowHelp(const std::string& xHelpId);
-  void FormInitialize();
-  void FormClose(bool& lClose);
+  // The base handlers. Until the derived window binds OnInitialize or
+  // OnClose itself, they are bound to these, so a window that only
+  // overrides them gets its own handler called.
+  virtual void FormInitialize();
+  virtual void FormClose(bool& lClose);
 
   void WMKeyDown(int nKey, bool& lHandled);
   void WMSysKeyDown(int nKey, int nFlags, bool& lHandled);

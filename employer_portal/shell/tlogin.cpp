@@ -43,6 +43,7 @@ void TLogin::CreateForm() {
   SetCentered(true);
   SetSysMenu(false);
   SetHelpId("Introduccion");
+  SetHelpIcon(true);
   SetPicture("empresas");
   OnInitialize = [this] { FormInitialize(); };
   OnActivate = [this] { FormActivate(); };

@@ -87,9 +87,7 @@ void TPrincipal::CreateForm() {
   sans.name = "MS Sans Serif";
   sans.size = 8;
   SetFont(sans);
-  OnInitialize = [this] { FormInitialize(); };
   OnActivate = [this] { FormActivate(); };
-  OnClose = [this](bool& lClose) { FormClose(lClose); };
 
   // The picture covers the client area under every other control (made
   // first, it lies beneath them).

@@ -25,11 +25,11 @@ class TPrincipal : public TFrmMainMaster {
   // Hand-offs set by the company window before the window is made.
   std::string numeroEmpresa, nombreEmpresa, RFC, RegistroPatronal;
 
-  void FormInitialize();
+  void FormInitialize() override;
   void ValidaPermisos();
   void llenaEncabezado();
   void FormActivate();
-  void FormClose(bool& lClose);
+  void FormClose(bool& lClose) override;
   void LiberaCarpetaTemporal();
   void btnCambiarEmpresaClick();
   void btnVerEmpresasClick();

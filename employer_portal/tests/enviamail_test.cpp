@@ -11,10 +11,14 @@
 
 #include "common/mailsettings.h"
 #include "employer_portal/output/tenviamail.h"
+#include "employer_portal/shell/tfrmmainmaster.h"
 #include "employer_portal/tests/portalfolder.h"
 #include "platform/kit/application.h"
 #include "platform/kit/testdriver.h"
 #include "platform/mail/testsupport/smtpserver.h"
+#include "platform/report/preview.h"
+#include "platform/report/reportmanager.h"
+#include "platform/report/tests/fixtures.h"
 
 namespace brisendal {
 namespace {
@@ -151,6 +155,118 @@ TEST_F(EnviaMail, FailuresAreLoggedWithTheReason) {
     EXPECT_EQ(text.find("s3cr'eto"), std::string::npos) << c.what;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << c.what << ": " << text;
   }
+}
+
+// The text pdftotext reads from a PDF file.
+std::string pdfText(const fs::path& pdf) { return hr::report::test::pdfText(pdf.string()); }
+
+class TMainPrueba : public TFrmMainMaster {
+ protected:
+  void CreateForm() override {
+    SetClientSize(400, 300);
+    new hr::kit::TFolder(this, "oFolder");
+  }
+};
+
+// The preview a page opens once the main window initialised: its PDF
+// button saves the report, its mail button sends it through the portal's
+// mail sender with the settings on the server.
+class PreviewButtons : public EnviaMail {
+ protected:
+  void SetUp() override {
+    EnviaMail::SetUp();
+    if (IsSkipped()) return;
+    folder.write("FReports/Aviso.fr3",
+                 R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="210" PaperHeight="100">
+  <TfrxReportTitle Name="T" Top="0" Height="40">
+    <TfrxMemoView Left="0" Top="0" Width="600" Height="20" Text="Aviso de [Nombre.Empresa]"/>
+  </TfrxReportTitle></TfrxReportPage></TfrxReport>)");
+    auto* main = new TMainPrueba;
+    main->New(&hr::kit::App());
+    main->Show();
+  }
+  // Shows the report; the script runs in its preview.
+  void preview(std::function<void(hr::report::TFrPreview&)> script) {
+    driver.OnModal<hr::report::TFrPreview>(std::move(script));
+    auto report = hr::report::CreateEngineReportManager();
+    ASSERT_TRUE(report->LoadFromFile((folder.path() / "FReports/Aviso.fr3").string()));
+    report->AddVariable("Quor", "Nombre.Empresa", hr::Value("'ACME DEL NORTE'"));
+    EXPECT_TRUE(report->ShowReport());
+    report->DestroyFR();
+  }
+};
+
+TEST_F(PreviewButtons, ThePdfButtonSavesTheReport) {
+  fs::path pdf = folder.path() / "aviso.pdf";
+  preview([&](hr::report::TFrPreview& p) {
+    EXPECT_TRUE(p.btnPdf->Visible());
+    driver.AnswerFileSave(pdf.string());
+    hr::kit::TestDriver::Click(*p.btnPdf);
+  });
+  EXPECT_NE(pdfText(pdf).find("Aviso de ACME DEL NORTE"), std::string::npos) << pdfText(pdf);
+  EXPECT_TRUE(driver.Boxes().empty());
+}
+
+TEST_F(PreviewButtons, TheMailButtonSendsThePdfToTheTypedAddress) {
+  SmtpTestServer server({"none", "nomina", "s3cr'eto", {}});
+  store(settings(server.port()));
+  driver.OnModal<hr::report::TFrCorreo>([](hr::report::TFrCorreo& c) {
+    hr::kit::TestDriver::Type(*c.txtPara, "gerente@empresa.example");
+    hr::kit::TestDriver::Type(*c.txtAsunto, "Aviso de marzo");
+    hr::kit::TestDriver::Click(*c.btnEnviar);
+  });
+  preview([&](hr::report::TFrPreview& p) {
+    EXPECT_TRUE(p.btnCorreo->Visible());
+    hr::kit::TestDriver::Click(*p.btnCorreo);
+  });
+  SmtpSession s = server.next();
+  EXPECT_EQ(s.rcpt, std::vector<std::string>{"gerente@empresa.example"});
+  EXPECT_EQ(s.subject, "Aviso de marzo");
+  ASSERT_EQ(s.parts.size(), 2u);
+  EXPECT_EQ(s.parts[1].filename, "Aviso.pdf");
+  fs::path got = folder.path() / "recibido.pdf";
+  std::ofstream(got, std::ios::binary) << s.parts[1].payload;
+  EXPECT_NE(pdfText(got).find("Aviso de ACME DEL NORTE"), std::string::npos);
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text, "Reporte enviado a gerente@empresa.example");
+  EXPECT_NE(log().find("gerente@empresa.example Enviado \r\n"), std::string::npos) << log();
+  // The preview and the mail window show their texts whole.
+  EXPECT_EQ(driver.TextOverflowsSeen(), std::vector<std::string>{});
+}
+
+TEST_F(PreviewButtons, AMailThatCannotGoSaysWhy) {
+  struct Case {
+    std::string what, address, expected;
+    bool stored;
+  };
+  int closed = hr::mail::testing::closedPort();
+  for (const Case& c : {Case{"no settings", "gerente@empresa.example",
+                             "Faltan datos de configuración del mail de envío", false},
+                        Case{"server down", "gerente@empresa.example", "", true}}) {
+    folder.exec("delete from configuracion_mail");
+    if (c.stored) store(settings(closed));
+    driver.ClearBoxes();
+    driver.OnModal<hr::report::TFrCorreo>([&](hr::report::TFrCorreo& w) {
+      hr::kit::TestDriver::Type(*w.txtPara, c.address);
+      hr::kit::TestDriver::Click(*w.btnEnviar);
+    });
+    preview([](hr::report::TFrPreview& p) { hr::kit::TestDriver::Click(*p.btnCorreo); });
+    ASSERT_EQ(driver.Boxes().size(), 1u) << c.what;
+    EXPECT_EQ(driver.Boxes()[0].kind, hr::kit::BoxKind::Stop) << c.what;
+    EXPECT_EQ(driver.Boxes()[0].text.rfind("No se pudo enviar el reporte.\n", 0), 0u)
+        << c.what << ": " << driver.Boxes()[0].text;
+    if (!c.expected.empty()) EXPECT_NE(driver.Boxes()[0].text.find(c.expected), std::string::npos);
+  }
+  // No address: the mail window says so and stays; Cancel sends nothing.
+  driver.ClearBoxes();
+  driver.OnModal<hr::report::TFrCorreo>([](hr::report::TFrCorreo& w) {
+    hr::kit::TestDriver::Click(*w.btnEnviar);
+    EXPECT_TRUE(w.IsOpen());
+    hr::kit::TestDriver::Click(*w.btnCancelar);
+  });
+  preview([](hr::report::TFrPreview& p) { hr::kit::TestDriver::Click(*p.btnCorreo); });
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text, "Escriba la dirección de correo.");
 }
 
 }  // namespace

@@ -170,23 +170,85 @@ TEST_F(Framework, HelpMissingShowsTheFileItLookedFor) {
                                         folder.path().string() + "/help/Brisendal.chm");
 }
 
-TEST_F(Framework, HelpPresentOpensInTheViewer) {
+TEST_F(Framework, HelpPresentOpensInTheViewerAtTheContext) {
   folder.write("help/Brisendal.chm", "chm");
-  folder.write("viewer.sh", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened.txt\"\n");
+  folder.write("viewer.sh", "#!/bin/sh\nprintf '%s ' \"$@\" > \"$(dirname \"$0\")/opened.txt\"\n");
   std::string viewer = (folder.path() / "viewer.sh").string();
   std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
-  setenv("HR_OPEN_COMMAND", viewer.c_str(), 1);
-  // F1 asks the application's help, which the main window answers.
+  std::string file = (folder.path() / "help/Brisendal.chm").string();
+  setenv("HR_HELP_COMMAND", viewer.c_str(), 1);
+  auto opened = [&] {
+    EXPECT_TRUE(main->viewer.has_value());
+    if (main->viewer) waitpid(*main->viewer, nullptr, 0);
+    main->viewer.reset();
+    std::ifstream in(folder.path() / "opened.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  // F1 asks the application's help with the window's help id, which the
+  // main window answers; without an id the contents open.
   TestDriver::PressKey(*main, 112);
-  unsetenv("HR_OPEN_COMMAND");
-  ASSERT_TRUE(main->viewer.has_value());
-  int status = 0;
-  waitpid(*main->viewer, &status, 0);
-  std::ifstream opened(folder.path() / "opened.txt");
-  std::stringstream text;
-  text << opened.rdbuf();
-  EXPECT_EQ(text.str(), (folder.path() / "help/Brisendal.chm").string());
+  EXPECT_EQ(opened(), file + " ");
+  main->SetHelpId("1200");
+  TestDriver::PressKey(*main, 112);
+  EXPECT_EQ(opened(), "--contextid=1200 " + file + " ");
+  main->ShowHelp("35 Recibos");
+  EXPECT_EQ(opened(), "--contextid=35 " + file + " ");
+  unsetenv("HR_HELP_COMMAND");
   EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// A main window that only overrides the base handlers, binding no event.
+class TSoloHandlers : public TFrmMainMaster {
+ public:
+  int inicios = 0;
+  bool retener = true;
+  void FormInitialize() override {
+    ++inicios;
+    TFrmMainMaster::FormInitialize();
+  }
+  void FormClose(bool& lClose) override {
+    TFrmMainMaster::FormClose(lClose);
+    if (retener) lClose = false;
+  }
+
+ protected:
+  void CreateForm() override {
+    SetClientSize(300, 200);
+    new TFolder(this, "oFolder");
+  }
+};
+
+// One that binds its own initialise handler: the base leaves it alone.
+class TConSuHandler : public TSoloHandlers {
+ public:
+  int propios = 0;
+
+ protected:
+  void CreateForm() override {
+    TSoloHandlers::CreateForm();
+    OnInitialize = [this] { ++propios; };
+  }
+};
+
+TEST_F(Framework, TheBaseBindsInitialiseAndCloseToTheWindowsOwnHandlers) {
+  auto* solo = new TSoloHandlers;
+  solo->New(&hr::kit::App());
+  solo->Show();
+  EXPECT_EQ(solo->inicios, 1);
+  // The base initialise ran too: a tab's close button reaches CloseTab.
+  EXPECT_TRUE(static_cast<bool>(solo->folder()->OnCloseTab));
+  EXPECT_FALSE(solo->Close());  // its close handler keeps it
+  EXPECT_TRUE(solo->IsOpen());
+  solo->retener = false;
+  EXPECT_TRUE(solo->Close());
+
+  auto* propio = new TConSuHandler;
+  propio->New(&hr::kit::App());
+  propio->Show();
+  EXPECT_EQ(propio->propios, 1);
+  EXPECT_EQ(propio->inicios, 0);
 }
 
 TEST(Conventions, CodedItemsTakeTheFillerOnlyWhenAsked) {

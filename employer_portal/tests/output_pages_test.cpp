@@ -19,6 +19,7 @@
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
 #include "employer_portal/shell/mdlusuario.h"
+#include "employer_portal/tests/pdfrecorder.h"
 #include "employer_portal/tests/portalfolder.h"
 #include "employer_portal/webportal/webportal.h"
 #include "platform/core/dates.h"
@@ -36,67 +37,8 @@ namespace fs = std::filesystem;
 using hr::kit::AppData;
 using hr::kit::TestDriver;
 
-struct Printed {
-  std::string file;
-  std::vector<std::vector<std::string>> variables;  // category, name, value
-  std::vector<std::string> warnings;
-  std::string text;  // the PDF's text
-};
-
-// Forwards to the engine; "showing" the report exports it to PDF instead.
-class Recorder : public hr::report::ReportManager {
- public:
-  Recorder(std::vector<Printed>& out, fs::path dir)
-      : out_(out), dir_(std::move(dir)), real_(hr::report::CreateEngineReportManager()) {
-    out_.push_back({});
-  }
-  bool LoadLangRes(const std::string& f) override { return real_->LoadLangRes(f); }
-  void SetUserDataSet(const std::string& name, const std::string& fields, std::function<void()> first,
-                      std::function<void()> next, std::function<void()> prior, std::function<bool()> eof,
-                      std::function<hr::Value(const std::string&)> value) override {
-    real_->SetUserDataSet(name, fields, first, next, prior, eof, value);
-  }
-  bool LoadFromFile(const std::string& p) override {
-    out_.back().file = fs::path(p).filename().string();
-    return real_->LoadFromFile(p);
-  }
-  void AddVariable(const std::string& c, const std::string& n, const hr::Value& v) override {
-    out_.back().variables.push_back({c, n, v.isText() ? v.asText() : std::to_string(v.asInt())});
-    real_->AddVariable(c, n, v);
-  }
-  bool DesignReport() override { return false; }
-  bool ShowReport() override {
-    if (!real_->PrepareReport()) return false;
-    fs::path pdf = dir_ / "impreso.pdf";
-    real_->SetProperty("PDFExport", "ShowDialog", hr::Value(false));
-    real_->SetProperty("PDFExport", "FileName", hr::Value(pdf.string()));
-    bool ok = real_->DoExport("PDFExport");
-    for (const auto& w : real_->Warnings())
-      if (w.find("spanish.xml") == std::string::npos) out_.back().warnings.push_back(w);
-    std::string cmd = "pdftotext -layout '" + pdf.string() + "' -";
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[4096];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out_.back().text.append(buf, n);
-      pclose(p);
-    }
-    return ok;
-  }
-  bool PrepareReport() override { return real_->PrepareReport(); }
-  void SetProperty(const std::string& o, const std::string& p, const hr::Value& v) override {
-    real_->SetProperty(o, p, v);
-  }
-  bool DoExport(const std::string& e) override { return real_->DoExport(e); }
-  void ClearDataSets() override { real_->ClearDataSets(); }
-  void DestroyFR() override { real_->DestroyFR(); }
-  std::string LastError() const override { return real_->LastError(); }
-  std::vector<std::string> Warnings() const override { return real_->Warnings(); }
-
- private:
-  std::vector<Printed>& out_;
-  fs::path dir_;
-  std::unique_ptr<hr::report::ReportManager> real_;
-};
+using test::Printed;
+using test::PdfRecorder;
 
 // A page on a folder of its own window.
 class Host : public hr::kit::TForm {
@@ -136,7 +78,7 @@ class OutputPages : public ::testing::Test {
     folder.exec("INSERT INTO llaves (empresa, codigo, centro, tiponom) VALUES (7, 701, 'A', 1)");
     folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 7)");
     hr::report::SetReportManagerFactory(
-        [this] { return std::make_unique<Recorder>(printed, folder.path()); });
+        [this] { return std::make_unique<PdfRecorder>(printed, folder.path()); });
     host = new Host;
     host->New(&hr::kit::App());
     host->Show();
@@ -296,6 +238,7 @@ TEST_F(OutputPages, SalaryAuditConsultsPrintsAndExports) {
   EXPECT_EQ(page->oBrowse->ColumnCount(), 8);
   EXPECT_FALSE(page->oBrowse->Column(6)->Visible());
   EXPECT_EQ(page->oBrowse->Column(8)->Header(), "$ Actual");
+  EXPECT_EQ(page->oBrowse->CellText(1, 7), "03-05-2012");
 
   TestDriver::Click(TestDriver::Get(*page, "btnImprimir"));
   ASSERT_EQ(printed.size(), 1u);

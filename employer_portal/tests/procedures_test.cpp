@@ -2,6 +2,8 @@
 // the gateways that send them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "employer_portal/brisendal.h"
 #include "employer_portal/gateways/mdlempresa.h"
 #include "employer_portal/gateways/mdlnomina.h"
@@ -252,6 +254,14 @@ TEST_F(Procedures, TheHeaderEditorSavesOnlyWhenConfirmed) {
 namespace brisendal {
 namespace {
 
+// The width of a PNG file, read from its header.
+int pngWidth(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[24] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  return (h[16] << 24) | (h[17] << 16) | (h[18] << 8) | h[19];
+}
+
 class TFldPaginaDePrueba : public TFormFolder {
  public:
   using TFormFolder::TFormFolder;
@@ -271,7 +281,15 @@ TEST_F(Procedures, TheMainWindowsMenusAndUserSettings) {
   principal->Show();
   EXPECT_EQ(principal->cPrinter, "Matriz Nomina");
   EXPECT_EQ(hr::kit::CurrentPrinter(), "Matriz Nomina");
-  EXPECT_EQ(hr::kit::App().nScale, 90);
+  EXPECT_EQ(hr::kit::App().nScale(), 90);
+  EXPECT_FALSE(hr::kit::App().lAutoScale());
+  // The open main window is laid out again at 90 per cent; the program
+  // still reads the sizes it asked for.
+  std::string png = (folder.path() / "principal.png").string();
+  ASSERT_TRUE(TestDriver::SavePng(*principal, png));
+  EXPECT_EQ(pngWidth(png), 923);
+  EXPECT_EQ(principal->ClientWidth(), 1026);
+  EXPECT_EQ(TestDriver::Get(*principal, "oImage1").Width(), 1026);
   EXPECT_TRUE(TestDriver::Get(*principal, "btnVerRP").Visible());
 
   auto* menu = principal->Menu();
@@ -315,7 +333,7 @@ TEST_F(Procedures, TheMainWindowsMenusAndUserSettings) {
   EXPECT_TRUE(disabledMeanwhile);
   EXPECT_TRUE(principal->Enabled());
   EXPECT_TRUE(driver.UnclosedModals().empty());
-  hr::kit::App().nScale = 100;
+  hr::kit::App().SetScale(100);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 //   hr::report::SetReportManagerFactory([&] { return std::make_unique<Recorder>(rec); });
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -23,6 +24,10 @@ struct Recording {
   std::vector<std::string> variables;  // "category name=value"
   std::vector<std::string> warnings;   // what the engine skipped, but the language file
   bool shown = false;                  // the report was prepared
+  // When set, each report shown is also written there as PDF and its text
+  // (pdftotext -layout) appended to texts.
+  std::filesystem::path pdfFolder;
+  std::vector<std::string> texts;
 };
 
 // Records what the runner asks and forwards it to the engine, which
@@ -49,6 +54,7 @@ class Recorder : public hr::report::ReportManager {
   bool DesignReport() override { return false; }
   bool ShowReport() override {
     r_.shown = real_->PrepareReport();
+    if (r_.shown && !r_.pdfFolder.empty()) r_.texts.push_back(pdfText());
     for (const auto& w : real_->Warnings())
       if (w.find("spanish.xml") == std::string::npos) r_.warnings.push_back(w);
     return r_.shown;
@@ -64,6 +70,23 @@ class Recorder : public hr::report::ReportManager {
   std::vector<std::string> Warnings() const override { return real_->Warnings(); }
 
  private:
+  std::string pdfText() {
+    const std::filesystem::path pdf =
+        r_.pdfFolder / ("impreso" + std::to_string(r_.texts.size() + 1) + ".pdf");
+    real_->SetProperty("PDFExport", "ShowDialog", hr::Value(false));
+    real_->SetProperty("PDFExport", "FileName", hr::Value(pdf.string()));
+    if (!real_->DoExport("PDFExport")) return "(no PDF: " + real_->LastError() + ")";
+    std::string text;
+    const std::string cmd = "pdftotext -layout '" + pdf.string() + "' -";
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+      pclose(p);
+    }
+    return text;
+  }
+
   Recording& r_;
   std::unique_ptr<hr::report::ReportManager> real_;
 };

@@ -161,6 +161,8 @@ TEST(Session, ChoosingChangingAndClosing) {
   for (const auto& e : fs::directory_iterator(folder.path() / "XMLtmp"))
     left.push_back(e.path().filename().string());
   EXPECT_EQ(left, (std::vector<std::string>{"leeme.txt"}));
+  // Every window of the way showed its texts whole.
+  EXPECT_EQ(driver.TextOverflowsSeen(), std::vector<std::string>{});
 }
 
 TEST(Session, AFailedInsertStillOpensTheMainWindow) {

@@ -119,6 +119,12 @@ TEST(SignIn, AsksForTheUserAndThePassword) {
   EXPECT_EQ(openWindow<TLogin>(), login);
   EXPECT_EQ(login->Text(), "Brisendal");
   EXPECT_EQ(login->HelpId(), "Introduccion");
+  EXPECT_TRUE(login->HelpIcon());
+  std::vector<std::string> asked;
+  hr::kit::App().OnHelp = [&](const std::string& id) { asked.push_back(id); };
+  TestDriver::ClickHelpIcon(*login);
+  hr::kit::App().OnHelp = nullptr;
+  EXPECT_EQ(asked, (std::vector<std::string>{"Introduccion"}));
   EXPECT_EQ(TestDriver::Get(*login, "lblEmpresa").Text(), "nomina / .");
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "database/initfolder.h"
+#include "database/testsupport/demofolder.h"
 #include "history_viewers/tincidencias.h"
 #include "history_viewers/tvantrel.h"
 #include "platform/core/dates.h"
@@ -41,20 +42,6 @@ fs::path freshTemp(const std::string& prefix) {
       fs::temp_directory_path() / (prefix + std::to_string(rd()) + "-" + std::to_string(counter++));
   fs::create_directories(p);
   return p;
-}
-
-// The demo folder is built once per test program and copied for each test.
-const fs::path& templateFolder() {
-  static struct Folder {
-    fs::path root = freshTemp("viewers-demo-");
-    fs::path demo = root / "demo";
-    Folder() { hr::database::initFolder(demo); }
-    ~Folder() {
-      std::error_code ec;
-      fs::remove_all(root, ec);
-    }
-  } folder;
-  return folder.demo;
 }
 
 struct Recording {
@@ -114,7 +101,7 @@ class Viewers : public ::testing::Test {
   void SetUp() override {
     saved_ = hr::currentDateSettings();
     path_ = freshTemp("viewers-test-");
-    fs::copy(templateFolder(), path_, fs::copy_options::recursive);
+    fs::copy(hr::database::test::demoTemplate(), path_, fs::copy_options::recursive);
     previous_ = fs::current_path();
     fs::current_path(path_);
     hr::report::SetReportManagerFactory([this] { return std::make_unique<Recorder>(recording_); });

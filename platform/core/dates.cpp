@@ -1,5 +1,6 @@
 #include "platform/core/dates.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -147,9 +148,25 @@ Date StoD(std::string_view text) {
   return Date::fromYmd(v[0], v[1], v[2]);
 }
 
-std::string DtoC(Date d) {
-  const std::string& format = settings().format;
-  std::string out = format;
+std::string DtoC(Date d) { return DtoC(d, settings().format); }
+
+bool IsDateFormat(std::string_view text) {
+  std::vector<Field> fields = fieldsOf(text);
+  if (fields.size() != 3) return false;
+  std::string kinds;
+  for (const Field& f : fields) kinds += f.kind;
+  std::sort(kinds.begin(), kinds.end());
+  if (kinds != "dmy") return false;
+  for (char c : text) {
+    char k = lowerAscii(c);
+    bool letterOrDigit = (k >= 'a' && k <= 'z') || (k >= '0' && k <= '9');
+    if (letterOrDigit && k != 'd' && k != 'm' && k != 'y') return false;
+  }
+  return true;
+}
+
+std::string DtoC(Date d, std::string_view format) {
+  std::string out(format);
   size_t shift = 0;  // a year run may be wider in the output than in the format
   for (const Field& f : fieldsOf(format)) {
     std::string part;

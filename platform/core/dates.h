@@ -46,6 +46,11 @@ Date StoD(std::string_view text);
 // The date under the current format; the empty date keeps the format's
 // separators with blanks in place of the digits ("  /  /    ").
 std::string DtoC(Date d);
+// The date under the given format ("mm-dd-yyyy"), whatever the current one.
+std::string DtoC(Date d, std::string_view format);
+// True when the text is a date format: one run each of d, m and y letters
+// (either case) and separators that are not letters or digits.
+bool IsDateFormat(std::string_view text);
 // Text to date under the current format and epoch: numbers in the format's
 // order, separated by any non-digit (or, with no separators, cut at the
 // format's widths). Empty, blank or impossible text gives the empty date.

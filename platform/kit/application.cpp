@@ -63,6 +63,18 @@ void Application::FormClosed(TForm* form) {
   if (!main_ && loop_) static_cast<QEventLoop*>(loop_)->quit();
 }
 
+void Application::SetScale(int nPercent) {
+  if (nPercent > 0) scale_ = nPercent;
+  applyScale();
+}
+
+void Application::SetAutoScale(bool lAuto) {
+  autoScale_ = lAuto;
+  applyScale();
+}
+
+void Application::applyScale() { detail::setScaleFactor(autoScale_ ? 1.0 : scale_ / 100.0); }
+
 void Application::AddResourceFolder(const std::string& folder) {
   resourceFolders_.push_back(folder);
 }

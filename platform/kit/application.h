@@ -44,10 +44,16 @@ class Application {
   // Help requests (F1): the help id of the control that asks, "" for none.
   std::function<void(const std::string& helpId)> OnHelp;
 
-  // The application's scale in per cent, or automatic scaling. The kit
-  // keeps them for the windows and previews that size themselves on them.
-  int nScale = 100;
-  bool lAutoScale = false;
+  // The application's scale. Automatic: the windows follow the screen
+  // (the toolkit's own device-pixel scaling for the screen's DPI), at their
+  // designed size in its logical pixels. Otherwise nScale per cent of the
+  // designed size. Every window, open or made later, is laid out at it:
+  // positions, sizes and fonts; the program keeps reading and writing the
+  // designed pixels.
+  void SetScale(int nPercent);
+  void SetAutoScale(bool lAuto);
+  int nScale() const { return scale_; }
+  bool lAutoScale() const { return autoScale_; }
 
   // Kit-internal bookkeeping of open windows.
   void FormOpened(TForm* form);
@@ -59,6 +65,9 @@ class Application {
   TForm* main_ = nullptr;
   std::vector<std::string> resourceFolders_;
   void* loop_ = nullptr;  // the running event loop, if any
+  int scale_ = 100;
+  bool autoScale_ = false;
+  void applyScale();
 };
 
 // The application object.

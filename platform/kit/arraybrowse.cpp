@@ -171,7 +171,7 @@ void TArrayBrowse::State::showCurrent() {
 void TArrayBrowse::State::applyColumns() {
   for (size_t c = 0; c < cols.size(); ++c) {
     view->setColumnHidden(int(c), !cols[c].visible);
-    if (cols[c].width >= 0) view->setColumnWidth(int(c), cols[c].width);
+    if (cols[c].width >= 0) view->setColumnWidth(int(c), detail::scaled(cols[c].width));
   }
   layoutFilters();
 }
@@ -231,11 +231,14 @@ TArrayBrowse::TArrayBrowse(TControl* parent, std::string name)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   s_->filterRow = new QWidget(w);
-  s_->filterRow->setFixedHeight(22);
+  s_->filterRow->setFixedHeight(detail::scaled(22));
   s_->filterRow->setVisible(false);
   s_->view = new QTableView(w);
   layout->addWidget(s_->filterRow);
   layout->addWidget(s_->view);
+  // The container may already be showing (a browse made after its window
+  // appeared): its grid is shown with it.
+  s_->view->show();
   s_->model = new BrowseModel(*s_);
   s_->model->setParent(s_->view);
   s_->view->setModel(s_->model);
@@ -243,8 +246,8 @@ TArrayBrowse::TArrayBrowse(TControl* parent, std::string name)
   s_->view->setSelectionMode(QAbstractItemView::SingleSelection);
   s_->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   s_->view->verticalHeader()->setVisible(false);
-  s_->view->verticalHeader()->setDefaultSectionSize(20);
-  s_->view->verticalHeader()->setFixedWidth(16);
+  s_->view->verticalHeader()->setDefaultSectionSize(detail::scaled(20));
+  s_->view->verticalHeader()->setFixedWidth(detail::scaled(16));
   s_->view->horizontalHeader()->setHighlightSections(false);
 
   State* s = s_;
@@ -332,7 +335,7 @@ void TArrayBrowse::SetFilterBar(bool on) {
 bool TArrayBrowse::FilterBar() const { return s_->filterBar; }
 void TArrayBrowse::SetClickToSort(bool on) { s_->clickToSort = on; }
 void TArrayBrowse::SetHeaderHeight(int pixels) {
-  s_->view->horizontalHeader()->setFixedHeight(pixels);
+  s_->view->horizontalHeader()->setFixedHeight(detail::scaled(pixels));
 }
 void TArrayBrowse::SetRowDividers(bool on) { s_->view->setShowGrid(on); }
 
@@ -471,7 +474,9 @@ void TBrowseColumn::SetWidth(int pixels) {
   browse_->s_->cols[size_t(index_ - 1)].width = pixels;
   browse_->s_->applyColumns();
 }
-int TBrowseColumn::Width() const { return browse_->s_->view->columnWidth(index_ - 1); }
+int TBrowseColumn::Width() const {
+  return detail::unscaled(browse_->s_->view->columnWidth(index_ - 1));
+}
 void TBrowseColumn::SetVisible(bool visible) {
   browse_->s_->cols[size_t(index_ - 1)].visible = visible;
   browse_->s_->applyColumns();

@@ -171,19 +171,21 @@ TControl* TControl::Find(std::string_view name) const {
   return nullptr;
 }
 
+// Positions and sizes come and go in design pixels (detail::scaled).
 void TControl::SetBounds(int left, int top, int width, int height) {
-  if (d_->widget) d_->widget->setGeometry(left, top, width, height);
+  using detail::scaled;
+  if (d_->widget) d_->widget->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
 }
 void TControl::Move(int left, int top) {
-  if (d_->widget) d_->widget->move(left, top);
+  if (d_->widget) d_->widget->move(detail::scaled(left), detail::scaled(top));
 }
 void TControl::Resize(int width, int height) {
-  if (d_->widget) d_->widget->resize(width, height);
+  if (d_->widget) d_->widget->resize(detail::scaled(width), detail::scaled(height));
 }
-int TControl::Left() const { return d_->widget ? d_->widget->x() : 0; }
-int TControl::Top() const { return d_->widget ? d_->widget->y() : 0; }
-int TControl::Width() const { return d_->widget ? d_->widget->width() : 0; }
-int TControl::Height() const { return d_->widget ? d_->widget->height() : 0; }
+int TControl::Left() const { return d_->widget ? detail::unscaled(d_->widget->x()) : 0; }
+int TControl::Top() const { return d_->widget ? detail::unscaled(d_->widget->y()) : 0; }
+int TControl::Width() const { return d_->widget ? detail::unscaled(d_->widget->width()) : 0; }
+int TControl::Height() const { return d_->widget ? detail::unscaled(d_->widget->height()) : 0; }
 
 void TControl::SetText(const std::string& text) {
   detail::WriteGuard g(d_->programWrite);
@@ -208,7 +210,8 @@ void TControl::SetFont(const Font& font) {
   if (!d_->widget) return;
   QFont f = d_->widget->font();
   if (!font.name.empty()) f.setFamily(qs(font.name));
-  if (font.size > 0) f.setPixelSize(detail::windowsFont(font.name, font.size).pixelSize());
+  if (font.size > 0)
+    f.setPixelSize(detail::scaled(detail::windowsFont(font.name, font.size).pixelSize()));
   f.setBold(font.bold);
   f.setItalic(font.italic);
   f.setUnderline(font.underline);

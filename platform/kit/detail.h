@@ -99,6 +99,20 @@ std::string missingDisplayMessage(int argc, char** argv);
 // A font asked for as on Windows (family, size in points at 96 DPI).
 QFont windowsFont(const std::string& family, int points, bool bold = false);
 
+// The application's scale: the windows are laid out in pixels of a 96 DPI
+// screen ("design pixels"); on screen each is scaleFactor() pixels. The
+// program reads and writes design pixels; the kit turns them into screen
+// pixels and back.
+double scaleFactor();
+int scaled(int designPixels);
+int unscaled(int screenPixels);
+// Sets the factor: the application font follows, and every window made
+// so far is laid out again at the new factor.
+void setScaleFactor(double factor);
+// A window exists (made) or is gone (destroyed): the windows rescaled.
+void formMade(TForm* form);
+void formGone(TForm* form);
+
 }  // namespace hr::kit::detail
 
 #include <typeinfo>

@@ -34,7 +34,8 @@ class PageResizeWatch : public QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     if (e->type() == QEvent::Resize && !page_->impl().dying) {
       auto* r = static_cast<QResizeEvent*>(e);
-      detail::fire(page_->OnResize, r->size().width(), r->size().height());
+      detail::fire(page_->OnResize, detail::unscaled(r->size().width()),
+                   detail::unscaled(r->size().height()));
     }
     return false;
   }

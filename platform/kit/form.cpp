@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QWindow>
 #include <cstdlib>
 
@@ -40,6 +41,7 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
 
 void ClientWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
+  form_.placeHelpIcon();
   if (!form_.dying && form_.open) fire(form_.form()->OnResize);
 }
 
@@ -145,14 +147,22 @@ void FormImpl::applyGeometry() {
   int statusBar = 0;
   if (auto* sb = window()->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
     statusBar = sb->sizeHint().height();
+  // The client size asked for is in design pixels.
+  int w = scaled(clientW), h = scaled(clientH);
   if (border == BorderStyle::Sizeable) {
     window()->setMinimumSize(0, 0);
     window()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    window()->resize(clientW, clientH + extra);
+    window()->resize(w, h + extra);
   } else {
-    window()->setFixedSize(clientW, clientH + extra);
+    window()->setFixedSize(w, h + extra);
   }
-  container->resize(clientW, clientH - statusBar);
+  container->resize(w, h - statusBar);
+}
+
+void FormImpl::placeHelpIcon() {
+  if (!helpIcon) return;
+  helpIcon->move(container->width() - helpIcon->width() - 2, 2);
+  helpIcon->raise();
 }
 
 void FormImpl::applyFlags() {
@@ -195,6 +205,7 @@ void FormImpl::present() {
     if (QWindow* mine = window()->windowHandle())
       mine->setTransientParent(owner->impl().widget->windowHandle());
   }
+  placeHelpIcon();  // above the controls made after it
   window()->show();
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
     window()->raise();
@@ -249,9 +260,10 @@ std::unique_ptr<detail::ControlImpl> makeFormImpl() {
 detail::FormImpl& F(const TForm* f) { return static_cast<detail::FormImpl&>(f->impl()); }
 }  // namespace
 
-TForm::TForm() : TControl(nullptr, {}, makeFormImpl()) {}
+TForm::TForm() : TControl(nullptr, {}, makeFormImpl()) { detail::formMade(this); }
 
 TForm::~TForm() {
+  detail::formGone(this);
   auto& d = F(this);
   d.dying = true;
   if (d.reaper) {
@@ -375,14 +387,41 @@ void TForm::SetClientSize(int width, int height) {
   d.clientH = height;
   d.applyGeometry();
 }
-int TForm::ClientWidth() const { return impl().container->width(); }
+int TForm::ClientWidth() const { return detail::unscaled(impl().container->width()); }
 int TForm::ClientHeight() const {
   // The status bar is part of the client area, at its foot.
   int h = impl().container->height();
   if (auto* sb = impl().widget->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly))
     if (!sb->isHidden()) h += sb->height();
-  return h;
+  return detail::unscaled(h);
 }
+
+void TForm::SetHelpIcon(bool shown) {
+  auto& d = F(this);
+  if (!shown) {
+    delete d.helpIcon.data();
+    return;
+  }
+  if (d.helpIcon) return;
+  auto* icon = new QToolButton(d.container);
+  icon->setObjectName(QStringLiteral("hrHelpIcon"));
+  icon->setText(QStringLiteral("?"));
+  icon->setToolTip(QStringLiteral("Ayuda"));
+  icon->setAutoRaise(true);
+  icon->setFocusPolicy(Qt::NoFocus);
+  icon->setFixedSize(18, 18);
+  QFont f = icon->font();
+  f.setBold(true);
+  icon->setFont(f);
+  QObject::connect(icon, &QToolButton::clicked, icon, [this] {
+    if (App().OnHelp) App().OnHelp(HelpId());
+  });
+  d.helpIcon = icon;
+  icon->show();
+  d.placeHelpIcon();
+}
+
+bool TForm::HelpIcon() const { return !F(this).helpIcon.isNull(); }
 
 void TForm::SetPicture(const std::string& resource) {
   auto* client = static_cast<detail::ClientWidget*>(impl().container.data());
@@ -396,7 +435,8 @@ std::string TForm::Placement() const {
 
 void TForm::SetPlacement(const std::string& text) {
   if (text.empty()) return;
-  impl().widget->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(text)));
+  if (impl().widget->restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(text))))
+    F(this).placed = true;
 }
 
 std::string TForm::ClassName() const { return detail::className(typeid(*this)); }

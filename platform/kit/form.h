@@ -76,6 +76,11 @@ class TForm : public TControl {
   void SetClientSize(int width, int height);
   int ClientWidth() const;
   int ClientHeight() const;
+  // The caption's help icon ("?"), drawn at the top right corner of the
+  // client area, above the controls: a click asks the application's
+  // OnHelp with the window's help id (SetHelpId).
+  void SetHelpIcon(bool shown);
+  bool HelpIcon() const;
   // Background: colour (SetColor) or a picture resource stretched over the client area.
   void SetPicture(const std::string& resource);
 

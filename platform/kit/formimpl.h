@@ -61,6 +61,7 @@ struct FormImpl : ControlImpl {
   bool modal = false;
   bool kitOwned = false;
   bool centered = false;
+  bool placed = false;  // its place and size restored from text: kept as they are
   int modalResult = 0;
   int clientW = 0, clientH = 0;
   BorderStyle border = BorderStyle::Sizeable;
@@ -68,11 +69,14 @@ struct FormImpl : ControlImpl {
   QEventLoop* loop = nullptr;
   FormReaper* reaper = nullptr;
   std::unique_ptr<TMenuBar> menu;
+  QPointer<QWidget> helpIcon;  // the caption's "?" when the window has one
 
   void setText(const std::string& text) override;
   std::string text() const override;
 
   void applyGeometry();
+  // Keeps the help icon in the client area's top right corner, on top.
+  void placeHelpIcon();
   void applyFlags();
   void center();
   // Shows the window, registers it and raises OnShow.

@@ -203,7 +203,7 @@ void TStatusBar::SetPanels(const std::vector<int>& widths) {
   for (size_t i = 0; i < widths.size(); ++i) {
     QLabel* l = d.panel(int(i) + 1);
     if (widths[i] >= 0) {
-      l->setFixedWidth(widths[i]);
+      l->setFixedWidth(detail::scaled(widths[i]));
       d.bar()->removeWidget(l);
       d.bar()->addWidget(l, 0);
       l->show();

@@ -333,6 +333,12 @@ void TestDriver::FireTimer(TTimer& timer) {
 
 void TestDriver::CloseWindow(TForm& form) { form.impl().widget->close(); }
 
+void TestDriver::ClickHelpIcon(TForm& form) {
+  auto* icon = form.impl().container->findChild<QToolButton*>(QStringLiteral("hrHelpIcon"));
+  if (!icon) throw std::runtime_error("window " + form.ClassName() + " has no help icon");
+  icon->click();
+}
+
 namespace {
 
 int qtKey(int vk) {

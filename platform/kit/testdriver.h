@@ -154,6 +154,8 @@ class TestDriver {
   static void FireTimer(TTimer& timer);
   // The user closes the window with its close box (OnClose may veto).
   static void CloseWindow(TForm& form);
+  // The user clicks the window's help icon; throws when it has none.
+  static void ClickHelpIcon(TForm& form);
 
   // ---- loop and pictures
   // Runs fn from inside the message loop (Run or a real modal loop).

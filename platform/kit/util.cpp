@@ -32,6 +32,8 @@ double roundToPicture(double n, const std::string& picture) {
 }
 
 std::string displayText(const hr::Value& v, const std::string& picture) {
+  // A date format as picture shows a date in that format ("mm-dd-yyyy").
+  if ((v.isDate() || v.isDateTime()) && hr::IsDateFormat(picture)) return hr::DtoC(v.asDate(), picture);
   if (!picture.empty() && (v.isNumber() || v.isText() || v.isDate() || v.isDateTime())) {
     try {
       return hr::Transform(v, picture);

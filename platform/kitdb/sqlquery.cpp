@@ -33,21 +33,26 @@ bool TSqlQuery::Open() {
     ShowDataError(operation, e, secret);
     return false;
   }
+  // Each row moves into the array value the programs read: no cell is
+  // copied.
+  records_.reserve(rows_.rows.size());
+  for (auto& row : rows_.rows) records_.emplace_back(hr::Array(std::move(row)));
+  rows_.rows = {};
   lOpen = true;
   return true;
 }
 
 void TSqlQuery::Close() {
   rows_ = {};
+  records_ = {};
   at_ = 0;
   bof_ = false;
   lOpen = false;
 }
 
-hr::Array TSqlQuery::GetRows() const {
-  hr::Array rows;
-  rows.reserve(rows_.rows.size());
-  for (const auto& row : rows_.rows) rows.emplace_back(hr::Array(row.begin(), row.end()));
+hr::Array TSqlQuery::TakeRows() {
+  hr::Array rows = std::move(records_);
+  Close();
   return rows;
 }
 
@@ -78,12 +83,12 @@ void TSqlQuery::Skip(long n) {
     bof_ = true;
     target = 0;
   }
-  at_ = std::min(static_cast<size_t>(target), rows_.rows.size());
+  at_ = std::min(static_cast<size_t>(target), records_.size());
 }
 
 hr::Value TSqlQuery::FieldGet(int n) const {
   if (Eof() || n < 1 || n > FieldCount()) return hr::Value();
-  return rows_.rows[at_][n - 1];
+  return records_[at_].asArray()[static_cast<size_t>(n) - 1];
 }
 
 }  // namespace hr::kit

@@ -25,9 +25,12 @@ class TSqlQuery : public hr::Object {
   bool Open();
   void Close();
 
-  long RecCount() const { return static_cast<long>(rows_.rows.size()); }
-  // Every row (each an array of the column values in select order).
-  hr::Array GetRows() const;
+  long RecCount() const { return static_cast<long>(records_.size()); }
+  // Every row (each an array of the column values in select order). The
+  // rows are shared with the query until one side changes one.
+  const hr::Array& GetRows() const { return records_; }
+  // Every row, handed over: the query is closed afterwards.
+  hr::Array TakeRows();
   hr::Array FieldNames() const;
   int FieldCount() const { return static_cast<int>(rows_.columns.size()); }
   // 1-based position of a column by name (any case), 0 when there is none.
@@ -40,7 +43,7 @@ class TSqlQuery : public hr::Object {
   void GoTop() { at_ = 0; }
   // Moves n rows; stops past the last row (Eof) or at the first (Bof).
   void Skip(long n = 1);
-  bool Eof() const { return at_ >= rows_.rows.size(); }
+  bool Eof() const { return at_ >= records_.size(); }
   bool Bof() const { return bof_; }
   long RecNo() const { return static_cast<long>(at_) + 1; }
   // Column n (1-based) of the current row; nil past the end.
@@ -48,7 +51,8 @@ class TSqlQuery : public hr::Object {
   hr::Value FieldGet(std::string_view name) const { return FieldGet(FieldPos(name)); }
 
  private:
-  db::ResultSet rows_;
+  db::ResultSet rows_;  // the names and types; the rows live in records_
+  hr::Array records_;   // one array value per row
   size_t at_ = 0;
   bool bof_ = false;
 };

@@ -21,6 +21,14 @@ bool openWithViewer(std::string_view path);
 // wait on (waitpid); nothing when it could not be started.
 std::optional<pid_t> startViewer(std::string_view path);
 
+// Opens a compiled help file (".chm") at a context number, or at its
+// contents when context is 0. The viewer is the program named by
+// HR_HELP_COMMAND, else xchm when it is installed; it gets "--contextid=N"
+// (only for a context) and the file's absolute path. With neither, the
+// desktop's viewer opens the file at its contents. Nothing when the file
+// does not exist or no viewer could be started.
+std::optional<pid_t> startHelpViewer(std::string_view path, long context);
+
 // The user the program runs as: the account name, else $USER, else "".
 std::string userName();
 

@@ -60,7 +60,7 @@ void drawHtml(QPainter& p, const MemoView& m, const QRectF& r, const std::string
               html + "</div>");
   p.save();
   p.translate(r.left() + 2, r.top() + 1);
-  doc.drawContents(&p, QRectF(0, 0, r.width() - 4, r.height() - 2));
+  doc.drawContents(&p, QRectF(-2, -1, r.width(), r.height()));
   p.restore();
 }
 
@@ -74,15 +74,24 @@ void drawText(QPainter& p, const Item& it) {
     int flags = alignFlags(m);
     p.setFont(qfont(m.font));
     p.setPen(rgb(m.font.color));
-    // The memo's inner gap, as the designer draws it.
-    p.drawText(r.adjusted(2, 1, -2, -1), flags, QString::fromStdString(it.text));
+    // Laid out inside the memo's inner gap, as the designer draws it, but
+    // cut only at the memo's edges: a line as tall as its band keeps its
+    // descenders.
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.drawText(r.adjusted(2, 1, -2, -1), flags | Qt::TextDontClip, QString::fromStdString(it.text));
+    p.restore();
   }
   if (m.frame.sides) {
     p.setPen(QPen(rgb(m.frame.color), m.frame.width));
-    if (m.frame.sides & Frame::Left) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (m.frame.sides & Frame::Right) p.drawLine(r.topRight(), r.bottomRight());
-    if (m.frame.sides & Frame::Top) p.drawLine(r.topLeft(), r.topRight());
-    if (m.frame.sides & Frame::Bottom) p.drawLine(r.bottomLeft(), r.bottomRight());
+    // Each line lies inside the memo, as the printer's pen draws it: a
+    // total's line on top of a footer never paints into the row above.
+    QRectF in = r.adjusted(m.frame.width / 2, m.frame.width / 2, -m.frame.width / 2,
+                           -m.frame.width / 2);
+    if (m.frame.sides & Frame::Left) p.drawLine(QLineF(in.left(), r.top(), in.left(), r.bottom()));
+    if (m.frame.sides & Frame::Right) p.drawLine(QLineF(in.right(), r.top(), in.right(), r.bottom()));
+    if (m.frame.sides & Frame::Top) p.drawLine(QLineF(r.left(), in.top(), r.right(), in.top()));
+    if (m.frame.sides & Frame::Bottom) p.drawLine(QLineF(r.left(), in.bottom(), r.right(), in.bottom()));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <algorithm>
 
 #include "platform/core/text.h"
@@ -102,6 +103,26 @@ int TReportPages::PageCount() const {
   return static_cast<int>(pagesImpl(*this).report->pages.size());
 }
 
+namespace {
+struct PreviewSettings {
+  bool pdf = true;
+  bool mail = false;
+  PreviewMailer mailer;
+};
+PreviewSettings& previewSettings() {
+  static PreviewSettings settings;
+  return settings;
+}
+}  // namespace
+
+void SetPreviewButtons(bool lPdf, bool lMail) {
+  previewSettings().pdf = lPdf;
+  previewSettings().mail = lMail;
+}
+void SetPreviewMailer(PreviewMailer mailer) { previewSettings().mailer = std::move(mailer); }
+bool PreviewPdfButton() { return previewSettings().pdf; }
+bool PreviewMailButton() { return previewSettings().mail && previewSettings().mailer != nullptr; }
+
 TFrPreview::TFrPreview(const PreparedReport& report, const LangRes& lang, std::string title)
     : report_(report), lang_(lang), title_(std::move(title)) {}
 
@@ -109,15 +130,18 @@ void TFrPreview::CreateForm() {
   SetText(lang_.text("preview.caption") + (title_.empty() ? "" : " - " + title_));
   SetClientSize(900, 680);
   int x = 6;
-  auto button = [&](const char* name, const char* key, int width) {
+  // The buttons the program offers, side by side.
+  auto button = [&](const char* name, const char* key, int width, bool shown = true) {
     auto* b = new hr::kit::TButton(this, name);
     b->SetText(lang_.text(key));
     b->SetBounds(x, 6, width, 28);
-    x += width + 6;
+    b->SetVisible(shown);
+    if (shown) x += width + 6;
     return b;
   };
   btnImprimir = button("btnImprimir", "preview.print", 90);
-  btnPdf = button("btnPdf", "preview.pdf", 120);
+  btnPdf = button("btnPdf", "preview.pdf", 120, PreviewPdfButton());
+  btnCorreo = button("btnCorreo", "preview.mail", 120, PreviewMailButton());
   btnAcercar = button("btnAcercar", "preview.zoomin", 80);
   btnAlejar = button("btnAlejar", "preview.zoomout", 80);
   btnAncho = button("btnAncho", "preview.fitwidth", 120);
@@ -138,6 +162,10 @@ void TFrPreview::CreateForm() {
   };
   btnPdf->OnClick = [this] {
     ExportarPdf();
+    return true;
+  };
+  btnCorreo->OnClick = [this] {
+    EnviarCorreo();
     return true;
   };
   btnAcercar->OnClick = [this] {
@@ -190,11 +218,84 @@ void TFrPreview::Imprimir() {
 }
 
 void TFrPreview::ExportarPdf() {
-  std::string base = title_.substr(0, title_.find_last_of('.'));
-  std::string file = askPdfFileName(lang_, base.empty() ? "reporte.pdf" : base + ".pdf");
+  std::string file = askPdfFileName(lang_, baseName() + ".pdf");
   if (file.empty()) return;
   std::string error;
   if (!exportPdf(report_, file, error)) hr::kit::MSGSTOP(error, lang_.text("preview.error"));
+}
+
+std::string TFrPreview::baseName() const {
+  std::string base = title_.substr(0, title_.find_last_of('.'));
+  return base.empty() ? "reporte" : base;
+}
+
+void TFrPreview::EnviarCorreo() {
+  PreviewMailer mailer = previewSettings().mailer;
+  if (!mailer) return;
+  TFrCorreo correo(lang_, baseName());
+  correo.New(this);
+  if (correo.ShowModal() != hr::kit::mrOk) return;
+  // The attachment keeps the report's name; its folder goes with it.
+  QTemporaryDir folder;
+  if (!folder.isValid()) {
+    hr::kit::MSGSTOP(lang_.text("preview.mailfailed") + "\r" + folder.errorString().toStdString(),
+                     lang_.text("preview.error"));
+    return;
+  }
+  std::string file = folder.filePath(QString::fromStdString(baseName() + ".pdf")).toStdString();
+  std::string error;
+  if (!exportPdf(report_, file, error)) {
+    hr::kit::MSGSTOP(error, lang_.text("preview.error"));
+    return;
+  }
+  error = mailer(file, correo.cPara, correo.cAsunto);
+  if (error.empty())
+    hr::kit::MSGINFO(lang_.text("preview.mailsent") + " " + correo.cPara);
+  else
+    hr::kit::MSGSTOP(lang_.text("preview.mailfailed") + "\r" + error, lang_.text("preview.error"));
+}
+
+TFrCorreo::TFrCorreo(const LangRes& lang, std::string subject)
+    : lang_(lang), subject_(std::move(subject)) {}
+
+void TFrCorreo::CreateForm() {
+  SetText(lang_.text("mail.caption"));
+  SetClientSize(420, 130);
+  SetBorderStyle(hr::kit::BorderStyle::Dialog);
+  SetCentered(true);
+  auto label = [&](const char* name, const char* key, int top) {
+    auto* l = new hr::kit::TLabel(this, name);
+    l->SetText(lang_.text(key));
+    l->SetBounds(10, top + 4, 70, 20);
+  };
+  label("lblPara", "mail.to", 10);
+  txtPara = new hr::kit::TEdit(this, "txtPara");
+  txtPara->SetBounds(84, 10, 326, 24);
+  label("lblAsunto", "mail.subject", 42);
+  txtAsunto = new hr::kit::TEdit(this, "txtAsunto");
+  txtAsunto->SetBounds(84, 42, 326, 24);
+  txtAsunto->SetText(subject_);
+  btnEnviar = new hr::kit::TButton(this, "btnEnviar");
+  btnEnviar->SetText(lang_.text("mail.send"));
+  btnEnviar->SetBounds(224, 88, 90, 30);
+  btnEnviar->SetDefault(true);
+  btnEnviar->SetModalResult(hr::kit::mrOk);
+  btnCancelar = new hr::kit::TButton(this, "btnCancelar");
+  btnCancelar->SetText(lang_.text("mail.cancel"));
+  btnCancelar->SetBounds(320, 88, 90, 30);
+  btnCancelar->SetModalResult(hr::kit::mrCancel);
+  btnCancelar->SetCancel(true);
+  btnEnviar->OnClick = [this] {
+    cPara = hr::AllTrim(txtPara->Text());
+    cAsunto = txtAsunto->Text();
+    // Nothing goes out without an address; the window stays.
+    if (cPara.empty()) {
+      hr::kit::MSGINFO(lang_.text("mail.noaddress"));
+      txtPara->SetFocus();
+      return false;
+    }
+    return true;
+  };
 }
 
 void showPreview(const PreparedReport& report, const LangRes& lang, const std::string& title) {

@@ -2,6 +2,9 @@
 // utilities menu, the update scripts and a picture of the window.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QString>
 #include <filesystem>
 
 #include "common/actualiza.h"
@@ -241,7 +244,24 @@ TEST_F(MainWindowTest, PictureOfTheMainWindow) {
   // Beside the test program, in the build folder; never in the sources.
   std::string path = hr::os::programFolder() + "/plantillas-main-window.png";
   ASSERT_TRUE(TestDriver::SavePng(*inicio, path));
-  EXPECT_GT(std::filesystem::file_size(path), 10000u);
+  QImage png(QString::fromStdString(path));
+  ASSERT_FALSE(png.isNull());
+  EXPECT_EQ(png.width(), 789);
+  EXPECT_EQ(png.height(), 701);
+  // A point of the padlock's gold body (the picture is 44 x 30 at its
+  // place, unscaled), where each letter's padlock sits: shown over the
+  // locked letters only.
+  struct Lock {
+    const char* letter;
+    int left, top;
+    bool locked;
+  } locks[] = {{"A", 240, 76, false},  {"B", 432, 64, true},  {"C", 524, 388, false},
+               {"D", 284, 468, true},  {"E", 220, 360, true}, {"K", 296, 252, true}};
+  const QColor gold(218, 165, 32);
+  for (const Lock& lock : locks) {
+    QColor seen = png.pixelColor(lock.left + 14, lock.top + 22);
+    EXPECT_EQ(seen == gold, lock.locked) << lock.letter << " " << seen.name().toStdString();
+  }
 }
 
 }  // namespace

@@ -44,6 +44,18 @@ TEST_F(DateSettingsTest, DtoCFollowsTheFormat) {
   EXPECT_EQ(hr::DtoC(Date()), "  /  /    ");
 }
 
+TEST_F(DateSettingsTest, DtoCInAGivenFormatLeavesTheCurrentOneAlone) {
+  Date d = Date::fromYmd(2012, 3, 5);
+  EXPECT_EQ(hr::DtoC(d, "mm-dd-yyyy"), "03-05-2012");
+  EXPECT_EQ(hr::DtoC(d, "yy.mm.dd"), "12.03.05");
+  EXPECT_EQ(hr::DtoC(d), "05/03/2012");
+  const std::pair<const char*, bool> formats[] = {
+      {"mm-dd-yyyy", true}, {"DD/MM/YY", true}, {"yyyymmdd", true}, {"999,999.99", false},
+      {"@!", false},        {"dd-mm", false},   {"dd/mm/yyyy hh", false}, {"", false},
+  };
+  for (const auto& [text, isFormat] : formats) EXPECT_EQ(hr::IsDateFormat(text), isFormat) << text;
+}
+
 TEST_F(DateSettingsTest, CenturyAndNamedStyles) {
   EXPECT_TRUE(hr::Century());
   EXPECT_TRUE(hr::SetCentury(false));

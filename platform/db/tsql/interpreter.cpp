@@ -62,19 +62,15 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         t.withCommonTables(s.ctes);
         return t.query(*s.select);
       });
-      Rows rows;
-      run(cs, f, &rows);
-      if (!cs.c.assignTo.empty()) {
-        for (auto& row : rows.rows) {
-          for (size_t k = 0; k < row.size(); ++k) assign(f, cs.c.assignTo[k], row[k]);
-        }
+      if (cs.c.assignTo.empty()) {
+        runQuery(cs, f);
         return Flow::Next;
       }
-      if (rowLimit_ > 0 && static_cast<long long>(rows.rows.size()) > rowLimit_) {
-        rows.rows.resize(static_cast<size_t>(rowLimit_));
-        rowCount_ = rowLimit_;
+      Rows rows;
+      run(cs, f, &rows);
+      for (auto& row : rows.rows) {
+        for (size_t k = 0; k < row.size(); ++k) assign(f, cs.c.assignTo[k], row[k]);
       }
-      takeRows(std::move(rows));
       return Flow::Next;
     }
     case StmtKind::Insert:

@@ -43,9 +43,15 @@ void Session::runOutput(CompiledStmt& cs, Frame& f) {
   }
   put(kOutputRows, json + "]");
   long long count = static_cast<long long>(changed.rows.size());
-  Rows out;
-  once(cs.c.outputFinal, &out);
-  if (!cs.c.columns.empty()) takeRows(std::move(out));
+  if (cs.c.columns.empty()) {
+    once(cs.c.outputFinal, nullptr);  // OUTPUT ... INTO
+  } else {
+    CompiledStmt step;
+    step.c.sql = {cs.c.outputFinal};
+    step.c.params = cs.c.params;
+    step.c.columns = cs.c.columns;
+    runQuery(step, f);  // the rows go where a query's rows go
+  }
   rowCount_ = count;
   rowsAffected_ = count;
 }

@@ -71,6 +71,25 @@ SqlValue columnValue(sqlite3_stmt* st, int k) {
   }
 }
 
+// A column of the current row as the programs get it, read in place.
+hr::Value cellValue(sqlite3_stmt* st, int k, const SqlType& t) {
+  switch (sqlite3_column_type(st, k)) {
+    case SQLITE_INTEGER:
+      return toValue(SqlValue::integer(sqlite3_column_int64(st, k)), t);
+    case SQLITE_FLOAT:
+      return toValue(SqlValue::real(sqlite3_column_double(st, k)), t);
+    case SQLITE_TEXT:
+      return textToValue(
+          std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, k)),
+                           static_cast<size_t>(sqlite3_column_bytes(st, k))),
+          t);
+    case SQLITE_NULL:
+      return hr::Value();
+    default:
+      return toValue(columnValue(st, k), t);
+  }
+}
+
 void bind(sqlite3_stmt* st, int k, const SqlValue& v) {
   switch (v.k) {
     case SqlValue::K::Null:
@@ -399,7 +418,7 @@ void Session::registerVariableFunctions() {
   if (rc != SQLITE_OK) sqliteError(rc, "functions");
 }
 
-void Session::run(CompiledStmt& cs, Frame& f, Rows* sink) {
+void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, long long limit) {
   Frame* outer = active_;
   active_ = &f;
   struct Restore {
@@ -435,15 +454,27 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink) {
     sqlite3_clear_bindings(st);
     int n = sqlite3_bind_parameter_count(st);
     for (int i = 1; i <= n && i <= static_cast<int>(params.size()); ++i) bind(st, i, params[i - 1]);
-    bool rows = sqlite3_column_count(st) > 0;
+    const int columns = sqlite3_column_count(st);
+    bool rows = columns > 0;
     long long count = 0;
     int rc;
+    static const SqlType kUntyped;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
       ++count;
       if (sink) {
         std::vector<SqlValue> row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c) row.push_back(columnValue(st, c));
+        row.reserve(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) row.push_back(columnValue(st, c));
         sink->rows.push_back(std::move(row));
+      } else if (values && (limit <= 0 || static_cast<long long>(values->rows.size()) < limit)) {
+        // Each value made once, in the form the programs keep.
+        std::vector<Value>& row = values->rows.emplace_back();
+        row.reserve(static_cast<size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+          const SqlType& t =
+              static_cast<size_t>(c) < cs.c.columns.size() ? cs.c.columns[c].type : kUntyped;
+          row.push_back(cellValue(st, c, t));
+        }
       }
     }
     if (rc != SQLITE_DONE) {
@@ -459,6 +490,29 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink) {
     }
   }
   if (sink) sink->columns = cs.c.columns;
+  if (values && values->columns.empty()) {
+    for (const OutColumn& c : cs.c.columns) {
+      values->columns.push_back(c.name);
+      values->types.push_back(columnType(c.type));
+    }
+  }
+}
+
+void Session::runQuery(CompiledStmt& cs, Frame& f) {
+  if (sink_) {
+    Rows rows;
+    run(cs, f, &rows);
+    if (rowLimit_ > 0 && static_cast<long long>(rows.rows.size()) > rowLimit_)
+      rows.rows.resize(static_cast<size_t>(rowLimit_));
+    takeRows(std::move(rows));
+  } else if (!first_) {
+    ResultSet out;
+    run(cs, f, nullptr, &out, rowLimit_);
+    first_ = std::move(out);
+  } else {
+    run(cs, f, nullptr);  // a later result set: its rows are only counted
+  }
+  if (rowLimit_ > 0 && rowCount_ > rowLimit_) rowCount_ = rowLimit_;
 }
 
 SqlValue Session::evaluate(const void* node, Expr& e, Frame& f) {
@@ -488,12 +542,8 @@ void Session::assign(Frame& f, const std::string& name, const SqlValue& v) {
 }
 
 void Session::takeRows(Rows&& rows) {
-  if (sink_) {
-    for (auto& r : rows.rows) sink_->rows.push_back(std::move(r));
-    if (sink_->columns.empty()) sink_->columns = rows.columns;
-    return;
-  }
-  if (!first_) first_ = std::move(rows);
+  for (auto& r : rows.rows) sink_->rows.push_back(std::move(r));
+  if (sink_->columns.empty()) sink_->columns = rows.columns;
 }
 
 ResultSet Session::run(std::string_view text) {
@@ -539,20 +589,7 @@ ResultSet Session::run(std::string_view text) {
   f.tempTables.clear();
   dropFrameTables(f);
   ResultSet out;
-  if (first_) {
-    for (const OutColumn& c : first_->columns) {
-      out.columns.push_back(c.name);
-      out.types.push_back(columnType(c.type));
-    }
-    for (auto& row : first_->rows) {
-      std::vector<Value> values;
-      for (size_t c = 0; c < row.size(); ++c) {
-        values.push_back(
-            toValue(row[c], c < first_->columns.size() ? first_->columns[c].type : SqlType{}));
-      }
-      out.rows.push_back(std::move(values));
-    }
-  }
+  if (first_) out = std::move(*first_);
   first_.reset();
   completeColumnTypes(out);
   return out;

@@ -102,8 +102,13 @@ class Session {
   Translator translator(Frame& f);
   std::optional<SqlType> variableType(Frame& f, const std::string& name);
   SqlValue variableValue(Frame& f, const std::string& name);
-  // Runs a translation; a query's rows go to `sink` when given.
-  void run(CompiledStmt& cs, Frame& f, Rows* sink);
+  // Runs a translation; a query's rows go to `sink` when given, or straight
+  // into the programs' values (`values`, at most `limit` rows when > 0).
+  void run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values = nullptr,
+           long long limit = 0);
+  // Where a query's rows go: a capture (INSERT ... EXEC), the batch's
+  // first result, or nowhere when the batch already has its result.
+  void runQuery(CompiledStmt& cs, Frame& f);
   // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
   void runOutput(CompiledStmt& cs, Frame& f);
   // Runs the statement of a DML kind, with its OUTPUT when it has one.
@@ -116,7 +121,7 @@ class Session {
   SqlValue evaluate(const void* node, Expr& e, Frame& f);
   bool test(Expr& e, Frame& f);
   void assign(Frame& f, const std::string& name, const SqlValue& v);
-  void takeRows(Rows&& rows);
+  void takeRows(Rows&& rows);  // into sink_
   void schemaChanged() {
     ++generation_;
     catalog_->invalidate();
@@ -152,7 +157,7 @@ class Session {
   int timeoutSeconds_ = 0;
   std::chrono::steady_clock::time_point deadline_;
   bool hasDeadline_ = false;
-  std::optional<Rows> first_;
+  std::optional<ResultSet> first_;  // the batch's first result, as the programs get it
   Rows* sink_ = nullptr;
   Frame* active_ = nullptr;  // the frame whose statement SQLite is stepping
   std::optional<DbError> caught_;  // the error a CATCH block handles

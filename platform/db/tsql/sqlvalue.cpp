@@ -254,18 +254,22 @@ hr::Value toValue(const SqlValue& v, const SqlType& t) {
     case SqlValue::K::Text:
       break;
   }
+  return textToValue(v.s, t);
+}
+
+hr::Value textToValue(std::string_view text, const SqlType& t) {
   if (t.kind == Kind::DateTime || t.kind == Kind::Date) {
-    auto st = parseDateTime(v.s);
+    auto st = parseDateTime(text);
     if (st) {
       hr::Date d = hr::Date::fromJulian(st->julian);
       if (t.kind == Kind::Date) return hr::Value(d);
       return hr::Value(hr::DateTime{d, st->msecs});
     }
   } else if (t.isNumeric()) {
-    auto n = parseNumber(v.s, false);
+    auto n = parseNumber(text, false);
     if (n) return t.kind == Kind::Bit ? hr::Value(n->number() != 0) : hr::Value(n->number());
   }
-  return hr::Value(v.s);
+  return hr::Value(text);
 }
 
 SqlValue fromValue(const hr::Value& v) {

@@ -68,6 +68,8 @@ SqlValue coerce(const SqlValue& v, const SqlType& t);
 
 // The value handed to the programs for a stored value of static type t.
 hr::Value toValue(const SqlValue& v, const SqlType& t);
+// The same for a stored text, read in place.
+hr::Value textToValue(std::string_view text, const SqlType& t);
 // A program value as a stored value (hrdb, parameters).
 SqlValue fromValue(const hr::Value& v);
 

@@ -70,6 +70,8 @@ TEST_F(BrowseTest, ColumnPicturesShapeTheShownText) {
   EXPECT_EQ(browse->CellText(2, 3), "    100.00");
   EXPECT_EQ(browse->CellText(3, 2), "COMERCIAL CENTRO");
   EXPECT_EQ(browse->CellText(1, 4), "31/01/2020");
+  browse->Column(4)->SetPicture("mm-dd-yyyy");
+  EXPECT_EQ(browse->CellText(1, 4), "01-31-2020");
 }
 
 TEST_F(BrowseTest, FilterBarShowsMatchingRowsAndMovesTheSelectionIntoThem) {
@@ -147,6 +149,19 @@ TEST_F(BrowseTest, DoubleClickSelectsTheRowAndRaisesTheEvent) {
 
 namespace {
 
+// The yellow pixels of the browse as a picture; -1 when it was not saved.
+int yellowPixels(const TArrayBrowse& b, const std::string& file, int* width = nullptr) {
+  QImage png;
+  std::string path = ::testing::TempDir() + file;
+  if (!TestDriver::SavePng(b, path) || !png.load(QString::fromStdString(path))) return -1;
+  if (width) *width = png.width();
+  int yellow = 0;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 0; x < png.width(); ++x)
+      if (png.pixelColor(x, y) == QColor(255, 255, 0)) ++yellow;
+  return yellow;
+}
+
 TEST_F(BrowseTest, DrawRowHandlerColoursTheRowsItChooses) {
   browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
   browse->OnDrawRow = [](int row, Color& back, Color&) {
@@ -154,18 +169,32 @@ TEST_F(BrowseTest, DrawRowHandlerColoursTheRowsItChooses) {
   };
   TestDriver::SelectRow(*browse, 1);
   browse->Refresh();
-  QImage png;
-  std::string path = ::testing::TempDir() + "kit_browse_rows.png";
-  ASSERT_TRUE(TestDriver::SavePng(*browse, path));
-  png.load(QString::fromStdString(path));
-  ASSERT_FALSE(png.isNull());
-  // Count yellow pixels: only the second row is painted.
-  int yellow = 0;
-  for (int y = 0; y < png.height(); ++y)
-    for (int x = 0; x < png.width(); ++x)
-      if (png.pixelColor(x, y) == QColor(255, 255, 0)) ++yellow;
+  // Only the second row is painted.
+  int width = 0;
+  int yellow = yellowPixels(*browse, "kit_browse_rows.png", &width);
   EXPECT_GT(yellow, 1000);
-  EXPECT_LT(yellow, png.width() * 30);
+  EXPECT_LT(yellow, width * 30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BrowseMadeLate, ABrowseMadeAfterItsWindowAppearedShowsItsRows) {
+  TestDriver drv;
+  auto* form = new TForm;
+  form->New();
+  form->SetClientSize(300, 200);
+  form->Show();
+  auto* box = new TGroupBox(form, "grpLate");
+  box->SetBounds(0, 0, 300, 200);
+  auto* late = new TArrayBrowse(box, "arrayLate");
+  late->SetBounds(8, 20, 284, 170);
+  late->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  late->OnDrawRow = [](int, Color& back, Color&) { back = clYellow; };
+  late->Refresh();
+  EXPECT_GT(yellowPixels(*late, "kit_browse_late.png"), 1000);
+  form->Close();
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Windows: modal runs, closing from handlers, the main-window rule, PNG.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QTableView>
 #include <QWidget>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/kit/detail.h"
@@ -435,3 +438,94 @@ TEST(Forms, TextsWiderOrTallerThanTheirControlsAreFound) {
   EXPECT_TRUE(std::filesystem::exists(hr::os::programFolder() + "/windows/TApretado.png"));
   f->Close();
 }
+
+namespace {
+
+// A window laid out in design pixels, with a bold label and a browse.
+class TEscalada : public TForm {
+ protected:
+  void CreateForm() override {
+    SetClientSize(400, 200);
+    auto* label = new TLabel(this, "lblTitulo");
+    label->SetText("Total pagado");
+    Font bold;
+    bold.name = "Tahoma";
+    bold.size = 10;
+    bold.bold = true;
+    label->SetFont(bold);
+    label->SetBounds(10, 10, 120, 20);
+    auto* browse = new TArrayBrowse(this, "brwDatos");
+    browse->SetBounds(10, 40, 300, 120);
+    browse->SetArray(hr::Value(hr::Array{hr::Value(hr::Array{hr::Value("uno")})}), {"Columna"});
+    browse->Column(1)->SetWidth(100);
+  }
+};
+
+struct Screen {
+  QRect client, label, browse;
+  int labelPixels, column;
+};
+
+Screen onScreen(TForm& w) {
+  auto* label = TestDriver::Get(w, "lblTitulo").impl().widget.data();
+  auto* browse = TestDriver::Get(w, "brwDatos").impl().widget.data();
+  auto* view = browse->findChild<QTableView*>();
+  return {w.impl().container->geometry(), label->geometry(), browse->geometry(),
+          label->font().pixelSize(), view->columnWidth(0)};
+}
+
+// Back to the designed size whatever a test left.
+struct ScaleGuard {
+  ~ScaleGuard() {
+    App().SetAutoScale(false);
+    App().SetScale(100);
+  }
+};
+
+TEST(Forms, TheApplicationsScaleLaysOutOpenAndNewWindows) {
+  TestDriver driver;
+  ScaleGuard guard;
+  App().SetAutoScale(false);
+  App().SetScale(100);
+  auto* antes = new TEscalada;
+  antes->New();
+  antes->Show();
+  Screen normal = onScreen(*antes);
+  EXPECT_EQ(normal.client.size(), QSize(400, 200));
+  EXPECT_EQ(normal.label, QRect(10, 10, 120, 20));
+  int appFont = QApplication::font().pixelSize();
+
+  App().SetScale(125);
+  // The open window follows: positions, sizes and fonts.
+  Screen grande = onScreen(*antes);
+  EXPECT_EQ(grande.client.size(), QSize(500, 250));
+  EXPECT_EQ(grande.label, QRect(13, 13, 150, 25));
+  EXPECT_EQ(grande.browse, QRect(13, 50, 375, 150));
+  EXPECT_EQ(grande.labelPixels, std::lround(normal.labelPixels * 1.25));
+  EXPECT_EQ(grande.column, 125);
+  EXPECT_EQ(QApplication::font().pixelSize(), std::lround(appFont * 1.25));
+  // The program still sees what it asked for.
+  EXPECT_EQ(antes->ClientWidth(), 400);
+  EXPECT_EQ(TestDriver::Get(*antes, "lblTitulo").Left(), 10);
+  EXPECT_EQ(TestDriver::Get<TArrayBrowse>(*antes, "brwDatos").Column(1)->Width(), 100);
+
+  // A window made now is built at the scale.
+  auto* despues = new TEscalada;
+  despues->New();
+  despues->Show();
+  Screen nueva = onScreen(*despues);
+  EXPECT_EQ(nueva.client, grande.client);
+  EXPECT_EQ(nueva.label, grande.label);
+  EXPECT_EQ(nueva.labelPixels, grande.labelPixels);
+  EXPECT_EQ(nueva.column, grande.column);
+
+  // Automatic: the designed size in the screen's logical pixels, whatever
+  // the per cent says.
+  App().SetAutoScale(true);
+  EXPECT_EQ(onScreen(*antes).client.size(), QSize(400, 200));
+  EXPECT_EQ(onScreen(*despues).label, normal.label);
+  EXPECT_EQ(onScreen(*despues).labelPixels, normal.labelPixels);
+  EXPECT_EQ(QApplication::font().pixelSize(), appFont);
+}
+
+}  // namespace

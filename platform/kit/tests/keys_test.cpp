@@ -3,6 +3,8 @@
 // printer list.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -89,6 +91,35 @@ TEST(Keys, F1AsksForTheHelpOfTheFocusedControlOrItsParents) {
   TestDriver::PressKey(*w, 112);
   App().OnHelp = nullptr;
   EXPECT_EQ(asked, (std::vector<std::string>{"Grupo", "Edit", "Ventana"}));
+}
+
+TEST(Keys, TheHelpIconStandsAboveTheControlsAndAsksTheWindowsHelp) {
+  TestDriver driver;
+  std::vector<std::string> asked;
+  App().OnHelp = [&](const std::string& id) { asked.push_back(id); };
+  auto* w = new TTeclas;
+  w->New();
+  EXPECT_THROW(TestDriver::ClickHelpIcon(*w), std::runtime_error);
+  w->SetHelpIcon(true);
+  // A control made later, over the corner, does not cover it.
+  auto* tapa = new TLabel(w, "lblTapa");
+  tapa->SetBounds(200, 0, 100, 30);
+  w->Show();
+  TestDriver::ClickHelpIcon(*w);
+  App().OnHelp = nullptr;
+  EXPECT_EQ(asked, (std::vector<std::string>{"Ventana"}));
+  EXPECT_TRUE(w->HelpIcon());
+
+  // Drawn: the picture of the corner holds the dark "?" on the light face.
+  std::string png = ::testing::TempDir() + "ayuda.png";
+  ASSERT_TRUE(TestDriver::SavePng(*w, png));
+  QImage shot(QString::fromStdString(png));
+  ASSERT_FALSE(shot.isNull());
+  int dark = 0;
+  for (int y = 2; y < 20; ++y)
+    for (int x = shot.width() - 20; x < shot.width() - 2; ++x)
+      if (qGray(shot.pixel(x, y)) < 100) ++dark;
+  EXPECT_GT(dark, 5);
 }
 
 TEST(Keys, ActivationRunsTheWindowsEvent) {

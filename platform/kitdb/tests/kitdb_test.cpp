@@ -87,6 +87,28 @@ class KitDbEmbedded : public testing::Test {
   std::shared_ptr<TAdoDataSource> ds_;
 };
 
+TEST_F(KitDbEmbedded, RowsChangedByTheCallerLeaveTheQueryAsItWas) {
+  TSqlQuery q;
+  q.oDataSource = ds_;
+  q.cSelect = "select nombre_empresa, empresa from empresas order by empresa";
+  q.lOpen = true;
+  ASSERT_TRUE(q.Create());
+  hr::Array rows = q.GetRows();
+  rows[0].asArray()[0] = hr::Value("CAMBIADA");
+  rows.pop_back();
+  EXPECT_EQ(q.RecCount(), 3);
+  EXPECT_EQ(q.FieldGet(1), hr::Value("UNO"));
+  EXPECT_EQ(q.GetRows()[0], hr::Value(hr::Array{"UNO", 1}));
+
+  hr::Array taken = q.TakeRows();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(taken[2], hr::Value(hr::Array{"TRES", 3}));
+  EXPECT_FALSE(q.lOpen);
+  EXPECT_EQ(q.RecCount(), 0);
+  EXPECT_TRUE(q.Eof());
+  EXPECT_TRUE(q.FieldGet(1).isNil());
+}
+
 TEST_F(KitDbEmbedded, QueryGivesRowsInSelectOrderAndWalks) {
   TSqlQuery q;
   q.oDataSource = ds_;

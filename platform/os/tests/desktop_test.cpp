@@ -97,6 +97,38 @@ TEST_F(ViewerTest, FailsCleanlyWithoutViewerOrFile) {
   EXPECT_TRUE(hr::os::openWithViewer("A.PDF"));
 }
 
+TEST_F(ViewerTest, HelpOpensAtItsContextInTheHelpViewer) {
+  std::string viewer = fakeViewer();
+  write("help/Brisendal.chm");
+  std::string file = (root_ / "help/Brisendal.chm").lexically_normal().string();
+  auto run = [&](long context) {
+    std::optional<pid_t> pid = hr::os::startHelpViewer("HELP\\brisendal.CHM", context);
+    EXPECT_TRUE(pid.has_value());
+    if (pid) waitpid(*pid, nullptr, 0);
+    return recordedArgs();
+  };
+  {
+    EnvVar command("HR_HELP_COMMAND", viewer);
+    EXPECT_EQ(run(1200), (std::vector<std::string>{viewer, "--contextid=1200", file}));
+    EXPECT_EQ(run(0), (std::vector<std::string>{viewer, file}));
+  }
+  // No help command: xchm from PATH; without it the desktop's viewer opens
+  // the contents.
+  fs::copy_file(viewer, root_ / "bin/xchm");
+  {
+    EnvVar command("HR_HELP_COMMAND", "");
+    EnvVar path("PATH", (root_ / "bin").string());
+    std::vector<std::string> args = run(7);
+    ASSERT_EQ(args.size(), 3u);
+    EXPECT_EQ(fs::path(args[0]).filename(), "xchm");
+    EXPECT_EQ(args[1], "--contextid=7");
+    fs::remove(root_ / "bin/xchm");
+    EnvVar open("HR_OPEN_COMMAND", viewer);
+    EXPECT_EQ(run(7), (std::vector<std::string>{viewer, file}));
+  }
+  EXPECT_FALSE(hr::os::startHelpViewer("help/Falta.chm", 3).has_value());
+}
+
 TEST(UserName, IsTheAccountNotTheEnvironment) {
   EnvVar user("USER", "alguien-mas");
   struct passwd* pw = getpwuid(geteuid());

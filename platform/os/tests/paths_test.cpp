@@ -74,10 +74,14 @@ TEST(Paths, MatchesMasks) {
     EXPECT_EQ(hr::os::matchesMask(c.name, c.mask), c.match) << c.name << " ~ " << c.mask;
 }
 
-TEST(Paths, ProgramAndCurrentFolders) {
-  EXPECT_TRUE(fs::exists(fs::path(hr::os::programFolder()) / "os_tests"));
-  EXPECT_EQ(hr::os::currentFolder(), fs::current_path().string());
+TEST_F(PathsTest, ProgramAndCurrentFolders) {
+  EXPECT_EQ(hr::os::programFolder(),
+            fs::canonical(fs::path(HR_BINARY_DIR) / "platform" / "os").string());
+  write("Sub/x.txt");
+  ASSERT_TRUE(hr::os::setCurrentFolder("SUB"));
+  EXPECT_EQ(hr::os::currentFolder(), (fs::canonical(root_) / "Sub").string());
   EXPECT_FALSE(hr::os::setCurrentFolder("no existe de ninguna forma"));
+  EXPECT_EQ(hr::os::currentFolder(), (fs::canonical(root_) / "Sub").string());
 }
 
 }  // namespace

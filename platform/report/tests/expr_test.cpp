@@ -68,6 +68,7 @@ TEST(Expr, BadExpressionsReportWhereTheyFail) {
   for (auto* text : bad) EXPECT_THROW(parseExpression(text), ParseError) << text;
   try {
     parseExpression("1 + 2 )");
+    ADD_FAILURE() << "a stray parenthesis parsed";
   } catch (const ParseError& e) {
     EXPECT_EQ(e.position(), 6u);
   }

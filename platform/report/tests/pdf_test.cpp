@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 
 #include "platform/report/layout.h"
@@ -71,6 +72,84 @@ TEST(Pdf, APageRangePrintsOnlyThosePages) {
   EXPECT_NE(text.find("Página 2 de"), std::string::npos) << text;
   EXPECT_EQ(text.find("FILA 1 "), std::string::npos);  // the first row is on page 1
   EXPECT_FALSE(paintAll(w, r, error, 3, 2));
+}
+
+// The page drawn four times its size, as the preview draws it.
+QImage drawPage(const PreparedReport& r, size_t index = 0, double scale = 4) {
+  const PreparedPage& pg = r.pages.at(index);
+  QImage img(static_cast<int>(pg.width * scale), static_cast<int>(pg.height * scale),
+             QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.scale(scale, scale);
+  paintPage(p, r, index);
+  p.end();
+  return img;
+}
+
+// The lowest row with dark ink between columns x0 and x1, -1 for none.
+int lowestInk(const QImage& img, int x0, int x1) {
+  for (int y = img.height() - 1; y >= 0; --y)
+    for (int x = x0; x < x1; ++x)
+      if (qGray(img.pixel(x, y)) < 128) return y;
+  return -1;
+}
+
+TEST(Paint, DescendersOfAMemoAsTallAsItsLineAreNotCut) {
+  test::ensureGuiApp();
+  // The same text in a memo of the band's height and in a tall one: the
+  // letters must reach as deep in both.
+  std::string xml =
+      R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="100" PaperHeight="40" LeftMargin="0" TopMargin="0" BottomMargin="0">
+    <TfrxReportTitle Name="T" Top="0" Height="60">
+      <TfrxMemoView Left="0" Top="0" Width="100" Height="16" Font.Name="Arial" Font.Height="-13" Text="gjpqy gjpqy"/>
+      <TfrxMemoView Left="150" Top="0" Width="100" Height="40" Font.Name="Arial" Font.Height="-13" Text="gjpqy gjpqy"/>
+    </TfrxReportTitle>
+  </TfrxReportPage></TfrxReport>)";
+  auto tpl = std::make_shared<Template>(loadTemplateFromBytes(xml, "t.fr3"));
+  PreparedReport r = layoutReport(tpl, {}, {});
+  QImage img = drawPage(r);
+  int band = lowestInk(img, 0, 400), tall = lowestInk(img, 600, 1000);
+  ASSERT_GT(tall, 12 * 4);  // below the baseline
+  EXPECT_EQ(band, tall);
+}
+
+TEST(Paint, AGroupTotalsLineStaysOffTheLastRow) {
+  test::ensureGuiApp();
+  // The catalogue's shape: rows as tall as their text, a footer whose total
+  // carries a line on top.
+  std::string xml =
+      R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="100" PaperHeight="60" LeftMargin="0" TopMargin="0" BottomMargin="0">
+    <TfrxGroupHeader Name="GH" Top="0" Height="0" Condition="Datos.&#34;grupo.001&#34;"/>
+    <TfrxMasterData Name="MD" Top="0" Height="16" DataSetName="Datos">
+      <TfrxMemoView Left="0" Top="0" Width="40" Height="16" Font.Name="Arial" Font.Height="-13" Text="[Datos.&#34;dia.002&#34;]"/>
+    </TfrxMasterData>
+    <TfrxGroupFooter Name="GF" Top="0" Height="20">
+      <TfrxMemoView Left="0" Top="0" Width="300" Height="16" Font.Name="Arial" Font.Height="-13" Frame.Typ="4" Text="Total"/>
+    </TfrxGroupFooter>
+  </TfrxReportPage></TfrxReport>)";
+  auto tpl = std::make_shared<Template>(loadTemplateFromBytes(xml, "t.fr3"));
+  ASSERT_TRUE(tpl->warnings.empty()) << tpl->warnings[0];
+  test::VectorData d;
+  d.fields = {"grupo.001", "dia.002"};
+  d.rows = {{hr::Value("A"), hr::Value("LUN")}, {hr::Value("A"), hr::Value("DOM")}};
+  PreparedReport r = layoutReport(tpl, {d.source("Datos")}, {});
+  double footerTop = -1;
+  for (const Item& it : r.pages.at(0).items)
+    if (it.text == "Total") footerTop = it.rect.y;
+  ASSERT_GT(footerTop, 0);
+  QImage img = drawPage(r);
+  int line = static_cast<int>(footerTop * 4);
+  // Right of the row's text, the last row stays white down to its edge;
+  // the line lies in the footer's own first pixel.
+  auto inkIn = [&](int y0, int y1) {
+    int ink = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 200; x < 1200; ++x) ink += qGray(img.pixel(x, y)) < 200;
+    return ink;
+  };
+  EXPECT_EQ(inkIn(line - 16, line), 0);
+  EXPECT_GT(inkIn(line, line + 4), 500);
 }
 
 TEST(Pdf, AnUnwritableFileIsAClearError) {

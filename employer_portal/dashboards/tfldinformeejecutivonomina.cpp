@@ -1,0 +1,207 @@
+#include "employer_portal/dashboards/tfldinformeejecutivonomina.h"
+
+#include "employer_portal/brisendal.h"
+#include "employer_portal/gateways/mdlnomina.h"
+#include "employer_portal/shell/convenciones.h"
+#include "platform/core/format.h"
+#include "platform/core/text.h"
+#include "platform/kit/arraybrowse.h"
+#include "platform/kit/buttons.h"
+#include "platform/kit/edits.h"
+#include "platform/kit/statics.h"
+
+namespace brisendal {
+
+using namespace hr::kit;
+
+namespace {
+
+std::shared_ptr<mdlNomina> nomina() { return slotObject<mdlNomina>("oNomina"); }
+
+TMaskEdit* movimiento(TControl* parent, const char* name, int left, int top) {
+  auto* e = new TMaskEdit(parent, name);
+  e->SetPicture("999");
+  e->SetValue(hr::Value(0));
+  e->SetBounds(left, top, 40, 21);
+  return e;
+}
+
+const std::vector<ColumnaInforme>& columnasIntegracion() {
+  static const std::vector<ColumnaInforme> columns = {
+      {"Año", "", 40, false},          {"Mes", "", 30, false},    {"Empresa", "99999", 55, true},
+      {"Clase", "", 60, true},         {"Errores", "", 55, true}, {"Nombre Empresa", "", 220, true},
+  };
+  return columns;
+}
+
+const char* const kLineas[3] = {"Actual", "-1", "-2"};
+
+}  // namespace
+
+void TFldInformeEjecutivoNomina::CreateForm(bool lCreate) {
+  cText = "Informe Ejecutivo Nómina";
+  OnInitialize = [this](TFormFolder*) { FormInitialize(); };
+  TFormFolder::CreateForm(lCreate);
+  SetBounds(0, 0, 1000, 560);
+
+  encabezadoMes(this, "Año", &lblMes, &lblAyo);
+
+  // Personnel movements.
+  auto* mopers = grupo(this, "grpMopers", "MOVIMIENTOS DE PERSONAL  -   MOPERS", 10, 40, 470, 112);
+  struct Mov {
+    const char* caption;
+    const char* name;
+    TMaskEdit** field;
+  };
+  const Mov movs[] = {
+      {"Asegurados", "txtAsegurados", &txtAsegurados},
+      {"Altas", "txtAltas", &txtAltas},
+      {"Bajas", "txtBajas", &txtBajas},
+      {"Vigentes", "txtVigentes", &txtVigentes},
+      {"Mod. Salario", "txtModSalario", &txtModSalario},
+      {"Avisos Var. Bim.", "txtAvisosVarBim", &txtAvisosVarBim},
+  };
+  for (int i = 0; i < 6; ++i) {
+    int left = 10 + (i % 3) * 152, top = 22 + (i / 3) * 30;
+    etiqueta(mopers, movs[i].caption, left, top, 96);
+    *movs[i].field = movimiento(mopers, movs[i].name, left + 100, top);
+  }
+  verAyo(mopers, "lnkMopers", 410, 88,
+         [this] { VerAyo("listadoInformeEjecutivoMopers.fr3", "Mopers"); });
+
+  // Salary integration.
+  auto* integracion =
+      grupo(this, "grpIntegracion", "INFORME DE INTEGRACION DE SALARIOS", 490, 40, 500, 226);
+  oBrwIntegracion = new TArrayBrowse(integracion, "oBrwIntegracion");
+  oBrwIntegracion->SetBounds(8, 20, 484, 178);
+  preparaBrowse(*oBrwIntegracion, columnasIntegracion());
+  verAyo(integracion, "lnkIntegracion", 440, 204,
+         [this] { VerAyo("listadoInformeEjecutivoIntegracion.fr3", "Integracion"); });
+
+  // Payments and deductions of the month and the two before.
+  auto* pagos = grupo(this, "grpPagos", "PAGOS Y DESCUENTOS", 10, 158, 470, 140);
+  etiqueta(pagos, "Percepciones", 80, 16, 120);
+  etiqueta(pagos, "Deducciones", 210, 16, 120);
+  etiqueta(pagos, "Provisiones", 340, 16, 120);
+  for (int l = 0; l < 3; ++l) {
+    int top = 38 + l * 26;
+    std::string n = std::to_string(l);
+    etiqueta(pagos, kLineas[l], 10, top, 60);
+    txtPercepciones[l] = cifra(pagos, "txtPercepciones" + n, Cifra::Importe, 80, top, 120);
+    txtDeducciones[l] = cifra(pagos, "txtDeducciones" + n, Cifra::Importe, 210, top, 120);
+    txtProvisiones[l] = cifra(pagos, "txtProvisiones" + n, Cifra::Importe, 340, top, 120);
+  }
+  verAyo(pagos, "lnkPagos", 410, 118,
+         [this] { VerAyo("listadoInformeEjecutivoPagosyDescuentos.fr3", "PagosyDescuentos"); });
+
+  // Workers.
+  auto* trabajadores = grupo(this, "grpTrabajadores", "TRABAJADORES", 490, 272, 500, 90);
+  etiqueta(trabajadores, "No pagan nomina", 10, 22, 120);
+  txtNoPaganNomina = cifra(trabajadores, "txtNoPaganNomina", Cifra::Cantidad, 140, 22, 70);
+  etiqueta(trabajadores, "No pagan IMSS", 250, 22, 120);
+  txtNoPaganIMSS = cifra(trabajadores, "txtNoPaganIMSS", Cifra::Cantidad, 380, 22, 70);
+  etiqueta(trabajadores, "Con crédito Infonavit", 10, 50, 126);
+  txtConInfonavit = cifra(trabajadores, "txtConInfonavit", Cifra::Cantidad, 140, 50, 70);
+  verAyo(trabajadores, "lnkTrabajadores", 440, 68,
+         [this] { VerAyo("listadoInformeEjecutivoTrabajadores.fr3", "Trabajadores"); });
+  trabajadores_ = {{txtNoPaganNomina, Cifra::Cantidad, 3},
+                   {txtNoPaganIMSS, Cifra::Cantidad, 4},
+                   {txtConInfonavit, Cifra::Cantidad, 5}};
+
+  // Incidents of the month and overtime: one block.
+  auto* incidencias = grupo(this, "grpIncidencias", "Incidencias del Mes", 10, 304, 470, 112);
+  struct Fig {
+    const char* caption;
+    const char* name;
+    TEdit** field;
+    Cifra kind;
+    int column;
+  };
+  const Fig incs[] = {
+      {"Riesgo Trabajo", "txtRiesgoTrabajo", &txtRiesgoTrabajo, Cifra::Cantidad, 3},
+      {"Maternidad", "txtMaternidad", &txtMaternidad, Cifra::Cantidad, 4},
+      {"Enfermedad General", "txtEnfermedad", &txtEnfermedad, Cifra::Cantidad, 5},
+      {"Faltas", "txtFaltas", &txtFaltas, Cifra::Cantidad, 6},
+      {"Lab. en dia Descanso", "txtLabDescanso", &txtLabDescanso, Cifra::Cantidad, 7},
+  };
+  for (int i = 0; i < 5; ++i) {
+    int left = 10 + (i % 2) * 230, top = 20 + (i / 2) * 28;
+    etiqueta(incidencias, incs[i].caption, left, top, 124);
+    *incs[i].field = cifra(incidencias, incs[i].name, incs[i].kind, left + 130, top, 70);
+  }
+  auto* extra = grupo(this, "grpTiempoExtra", "Tiempo Extra", 490, 368, 500, 90);
+  const Fig horas[] = {
+      {"Tiempo Extra", "txtTiempoExtra", &txtTiempoExtra, Cifra::Horas, 8},
+      {"Tiempo Extra Doble", "txtTiempoExtraDoble", &txtTiempoExtraDoble, Cifra::Horas, 9},
+      {"Tiempo Extra Triple", "txtTiempoExtraTriple", &txtTiempoExtraTriple, Cifra::Horas, 10},
+  };
+  for (int i = 0; i < 3; ++i) {
+    int left = 10 + (i % 2) * 240, top = 20 + (i / 2) * 28;
+    etiqueta(extra, horas[i].caption, left, top, 120);
+    *horas[i].field = cifra(extra, horas[i].name, horas[i].kind, left + 130, top, 70);
+  }
+  verAyo(extra, "lnkVariables", 440, 68,
+         [this] { VerAyo("listadoInformeEjecutivoVariables.fr3", "Variables"); });
+  for (const Fig& f : incs) variables_.push_back({*f.field, f.kind, f.column});
+  for (const Fig& f : horas) variables_.push_back({*f.field, f.kind, f.column});
+
+  botonImprimir(this, 840, 470, [this] { ImprimirClick(); });
+}
+
+void TFldInformeEjecutivoNomina::FormInitialize() {
+  auto gateway = nomina();
+  if (!gateway) return;
+  // Without a month row there is nothing to ask for: the blocks keep their
+  // zeros.
+  if (!muestraMes(*gateway, vyear, mes, *lblMes, *lblAyo)) return;
+
+  llenaMopers();
+  llenaBrowse(*oBrwIntegracion, columnasIntegracion(),
+              gateway->obtenInformeEjecutivo(vyear, mes, "Integracion", false));
+  for (int l = 0; l < 3; ++l) llenaPagos(l);
+  llenaCifras(trabajadores_, gateway->obtenInformeEjecutivo(vyear, mes, "Trabajadores", false));
+  llenaCifras(variables_, gateway->obtenInformeEjecutivo(vyear, mes, "Variables", false));
+}
+
+void TFldInformeEjecutivoNomina::llenaMopers() {
+  hr::Value rows = nomina()->obtenInformeEjecutivo(vyear, mes, "Mopers", false);
+  TMaskEdit* fields[] = {txtAsegurados, txtAltas, txtBajas, txtVigentes, txtModSalario};
+  bool any = rows.isArray() && rows.len() > 0 && rows[1].isArray();
+  for (int i = 0; i < 5; ++i) {
+    size_t column = static_cast<size_t>(i) + 3;
+    hr::Value v = any && rows[1].len() >= column ? rows[1][column] : hr::Value(0);
+    fields[i]->SetValue(hr::Value(v.isNumber() ? v.asNumber() : 0.0));
+  }
+}
+
+void TFldInformeEjecutivoNomina::llenaPagos(int linea) {
+  MesInforme m = linea == 0 ? MesInforme{vyear, mes} : mesAnterior(vyear, mes, linea);
+  hr::Value rows = nomina()->obtenInformeEjecutivo(m.vyear, m.mes, "PagosyDescuentos", false);
+  llenaCifras({{txtPercepciones[linea], Cifra::Importe, 3},
+               {txtDeducciones[linea], Cifra::Importe, 4},
+               {txtProvisiones[linea], Cifra::Importe, 5}},
+              rows);
+}
+
+void TFldInformeEjecutivoNomina::VerAyo(const std::string& cTemplate, const std::string& cBloque) {
+  auto gateway = nomina();
+  if (!gateway) return;
+  hr::Array variables = variablesInforme(lblAyo->Text());
+  printReport(cTemplate, gateway->obtenInformeEjecutivo(vyear, mes, cBloque, true), variables);
+}
+
+void TFldInformeEjecutivoNomina::ImprimirClick() {
+  auto gateway = nomina();
+  if (!gateway) return;
+  hr::Array variables = variablesInforme(lblAyo->Text());
+  std::vector<DataSet> sets;
+  for (const char* bloque :
+       {"Mopers", "Integracion", "PagosYDescuentos", "Trabajadores", "Variables"}) {
+    std::string name = bloque;
+    sets.push_back({gateway->obtenInformeEjecutivo(vyear, mes, name, true),
+                    [gateway, name] { return gateway->obtenInformeEjecutivoVacio(name); }});
+  }
+  printReportMultiple("listadoInformeEjecutivoNomina.fr3", std::move(sets), variables);
+}
+
+}  // namespace brisendal

@@ -1,0 +1,14 @@
+#include "employer_portal/records/expedientepages.h"
+
+#include "employer_portal/records/tfldexcedentesimss.h"
+#include "employer_portal/records/tfldhistoricomovimientosimss.h"
+#include "employer_portal/shell/folderpages.h"
+
+namespace brisendal {
+
+void registerExpedientePages() {
+  RegisterFolderPage<TFldHistoricoMovimientosIMSS>("TFldHistoricoMovimientosIMSS");
+  RegisterFolderPage<TFldExcedentesIMSS>("TFldExcedentesIMSS");
+}
+
+}  // namespace brisendal
