@@ -38,10 +38,10 @@ constexpr int kMovementsPerEmployee = 20;
 // Money: numeric(18,2) rows summed by group through the layer, against the
 // same amounts kept as integer cents in plain SQLite.
 constexpr int kMoneyRows = 1000000;
-// A list read back whole, as a window fills itself.
-constexpr int kListRows = 50000;
-// Single-row inserts, each a text of its own.
-constexpr int kInserts = 100000;
+// Lists read back whole, as a window fills itself, of 1,000 to 100,000
+// rows; single-row inserts, each a text of its own, 1,000 to 100,000 in a
+// row: the time per row shows how each path grows.
+constexpr int kListRows = 100000;
 
 // The same payroll-like schema and rows on both sides.
 const char* const kSchemaTsql = R"(
@@ -247,17 +247,27 @@ void sqliteQuery(benchmark::State& state, const char* sql) {
 // Heap bytes in use, to show what a list costs while it is held.
 double heapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
-// The whole 50,000-row list read back and held, as a window keeps it.
+// Seconds per row (or per statement), from a count done in each iteration.
+benchmark::Counter perRow(benchmark::State& state) {
+  return benchmark::Counter(static_cast<double>(state.range(0)),
+                            benchmark::Counter::kIsIterationInvariantRate |
+                                benchmark::Counter::kInvert);
+}
+
+// The first n rows of the list read back and held, as a window keeps them.
 void layerRows(benchmark::State& state) {
   auto& db = fixture().layer();
   double held = 0;
+  std::string sql = "select top (" + std::to_string(state.range(0)) +
+                    ") empresa, trabajador, nombre, importe, fecha from lista";
   for (auto _ : state) {
     double before = heapMegabytes();
-    hr::db::ResultSet r = db.execute("select empresa, trabajador, nombre, importe, fecha from lista");
+    hr::db::ResultSet r = db.execute(sql);
     held = heapMegabytes() - before;
     benchmark::DoNotOptimize(r);
   }
   state.counters["held_MB"] = held;
+  state.counters["per_row"] = perRow(state);
 }
 
 // The same list with SQLite, each value kept as the type SQLite gives it.
@@ -271,11 +281,12 @@ struct DirectValue {
 void sqliteRows(benchmark::State& state) {
   sqlite3* db = fixture().direct();
   double held = 0;
+  std::string sql = "select empresa, trabajador, nombre, importe, fecha from lista limit " +
+                    std::to_string(state.range(0));
   for (auto _ : state) {
     double before = heapMegabytes();
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select empresa, trabajador, nombre, importe, fecha from lista", -1,
-                       &st, nullptr);
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
     std::vector<std::vector<DirectValue>> kept;
     while (sqlite3_step(st) == SQLITE_ROW) {
       auto& row = kept.emplace_back();
@@ -296,6 +307,7 @@ void sqliteRows(benchmark::State& state) {
     benchmark::DoNotOptimize(kept);
   }
   state.counters["held_MB"] = held;
+  state.counters["per_row"] = perRow(state);
 }
 
 // Single-row inserts that differ only in their values, inside one
@@ -309,49 +321,62 @@ std::string insertText(long long n, bool tsql) {
 
 void layerInserts(benchmark::State& state) {
   auto& db = fixture().layer();
-  db.execute("begin tran");
   long long n = 0;
-  for (auto _ : state) db.execute(insertText(++n, true));
-  db.execute("rollback");
-  state.SetItemsProcessed(state.iterations());
+  for (auto _ : state) {
+    db.execute("begin tran");
+    for (long long k = 0; k < state.range(0); ++k) db.execute(insertText(++n, true));
+    state.PauseTiming();
+    db.execute("rollback");
+    state.ResumeTiming();
+  }
+  state.counters["per_row"] = perRow(state);
 }
 
 void sqliteInserts(benchmark::State& state) {
   auto& f = fixture();
-  f.directExec("begin");
   long long n = 0;
   for (auto _ : state) {
-    std::string sql = insertText(++n, false);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(f.direct(), sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
-    sqlite3_step(st);
-    sqlite3_finalize(st);
+    f.directExec("begin");
+    for (long long k = 0; k < state.range(0); ++k) {
+      std::string sql = insertText(++n, false);
+      sqlite3_stmt* st = nullptr;
+      sqlite3_prepare_v2(f.direct(), sql.c_str(), static_cast<int>(sql.size()), &st, nullptr);
+      sqlite3_step(st);
+      sqlite3_finalize(st);
+    }
+    state.PauseTiming();
+    f.directExec("rollback");
+    state.ResumeTiming();
   }
-  f.directExec("rollback");
-  state.SetItemsProcessed(state.iterations());
+  state.counters["per_row"] = perRow(state);
 }
 
 void sqliteInsertsBound(benchmark::State& state) {
   auto& f = fixture();
-  f.directExec("begin");
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(f.direct(), "insert into kolvane_per values (2, 202402, ?1, ?2, ?3, ?4, ?5)",
                      -1, &st, nullptr);
   long long n = 0;
   for (auto _ : state) {
-    ++n;
+    f.directExec("begin");
+    for (long long k = 0; k < state.range(0); ++k) {
+      ++n;
+      sqlite3_reset(st);
+      sqlite3_bind_int64(st, 1, n);
+      sqlite3_bind_int64(st, 2, n % 90);
+      sqlite3_bind_double(st, 3, static_cast<double>(n % 5000) + 0.25);
+      sqlite3_bind_text(st, 4, "2024-02-15", -1, SQLITE_STATIC);
+      std::string user = "USUARIO" + std::to_string(n % 7);
+      sqlite3_bind_text(st, 5, user.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(st);
+    }
+    state.PauseTiming();
     sqlite3_reset(st);
-    sqlite3_bind_int64(st, 1, n);
-    sqlite3_bind_int64(st, 2, n % 90);
-    sqlite3_bind_double(st, 3, static_cast<double>(n % 5000) + 0.25);
-    sqlite3_bind_text(st, 4, "2024-02-15", -1, SQLITE_STATIC);
-    std::string user = "USUARIO" + std::to_string(n % 7);
-    sqlite3_bind_text(st, 5, user.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_step(st);
+    f.directExec("rollback");
+    state.ResumeTiming();
   }
   sqlite3_finalize(st);
-  f.directExec("rollback");
-  state.SetItemsProcessed(state.iterations());
+  state.counters["per_row"] = perRow(state);
 }
 
 // Opening the database and running a first query, as a program does at
@@ -504,29 +529,38 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& run : runs) {
       if (!run.aggregate_name.empty() && run.aggregate_name != "median") continue;
       std::string name = run.run_name.function_name;
+      if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
       if (run.aggregate_name.empty() && medians_.count(name)) continue;
       if (!run.aggregate_name.empty()) medians_.insert(name);
       times_[name] = run.GetAdjustedRealTime();
+      cpu_[name] = run.GetAdjustedCPUTime();
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    std::printf("\n%-18s %14s\n", "statement", "layer/SQLite");
-    for (const auto& [name, time] : times_) {
+    // Wall time, and processor time (steadier on a busy machine).
+    std::printf("\n%-18s %14s %14s\n", "statement", "layer/SQLite", "(cpu)");
+    auto line = [&](const std::string& label, const std::string& a, const std::string& b) {
+      auto x = times_.find(a), y = times_.find(b);
+      if (x == times_.end() || y == times_.end() || y->second <= 0 || cpu_[b] <= 0) return;
+      std::printf("%-18s %13.2fx %13.2fx\n", label.c_str(), x->second / y->second,
+                  cpu_[a] / cpu_[b]);
+    };
+    for (const auto& entry : times_) {
+      const std::string& name = entry.first;
       if (name.rfind("layer/", 0) != 0) continue;
-      auto direct = times_.find("sqlite/" + name.substr(6));
-      if (direct == times_.end() || direct->second <= 0) continue;
-      std::printf("%-18s %13.2fx\n", name.substr(6).c_str(), time / direct->second);
+      std::string base = name.substr(6);
+      line(base, name, "sqlite/" + base);
       // Against the same work on one statement prepared once and bound.
-      auto bound = times_.find("sqlite/" + name.substr(6) + "_bound");
-      if (bound != times_.end() && bound->second > 0)
-        std::printf("%-18s %13.2fx\n", (name.substr(6) + "_bound").c_str(),
-                    time / bound->second);
+      std::string fn = base.substr(0, base.find('/'));
+      std::string args = base.substr(fn.size());
+      line(fn + "_bound" + args, name, "sqlite/" + fn + "_bound" + args);
     }
   }
 
  private:
   std::map<std::string, double> times_;
+  std::map<std::string, double> cpu_;
   std::set<std::string> medians_;
 };
 
@@ -542,11 +576,11 @@ BENCHMARK_CAPTURE(layerQuery, join, kJoinTsql)->Name("layer/join");
 BENCHMARK_CAPTURE(sqliteQuery, join, kJoinSqlite)->Name("sqlite/join");
 BENCHMARK_CAPTURE(layerQuery, money, kMoneyTsql)->Name("layer/money");
 BENCHMARK_CAPTURE(sqliteQuery, money, kMoneySqlite)->Name("sqlite/money");
-BENCHMARK(layerRows)->Name("layer/rows50k")->Unit(benchmark::kMillisecond);
-BENCHMARK(sqliteRows)->Name("sqlite/rows50k")->Unit(benchmark::kMillisecond);
-BENCHMARK(layerInserts)->Name("layer/inserts")->Iterations(kInserts);
-BENCHMARK(sqliteInserts)->Name("sqlite/inserts")->Iterations(kInserts);
-BENCHMARK(sqliteInsertsBound)->Name("sqlite/inserts_bound")->Iterations(kInserts);
+BENCHMARK(layerRows)->Name("layer/rows")->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000);
+BENCHMARK(sqliteRows)->Name("sqlite/rows")->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(50000)->Arg(100000);
+BENCHMARK(layerInserts)->Name("layer/inserts")->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
+BENCHMARK(sqliteInserts)->Name("sqlite/inserts")->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
+BENCHMARK(sqliteInsertsBound)->Name("sqlite/inserts_bound")->Unit(benchmark::kMillisecond)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1);
 BENCHMARK(layerOpen)->Name("layer/open");
 BENCHMARK(sqliteOpen)->Name("sqlite/open");
 BENCHMARK_CAPTURE(layerLarge, history, kHistoryTsql)

@@ -194,11 +194,24 @@ void addMovements(hr::db::Connection& db) {
 }  // namespace
 
 void addBigCompany(hr::db::Connection& db, int employees) {
-  BatchWriter out(db);
-  addCatalogues(out);
-  addEmployees(out, employees);
-  addPeriods(out);
-  out.flush();
+  // One transaction for the row-by-row part: a commit per statement would
+  // wait for the disk tens of thousands of times.
+  db.execute("BEGIN TRANSACTION");
+  try {
+    BatchWriter out(db);
+    addCatalogues(out);
+    addEmployees(out, employees);
+    addPeriods(out);
+    out.flush();
+    db.execute("COMMIT TRANSACTION");
+  } catch (...) {
+    try {
+      db.execute("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+    } catch (...) {
+      // the first failure is the one to report
+    }
+    throw;
+  }
   addMovements(db);
 }
 

@@ -5,6 +5,7 @@
 #include "employer_portal/management/tfldauditoria.h"
 #include "employer_portal/management/tfldpasivo.h"
 #include "employer_portal/records/expedientepages.h"
+#include "employer_portal/receipts/tfldempleados.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
 #include "employer_portal/reports/tfldreportes.h"
 #include "employer_portal/shell/folderpages.h"
@@ -19,6 +20,7 @@ void registerPortalPages() {
   registerRecordPages();
   registerReportPages();
   registerExpedientePages();
+  registerReceiptPages();
 }
 
 }  // namespace brisendal

@@ -241,18 +241,18 @@ hr::Value mdlNomina::obtenReportesRecibo(V nomina, V ayo, V periodo, V codigo, V
 
 bool mdlNomina::existeRecibo(V empresa, V codigo, V nomina, V periodo, V nYear) {
   return hasRows(call(" exec existeReciboCFDI ",
-                      {bare(empresa), bare(codigo), bare(nomina), bare(periodo), bare(nYear)}));
+                      {bare(empresa), bare(codigo), quoted(nomina), bare(periodo), bare(nYear)}));
 }
 
 hr::Array mdlNomina::obtenArchivosCFDI(V empresa, V codigo, V nomina, V periodo, V nYear) {
   return rowsOf(call("exec existeReciboCFDI ",
-                     {bare(empresa), bare(codigo), bare(nomina), bare(periodo), bare(nYear)}));
+                     {bare(empresa), bare(codigo), quoted(nomina), bare(periodo), bare(nYear)}));
 }
 
 bool mdlNomina::ModificaPortalMarcasRecibos(V empresa, V codigo, V nomina, V periodo,
                                             V ayo_operacion, V columna) {
   return command(call("exec ModificaPortalMarcasRecibos ",
-                      {bare(empresa), bare(codigo), bare(nomina), bare(periodo),
+                      {bare(empresa), bare(codigo), quoted(nomina), bare(periodo),
                        bare(ayo_operacion), quoted(columna)}));
 }
 

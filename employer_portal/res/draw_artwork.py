@@ -187,6 +187,44 @@ def printer1():
     return p
 
 
+def ok():
+    # The mark of a selected row in a list, 16 by 16.
+    p = Picture(16, 16)
+    p.line(2, 8, 6, 13, 2.5, GREEN)
+    p.line(6, 13, 14, 2, 2.5, GREEN)
+    return p
+
+
+def entrar():
+    # An envelope: mail the receipts.
+    p = Picture(32, 32)
+    p.fill(3, 8, 29, 26, (250, 240, 200, 255))
+    p.line(3, 8, 16, 18, 2, GREY)
+    p.line(29, 8, 16, 18, 2, GREY)
+    p.fill(3, 25, 29, 26, GREY)
+    return p
+
+
+def filtro():
+    # A funnel: bring down a stored file.
+    p = Picture(32, 32)
+    for y in range(4, 16):
+        p.fill(4 + (y - 4), y, 28 - (y - 4), y + 1, TEAL)
+    p.fill(14, 16, 18, 28, TEAL)
+    return p
+
+
+def menu_recibos():
+    # A receipt with a gear-like dot: the mail settings of the receipts.
+    p = Picture(32, 32)
+    p.fill(6, 3, 24, 29, WHITE)
+    for y in (8, 13, 18):
+        p.fill(9, y, 21, y + 2, GREY)
+    p.disc(23, 23, 6, NAVY)
+    p.disc(23, 23, 2.5, WHITE)
+    return p
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -196,6 +234,8 @@ def main():
         'editar': editar(), 'cambiarempresa': cambiarempresa(),
         'buscar2': buscar2(), 'printer1': printer1(),
     }
+    pictures.update({'ok': ok(), 'entrar': entrar(), 'filtro': filtro(),
+                     'menuRecibosdeNomina': menu_recibos()})
     for letra in GLYPHS:
         pictures['funcion' + letra] = boton(letra)
     for name, picture in pictures.items():

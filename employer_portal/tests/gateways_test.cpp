@@ -220,10 +220,10 @@ TEST_F(Gateways, EveryOtherMethodSendsItsValuesToo) {
       {"listado_recibos", "BrisendalObtenListadoRecibos", positional(8),
        [&] { nomina.obtenListadoRecibos("S", "N", "S", 1, 2012, 3, 4); }, "1|2012|3|4|S|N|S|123"},
       {"existe_recibo", "existeReciboCFDI", positional(5),
-       [&] { nomina.existeRecibo(2, 1001, 1, 5, 2012); }, "2|1001|1|5|2012"},
+       [&] { nomina.existeRecibo(2, 1001, "QUI'5", 5, 2012); }, "2|1001|QUI'5|5|2012"},
       {"marcas", "ModificaPortalMarcasRecibos", positional(6),
-       [&] { nomina.ModificaPortalMarcasRecibos(2, 1001, 1, 5, 2012, "impreso"); },
-       "2|1001|1|5|2012|impreso"},
+       [&] { nomina.ModificaPortalMarcasRecibos(2, 1001, "QUI'5", 5, 2012, "impreso"); },
+       "2|1001|QUI'5|5|2012|impreso"},
       {"tipos_nomina", "Obten_BrisendalTiposNomina", positional(1),
        [&] { nomina.Obten_BrisendalTiposNomina(); }, "123"},
       {"excedentes", "CalcularExcedentesImss", positional(3),
@@ -334,7 +334,7 @@ TEST_F(Gateways, AnswerWithTheirResultKinds) {
   recorder(folder, "Obten_BrisendalHistoricoMovimientos", positional(7));
   EXPECT_NE(nomina.obtenHistoricoMovs("20120101", "20120131", 1, 0, 2, 1, 1).asObject<TSqlQuery>(),
             nullptr);
-  EXPECT_TRUE(nomina.existeRecibo(1, 2, 3, 4, 2012) == false);  // no such procedure yet
+  EXPECT_TRUE(nomina.existeRecibo(1, 2, 3, 4, 2012) == false);  // no such receipt
   driver.ClearBoxes();
 
   // No rows: report forms give nothing, lists an empty array, the IMSS

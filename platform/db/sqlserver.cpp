@@ -159,6 +159,9 @@ DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
       }
       throwFailure("Cannot connect to SQL Server '" + spec.server + "': ");
     }
+    // Long text and binary columns (a stored XML or PDF) arrive whole, not
+    // cut at the library's default text size.
+    dbsetopt(proc, DBTEXTSIZE, "2147483647", 0);
     return proc;
   }
 }

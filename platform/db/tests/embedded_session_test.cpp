@@ -1,6 +1,7 @@
 // The embedded engine's connection: which rows a batch hands back, the
 // cache of translated statements, and opening a database.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace {
 
 using hr::db::tsql::testing::EngineTest;
 using hr::db::tsql::testing::show;
+using hr::db::tsql::statementCache;
 
 class EmbeddedRows : public EngineTest {
  protected:
@@ -74,6 +76,152 @@ TEST_F(EmbeddedRows, ALongListComesBackWhole) {
   ASSERT_EQ(r.rows.size(), 20000u);
   EXPECT_EQ(show(r.rows[19999][0]) + show(r.rows[19999][1]), "20000'FILA 20000'");
   EXPECT_EQ(r.types[1].length, 10);  // the longest text
+}
+
+class StatementCache : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    q("CREATE TABLE m (empresa int, codigo int, importe numeric(12,2), fecha datetime)");
+  }
+  static std::string insert(int n) {
+    return "INSERT INTO m VALUES (1, " + std::to_string(n) + ", " + std::to_string(n % 97) +
+           ".50, '20240115')";
+  }
+};
+
+TEST_F(StatementCache, StaysWithinItsBoundInBytesAndForgetsTheOldestFirst) {
+  constexpr size_t kLimit = 256 * 1024;
+  hr::db::tsql::setStatementCacheLimit(*db, kLimit);
+  for (int n = 1; n <= 600; ++n) {
+    q(insert(n));
+    ASSERT_LE(statementCache(*db).bytes, kLimit) << n;
+  }
+  auto full = statementCache(*db);
+  EXPECT_GT(full.bytes, kLimit / 2);
+  EXPECT_LT(full.batches, 600u);
+  EXPECT_GT(full.batches, 10u);
+  // The newest batch is kept, so running it again adds nothing; the first
+  // one was forgotten and is read again.
+  q(insert(600));
+  EXPECT_EQ(statementCache(*db).batches, full.batches);
+  EXPECT_EQ(statementCache(*db).bytes, full.bytes);
+  q(insert(1));
+  EXPECT_EQ(rows("SELECT count(*), sum(codigo) FROM m WHERE codigo IN (1, 600)"), "4|1202");
+  EXPECT_EQ(rows("SELECT count(*) FROM m"), "602");
+}
+
+TEST_F(StatementCache, CountsThePreparedStatementsOfABatch) {
+  auto before = statementCache(*db);
+  q(insert(1));
+  auto once = statementCache(*db);
+  EXPECT_EQ(once.batches, before.batches + 1);
+  // More than the text and its tree: the translation and SQLite's statement.
+  EXPECT_GT(once.bytes - before.bytes, insert(1).size() * 15 + 1000);
+  q(insert(1));
+  EXPECT_EQ(statementCache(*db).bytes, once.bytes);
+}
+
+TEST_F(StatementCache, ABatchTooLargeToKeepRunsAndIsNotKept) {
+  hr::db::tsql::setStatementCacheLimit(*db, 512 * 1024);
+  // 500 statements: the text alone is too large; 60: short enough to keep
+  // until its prepared statements are counted after it ran.
+  for (int statements : {500, 60}) {
+    q("DELETE FROM m");
+    std::string big;
+    for (int n = 1; n <= statements; ++n) big += insert(n) + "\n";
+    auto before = statementCache(*db);
+    q(big);
+    EXPECT_EQ(statementCache(*db).batches, before.batches) << statements;
+    EXPECT_EQ(statementCache(*db).bytes, before.bytes) << statements;
+    EXPECT_EQ(rows("SELECT count(*), max(codigo) FROM m"),
+              std::to_string(statements) + "|" + std::to_string(statements));
+  }
+}
+
+TEST_F(StatementCache, OnlyTheEmbeddedEngineHasOne) {
+  struct Other : hr::db::Connection {
+    hr::db::ResultSet execute(std::string_view) override { return {}; }
+    long long rowsAffected() const override { return 0; }
+    void setCommandTimeout(int) override {}
+  } other;
+  EXPECT_THROW(statementCache(other), hr::db::DbError);
+}
+
+// The file read with SQLite itself: its user_version, journal mode and
+// whether it holds the engine's procedure table.
+struct FileFacts {
+  int version = -1;
+  std::string journal;
+  bool procedureTable = false;
+};
+
+FileFacts readFile(const std::string& path) {
+  FileFacts out;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  auto one = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    std::string v;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return v;
+  };
+  out.version = std::stoi(one("PRAGMA user_version"));
+  out.journal = one("PRAGMA journal_mode");
+  out.procedureTable =
+      one("SELECT count(*) FROM sqlite_master WHERE name = 'hr_tsql_procedures'") == "1";
+  sqlite3_close(db);
+  return out;
+}
+
+void writeFile(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+
+TEST(EmbeddedOpen, AFileIsSetUpOnceAndMarked) {
+  struct Case {
+    const char* database;
+    const char* before;  // written with SQLite first; null: a new file
+    std::vector<const char*> batches;
+    const char* lastRows;
+    FileFacts after;
+  } cases[] = {
+      {"nueva", nullptr, {"CREATE PROCEDURE uno AS SELECT 7", "exec uno"}, "7", {1, "wal", true}},
+      // A file from before the mark (a plain SQLite file) gets the
+      // engine's objects the first time it opens.
+      {"antigua",
+       "CREATE TABLE t (n int); INSERT INTO t VALUES (7)",
+       {"CREATE PROCEDURE dos AS SELECT n FROM t", "exec dos"},
+       "7",
+       {1, "wal", true}},
+      // A marked file is opened as it is: no statement that makes objects
+      // runs, and the list of databases is still there when asked for.
+      {"marcada",
+       "CREATE TABLE t (n int); PRAGMA user_version = 1",
+       {"SELECT count(*) FROM t", "SELECT count(*) FROM sysdatabases WHERE name = 'marcada'"},
+       "1",
+       {1, "delete", false}},
+  };
+  hr::db::tsql::testing::TempFolder folder;
+  for (const Case& k : cases) {
+    std::string file = folder.path() + "/" + k.database + ".db";
+    if (k.before) writeFile(file, k.before);
+    {
+      auto db = hr::db::tsql::openEmbedded(folder.path(), k.database, k.before == nullptr);
+      std::string last;
+      for (const char* batch : k.batches) last = show(db->execute(batch));
+      EXPECT_EQ(last, k.lastRows) << k.database;
+    }
+    FileFacts facts = readFile(file);
+    EXPECT_EQ(facts.version, k.after.version) << k.database;
+    EXPECT_EQ(facts.journal, k.after.journal) << k.database;
+    EXPECT_EQ(facts.procedureTable, k.after.procedureTable) << k.database;
+  }
 }
 
 }  // namespace

@@ -56,6 +56,18 @@ TEST_F(SqlServerFake, RowsComeBackTyped) {
                           {'N', 10}, {'C', 100}, {'N', 12}, {'T', 8}, {'L', 1}, {'C', 100}}));
 }
 
+// db-lib cuts long text and binary values at its default text size unless
+// the session asks for more; the request goes out with the first batch.
+TEST_F(SqlServerFake, LongTextAndBinaryAreAskedForWhole) {
+  auto db = open();
+  db->execute("select xml, pdf from portal_cfdi");
+  const auto& sent = server_.batches();
+  bool asked = false;
+  for (const auto& batch : sent)
+    if (batch.find("set textsize 2147483647") != std::string::npos) asked = true;
+  EXPECT_TRUE(asked) << sent.front();
+}
+
 TEST_F(SqlServerFake, ServerErrorKeepsItsNumberAndText) {
   server_.reply("no_such_table",
                 error(208, 16, "Invalid object name 'no_such_table'.") + done(0x02));

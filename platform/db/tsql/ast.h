@@ -276,6 +276,10 @@ struct Batch {
   std::string text;
   std::vector<StmtPtr> statements;
   std::unordered_map<const void*, std::shared_ptr<CompiledStmt>> compiled;
+  // What the connection's statement cache counts for this batch (text,
+  // tree, translations, prepared statements), and whether it holds it.
+  size_t cacheBytes = 0;
+  bool cached = false;
 };
 
 }  // namespace hr::db::tsql

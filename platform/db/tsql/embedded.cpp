@@ -1,5 +1,7 @@
 #include "platform/db/tsql/embedded.h"
 
+#include <type_traits>
+
 #include "platform/db/tsql/catalog.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/session.h"
@@ -25,6 +27,8 @@ class EmbeddedConnection : public Connection {
   }
   long long rowsAffected() const override { return session_.rowsAffected(); }
   void setCommandTimeout(int seconds) override { session_.setTimeout(seconds); }
+  Session& session() { return session_; }
+  const Session& session() const { return session_; }
 
  private:
   Session session_;
@@ -35,6 +39,27 @@ class EmbeddedConnection : public Connection {
 std::unique_ptr<Connection> openEmbedded(const std::string& folder, const std::string& database,
                                          bool createIfMissing) {
   return std::make_unique<EmbeddedConnection>(folder, database, createIfMissing);
+}
+
+namespace {
+
+template <class C>
+auto& sessionOf(C& connection) {
+  using E = std::conditional_t<std::is_const_v<C>, const EmbeddedConnection, EmbeddedConnection>;
+  auto* e = dynamic_cast<E*>(&connection);
+  if (!e) throw DbError(err::kEngine, "The connection is not on the embedded engine.");
+  return e->session();
+}
+
+}  // namespace
+
+StatementCache statementCache(const Connection& connection) {
+  const Session& s = sessionOf(connection);
+  return {s.cacheBytes(), s.cachedBatches()};
+}
+
+void setStatementCacheLimit(Connection& connection, size_t bytes) {
+  sessionOf(connection).setCacheLimit(bytes);
 }
 
 std::vector<std::string> embeddedDatabases(const std::string& folder) {

@@ -19,6 +19,17 @@ namespace hr::db::tsql {
 std::unique_ptr<Connection> openEmbedded(const std::string& folder, const std::string& database,
                                          bool createIfMissing = false);
 
+// What an embedded connection keeps of the batches it ran (parsed trees,
+// translations, prepared statements): the bytes it counts and the number of
+// batches. The cache stays under its bound in bytes (32 MB unless set).
+// Both throw DbError for a connection of another engine.
+struct StatementCache {
+  size_t bytes = 0;
+  size_t batches = 0;
+};
+StatementCache statementCache(const Connection& connection);
+void setStatementCacheLimit(Connection& connection, size_t bytes);
+
 // The database names of a folder (files ending in .db), "master" first.
 std::vector<std::string> embeddedDatabases(const std::string& folder);
 

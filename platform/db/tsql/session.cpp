@@ -14,7 +14,17 @@ namespace hr::db::tsql {
 
 namespace {
 
-constexpr size_t kCachedBatches = 512;
+// The statement cache's bound. A batch costing more than a part of it
+// (a long script, a large generated batch) runs without being kept.
+// The engine's own objects in a database file (the procedure table, WAL),
+// recorded in the file's user_version once they are made.
+constexpr int kFileVersion = 1;
+
+constexpr size_t kCacheLimit = 32u << 20;
+constexpr size_t kLargestCachedShare = 8;
+// What a parsed tree costs per character of its text (measured roughly on
+// the payroll scripts: tokens, nodes, names).
+constexpr size_t kTreeBytesPerChar = 12;
 
 // The field type a declared column type shows to the programs.
 ColumnType columnType(const SqlType& t) {
@@ -112,7 +122,8 @@ void bind(sqlite3_stmt* st, int k, const SqlValue& v) {
 
 }  // namespace
 
-Session::Session(const std::string& folder, const std::string& name, bool create) {
+Session::Session(const std::string& folder, const std::string& name, bool create)
+    : cacheLimit_(kCacheLimit) {
   // A connection string without a database lands in master, as on SQL Server.
   std::string database = name.empty() ? "master" : name;
   if (!validDatabaseName(database)) {
@@ -152,11 +163,14 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
     registerVariableFunctions();
     registerUserFunctions();
-    if (!master) execSql("PRAGMA journal_mode=WAL");
-    execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
-            " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
-    execSql(std::string("CREATE TEMP TABLE IF NOT EXISTS ") + kDatabasesTable +
-            " (name TEXT COLLATE TSQL, dbid INTEGER, filename TEXT, crdate TEXT)");
+    // A file set up by this version of the engine opens without DDL; the
+    // list of databases is made when a statement first asks for it.
+    if (master || fileVersion() < kFileVersion) {
+      if (!master) execSql("PRAGMA journal_mode=WAL");
+      execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
+              " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
+      if (!master) execSql("PRAGMA user_version = " + std::to_string(kFileVersion));
+    }
   } catch (...) {
     catalog_.reset();
     sqlite3_close(db_);
@@ -231,17 +245,35 @@ void Session::sqliteError(int rc, const std::string& sql) {
 std::shared_ptr<Batch> Session::parsed(const std::string& text) {
   auto it = batches_.find(text);
   if (it != batches_.end()) {
-    lru_.splice(lru_.begin(), lru_, it->second.second);
-    return it->second.first;
+    lru_.splice(lru_.begin(), lru_, it->second.at);
+    return it->second.batch;
   }
   auto b = parseBatch(text);
+  // The text three times (key, recency list, the batch's own) and its tree.
+  size_t bytes = text.size() * (3 + kTreeBytesPerChar);
+  if (bytes > cacheLimit_ / kLargestCachedShare) return b;  // run once, not kept
   lru_.push_front(text);
-  batches_[text] = {b, lru_.begin()};
-  if (batches_.size() > kCachedBatches) {
-    batches_.erase(lru_.back());
-    lru_.pop_back();
-  }
+  batches_.emplace(text, CachedBatch{b, lru_.begin()});
+  b->cached = true;
+  charge(*b, bytes);
+  trimCache(b.get());
   return b;
+}
+
+void Session::evict(const std::string& text) {
+  auto it = batches_.find(text);
+  if (it == batches_.end()) return;
+  Batch& b = *it->second.batch;
+  cacheBytes_ -= b.cacheBytes;
+  b.cached = false;  // a batch still running keeps itself alive
+  lru_.erase(it->second.at);
+  batches_.erase(it);
+}
+
+void Session::trimCache(const Batch* ran) {
+  if (ran && ran->cached && ran->cacheBytes > cacheLimit_ / kLargestCachedShare)
+    evict(ran->text);
+  while (cacheBytes_ > cacheLimit_ && !lru_.empty()) evict(lru_.back());
 }
 
 std::optional<SqlType> Session::variableType(Frame& f, const std::string& name) {
@@ -320,6 +352,11 @@ CompiledStmt& Session::compiled(const void* node, Frame& f,
     auto cs = std::make_shared<CompiledStmt>();
     cs->c = build(t);
     cs->generation = generation_;
+    cs->owner = f.batch;
+    cs->bytes = sizeof(CompiledStmt);
+    for (const std::string& sql : cs->c.sql) cs->bytes += sql.size();
+    if (slot) uncharge(*f.batch, slot->bytes);
+    charge(*f.batch, cs->bytes);
     slot = cs;
   }
   return *slot;
@@ -330,7 +367,23 @@ void Session::checkDeadline() {
     throw DbError(-2, "Query timeout expired.");
 }
 
+int Session::fileVersion() {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr);
+  if (rc != SQLITE_OK) sqliteError(rc, "PRAGMA user_version");
+  rc = sqlite3_step(st);
+  int version = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+  sqlite3_finalize(st);
+  if (rc != SQLITE_ROW) sqliteError(rc, "PRAGMA user_version");
+  return version;
+}
+
 void Session::refreshDatabaseList() {
+  if (!databaseListMade_) {
+    execSql(std::string("CREATE TEMP TABLE IF NOT EXISTS ") + kDatabasesTable +
+            " (name TEXT COLLATE TSQL, dbid INTEGER, filename TEXT, crdate TEXT)");
+    databaseListMade_ = true;
+  }
   execSql(std::string("DELETE FROM temp.") + kDatabasesTable);
   int id = 0;
   for (const std::string& n : catalog_->databaseNames()) {
@@ -437,6 +490,9 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
       int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &p, nullptr);
       if (rc != SQLITE_OK) sqliteError(rc, sql);
       cs.prepared.push_back(p);
+      size_t used = static_cast<size_t>(sqlite3_stmt_status(p, SQLITE_STMTSTATUS_MEMUSED, 0));
+      cs.bytes += used;
+      if (cs.owner) charge(*cs.owner, used);
     }
     sqlite3_stmt* st = cs.prepared[k];
     // A function calling itself runs its statements again while they are
@@ -584,8 +640,10 @@ ResultSet Session::run(std::string_view text) {
   } catch (...) {
     f.tempTables.clear();  // #tables of a batch live on with the connection
     dropFrameTables(f);
+    trimCache(batch.get());
     throw;
   }
+  trimCache(batch.get());
   f.tempTables.clear();
   dropFrameTables(f);
   ResultSet out;

@@ -27,6 +27,8 @@ struct CompiledStmt {
   Compiled c;
   std::vector<sqlite3_stmt*> prepared;
   unsigned long long generation = 0;
+  Batch* owner = nullptr;  // the batch whose cache entry pays for it
+  size_t bytes = 0;        // translation and prepared statements
   ~CompiledStmt() {
     for (sqlite3_stmt* s : prepared) sqlite3_finalize(s);
   }
@@ -75,6 +77,14 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   ResultSet run(std::string_view batch);
+  // The cache of parsed batches, their translations and prepared
+  // statements: bytes it holds (estimated), batches, and its bound.
+  size_t cacheBytes() const { return cacheBytes_; }
+  size_t cachedBatches() const { return batches_.size(); }
+  void setCacheLimit(size_t bytes) {
+    cacheLimit_ = bytes;
+    trimCache();
+  }
   long long rowsAffected() const { return rowsAffected_; }
   void setTimeout(int seconds) { timeoutSeconds_ = seconds; }
 
@@ -82,6 +92,18 @@ class Session {
   enum class Flow { Next, Break, Continue, Return, Goto };
 
   std::shared_ptr<Batch> parsed(const std::string& text);
+  void charge(Batch& b, size_t bytes) {
+    b.cacheBytes += bytes;
+    if (b.cached) cacheBytes_ += bytes;
+  }
+  void uncharge(Batch& b, size_t bytes) {
+    b.cacheBytes -= bytes;
+    if (b.cached) cacheBytes_ -= bytes;
+  }
+  // Drops least recently used batches while the cache is over its bound,
+  // and `ran` when it alone is too large to keep.
+  void trimCache(const Batch* ran = nullptr);
+  void evict(const std::string& text);
   Flow execList(std::vector<StmtPtr>& list, Frame& f);
   // A whole batch or procedure body: a GOTO whose label is nowhere is 133.
   void execBody(std::vector<StmtPtr>& list, Frame& f);
@@ -127,6 +149,7 @@ class Session {
     catalog_->invalidate();
   }
   void refreshDatabaseList();
+  int fileVersion();  // PRAGMA user_version
   void checkDeadline();
   void registerVariableFunctions();
   // hr_udf(name, arguments...): a scalar function of the database.
@@ -142,13 +165,18 @@ class Session {
 
   sqlite3* db_ = nullptr;
   std::unique_ptr<Catalog> catalog_;
-  std::list<std::string> lru_;
-  std::unordered_map<std::string,
-                     std::pair<std::shared_ptr<Batch>, std::list<std::string>::iterator>>
-      batches_;
+  struct CachedBatch {
+    std::shared_ptr<Batch> batch;
+    std::list<std::string>::iterator at;  // its place in lru_
+  };
+  std::list<std::string> lru_;  // most recently used first
+  std::unordered_map<std::string, CachedBatch> batches_;
+  size_t cacheBytes_ = 0;
+  size_t cacheLimit_;
   unsigned long long generation_ = 1;
   int tranCount_ = 0;
   int fetchStatus_ = -1;
+  bool databaseListMade_ = false;
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;

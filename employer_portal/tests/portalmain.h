@@ -1,0 +1,20 @@
+// The smallest main window a function page opens in: a TFrmMainMaster
+// whose folder oFolder fills it.
+#pragma once
+
+#include "employer_portal/shell/tfrmmainmaster.h"
+#include "platform/kit/folder.h"
+
+namespace brisendal::test {
+
+class TPortalMain : public TFrmMainMaster {
+ protected:
+  void CreateForm() override {
+    SetClientSize(900, 640);
+    auto* tabs = new hr::kit::TFolder(this, "oFolder");
+    tabs->SetBounds(0, 0, 900, 640);
+    OnInitialize = [this] { FormInitialize(); };
+  }
+};
+
+}  // namespace brisendal::test
