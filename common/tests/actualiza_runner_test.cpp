@@ -1,6 +1,9 @@
 // The runner on the embedded database, with the employer portal's setting.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -80,6 +83,47 @@ TEST_F(RunnerTest, PortalSettingRunsItsOwnScriptsAndStoresASignedAdler) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].asText(), "ActualizaBrisendal01.Sql");
   EXPECT_EQ(rows[0][1].asNumber(), static_cast<double>(sum));
+}
+
+// Sets a file's modification time to a local date and time.
+void touch(const fs::path& file, int y, int mo, int d, int h, int mi, int sec) {
+  std::tm local{};
+  local.tm_year = y - 1900;
+  local.tm_mon = mo - 1;
+  local.tm_mday = d;
+  local.tm_hour = h;
+  local.tm_min = mi;
+  local.tm_sec = sec;
+  local.tm_isdst = -1;
+  timeval times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+  ASSERT_EQ(utimes(file.c_str(), times), 0);
+}
+
+// The row of a script holds the file's length, date and time; a script
+// run again after an edit gets those of the edited file.
+TEST_F(RunnerTest, TheRowOfAScriptHoldsItsLengthDateAndTime) {
+  write("ActualDB_Plantillas01.Sql", "insert into bitacora values (3)\r\nGO\r\n");
+  touch(dir / "ActualDB" / "ActualDB_Plantillas01.Sql", 2024, 3, 5, 14, 7, 9);
+  EngineDatabase engine(*db);
+  Actualiza_BasedeDatos(plantillasUpdates(), dir.string(), engine);
+  const std::string row =
+      "select Longitud, Fecha, Hora from dbo.ActualizaDB where Script = 'ActualDB_Plantillas01.Sql'";
+  auto rows = db->execute(row).rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].asNumber(), 37);
+  EXPECT_EQ(rows[0][1].asDateTime(), (hr::DateTime{hr::Date::fromYmd(2024, 3, 5), 0}));
+  EXPECT_EQ(rows[0][2].asText(), "14:07:09");
+
+  write("ActualDB_Plantillas01.Sql", "insert into bitacora values (4)\r\nGO\r\n\r\n");
+  touch(dir / "ActualDB" / "ActualDB_Plantillas01.Sql", 2025, 11, 30, 8, 1, 2);
+  Actualiza_BasedeDatos(plantillasUpdates(), dir.string(), engine);
+  EXPECT_TRUE(engine.failures.empty()) << engine.failures.front();
+  EXPECT_EQ(count(), 2);
+  rows = db->execute(row).rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0].asNumber(), 39);
+  EXPECT_EQ(rows[0][1].asDateTime(), (hr::DateTime{hr::Date::fromYmd(2025, 11, 30), 0}));
+  EXPECT_EQ(rows[0][2].asText(), "08:01:02");
 }
 
 TEST_F(RunnerTest, OneFileStepsTheBarOncePerLine) {

@@ -80,8 +80,8 @@ hr::Value mdlRH::obtenIndicadorPorCentroCostos(V ayo, V mes, V cUso, V columna) 
                          last + "', @llave =" + key() + ",@columnaGraficar=" + pic(columna, 4));
 }
 
-void mdlRH::cabiaTipoGrafica(V nTipo) {
-  command(" Exec BrisendalGetTypeGraph " + bare(nTipo) + " ," + empresa());
+bool mdlRH::cabiaTipoGrafica(V nTipo) {
+  return command(" Exec BrisendalGetTypeGraph " + bare(nTipo) + " ," + empresa());
 }
 
 hr::Array mdlRH::ObtenTipoGrafica() {

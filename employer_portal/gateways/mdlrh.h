@@ -23,7 +23,8 @@ class mdlRH : public hr::Object {
   hr::Value obtenIndicadorOcupacion(V mesSeleccionado, V ayoSeleccionado, V cUso);
   hr::Value obtenIndicadorPorCentroCostos(V ayoSeleccionado, V mesSeleccionado, V cUso,
                                           V columnaGraficar);
-  void cabiaTipoGrafica(V nTipo);
+  // False when the server refused it (the kit's alert shown).
+  bool cabiaTipoGrafica(V nTipo);
   hr::Array ObtenTipoGrafica();
   hr::Array ObtenAyosPeriodos();
   hr::Value obtenTrabajadoresKardex(V cUso);

@@ -187,6 +187,42 @@ def printer1():
     return p
 
 
+def grafica_pay():
+    p = Picture(32, 32)
+    p.disc(16, 16, 13, NAVY)
+    p.line(16, 16, 16, 3, 2, WHITE)
+    p.line(16, 16, 28, 20, 2, WHITE)
+    return p
+
+
+def grafica_lineas():
+    p = Picture(32, 32)
+    p.line(3, 29, 3, 3, 2, GREY)
+    p.line(3, 29, 29, 29, 2, GREY)
+    p.line(5, 24, 12, 14, 2, NAVY)
+    p.line(12, 14, 19, 19, 2, NAVY)
+    p.line(19, 19, 28, 6, 2, NAVY)
+    return p
+
+
+def grafica_barras():
+    p = Picture(32, 32)
+    p.line(3, 29, 29, 29, 2, GREY)
+    p.fill(6, 16, 11, 28, NAVY)
+    p.fill(14, 8, 19, 28, NAVY)
+    p.fill(22, 12, 27, 28, NAVY)
+    return p
+
+
+def grafica_puntos():
+    p = Picture(32, 32)
+    p.line(3, 29, 3, 3, 2, GREY)
+    p.line(3, 29, 29, 29, 2, GREY)
+    for x, y in ((8, 22), (14, 12), (20, 18), (26, 7)):
+        p.disc(x, y, 2.5, NAVY)
+    return p
+
+
 def ok():
     # The mark of a selected row in a list, 16 by 16.
     p = Picture(16, 16)
@@ -233,6 +269,8 @@ def main():
         'angulo2': angulo2(), 'tacha33': tacha33(), 'puertasalida': puertasalida(),
         'editar': editar(), 'cambiarempresa': cambiarempresa(),
         'buscar2': buscar2(), 'printer1': printer1(),
+        'GraficaPay': grafica_pay(), 'GraficaLineas': grafica_lineas(),
+        'GraficaBarras': grafica_barras(), 'GraficaPuntos': grafica_puntos(),
     }
     pictures.update({'ok': ok(), 'entrar': entrar(), 'filtro': filtro(),
                      'menuRecibosdeNomina': menu_recibos()})

@@ -419,6 +419,8 @@ TEST_F(Gateways, KardexPaymentsSplitIntoVacationsAndAbsences) {
   folder.exec("CREATE TABLE pagos (a INT, b INT, tipo INT)");
   for (int t : {30, 107, 108, 111, 112})
     folder.exec("INSERT INTO pagos VALUES (1, 2, " + std::to_string(t) + ")");
+  // The split is the gateway's, whatever the procedure returns.
+  folder.exec("DROP PROCEDURE BrisendalKardexGetKardexEmployee");
   folder.exec(
       "CREATE PROCEDURE BrisendalKardexGetKardexEmployee @llave INT = NULL, @afiliacion "
       "VARCHAR(20) = NULL,"

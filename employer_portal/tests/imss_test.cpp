@@ -20,6 +20,7 @@
 #include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/tfrmmainmaster.h"
 #include "employer_portal/tests/portalfolder.h"
+#include "employer_portal/tests/recordsmain.h"
 #include "employer_portal/tests/reportrecorder.h"
 #include "platform/core/dates.h"
 #include "platform/core/format.h"
@@ -42,16 +43,6 @@ using hr::kit::TestDriver;
 using test::Recorder;
 using test::Recording;
 
-class TImssMain : public TFrmMainMaster {
- protected:
-  void CreateForm() override {
-    SetClientSize(1000, 700);
-    auto* tabs = new hr::kit::TFolder(this, "oFolder");
-    tabs->SetBounds(0, 0, 1000, 700);
-    OnInitialize = [this] { FormInitialize(); };
-  }
-};
-
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -72,7 +63,7 @@ class Imss : public ::testing::Test {
     recording.pdfFolder = folder.path();
     hr::report::SetReportManagerFactory([this] { return std::make_unique<Recorder>(recording); });
     registerPortalPages();
-    main = new TImssMain;
+    main = new test::TRecordsMain;
     main->New(&hr::kit::App());
     main->Show();
   }
@@ -104,7 +95,7 @@ class Imss : public ::testing::Test {
   TestDriver driver;
   hr::DateSettings saved;
   Recording recording;
-  TImssMain* main = nullptr;
+  test::TRecordsMain* main = nullptr;
 };
 
 // ---------------------------------------------------------------- movements
@@ -123,9 +114,9 @@ class Movimientos : public Imss {
     aviso(1, 1003, "A", "20300302", 440);    // unionised, weekly
     code2 = folder.text("SELECT MIN(codigo) FROM empleados WHERE empresa = 2");
     aviso(2, std::stoi(code2), "B", "20300310", 700);
-    folder.exec("INSERT INTO motivos_baja (motivo, descripcion) VALUES (3, 'RENUNCIA VOLUNTARIA')");
+    folder.exec("INSERT INTO motivos_baja (motivo, descripcion) VALUES (9, 'CAMBIO DE RESIDENCIA')");
     folder.exec("INSERT INTO bajas_empleados (empresa, codigo, fch_baja, motivo) VALUES (2, " +
-                code2 + ", '20300310', 3)");
+                code2 + ", '20300310', 9)");
     aviso(3, 3001, "A", "20300303", 500);  // outside the session
   }
   void aviso(int empresa, int codigo, const char* mov, const char* fecha, double salario) {
@@ -223,7 +214,7 @@ TEST_F(Movimientos, TheListsReloadTheBrowseButTheDatesAlone) {
   TestDriver::Select(*page->cmbMovimientos, "B    - Bajas");
   ASSERT_EQ(page->arrayHistoricoMov->RowCount(), 1);
   EXPECT_EQ(page->arrayHistoricoMov->CellText(1, 1), "10/03/2030");
-  EXPECT_EQ(hr::AllTrim(page->arrayHistoricoMov->CellText(1, 8)), "RENUNCIA VOLUNTARIA");
+  EXPECT_EQ(hr::AllTrim(page->arrayHistoricoMov->CellText(1, 8)), "CAMBIO DE RESIDENCIA");
   // A date change alone keeps the rows until asked.
   TestDriver::SetDate(*page->dtpMovA, hr::Date::fromYmd(2030, 3, 5));
   EXPECT_EQ(page->arrayHistoricoMov->RowCount(), 1);
@@ -266,7 +257,7 @@ TEST_F(Movimientos, PrintsTheMovementsWithThePortalsHeader) {
     const std::string& pdf = recording.texts[0];
     for (const char* text : {"GRUPO O'HARA", "Registro patronal: Y1234567890",
                              "R.F.C.: GOH010101AA1", "Del: 01/03/2030 AL: 31/03/2030",
-                             "MUÑOZ RUIZ ANA", "RENUNCIA", "1,521.48", "1,600.00",
+                             "MUÑOZ RUIZ ANA", "CAMBIO DE", "1,521.48", "1,600.00",
                              "Movimientos: 3"})
       EXPECT_NE(pdf.find(text), std::string::npos) << text << "\n" << pdf;
     EXPECT_EQ(pdf.find("Del Del"), std::string::npos);

@@ -48,7 +48,7 @@ class Recorder : public hr::report::ReportManager {
     return real_->LoadFromFile(p);
   }
   void AddVariable(const std::string& c, const std::string& n, const hr::Value& v) override {
-    r_.variables.push_back(c + " " + n + "=" + v.asText());
+    r_.variables.push_back(c + " " + n + "=" + shown(v));
     real_->AddVariable(c, n, v);
   }
   bool DesignReport() override { return false; }
@@ -70,6 +70,14 @@ class Recorder : public hr::report::ReportManager {
   std::vector<std::string> Warnings() const override { return real_->Warnings(); }
 
  private:
+  // Numbers as their digits (whole ones without decimals), the rest as text.
+  static std::string shown(const hr::Value& v) {
+    if (!v.isNumber()) return v.asText();
+    const double n = v.asNumber();
+    if (n == static_cast<double>(static_cast<long long>(n))) return std::to_string(static_cast<long long>(n));
+    return std::to_string(n);
+  }
+
   std::string pdfText() {
     const std::filesystem::path pdf =
         r_.pdfFolder / ("impreso" + std::to_string(r_.texts.size() + 1) + ".pdf");

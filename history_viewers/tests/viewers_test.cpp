@@ -4,7 +4,9 @@
 // calls that forwards to the real engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <random>
 
@@ -50,6 +52,7 @@ struct Recording {
   std::vector<std::vector<std::string>> variables;  // category, name, value as text
   std::vector<std::string> warnings;
   bool shown = false;
+  std::string pdf;  // when set, the prepared report is also saved there as PDF
 };
 
 // Records what the runner asks and forwards it to the engine; the preview
@@ -76,6 +79,11 @@ class Recorder : public hr::report::ReportManager {
   bool DesignReport() override { return false; }
   bool ShowReport() override {
     r_.shown = real_->PrepareReport();
+    if (r_.shown && !r_.pdf.empty()) {
+      real_->SetProperty("PDFExport", "ShowDialog", hr::Value(false));
+      real_->SetProperty("PDFExport", "FileName", hr::Value(r_.pdf));
+      real_->DoExport("PDFExport");
+    }
     // The language file is the installation's business, not the template's.
     for (const auto& w : real_->Warnings())
       if (w.find("spanish.xml") == std::string::npos) r_.warnings.push_back(w);
@@ -99,6 +107,8 @@ class Recorder : public hr::report::ReportManager {
 class Viewers : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The window starts on today: the program's today is the test's.
+    hr::FixClock(hr::DateTime::now());
     saved_ = hr::currentDateSettings();
     path_ = freshTemp("viewers-test-");
     fs::copy(hr::database::test::demoTemplate(), path_, fs::copy_options::recursive);
@@ -113,6 +123,7 @@ class Viewers : public ::testing::Test {
     std::error_code ec;
     fs::remove_all(path_, ec);
     hr::restoreDateSettings(saved_);
+    hr::ReleaseClock();
   }
   hr::db::Connection& db() {
     if (!db_) {
@@ -127,6 +138,19 @@ class Viewers : public ::testing::Test {
   hr::Value value(const std::string& sql) {
     auto rs = db().execute(sql);
     return rs.rows.empty() ? hr::Value() : rs.rows.front().front();
+  }
+  // One absence of every type the history keeps (F, E, M, T) and two it
+  // leaves out (D and none), in a year of their own.
+  void seedAbsences1998() {
+    db().execute(
+        "insert into deducciones (empresa, codigo, folio, num_conc, tipoinc, dias, fchinicio, "
+        "fchtermino, justificar) values "
+        "(1, 1001, 1, 108, 'F', 1, '19980202', '19980202', ''), "
+        "(1, 1002, 1, 109, 'E', 3, '19980303', '19980305', ''), "
+        "(1, 1003, 1, 110, 'M', 84, '19980404', '19980626', ''), "
+        "(1, 1004, 1, 111, 'T', 7, '19980505', '19980511', 'S'), "
+        "(1, 1005, 1, 104, 'D', 1, '19980606', '19980606', ''), "
+        "(1, 1006, 1, 101, '', 1, '19980707', '19980707', '')");
   }
   template <class T>
   static T* open() {
@@ -146,6 +170,27 @@ class Viewers : public ::testing::Test {
   std::unique_ptr<hr::db::Connection> db_;
   hr::DateSettings saved_;
 };
+
+// A day as the viewers show it: day first, four-digit year.
+std::string dayFirst(hr::Date d) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d/%02d/%04d", d.day(), d.month(), d.year());
+  return text;
+}
+
+// Where each text first appears in a text; npos for those missing.
+std::vector<size_t> positions(const std::string& text, const std::vector<std::string>& parts) {
+  std::vector<size_t> out;
+  for (const auto& p : parts) out.push_back(text.find(p));
+  return out;
+}
+
+// The demo's first employer as the report variables carry it.
+const std::vector<std::vector<std::string>> kEmployerVariables = {
+    {"Quor", "Nombre.Empresa", "'MANUFACTURAS EJEMPLO DEL BAJIO, S.A. DE C.V.'"},
+    {"Quor", "Registro.Patronal", "'E6012345108'"},
+    {"Quor", "Digito.Verficador", "'8'"},
+    {"Quor", "R.F.C.Empresa", "'MEB080312H41'"}};
 
 // Headers of the columns the list shows.
 std::vector<std::string> shownHeaders(TArrayBrowse& list) {
@@ -225,8 +270,7 @@ TEST_F(Viewers, VantrelStartsOnTodayForEveryTypeAndRefillsOnEachFilter) {
   EXPECT_TRUE(driver_.Boxes().empty());
   EXPECT_EQ(w->Text(), "Historico de Moviminentos");
   EXPECT_EQ(w->EMPRESA, "1");
-  EXPECT_EQ(w->nombre_empresa.asText(),
-            value("select nombre_empresa from empresas where empresa = 1").asText());
+  EXPECT_EQ(hr::AllTrim(w->nombre_empresa.asText()), "MANUFACTURAS EJEMPLO DEL BAJIO, S.A. DE C.V.");
   auto& type = TestDriver::Get<TComboBox>(*w, "oCombobox2");
   auto& from = TestDriver::Get<TDatePicker>(*w, "oDatePicker1");
   auto& to = TestDriver::Get<TDatePicker>(*w, "oDatePicker2");
@@ -236,7 +280,7 @@ TEST_F(Viewers, VantrelStartsOnTodayForEveryTypeAndRefillsOnEachFilter) {
   EXPECT_EQ(to.Value(), hr::Date::today());
   // Today's notice only, whatever its type, with the salary of the one before.
   ASSERT_EQ(list.RowCount(), 1);
-  EXPECT_EQ(list.CellText(1, 1), hr::DtoC(hr::Date::today()));
+  EXPECT_EQ(list.CellText(1, 1), dayFirst(hr::Date::today()));
   EXPECT_EQ(list.CellText(1, 2), "1001");
   EXPECT_EQ(list.CellText(1, 4), "MS");
   EXPECT_EQ(list.CellText(1, 6), "1600");
@@ -315,21 +359,52 @@ TEST_F(Viewers, VantrelPrintsTheChosenTemplateWithTheEmployerAndTheDates) {
   ASSERT_EQ(recording_.dataSets.size(), 1u);
   EXPECT_EQ(recording_.dataSets[0].rfind("Datos: fecha.001;codigo.002;", 0), 0u)
       << recording_.dataSets[0];
-  std::string name = value("select nombre_empresa from empresas where empresa = 1").asText();
-  std::string reg = value("select registro_patronal from empresas where empresa = 1").asText();
-  std::string dig = value("select digito_verificador from empresas where empresa = 1").asText();
-  std::string rfc = value("select rfc_empresa from empresas where empresa = 1").asText();
-  std::vector<std::vector<std::string>> want = {{"Quor", "Nombre.Empresa", "'" + name + "'"},
-                                                {"Quor", "Registro.Patronal", "'" + reg + "'"},
-                                                {"Quor", "Digito.Verficador", "'" + dig + "'"},
-                                                {"Quor", "R.F.C.Empresa", "'" + rfc + "'"},
-                                                {"Quor", "Periodo", "'01/01/2010 al 31/12/2025'"},
-                                                {"Quor", "Inicio", "20100101"},
-                                                {"Quor", "Cierre", "20251231"}};
+  std::vector<std::vector<std::string>> want = kEmployerVariables;
+  want.push_back({"Quor", "Periodo", "'01/01/2010 al 31/12/2025'"});
+  want.push_back({"Quor", "Inicio", "20100101"});
+  want.push_back({"Quor", "Cierre", "20251231"});
   EXPECT_EQ(recording_.variables, want);
 }
 
+// The report by employee groups each employee's notices, in date order
+// within the employee, though the list comes in date order; the report by
+// date keeps the list's order.
+TEST_F(Viewers, VantrelReportsByEmployeeInEmployeeOrderAndByDateInDateOrder) {
+  db().execute(
+      "insert into Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) values "
+      "(1, 1003, '', 'A', '19970110', 300), (1, 1001, '', 'MS', '19970210', 100), "
+      "(1, 1003, '', 'MS', '19970310', 301), (1, 1002, '', 'B', '19970410', 200)");
+  vantrel::Inicia("1");
+  auto* w = open<TVantrel>();
+  ASSERT_NE(w, nullptr);
+  TestDriver::SetDate(TestDriver::Get<TDatePicker>(*w, "oDatePicker1"), hr::Date::fromYmd(1997, 1, 1));
+  TestDriver::SetDate(TestDriver::Get<TDatePicker>(*w, "oDatePicker2"),
+                      hr::Date::fromYmd(1997, 12, 31));
+  auto& list = TestDriver::Get<TArrayBrowse>(*w, "oBrw");
+  EXPECT_EQ(column(list, 2), (std::vector<std::string>{"1003", "1001", "1003", "1002"}));
+  const std::vector<std::string> rows = {"GUTIERREZ", "AGUILAR", "10/01/1997", "10/03/1997"};
+
+  recording_ = {};
+  recording_.pdf = (path_ / "empleado.pdf").string();
+  TestDriver::Click(TestDriver::Get<TButton>(*w, "oButton2"));
+  ASSERT_EQ(recording_.loads, std::vector<std::string>{"HistoricoMovsE.fr3"});
+  std::string text = hr::report::test::pdfText(recording_.pdf);
+  std::vector<size_t> at = positions(text, rows);
+  ASSERT_EQ(std::count(at.begin(), at.end(), std::string::npos), 0) << text;
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
+
+  recording_ = {};
+  recording_.pdf = (path_ / "fecha.pdf").string();
+  TestDriver::Click(TestDriver::Get<TButton>(*w, "oButton1"));
+  ASSERT_EQ(recording_.loads, std::vector<std::string>{"HistoricoMovsF.fr3"});
+  text = hr::report::test::pdfText(recording_.pdf);
+  at = positions(text, {"10/01/1997", "10/02/1997", "10/03/1997", "10/04/1997"});
+  ASSERT_EQ(std::count(at.begin(), at.end(), std::string::npos), 0) << text;
+  EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text;
+}
+
 TEST_F(Viewers, TavriloFillsYearsAndConceptsAndFiltersByConcept) {
+  seedAbsences1998();
   tavrilo::Inicia("1");
   auto* w = open<TIncidencias>();
   ASSERT_NE(w, nullptr);
@@ -338,29 +413,29 @@ TEST_F(Viewers, TavriloFillsYearsAndConceptsAndFiltersByConcept) {
   auto& years = TestDriver::Get<TComboBox>(*w, "oCombobox1");
   auto& concepts = TestDriver::Get<TComboBox>(*w, "oCombobox2");
   auto& list = TestDriver::Get<TArrayBrowse>(*w, "oBrw");
-  ASSERT_GT(years.ItemCount(), 0);
+  // Newest year first, the seeded one last; the concepts of the kept types
+  // only, by number.
+  ASSERT_GT(years.ItemCount(), 1);
   EXPECT_EQ(years.nIndex(), 1);
-  EXPECT_EQ(years.Item(1).size(), 4u);
-  EXPECT_EQ(concepts.Item(1), ".-TODOS");
+  EXPECT_GT(years.Item(1), "1998");
+  EXPECT_EQ(years.Items().back(), "1998");
   EXPECT_EQ(concepts.Text(), ".-TODOS");
-  ASSERT_GT(concepts.ItemCount(), 2) << "the demo has more than one absence concept";
-  std::string year = years.Item(1);
-  long long all = value(
-                      "select count(*) from deducciones where empresa = 1 and tipoinc in "
-                      "('F','E','M','T') and year(fchinicio) = " +
-                      year)
-                      .asInt();
-  ASSERT_GT(all, 0);
-  EXPECT_EQ(list.RowCount(), all);
+  const std::vector<std::string> items = {".-TODOS", "108.-FALTAS Y PERMISOS",
+                                          "109.-INCAPACIDAD POR ENFERMEDAD",
+                                          "110.-INCAPACIDAD POR MATERNIDAD",
+                                          "111.-INCAPACIDAD POR RIESGO DE TRABAJO"};
+  EXPECT_EQ(concepts.Items(), items);
 
-  TestDriver::Select(concepts, "108");
-  long long faltas = value(
-                         "select count(*) from deducciones where empresa = 1 and num_conc = 108 "
-                         "and year(fchinicio) = " +
-                         year)
-                         .asInt();
-  EXPECT_EQ(list.RowCount(), faltas);
-  for (const auto& clave : column(list, 3)) EXPECT_EQ(clave, "108");
+  TestDriver::Select(years, "1998");
+  EXPECT_EQ(column(list, 1), (std::vector<std::string>{"1001", "1002", "1003", "1004"}));
+  EXPECT_EQ(column(list, 3), (std::vector<std::string>{"108", "109", "110", "111"}));
+  EXPECT_EQ(column(list, 5),
+            (std::vector<std::string>{"02/02/1998", "03/03/1998", "04/04/1998", "05/05/1998"}));
+  EXPECT_EQ(column(list, 6),
+            (std::vector<std::string>{"02/02/1998", "05/03/1998", "26/06/1998", "11/05/1998"}));
+  EXPECT_EQ(column(list, 7), (std::vector<std::string>{"1", "3", "84", "7"}));
+  TestDriver::Select(concepts, "111");
+  EXPECT_EQ(column(list, 1), std::vector<std::string>{"1004"});
 
   // A year without the chosen concept: the placeholder row.
   db().execute(
@@ -383,15 +458,16 @@ TEST_F(Viewers, TavriloFillsYearsAndConceptsAndFiltersByConcept) {
   EXPECT_EQ(driver_.Boxes()[0].text, "No hay información para imprimir");
   TestDriver::Select(concepts2, ".-TODOS");
   ASSERT_EQ(list2.RowCount(), 1);
-  EXPECT_EQ(list2.CellText(1, 5), hr::DtoC(hr::Date::fromYmd(1999, 3, 1)));
+  EXPECT_EQ(list2.CellText(1, 5), "01/03/1999");
   EXPECT_EQ(list2.CellText(1, 7), "2");
 }
 
 TEST_F(Viewers, TavriloPrintsHistoricoAWithTheYear) {
+  seedAbsences1998();
   tavrilo::Inicia("1");
   auto* w = open<TIncidencias>();
   ASSERT_NE(w, nullptr);
-  std::string year = TestDriver::Get<TComboBox>(*w, "oCombobox1").Text();
+  TestDriver::Select(TestDriver::Get<TComboBox>(*w, "oCombobox1"), "1998");
   TestDriver::Click(TestDriver::Get<TButton>(*w, "oBtnBmp2"));
   EXPECT_TRUE(driver_.Boxes().empty());
   EXPECT_EQ(recording_.loads, std::vector<std::string>{"HistoricoA.fr3"});
@@ -399,9 +475,9 @@ TEST_F(Viewers, TavriloPrintsHistoricoAWithTheYear) {
   EXPECT_EQ(recording_.dataSets[0].rfind("Datos: codigo.001;nombre.002;clave.003;", 0), 0u);
   EXPECT_TRUE(recording_.shown);
   EXPECT_TRUE(recording_.warnings.empty()) << recording_.warnings.front();
-  ASSERT_EQ(recording_.variables.size(), 5u);
-  EXPECT_EQ(recording_.variables[0][1], "Nombre.Empresa");
-  EXPECT_EQ(recording_.variables[4], (std::vector<std::string>{"Quor", "Periodo", year}));
+  std::vector<std::vector<std::string>> want = kEmployerVariables;
+  want.push_back({"Quor", "Periodo", "1998"});
+  EXPECT_EQ(recording_.variables, want);
 }
 
 TEST_F(Viewers, TavriloForAnEmployerWithoutAbsences) {
@@ -420,30 +496,23 @@ TEST_F(Viewers, TavriloForAnEmployerWithoutAbsences) {
 }
 
 TEST_F(Viewers, TheAbsenceTemplatePrintsTheEmployerAndTheRowsToPdf) {
-  hr::report::SetReportManagerFactory(nullptr);
+  seedAbsences1998();
   tavrilo::Inicia("1");
   auto* w = open<TIncidencias>();
   ASSERT_NE(w, nullptr);
-  std::string year = TestDriver::Get<TComboBox>(*w, "oCombobox1").Text();
-  auto query = AbreConsulta("exec ObtenHistoricoAusentismos 1,108," + year);
-  ASSERT_GT(query->RecCount(), 0);
-  std::string first = hr::AllTrim(query->GetRows().front()[2].asText());
-  auto variable = [](const char* name, const std::string& value) {
-    return hr::Value(hr::Array{"Quor", name, value});
-  };
-  hr::Value variables(hr::Array{
-      variable("Nombre.Empresa", "'EMPRESA DE PRUEBA'"),
-      variable("Registro.Patronal", "'E6012345108'"), variable("Digito.Verficador", "'8'"),
-      variable("R.F.C.Empresa", "'MEB080312H41'"), variable("Periodo", year)});
-  hr::Value datos(hr::Array{hr::Value(hr::Array{"Datos", hr::Value(query)})});
-  ASSERT_TRUE(
-      hr::GENERAFASTREPORTSPDF("HistoricoA.fr3", {}, datos, false, variables, "ausentismos"));
-  std::string text = hr::report::test::pdfText((path_ / "ausentismos.PDF").string());
-  EXPECT_NE(text.find("EMPRESA DE PRUEBA"), std::string::npos) << text;
-  EXPECT_NE(text.find("E6012345108-8"), std::string::npos) << text;
-  EXPECT_NE(text.find("Año " + year), std::string::npos) << text;
-  EXPECT_NE(text.find(first), std::string::npos) << text;
-  EXPECT_NE(text.find("FALTAS Y PERMISOS"), std::string::npos) << text;
+  TestDriver::Select(TestDriver::Get<TComboBox>(*w, "oCombobox1"), "1998");
+  recording_.pdf = (path_ / "ausentismos.pdf").string();
+  TestDriver::Click(TestDriver::Get<TButton>(*w, "oBtnBmp2"));
+  ASSERT_TRUE(recording_.shown);
+  std::string text = hr::report::test::pdfText(recording_.pdf);
+  for (const char* part :
+       {"MANUFACTURAS EJEMPLO DEL BAJIO, S.A. DE C.V.", "E6012345108-8", "MEB080312H41", "Año 1998",
+        "GUTIERREZ HERRERA ALEJANDRA", "AGUILAR SANCHEZ PATRICIA", "MENDOZA RODRIGUEZ PATRICIA",
+        "RAMOS ORTIZ ALEJANDRA", "FALTAS Y PERMISOS", "INCAPACIDAD POR MATERNIDAD",
+        "26/06/1998", "Registros: 4", "Días: 95"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+  for (const char* left_out : {"HERNANDEZ", "REYES"})
+    EXPECT_EQ(text.find(left_out), std::string::npos) << left_out << "\n" << text;
 }
 
 }  // namespace

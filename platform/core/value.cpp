@@ -1,5 +1,6 @@
 #include "platform/core/value.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -64,7 +65,20 @@ int Date::day() const {
 }
 int Date::dayOfWeek() const { return empty() ? 0 : static_cast<int>((jd_ + 1) % 7) + 1; }
 
+namespace {
+std::atomic<bool> clockFixed{false};
+DateTime fixedAt;
+}  // namespace
+
+void FixClock(DateTime at) {
+  fixedAt = at;
+  clockFixed = true;
+}
+
+void ReleaseClock() { clockFixed = false; }
+
 DateTime DateTime::now() {
+  if (clockFixed) return fixedAt;
   using namespace std::chrono;
   auto t = system_clock::now();
   std::time_t secs = system_clock::to_time_t(t);

@@ -50,6 +50,12 @@ struct DateTime {
   auto operator<=>(const DateTime&) const = default;
 };
 
+// Stops the clock DateTime::now() and Date::today() read at one moment, so
+// that a test's own "today" and the program's agree even across midnight;
+// ReleaseClock() goes back to the system clock.
+void FixClock(DateTime at);
+void ReleaseClock();
+
 // Raw bytes (binary columns, files); kept apart from text on purpose.
 struct Bytes {
   std::string data;

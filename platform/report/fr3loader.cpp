@@ -598,6 +598,9 @@ class Loader {
         try {
           series.x = parseExpression(x.empty() ? "''" : x);
           series.y = parseExpression(y.empty() ? "0" : y);
+          if (std::string t = s.text("TypeSource"); !t.empty()) series.typeSource = parseExpression(t);
+          if (std::string v = s.text("ValueColumn"); !v.empty())
+            series.valueColumn = parseExpression(v);
           size_t i = c.series.size();
           if (i < types.size())
             series.type = types[i];

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/text.h"
+#include "platform/report/chartsource.h"
 #include "platform/report/paint.h"
 
 namespace hr::report {
@@ -323,6 +324,8 @@ class Layout : public EvalContext {
       for (auto& s : c->series) {
         bindExpr(*s.x, owner, master);
         bindExpr(*s.y, owner, master);
+        if (s.typeSource) bindExpr(*s.typeSource, owner, master);
+        if (s.valueColumn) bindExpr(*s.valueColumn, owner, master);
       }
     }
   }
@@ -807,15 +810,34 @@ class Layout : public EvalContext {
     for (auto& s : c.series) {
       ChartData::Series out;
       out.type = s.type;
+      if (s.typeSource) {
+        RValue t = evaluate(*s.typeSource, *this);
+        if (auto type = chartTypeFrom(t)) out.type = *type;
+        else warnOnce("gráfica " + c.name + ": tipo de serie \"" + t.toText() + "\" desconocido");
+      }
       int ds = dataSetIndex(s.dataSetName);
       if (ds < 0) {
         warnOnce("gráfica " + c.name + ": no hay datos \"" + s.dataSetName + "\"");
       } else {
+        int column = 0;
+        if (s.valueColumn) {
+          RValue v = evaluate(*s.valueColumn, *this);
+          column = chartColumnFrom(v);
+          if (column == 0 || column > static_cast<int>(data_[ds].fields.size())) {
+            warnOnce("gráfica " + c.name + ": columna \"" + v.toText() + "\" fuera de los datos");
+            column = -1;
+          }
+        }
         Row saved = current_[ds];
         for (const Row& r : rowsOf(ds)) {
           current_[ds] = r;
           out.labels.push_back(evaluate(*s.x, *this).toText());
-          out.values.push_back(evaluate(*s.y, *this).asNumber().toDouble());
+          if (column > 0)
+            out.values.push_back(r[static_cast<size_t>(column - 1)].asNumber().toDouble());
+          else if (column == 0)
+            out.values.push_back(evaluate(*s.y, *this).asNumber().toDouble());
+          else
+            out.values.push_back(0);
         }
         current_[ds] = std::move(saved);
       }

@@ -82,6 +82,9 @@ struct ChartSeries {
   ChartType type = ChartType::Bar;
   std::string dataSetName;
   ExprPtr x, y;  // label and value of one point
+  // Set by the report at print time (chartsource.h): the kind, and the
+  // column whose field gives the values in place of y. Null when absent.
+  ExprPtr typeSource, valueColumn;
 };
 
 struct ChartView {

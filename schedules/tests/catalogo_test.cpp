@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/text.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 #include "platform/report/preview.h"
@@ -58,7 +59,8 @@ TEST(Catalogo, ListsTheCompanySchedules) {
   EXPECT_EQ(w->horario, "1");
   TestDriver::SelectRow(lista(*w), 3);
   EXPECT_EQ(w->horario, "3");
-  EXPECT_FALSE(w->nombre_empresa.asText().empty());
+  EXPECT_EQ(hr::AllTrim(w->nombre_empresa.asText()), "MANUFACTURAS EJEMPLO DEL BAJIO, S.A. DE C.V.");
+  EXPECT_EQ(hr::AllTrim(w->rfc_empresa.asText()), "MEB080312H41");
 }
 
 TEST(Catalogo, CompanyWithoutSchedulesShowsThePlaceholderAndPrintsNothing) {
@@ -119,8 +121,8 @@ TEST(Catalogo, PrintsTheCatalogueWithTheCompanyHeader) {
   for (const auto& b : driver.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
   ASSERT_EQ(driver.Modals().size(), 1u);
   std::string text = pdfText(pdf);
-  EXPECT_NE(text.find(w->nombre_empresa.asText()), std::string::npos) << text;
-  EXPECT_NE(text.find(w->rfc_empresa.asText()), std::string::npos) << text;
+  EXPECT_NE(text.find("MANUFACTURAS EJEMPLO DEL BAJIO, S.A. DE C.V."), std::string::npos) << text;
+  EXPECT_NE(text.find("MEB080312H41"), std::string::npos) << text;
   EXPECT_NE(text.find("VESPERTINO LUNES A VIERNES"), std::string::npos) << text;
   EXPECT_NE(text.find("1930"), std::string::npos) << text;
   EXPECT_NE(text.find("140.00"), std::string::npos) << text;

@@ -33,9 +33,12 @@ class PasswordTest : public ::testing::Test {
  protected:
   test::DemoFolder folder;
   void SetUp() override {
+    // Expiry is counted from today: the program's today is the test's.
+    hr::FixClock(hr::DateTime::now());
     declareSession("supervisor");
     hr::kit::TIni("config.ini").SetEntry("VARIABLES", "Usuario", "supervisor");
   }
+  void TearDown() override { hr::ReleaseClock(); }
   bool signsIn(const std::string& pwd) {
     clsUsuario u;
     u.SetUsuario("supervisor");

@@ -15,7 +15,12 @@ class UsuarioTest : public ::testing::Test {
  protected:
   test::DemoFolder folder;
   TestDriver driver;
-  void SetUp() override { declareSession(); }
+  // Expiry is counted from today: the program's today is the test's.
+  void SetUp() override {
+    hr::FixClock(hr::DateTime::now());
+    declareSession();
+  }
+  void TearDown() override { hr::ReleaseClock(); }
 
   clsUsuario user(const std::string& name, const std::string& pwd = {}) {
     clsUsuario u;

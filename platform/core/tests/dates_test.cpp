@@ -133,4 +133,14 @@ TEST(Clock, TimeAndSeconds) {
   EXPECT_EQ(hr::TimeOf(hr::DateTime{Date::fromYmd(2024, 1, 1), 3723999}), "01:02:03");
 }
 
+TEST(Clock, AFixedClockIsWhatEveryReaderSees) {
+  hr::FixClock(hr::DateTime{Date::fromYmd(2024, 2, 29), 86399990});
+  EXPECT_EQ(Date::today(), Date::fromYmd(2024, 2, 29));
+  EXPECT_EQ(hr::DateTime::now(), (hr::DateTime{Date::fromYmd(2024, 2, 29), 86399990}));
+  EXPECT_EQ(hr::Time(), "23:59:59");
+  EXPECT_DOUBLE_EQ(hr::Seconds(), 86399.99);
+  hr::ReleaseClock();
+  EXPECT_NE(Date::today(), Date::fromYmd(2024, 2, 29));
+}
+
 }  // namespace

@@ -56,12 +56,22 @@ TEST(DateTimeTest, DateDiffCountsBoundariesNotElapsedTime) {
 }
 
 TEST(TextTest, CollationIgnoresCaseAndTrailingBlanksOnly) {
-  EXPECT_EQ(collate("ABC", "abc  "), 0);
-  EXPECT_EQ(collate("", "   "), 0);
-  EXPECT_EQ(collate("Ñandú", "ñANDÚ"), 0);
-  EXPECT_LT(collate("a", "B"), 0);
-  EXPECT_NE(collate(" a", "a"), 0);
-  EXPECT_NE(collate("a", "á"), 0);
+  // Each pair both ways round: trailing blanks on either side are ignored.
+  struct Case {
+    const char* left;
+    const char* right;
+    int sign;
+  } cases[] = {
+      {"ABC", "abc  ", 0}, {"abc  ", "ABC", 0}, {"", "   ", 0},   {"   ", "", 0},
+      {"Ñandú", "ñANDÚ", 0}, {"ñandú ", "ÑANDÚ", 0}, {"a", "B", -1}, {"a  ", "B", -1},
+      {"b   ", "A", 1},      {"ab ", "a", 1},       {"a ", "ab", -1}, {" a", "a", -1},
+      {"a", "á", -1},
+  };
+  auto sign = [](int n) { return (n > 0) - (n < 0); };
+  for (const auto& c : cases) {
+    EXPECT_EQ(sign(collate(c.left, c.right)), c.sign) << "'" << c.left << "' '" << c.right << "'";
+    EXPECT_EQ(sign(collate(c.right, c.left)), -c.sign) << "'" << c.right << "' '" << c.left << "'";
+  }
 }
 
 TEST(TextTest, LikeFollowsTsqlPatterns) {

@@ -1,0 +1,266 @@
+-- The HR indicators page: 22 monthly figures of the session's companies
+-- (tmpAccesoBrisendal), by month of a year or by cost centre of a month,
+-- and the breakdowns of one month by termination reason, occupation, wage
+-- level and age. Every ratio of a zero is 0.
+--
+-- Figures of a period (BrisendalIndicadoresPeriodo, columns 2 to 23 of
+-- the page): employees at the start (hired before it, not terminated
+-- before it), at the end, in the period (at the start plus hires), hires,
+-- terminations, rotation 1 (terminations per 100 of the mean of start and
+-- end) and 2 (per 100 of those in the period), IMSS salary changes and
+-- those of variable or mixed salaries, days of absence (incident F),
+-- days of disability (E, M, T), both together, days worked (each
+-- employee's days employed in the period), the absence index (absence
+-- per 100 days worked), overtime pay (concepts 11 to 13) and salaries
+-- (concept 1) of the period's operating month, overtime per 100 of
+-- salary, overtime hours, equivalent staff (overtime hours over 8 hours
+-- a day of the period), rest-day pay (concept 10), its share per 100 of
+-- salary and its hours.
+
+CREATE PROCEDURE BrisendalIndicadoresPeriodo @inicio DATETIME, @fin DATETIME, @llave INT,
+  @centro VARCHAR(15) = NULL
+AS
+BEGIN
+  DECLARE @mes INT, @ayo INT, @diasPeriodo INT
+  SET @mes = MONTH(@inicio)
+  SET @ayo = YEAR(@inicio)
+  SET @diasPeriodo = DATEDIFF(day, @inicio, @fin) + 1
+
+  CREATE TABLE #gente (empresa INT, codigo INT, alta DATETIME, baja DATETIME, tiposal INT)
+  INSERT INTO #gente (empresa, codigo, alta, baja, tiposal)
+  SELECT e.empresa, e.codigo, e.fecha_alta, e.fecha_baja, ISNULL(e.tiposal, 1)
+  FROM empleados e
+  JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
+  LEFT JOIN llaves l ON l.empresa = e.empresa AND l.codigo = e.codigo
+  WHERE (@centro IS NULL OR l.centro = @centro)
+
+  DECLARE @inicial INT, @actual INT, @altas INT, @bajas INT, @ms INT, @msVar INT,
+          @faltas INT, @incap INT, @laborados INT,
+          @te NUMERIC(18,2), @sueldos NUMERIC(18,2), @hte NUMERIC(18,2),
+          @descanso NUMERIC(18,2), @hdescanso NUMERIC(18,2)
+  SELECT @inicial = COUNT(*) FROM #gente WHERE alta < @inicio AND (baja IS NULL OR baja >= @inicio)
+  SELECT @actual = COUNT(*) FROM #gente WHERE alta <= @fin AND (baja IS NULL OR baja > @fin)
+  SELECT @altas = COUNT(*) FROM #gente WHERE alta >= @inicio AND alta <= @fin
+  SELECT @bajas = COUNT(*) FROM #gente WHERE baja >= @inicio AND baja <= @fin
+  SELECT @ms = COUNT(*), @msVar = ISNULL(SUM(CASE WHEN g.tiposal <> 1 THEN 1 ELSE 0 END), 0)
+  FROM Avisos_imss v JOIN #gente g ON g.empresa = v.empresa AND g.codigo = v.codigo
+  WHERE v.mov = 'MS' AND v.fch_mov >= @inicio AND v.fch_mov < DATEADD(day, 1, @fin)
+  SELECT @faltas = ISNULL(SUM(CASE WHEN d.tipoinc = 'F' THEN d.dias ELSE 0 END), 0),
+         @incap = ISNULL(SUM(CASE WHEN d.tipoinc IN ('E', 'M', 'T') THEN d.dias ELSE 0 END), 0)
+  FROM deducciones d JOIN #gente g ON g.empresa = d.empresa AND g.codigo = d.codigo
+  WHERE d.fchinicio >= @inicio AND d.fchinicio < DATEADD(day, 1, @fin)
+  SELECT @laborados = ISNULL(SUM(DATEDIFF(day,
+           CASE WHEN alta > @inicio THEN alta ELSE @inicio END,
+           CASE WHEN baja IS NOT NULL AND baja < @fin THEN baja ELSE @fin END) + 1), 0)
+  FROM #gente
+  WHERE alta <= @fin AND (baja IS NULL OR baja >= @inicio)
+  SELECT @te = ISNULL(SUM(CASE WHEN p.num_conc IN (11, 12, 13) THEN p.nomina ELSE 0 END), 0),
+         @hte = ISNULL(SUM(CASE WHEN p.num_conc IN (11, 12, 13) THEN p.horas_ex ELSE 0 END), 0),
+         @sueldos = ISNULL(SUM(CASE WHEN p.num_conc = 1 THEN p.nomina ELSE 0 END), 0),
+         @descanso = ISNULL(SUM(CASE WHEN p.num_conc = 10 THEN p.nomina ELSE 0 END), 0),
+         @hdescanso = ISNULL(SUM(CASE WHEN p.num_conc = 10 THEN p.horas_ex ELSE 0 END), 0)
+  FROM percepciones p JOIN #gente g ON g.empresa = p.empresa AND g.codigo = p.codigo
+  WHERE p.mes_operacion = @mes AND p.ayo_operacion = @ayo
+
+  SELECT @inicial AS empleados_im,
+         @actual AS empleados_actual,
+         @inicial + @altas AS empleados_totales,
+         @altas AS altas,
+         @bajas AS bajas,
+         CASE WHEN @inicial + @actual = 0 THEN 0
+              ELSE ROUND(@bajas * 100.0 / ((@inicial + @actual) / 2.0), 4) END AS rotacion1,
+         CASE WHEN @inicial + @altas = 0 THEN 0
+              ELSE ROUND(@bajas * 100.0 / (@inicial + @altas), 4) END AS rotacion2,
+         @ms AS mod_salario,
+         @msVar AS mod_salario_var,
+         @faltas AS faltas,
+         @incap AS incapacidades,
+         @faltas + @incap AS total_ausentismo,
+         @laborados AS dias_laborados,
+         CASE WHEN @laborados = 0 THEN 0
+              ELSE ROUND((@faltas + @incap) * 100.0 / @laborados, 5) END AS indice_ausentismo,
+         @te AS tiempo_extra,
+         @sueldos AS sueldos,
+         CASE WHEN @sueldos = 0 THEN 0 ELSE ROUND(@te * 100 / @sueldos, 3) END AS pct_tiempo_extra,
+         @hte AS horas_tiempo_extra,
+         CASE WHEN @diasPeriodo = 0 THEN 0 ELSE ROUND(@hte / (8.0 * @diasPeriodo), 2) END AS personal_equivalente,
+         @descanso AS dia_descanso,
+         CASE WHEN @sueldos = 0 THEN 0 ELSE ROUND(@descanso * 100 / @sueldos, 2) END AS pct_dia_descanso,
+         @hdescanso AS horas_dia_descanso
+  DROP TABLE #gente
+END
+GO
+
+-- The twelve months of @ayo, a row each: "01 Enero" and the figures.
+-- @columnaGraficar is the column the chart of the page draws; every row
+-- carries all the columns.
+CREATE PROCEDURE BrisendalGetTotalIndicatorsMensuales @ayo INT, @llave INT, @columnaGraficar INT = 1
+AS
+BEGIN
+  CREATE TABLE #meses (empleados_im INT, empleados_actual INT, empleados_totales INT, altas INT,
+    bajas INT, rotacion1 NUMERIC(18,4), rotacion2 NUMERIC(18,4), mod_salario INT,
+    mod_salario_var INT, faltas INT, incapacidades INT, total_ausentismo INT, dias_laborados INT,
+    indice_ausentismo NUMERIC(18,5), tiempo_extra NUMERIC(18,2), sueldos NUMERIC(18,2),
+    pct_tiempo_extra NUMERIC(18,3), horas_tiempo_extra NUMERIC(18,2),
+    personal_equivalente NUMERIC(18,2), dia_descanso NUMERIC(18,2), pct_dia_descanso NUMERIC(18,2),
+    horas_dia_descanso NUMERIC(18,2), mes INT NULL)
+  DECLARE @mes INT, @inicio DATETIME, @fin DATETIME
+  SET @mes = 1
+  WHILE @mes <= 12
+  BEGIN
+    SET @inicio = DATEADD(month, @mes - 1, CAST(CAST(@ayo * 10000 + 101 AS VARCHAR(8)) AS DATETIME))
+    SET @fin = DATEADD(day, -1, DATEADD(month, 1, @inicio))
+    INSERT INTO #meses (empleados_im, empleados_actual, empleados_totales, altas, bajas, rotacion1,
+      rotacion2, mod_salario, mod_salario_var, faltas, incapacidades, total_ausentismo,
+      dias_laborados, indice_ausentismo, tiempo_extra, sueldos, pct_tiempo_extra,
+      horas_tiempo_extra, personal_equivalente, dia_descanso, pct_dia_descanso, horas_dia_descanso)
+    EXEC BrisendalIndicadoresPeriodo @inicio, @fin, @llave, NULL
+    UPDATE #meses SET mes = @mes WHERE mes IS NULL
+    SET @mes = @mes + 1
+  END
+  SELECT RIGHT('0' + CAST(mes AS VARCHAR(2)), 2) + ' ' +
+           CASE mes WHEN 1 THEN 'Enero' WHEN 2 THEN 'Febrero' WHEN 3 THEN 'Marzo' WHEN 4 THEN 'Abril'
+             WHEN 5 THEN 'Mayo' WHEN 6 THEN 'Junio' WHEN 7 THEN 'Julio' WHEN 8 THEN 'Agosto'
+             WHEN 9 THEN 'Septiembre' WHEN 10 THEN 'Octubre' WHEN 11 THEN 'Noviembre'
+             ELSE 'Diciembre' END AS descripcion,
+         empleados_im, empleados_actual, empleados_totales, altas, bajas, rotacion1, rotacion2,
+         mod_salario, mod_salario_var, faltas, incapacidades, total_ausentismo, dias_laborados,
+         indice_ausentismo, tiempo_extra, sueldos, pct_tiempo_extra, horas_tiempo_extra,
+         personal_equivalente, dia_descanso, pct_dia_descanso, horas_dia_descanso
+  FROM #meses
+  ORDER BY mes
+  DROP TABLE #meses
+END
+GO
+
+-- The same figures for one month, a row per cost centre of the session's
+-- employees.
+CREATE PROCEDURE ObtenIndicadoresCentros @fechaInicio VARCHAR(8), @fechatermino VARCHAR(8), @llave INT,
+  @columnaGraficar INT = 1
+AS
+BEGIN
+  CREATE TABLE #centros (empleados_im INT, empleados_actual INT, empleados_totales INT, altas INT,
+    bajas INT, rotacion1 NUMERIC(18,4), rotacion2 NUMERIC(18,4), mod_salario INT,
+    mod_salario_var INT, faltas INT, incapacidades INT, total_ausentismo INT, dias_laborados INT,
+    indice_ausentismo NUMERIC(18,5), tiempo_extra NUMERIC(18,2), sueldos NUMERIC(18,2),
+    pct_tiempo_extra NUMERIC(18,3), horas_tiempo_extra NUMERIC(18,2),
+    personal_equivalente NUMERIC(18,2), dia_descanso NUMERIC(18,2), pct_dia_descanso NUMERIC(18,2),
+    horas_dia_descanso NUMERIC(18,2), centro VARCHAR(15) NULL)
+  DECLARE @inicio DATETIME, @fin DATETIME, @centro VARCHAR(15)
+  SET @inicio = CAST(@fechaInicio AS DATETIME)
+  SET @fin = CAST(@fechatermino AS DATETIME)
+  SELECT @centro = MIN(l.centro)
+  FROM llaves l JOIN tmpAccesoBrisendal a ON a.empresa = l.empresa AND a.llave = @llave
+  WHERE l.centro IS NOT NULL
+  WHILE @centro IS NOT NULL
+  BEGIN
+    INSERT INTO #centros (empleados_im, empleados_actual, empleados_totales, altas, bajas, rotacion1,
+      rotacion2, mod_salario, mod_salario_var, faltas, incapacidades, total_ausentismo,
+      dias_laborados, indice_ausentismo, tiempo_extra, sueldos, pct_tiempo_extra,
+      horas_tiempo_extra, personal_equivalente, dia_descanso, pct_dia_descanso, horas_dia_descanso)
+    EXEC BrisendalIndicadoresPeriodo @inicio, @fin, @llave, @centro
+    UPDATE #centros SET centro = @centro WHERE centro IS NULL
+    SELECT @centro = MIN(l.centro)
+    FROM llaves l JOIN tmpAccesoBrisendal a ON a.empresa = l.empresa AND a.llave = @llave
+    WHERE l.centro > @centro
+  END
+  SELECT centro AS descripcion, empleados_im, empleados_actual, empleados_totales, altas, bajas, rotacion1,
+         rotacion2, mod_salario, mod_salario_var, faltas, incapacidades, total_ausentismo,
+         dias_laborados, indice_ausentismo, tiempo_extra, sueldos, pct_tiempo_extra,
+         horas_tiempo_extra, personal_equivalente, dia_descanso, pct_dia_descanso, horas_dia_descanso
+  FROM #centros
+  ORDER BY centro
+  DROP TABLE #centros
+END
+GO
+
+-- The terminations of a month by reason: reason, its name, how many.
+CREATE PROCEDURE BrisendalGetReasonLow @mes_operacion INT, @ayo_operacion INT, @llave INT
+AS
+SELECT ISNULL(b.motivo, 0) AS clave,
+       ISNULL(MAX(r.descripcion), 'SIN MOTIVO') AS motivo,
+       COUNT(*) AS bajas
+FROM bajas_empleados b
+JOIN tmpAccesoBrisendal a ON a.empresa = b.empresa AND a.llave = @llave
+LEFT JOIN motivos_baja r ON r.motivo = b.motivo
+WHERE MONTH(b.fch_baja) = @mes_operacion AND YEAR(b.fch_baja) = @ayo_operacion
+GROUP BY ISNULL(b.motivo, 0)
+ORDER BY ISNULL(b.motivo, 0)
+GO
+
+-- The employees at the end of a month by job.
+CREATE PROCEDURE BrisendalGetOccupationalIndicators @mes INT, @ayo INT, @llave INT
+AS
+BEGIN
+  DECLARE @fin DATETIME
+  SET @fin = DATEADD(day, -1, DATEADD(month, 1, CAST(CAST(@ayo * 10000 + @mes * 100 + 1 AS VARCHAR(8)) AS DATETIME)))
+  SELECT ISNULL(MAX(t.actividad), 'SIN OCUPACION') AS ocupacion, COUNT(*) AS empleados
+  FROM empleados e
+  JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
+  LEFT JOIN llaves l ON l.empresa = e.empresa AND l.codigo = e.codigo
+  LEFT JOIN tabulador t ON t.empresa = l.empresa AND t.ocupacion = l.ocupacion
+  WHERE e.fecha_alta <= @fin AND (e.fecha_baja IS NULL OR e.fecha_baja > @fin)
+  GROUP BY l.empresa, l.ocupacion
+  ORDER BY ISNULL(MAX(t.actividad), 'SIN OCUPACION')
+END
+GO
+
+-- The employees at the end of a month by wage level: the daily salary in
+-- minimum wages of the company's zone in force that day, rounded up
+-- (level 1 up to one minimum wage; 0 without a minimum wage).
+CREATE PROCEDURE BrisendalGetWageIndicators @mes_operacion INT, @ayo_operacion INT, @llave INT
+AS
+BEGIN
+  DECLARE @fin DATETIME
+  SET @fin = DATEADD(day, -1, DATEADD(month, 1,
+    CAST(CAST(@ayo_operacion * 10000 + @mes_operacion * 100 + 1 AS VARCHAR(8)) AS DATETIME)))
+  SELECT x.nivel, COUNT(*) AS empleados
+  FROM (
+    SELECT CASE WHEN ISNULL(y.minimo, 0) = 0 THEN 0
+                WHEN y.sueldo <= y.minimo THEN 1
+                ELSE CEILING(y.sueldo / y.minimo) END AS nivel
+    FROM (
+      SELECT ISNULL(e.sueldo, 0) AS sueldo,
+             (SELECT MAX(CASE c.zona_geografica WHEN 'C' THEN m.zona_c WHEN 'B' THEN m.zona_b
+                         ELSE m.zona_a END)
+              FROM salarios_minimos m
+              WHERE m.fecha_inicio <= @fin AND m.fecha_fin >= @fin) AS minimo
+      FROM empleados e
+      JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
+      JOIN empresas c ON c.empresa = e.empresa
+      WHERE e.fecha_alta <= @fin AND (e.fecha_baja IS NULL OR e.fecha_baja > @fin)
+    ) y
+  ) x
+  GROUP BY x.nivel
+  ORDER BY x.nivel
+END
+GO
+
+-- The active employees by age band today, with men ('H') and women ('M').
+CREATE PROCEDURE BrisendalGetAgeIndicators @llave INT
+AS
+SELECT SUBSTRING(b.banda, 3, 20) AS edades,
+       COUNT(*) AS empleados,
+       SUM(CASE WHEN b.sexo = 'H' THEN 1 ELSE 0 END) AS hombres,
+       SUM(CASE WHEN b.sexo = 'M' THEN 1 ELSE 0 END) AS mujeres
+FROM (
+  SELECT CASE WHEN y.edad < 18 THEN '1 Menos de 18'
+              WHEN y.edad <= 25 THEN '2 18 a 25'
+              WHEN y.edad <= 35 THEN '3 26 a 35'
+              WHEN y.edad <= 45 THEN '4 36 a 45'
+              WHEN y.edad <= 55 THEN '5 46 a 55'
+              ELSE '6 56 o más' END AS banda,
+         y.sexo
+  FROM (
+    SELECT e.sexo,
+           DATEDIFF(year, e.fecha_nacimiento, GETDATE()) -
+             CASE WHEN DATEADD(year, DATEDIFF(year, e.fecha_nacimiento, GETDATE()), e.fecha_nacimiento) > GETDATE()
+                  THEN 1 ELSE 0 END AS edad
+    FROM empleados e
+    JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
+    WHERE e.activo = 'S' AND e.fecha_nacimiento IS NOT NULL
+  ) y
+) b
+GROUP BY b.banda
+ORDER BY b.banda
+GO
