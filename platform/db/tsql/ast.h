@@ -70,9 +70,6 @@ struct Expr {
   // filled by the binder
   SqlType type;
   std::string resolved;  // the SQLite text of a column reference
-  // A column of a table of the database, whose text already compares with
-  // the engine's collation (a view's or derived table's may not).
-  bool storedColumn = false;
 };
 
 struct SelectItem {
@@ -217,7 +214,10 @@ enum class StmtKind {
   Use,
   Goto,   // GOTO label (variable: the label)
   Label,  // label: (variable: the label)
-  Empty
+  Empty,
+  // CREATE FUNCTION: objectType "FN" (scalar: returnType, body), "IF"
+  // (inline table-valued: select); params as a procedure's
+  CreateFunction
 };
 
 struct Stmt {
@@ -260,6 +260,11 @@ struct Stmt {
   StmtPtr thenStmt, elseStmt;       // If; While body in thenStmt
   std::string option;               // SetOption: name and value words
   std::vector<CommonTable> ctes;    // WITH name AS (...) before SELECT/INSERT/UPDATE/DELETE
+  SqlType returnType;               // CreateFunction: a scalar function's RETURNS type
+  // OUTPUT inserted.x, deleted.y [INTO table [(columns)]] of INSERT/UPDATE/DELETE
+  std::vector<SelectItem> output;
+  std::vector<std::string> outputInto;
+  std::vector<std::string> outputColumns;
 };
 
 // A statement's translation and its prepared SQLite statements, kept with

@@ -3,11 +3,13 @@
 // (OBJECT_ID, OBJECTPROPERTY, COL_LENGTH), LIKE and the TSQL collation.
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <random>
 #include <string>
 
 #include "platform/db/tsql/catalog.h"
+#include "platform/db/tsql/lexer.h"
 #include "platform/db/tsql/deadline.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/text.h"
@@ -310,22 +312,64 @@ std::string objectName(const std::string& text, bool& temp) {
   return last;
 }
 
+// What a stored CREATE text makes: 'P' a procedure, 'FN' a scalar
+// function, 'IF' an inline and 'TF' a multi-statement table-valued one.
+std::string routineType(std::string_view definition) {
+  size_t at = 0;
+  auto word = [&]() {
+    while (at < definition.size() && !std::isalpha(static_cast<unsigned char>(definition[at])))
+      ++at;
+    size_t b = at;
+    while (at < definition.size() && std::isalpha(static_cast<unsigned char>(definition[at])))
+      ++at;
+    return foldCase(std::string(definition.substr(b, at - b)));
+  };
+  for (int k = 0; k < 4; ++k) {
+    std::string w = word();
+    if (w == "FUNCTION") break;
+    if (w != "CREATE" && w != "ALTER" && w != "OR") return "P";
+  }
+  std::vector<Token> toks = lex(definition);
+  for (size_t k = 0; k + 1 < toks.size(); ++k) {
+    if (!toks[k].isWord("RETURNS")) continue;
+    if (toks[k + 1].kind == Tok::Variable) return "TF";
+    return toks[k + 1].isWord("TABLE") ? "IF" : "FN";
+  }
+  return "FN";
+}
+
+FN(fnRoutineType) {
+  guarded(ctx, argc, argv, [&] { textResult(ctx, routineType(text(argv[0]))); });
+}
+
 FN(fnObjectId) {
   guarded(ctx, argc, argv, [&] {
     bool temp = false;
     std::string name = objectName(text(argv[0]), temp);
+    std::string type = argc > 1 ? foldCase(trimRight(text(argv[1]))) : "";
     sqlite3* db = sqlite3_context_db_handle(ctx);
+    std::string routine;
+    bool tables = type.empty() || type == "U" || type == "V";
     bool found =
         temp ? lookup(db,
                       "SELECT 1 FROM sqlite_temp_master WHERE type='table' AND name = ?1 COLLATE "
                       "TSQL",
                       name)
-             : lookup(db,
-                      "SELECT 1 FROM main.sqlite_master WHERE type IN ('table','view') AND name = "
-                      "?1 COLLATE TSQL",
-                      name) ||
-                   lookup(db, std::string("SELECT 1 FROM main.") + kProcTable + " WHERE name = ?1",
-                          name);
+             : (tables &&
+                lookup(db,
+                       std::string("SELECT 1 FROM main.sqlite_master WHERE type IN (") +
+                           (type == "U"   ? "'table'"
+                            : type == "V" ? "'view'"
+                                          : "'table','view'") +
+                           ") AND name = ?1 COLLATE TSQL",
+                       name)) ||
+                   (type != "U" && type != "V" &&
+                    lookup(db,
+                           std::string("SELECT definition FROM main.") + kProcTable +
+                               " WHERE name = ?1",
+                           name, &routine) &&
+                    (type.empty() || routineType(routine) == type ||
+                     (type == "PC" && routineType(routine) == "P")));
     if (found)
       sqlite3_result_int64(ctx, objectIdOf(name));
     else
@@ -441,6 +485,8 @@ constexpr Registration kTextFunctions[] = {
     {"hr_host_name", 0, fnHostName, false},
     {"hr_typename", 1, fnTypeName, true},
     {"hr_object_id", 1, fnObjectId, false},
+    {"hr_object_id", 2, fnObjectId, false},
+    {"hr_routinetype", 1, fnRoutineType, true},
     {"hr_objectproperty", 2, fnObjectProperty, false},
     {"hr_col_length", 2, fnColLength, false},
     {"like", 2, fnLike, true},

@@ -78,28 +78,28 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         execInsertExec(s, f);
         return Flow::Next;
       }
-      run(compiled(&s, f,
-                   [&](Translator& t) {
-                     t.withCommonTables(s.ctes);
-                     return t.insert(s);
-                   }),
-          f, nullptr);
+      runChange(compiled(&s, f,
+                         [&](Translator& t) {
+                           t.withCommonTables(s.ctes);
+                           return t.insert(s);
+                         }),
+                f);
       return Flow::Next;
     case StmtKind::Update:
-      run(compiled(&s, f,
-                   [&](Translator& t) {
-                     t.withCommonTables(s.ctes);
-                     return t.update(s);
-                   }),
-          f, nullptr);
+      runChange(compiled(&s, f,
+                         [&](Translator& t) {
+                           t.withCommonTables(s.ctes);
+                           return t.update(s);
+                         }),
+                f);
       return Flow::Next;
     case StmtKind::Delete:
-      run(compiled(&s, f,
-                   [&](Translator& t) {
-                     t.withCommonTables(s.ctes);
-                     return t.remove(s);
-                   }),
-          f, nullptr);
+      runChange(compiled(&s, f,
+                         [&](Translator& t) {
+                           t.withCommonTables(s.ctes);
+                           return t.remove(s);
+                         }),
+                f);
       return Flow::Next;
     case StmtKind::Truncate:
       run(compiled(&s, f, [&](Translator& t) { return t.truncate(s); }), f, nullptr);
@@ -148,8 +148,9 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
       std::vector<std::vector<std::string>> names = {s.target};
       for (const std::string& more : s.columns) names.push_back({more});
       for (auto& n : names) {
-        if (s.objectType == "PROCEDURE") {
+        if (s.objectType == "PROCEDURE" || s.objectType == "FUNCTION") {
           dropProcedure(s, n.back());
+          if (s.objectType == "FUNCTION") schemaChanged();
           continue;
         }
         Translator t = translator(f);
@@ -163,6 +164,10 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
     }
     case StmtKind::CreateProcedure:
       createProcedure(s, f);
+      return Flow::Next;
+    case StmtKind::CreateFunction:
+      createProcedure(s, f);
+      schemaChanged();  // statements already translated typed its calls
       return Flow::Next;
     case StmtKind::Exec:
       if (s.dynamicSql) {
@@ -260,6 +265,10 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
     case StmtKind::Block:
       return execList(s.body, f);
     case StmtKind::Return:
+      if (f.function) {
+        if (s.expr) f.returned = coerce(evaluate(&s, *s.expr, f), f.returnType);
+        return Flow::Return;
+      }
       if (s.expr) f.returnValue = coerce(evaluate(&s, *s.expr, f), SqlType::integer()).i;
       return Flow::Return;
     case StmtKind::Break:

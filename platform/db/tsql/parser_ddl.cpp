@@ -15,6 +15,7 @@ StmtPtr Parser::createStmt(bool alter) {
     next();
     return createProcedure(p, begin, alter);
   }
+  if (acceptWord("FUNCTION")) return createFunction(p, begin, alter);
   if (alter) {
     if (word("VIEW")) unsupported("ALTER VIEW (drop and create it)", cur().pos);
     unsupported("ALTER " + foldCase(cur().text), cur().pos);
@@ -58,7 +59,7 @@ StmtPtr Parser::createStmt(bool alter) {
     if (acceptWord("ON")) name();
     return s;
   }
-  if (word("FUNCTION") || word("TRIGGER") || word("TYPE") || word("SCHEMA") || word("DATABASE") ||
+  if (word("TRIGGER") || word("TYPE") || word("SCHEMA") || word("DATABASE") ||
       word("LOGIN") || word("USER") || word("SYNONYM")) {
     unsupported("CREATE " + foldCase(cur().text), cur().pos);
   }
@@ -304,6 +305,77 @@ StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
   return s;
 }
 
+// CREATE FUNCTION name ([@p type [= default], ...]) RETURNS type [WITH ...]
+// AS BEGIN ... RETURN x END, or RETURNS TABLE [WITH ...] AS RETURN [(]select[)].
+StmtPtr Parser::createFunction(const Pos& p, size_t begin, bool alter) {
+  auto s = makeStmt(StmtKind::CreateFunction, p);
+  s->replace = alter;
+  s->target = name();
+  expectSymbol("(");
+  if (!symbol(")")) {
+    do {
+      ProcParam prm;
+      if (cur().kind != Tok::Variable) fail();
+      prm.name = next().text;
+      acceptWord("AS");
+      prm.type = declaredType();
+      if (acceptSymbol("=")) prm.defaultValue = unary();
+      if (word("READONLY")) next();
+      s->params.push_back(prm);
+    } while (acceptSymbol(","));
+  }
+  expectSymbol(")");
+  expectWord("RETURNS");
+  auto options = [&] {
+    if (!acceptWord("WITH")) return;
+    do {
+      if (word("EXECUTE")) {
+        next();
+        expectWord("AS");
+      }
+      if (word("RETURNS")) {  // RETURNS NULL ON NULL INPUT
+        while (!word("AS") && !symbol(",") && !atEnd()) next();
+        continue;
+      }
+      next();
+    } while (acceptSymbol(","));
+  };
+  if (cur().kind == Tok::Variable) {
+    unsupported("multi-statement table-valued function (RETURNS @table TABLE)", cur().pos);
+  }
+  if (acceptWord("TABLE")) {
+    s->objectType = "IF";
+    options();
+    expectWord("AS");
+    expectWord("RETURN");
+    bool paren = symbol("(") && ahead(1).isWord("SELECT");
+    if (paren) next();
+    if (!word("SELECT")) {
+      if (word("WITH")) unsupported("common table expression in an inline function", cur().pos);
+      fail();
+    }
+    s->select = select();
+    if (paren) expectSymbol(")");
+    while (acceptSymbol(";")) {
+    }
+    if (!atEnd()) fail();
+  } else {
+    s->objectType = "FN";
+    s->returnType = declaredType();
+    options();
+    expectWord("AS");
+    if (!word("BEGIN")) fail();
+    scalarFunctionBody_ = true;
+    s->body.push_back(statement(false));
+    scalarFunctionBody_ = false;
+    while (acceptSymbol(";")) {
+    }
+    if (!atEnd()) fail();
+  }
+  s->definition = std::string(text_.substr(begin));
+  return s;
+}
+
 StmtPtr Parser::alterTable(const Pos& p) {
   auto s = makeStmt(StmtKind::AlterTable, p);
   s->target = name();
@@ -377,7 +449,8 @@ StmtPtr Parser::dropStmt() {
   if (word("PROC")) {
     s->objectType = "PROCEDURE";
     next();
-  } else if (word("TABLE") || word("VIEW") || word("PROCEDURE") || word("INDEX")) {
+  } else if (word("TABLE") || word("VIEW") || word("PROCEDURE") || word("INDEX") ||
+             word("FUNCTION")) {
     s->objectType = foldCase(next().text);
   } else {
     unsupported("DROP " + foldCase(cur().text), cur().pos);

@@ -371,11 +371,10 @@ ExprPtr Parser::primary() {
 }
 
 ExprPtr Parser::functionCall(std::vector<std::string> parts, const Pos& pos) {
-  if (parts.size() > 1) {
-    unsupported("user-defined function '" + parts.back() + "'", pos);
-  }
   auto e = makeExpr(ExprKind::Function, pos);
   e->op = foldCase(parts.back());
+  // schema.name(...): a function of the database
+  if (parts.size() > 1) e->parts = std::move(parts);
   expectSymbol("(");
   auto overCheck = [&]() {
     if (!acceptWord("OVER")) return e;

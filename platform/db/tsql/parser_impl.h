@@ -76,6 +76,7 @@ class Parser {
   StmtPtr insertStmt();
   StmtPtr updateStmt();
   StmtPtr deleteStmt();
+  void outputClause(Stmt& s);
   StmtPtr execStmt(bool keyword);
   StmtPtr declareStmt();
   StmtPtr cursorStmt();
@@ -86,6 +87,7 @@ class Parser {
   StmtPtr createStmt(bool alter);
   StmtPtr createTable(const Pos& pos);
   StmtPtr createProcedure(const Pos& pos, size_t begin, bool alter);
+  StmtPtr createFunction(const Pos& pos, size_t begin, bool alter);
   StmtPtr alterTable(const Pos& pos);
   StmtPtr dropStmt();
   bool columnDef(ColumnDef& c);
@@ -126,6 +128,7 @@ class Parser {
   std::vector<Token> toks_;
   size_t i_ = 0;
   int depth_ = 0;
+  bool scalarFunctionBody_ = false;  // RETURN always has a value there
 };
 
 ExprPtr makeExpr(ExprKind k, const Pos& p);

@@ -280,7 +280,17 @@ TableRefPtr Parser::tableSource() {
       next();
       type = "CROSS";
     } else if ((word("CROSS") || word("OUTER")) && ahead(1).isWord("APPLY")) {
-      unsupported("APPLY", p);
+      // left CROSS|OUTER APPLY right: right may name left's columns.
+      chain.deeper();
+      auto j = std::make_shared<TableRef>();
+      j->kind = TableRef::Kind::Join;
+      j->pos = p;
+      j->joinType = foldCase(next().text) + " APPLY";
+      next();
+      j->left = left;
+      j->right = tablePrimary();
+      left = j;
+      continue;
     } else {
       return left;
     }
@@ -359,19 +369,20 @@ TableRefPtr Parser::tablePrimary() {
   bool hint = symbol("(") && (ahead(1).isWord("NOLOCK") || ahead(1).isWord("READPAST") ||
                               ahead(1).isWord("ROWLOCK") || ahead(1).isWord("UPDLOCK") ||
                               ahead(1).isWord("HOLDLOCK") || ahead(1).isWord("READUNCOMMITTED"));
-  if (symbol("(") && !hint && r->name.size() == 1 && foldCase(r->name[0]) == "STRING_SPLIT") {
+  if (symbol("(") && !hint) {
+    // STRING_SPLIT(...) or a table-valued function of the database.
     next();
     r->kind = TableRef::Kind::Function;
-    do {
-      r->functionArgs.push_back(expr());
-    } while (acceptSymbol(","));
+    if (!symbol(")")) {
+      do {
+        r->functionArgs.push_back(expr());
+      } while (acceptSymbol(","));
+    }
     expectSymbol(")");
     r->alias = optionalAlias();
-    if (r->alias.empty()) r->alias = "STRING_SPLIT";
+    if (r->alias.empty()) r->alias = r->name.back();
     return r;
   }
-  if (symbol("(") && !hint)
-    unsupported("table-valued function '" + r->name.back() + "'", cur().pos);
   r->alias = optionalAlias();
   // Table hints change nothing on a single-file database.
   if (word("WITH") && ahead(1).isSymbol("(")) {

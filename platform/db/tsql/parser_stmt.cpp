@@ -60,7 +60,7 @@ StmtPtr Parser::statement(bool batchStart) {
     bool value = n.kind == Tok::Number || n.kind == Tok::String || n.kind == Tok::Variable ||
                  n.isSymbol("(") || n.isSymbol("-") || n.isWord("NULL") || n.isWord("CASE") ||
                  (n.kind == Tok::Word && !isReserved(n) && ahead(1).isSymbol("("));
-    if (value) s->expr = expr();
+    if (value || scalarFunctionBody_) s->expr = expr();
     return s;
   }
   if (t.isWord("BREAK") || t.isWord("CONTINUE")) {
@@ -171,7 +171,7 @@ StmtPtr Parser::insertStmt() {
     } while (acceptSymbol(","));
     expectSymbol(")");
   }
-  if (word("OUTPUT")) unsupported("OUTPUT clause", cur().pos);
+  if (word("OUTPUT")) outputClause(*s);
   if (acceptWord("VALUES")) {
     do {
       expectSymbol("(");
@@ -199,6 +199,36 @@ StmtPtr Parser::insertStmt() {
     fail();
   }
   return s;
+}
+
+// OUTPUT item, ... [INTO table [(column, ...)]]
+void Parser::outputClause(Stmt& s) {
+  expectWord("OUTPUT");
+  do {
+    SelectItem item;
+    item.expr = expr();
+    if (item.expr->kind != ExprKind::Star) {
+      if (acceptWord("AS")) {
+        if (cur().kind != Tok::Word && cur().kind != Tok::Quoted && cur().kind != Tok::String)
+          fail();
+        item.alias = next().text;
+      } else if (isNameToken(cur()) || cur().kind == Tok::String) {
+        item.alias = next().text;
+      }
+    }
+    s.output.push_back(item);
+  } while (acceptSymbol(","));
+  if (acceptWord("INTO")) {
+    s.outputInto = name();
+    if (symbol("(") && !ahead(1).isWord("SELECT")) {
+      next();
+      do {
+        s.outputColumns.push_back(simpleName());
+      } while (acceptSymbol(","));
+      expectSymbol(")");
+    }
+    if (word("OUTPUT")) unsupported("a second OUTPUT clause", cur().pos);
+  }
 }
 
 StmtPtr Parser::updateStmt() {
@@ -240,7 +270,7 @@ StmtPtr Parser::updateStmt() {
     a.value = expr();
     s->sets.push_back(a);
   } while (acceptSymbol(","));
-  if (word("OUTPUT")) unsupported("OUTPUT clause", cur().pos);
+  if (word("OUTPUT")) outputClause(*s);
   if (acceptWord("FROM")) s->from = fromList();
   if (acceptWord("WHERE")) {
     if (word("CURRENT")) unsupported("WHERE CURRENT OF", cur().pos);
@@ -263,7 +293,7 @@ StmtPtr Parser::deleteStmt() {
     next();
     skipParens();
   }
-  if (word("OUTPUT")) unsupported("OUTPUT clause", cur().pos);
+  if (word("OUTPUT")) outputClause(*s);
   if (acceptWord("FROM")) s->from = fromList();
   if (acceptWord("WHERE")) {
     if (word("CURRENT")) unsupported("WHERE CURRENT OF", cur().pos);

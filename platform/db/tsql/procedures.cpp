@@ -4,6 +4,7 @@
 
 #include "platform/db/tsql/body_check.h"
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/parser.h"
 #include "platform/db/tsql/session.h"
 
@@ -51,11 +52,14 @@ void Session::createProcedure(Stmt& s, Frame& f) {
 }
 
 void Session::dropProcedure(Stmt& s, const std::string& name) {
-  std::string sql =
-      std::string("DELETE FROM main.") + kProcTable + " WHERE name = " + quoteText(name);
+  bool function = s.objectType == "FUNCTION";
+  std::string sql = std::string("DELETE FROM main.") + kProcTable + " WHERE name = " +
+                    quoteText(name) + " AND hr_routinetype(definition) " +
+                    (function ? "<> 'P'" : "= 'P'");
   execSql(sql);
   if (sqlite3_changes(db_) == 0 && !s.ifExists) {
-    throw DbError(3701, "Cannot drop the procedure '" + name +
+    throw DbError(3701, std::string("Cannot drop the ") + (function ? "function" : "procedure") +
+                            " '" + name +
                             "', because it does not exist or you do not have permission." +
                             at(s.pos));
   }
@@ -111,6 +115,8 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   }
   std::shared_ptr<Batch> proc = parsed(definition);
   Stmt& def = *proc->statements.at(0);
+  if (def.kind != StmtKind::CreateProcedure)
+    throw DbError(err::kNoProcedure, "Could not find stored procedure '" + name + "'." + at(s.pos));
   Frame inner;
   inner.batch = proc.get();
   inner.depth = f.depth + 1;
@@ -304,6 +310,79 @@ void Session::execInsertExec(Stmt& s, Frame& f) {
     total += rowsAffected_;
   }
   rowsAffected_ = rowCount_ = total;
+}
+
+std::string Session::functionText(const std::string& name) {
+  sqlite3_stmt* st = nullptr;
+  std::string sql = std::string("SELECT definition FROM main.") + kProcTable +
+                    " WHERE name = ?1 AND hr_routinetype(definition) <> 'P'";
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) sqliteError(0, sql);
+  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  std::string text;
+  if (sqlite3_step(st) == SQLITE_ROW) {
+    text.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+  }
+  sqlite3_finalize(st);
+  return text;
+}
+
+// A scalar function's body runs in a frame of its own while SQLite steps
+// the statement that calls it; the caller's row counts stay as they were.
+SqlValue Session::callFunction(const std::string& name, std::vector<SqlValue> args) {
+  int depth = active_ ? active_->depth : 0;
+  if (depth >= kMaxNesting)
+    throw DbError(217, "Maximum stored procedure, function, trigger, or view nesting level "
+                       "exceeded (limit 32).");
+  std::string text = functionText(name);
+  if (text.empty()) throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'.");
+  std::shared_ptr<Batch> batch = parsed(text);
+  Stmt& def = *batch->statements.at(0);
+  if (def.kind != StmtKind::CreateFunction || def.objectType != "FN" ||
+      def.params.size() != args.size()) {
+    throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'.");
+  }
+  Frame inner;
+  inner.batch = batch.get();
+  inner.depth = depth + 1;
+  inner.procedure = def.target.back();
+  inner.function = true;
+  inner.returnType = def.returnType;
+  for (size_t k = 0; k < args.size(); ++k) {
+    Variable v;
+    v.type = def.params[k].type;
+    v.value = coerce(args[k], v.type);
+    inner.vars[foldCase(def.params[k].name)] = v;
+  }
+  long long rows = rowCount_, affected = rowsAffected_;
+  Frame* outer = active_;
+  try {
+    execBody(def.body, inner);
+  } catch (...) {
+    active_ = outer;
+    dropFrameTables(inner);
+    throw;
+  }
+  active_ = outer;
+  dropFrameTables(inner);
+  rowCount_ = rows;
+  rowsAffected_ = affected;
+  return inner.returned;
+}
+
+void Session::registerUserFunctions() {
+  auto udf = [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    auto* self = static_cast<Session*>(sqlite3_user_data(ctx));
+    try {
+      std::vector<SqlValue> args;
+      for (int k = 1; k < argc; ++k) args.push_back(fnsupport::arg(argv[k]));
+      fnsupport::result(ctx, self->callFunction(fnsupport::text(argv[0]), std::move(args)));
+    } catch (const DbError& e) {
+      fnsupport::fail(ctx, e);
+    }
+  };
+  int rc = sqlite3_create_function(db_, "hr_udf", -1, SQLITE_UTF8, this, udf, nullptr, nullptr);
+  if (rc != SQLITE_OK) sqliteError(rc, "functions");
 }
 
 }  // namespace hr::db::tsql

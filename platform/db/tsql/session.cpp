@@ -162,6 +162,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
         this);
     if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
     registerVariableFunctions();
+    registerUserFunctions();
     // A file set up by this version of the engine opens without DDL; the
     // list of databases is made when a statement first asks for it.
     if (master || fileVersion() < kFileVersion) {
@@ -318,12 +319,14 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
 }
 
 Translator Session::translator(Frame& f) {
-  return Translator(
+  Translator t(
       *catalog_, [this, &f](const std::string& n) { return variableType(f, n); },
       [&f](const std::string& n) {
         auto it = f.tableVars.find(n);
         return it == f.tableVars.end() ? std::string() : it->second;
       });
+  t.withFunctions([this](const std::string& n) { return functionText(n); });
+  return t;
 }
 
 void Session::dropFrameTables(Frame& f) {
@@ -492,6 +495,17 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
       if (cs.owner) charge(*cs.owner, used);
     }
     sqlite3_stmt* st = cs.prepared[k];
+    // A function calling itself runs its statements again while they are
+    // still stepping: that run gets statements of its own.
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> own(nullptr, sqlite3_finalize);
+    if (sqlite3_stmt_busy(st)) {
+      const std::string& sql = cs.c.sql[k];
+      sqlite3_stmt* p = nullptr;
+      int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &p, nullptr);
+      if (rc != SQLITE_OK) sqliteError(rc, sql);
+      own.reset(p);
+      st = p;
+    }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     int n = sqlite3_bind_parameter_count(st);

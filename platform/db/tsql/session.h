@@ -63,6 +63,10 @@ struct Frame {
   long long returnValue = 0;
   std::string procedure;
   std::string gotoLabel;  // the label a GOTO is looking for
+  // A scalar function's body: RETURN gives `returned` of `returnType`.
+  bool function = false;
+  SqlType returnType;
+  SqlValue returned;
 };
 
 class Session {
@@ -127,6 +131,15 @@ class Session {
   // Where a query's rows go: a capture (INSERT ... EXEC), the batch's
   // first result, or nowhere when the batch already has its result.
   void runQuery(CompiledStmt& cs, Frame& f);
+  // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
+  void runOutput(CompiledStmt& cs, Frame& f);
+  // Runs the statement of a DML kind, with its OUTPUT when it has one.
+  void runChange(CompiledStmt& cs, Frame& f) {
+    if (cs.c.output)
+      runOutput(cs, f);
+    else
+      run(cs, f, nullptr);
+  }
   SqlValue evaluate(const void* node, Expr& e, Frame& f);
   bool test(Expr& e, Frame& f);
   void assign(Frame& f, const std::string& name, const SqlValue& v);
@@ -139,6 +152,10 @@ class Session {
   int fileVersion();  // PRAGMA user_version
   void checkDeadline();
   void registerVariableFunctions();
+  // hr_udf(name, arguments...): a scalar function of the database.
+  void registerUserFunctions();
+  SqlValue callFunction(const std::string& name, std::vector<SqlValue> args);
+  std::string functionText(const std::string& name);
   // Foreign keys are triggers named hr_fkp$<child>$... on the parent table.
   void checkNotReferenced(const std::string& table);
   void dropForeignKeysOfMissingTables();

@@ -34,6 +34,8 @@ Compiled Translator::insert(Stmt& s) {
   if (s.defaultValues) {
     Compiled c;
     c.sql.push_back(head + " DEFAULT VALUES");
+    if (!s.output.empty()) outputSql(s, t, c, "");
+    c.params = params_;
     return c;
   }
   head += " (";
@@ -67,6 +69,7 @@ Compiled Translator::insert(Stmt& s) {
     scopes_.pop_back();
     c.sql.push_back(sql);
   }
+  if (!s.output.empty()) outputSql(s, t, c, "");
   c.params = params_;
   c.needsDatabaseList = needsDatabases_;
   return c;
@@ -136,9 +139,12 @@ Compiled Translator::update(Stmt& s) {
     std::string sql = "UPDATE " + qualified(t) + " AS " + quoteIdent(t.name) + " SET ";
     for (size_t k = 0; k < setCols.size(); ++k)
       sql += (k ? ", " : "") + quoteIdent(setCols[k]) + " = " + values[k];
-    if (s.where) sql += " WHERE " + expr(*s.where);
+    std::string where = s.where ? " WHERE " + expr(*s.where) : "";
+    sql += where;
     scopes_.pop_back();
     c.sql.push_back(sql);
+    if (!s.output.empty())
+      outputSql(s, t, c, qualified(t) + " AS " + quoteIdent(t.name) + where);
   } else {
     // UPDATE ... FROM: the joined rows are found first, by rowid, so that
     // every join form of T-SQL keeps its meaning.
@@ -173,6 +179,10 @@ Compiled Translator::update(Stmt& s) {
     }
     sql += " FROM (" + inner + ") AS hr_s WHERE " + qualified(t) + ".rowid = hr_s.hr_rid";
     c.sql.push_back(sql);
+    if (!s.output.empty()) {
+      outputSql(s, t, c,
+                qualified(t) + " WHERE rowid IN (SELECT hr_rid FROM (" + inner + "))");
+    }
   }
   c.params = params_;
   c.needsDatabaseList = needsDatabases_;
@@ -200,6 +210,7 @@ Compiled Translator::remove(Stmt& s) {
       sql = "DELETE FROM " + qualified(t) + " AS " + quoteIdent(t.name) + " WHERE " + where;
     }
     c.sql.push_back(sql);
+    if (!s.output.empty()) outputSql(s, t, c, "");
   } else {
     std::string from;
     for (size_t k = 0; k < s.from.size(); ++k)
@@ -223,6 +234,7 @@ Compiled Translator::remove(Stmt& s) {
     if (s.where) inner += " WHERE " + expr(*s.where);
     if (s.top) inner += " LIMIT " + expr(*s.top);
     c.sql.push_back("DELETE FROM " + qualified(t) + " WHERE rowid IN (" + inner + ")");
+    if (!s.output.empty()) outputSql(s, t, c, "");
   }
   scopes_.pop_back();
   c.params = params_;
@@ -242,6 +254,122 @@ Compiled Translator::truncate(Stmt& s) {
                     ".sqlite_sequence WHERE name = " + quoteText(t.name));
   }
   return c;
+}
+
+// OUTPUT inserted.x, deleted.y [INTO table]: SQLite's RETURNING hands back
+// the rows an INSERT made or a DELETE removed, and an UPDATE's new rows;
+// the old rows of an UPDATE are read before it runs (`oldFrom`: the
+// target and the condition that picks its rows). The OUTPUT list is then
+// a query over those rows as JSON (json_each), matched by rowid.
+void Translator::outputSql(Stmt& s, const Target& t, Compiled& c, const std::string& oldFrom) {
+  std::string packed = "json_array(rowid";
+  for (const ColumnInfo& ci : t.info->columns) packed += ", " + quoteIdent(ci.name);
+  packed += ")";
+  c.output = true;
+  c.sql.back() += " RETURNING " + packed;
+  bool update = s.kind == StmtKind::Update;
+  if (update) c.outputOld = "SELECT json_group_array(" + packed + ") FROM " + oldFrom;
+  auto rowsOf = [&](const char* alias, const char* json) {
+    Source src;
+    src.alias = alias;
+    src.table = alias;
+    src.columns = t.info->columns;
+    for (size_t k = 0; k < t.info->columns.size(); ++k) {
+      src.columnSql.push_back("json_extract(" + std::string(json) + ".value,'$[" +
+                              std::to_string(k + 1) + "]')");
+    }
+    return src;
+  };
+  scopes_.emplace_back();
+  if (s.kind != StmtKind::Delete) scopes_.back().sources.push_back(rowsOf("inserted", "hr_r"));
+  if (s.kind == StmtKind::Delete) scopes_.back().sources.push_back(rowsOf("deleted", "hr_r"));
+  if (update) scopes_.back().sources.push_back(rowsOf("deleted", "hr_o"));
+  std::vector<std::string> items;
+  std::vector<OutColumn> cols;
+  try {
+    for (SelectItem& it : s.output) {
+      Expr& x = *it.expr;
+      if (x.kind == ExprKind::Star) {
+        std::string q = x.parts.empty() ? "" : foldCase(x.parts.back());
+        bool any = false;
+        for (const Source& src : scopes_.back().sources) {
+          if (!q.empty() && foldCase(src.alias) != q) continue;
+          any = true;
+          for (size_t k = 0; k < src.columns.size(); ++k) {
+            items.push_back(columnOf(src, k));
+            cols.push_back({src.columns[k].name, src.columns[k].type});
+          }
+        }
+        if (!any) {
+          throw DbError(4104, "The multi-part identifier \"" +
+                                  (x.parts.empty() ? std::string("*") : x.parts.back()) +
+                                  "\" could not be bound." + at(x.pos));
+        }
+        continue;
+      }
+      items.push_back(expr(x));
+      std::string name = it.alias;
+      if (name.empty() && x.kind == ExprKind::Column) name = x.parts.back();
+      cols.push_back({name, x.type});
+    }
+  } catch (...) {
+    scopes_.pop_back();
+    throw;
+  }
+  scopes_.pop_back();
+  // The rows come as two parameters the session fills (kOutputRows, kOutputOld).
+  auto parameter = [&](const char* name) {
+    for (size_t k = 0; k < params_.size(); ++k) {
+      if (params_[k] == name) return "?" + std::to_string(k + 1);
+    }
+    params_.push_back(name);
+    return "?" + std::to_string(params_.size());
+  };
+  std::string from = " FROM json_each(" + parameter(kOutputRows) + ") AS hr_r";
+  if (update) {
+    from += " LEFT JOIN json_each(" + parameter(kOutputOld) +
+            ") AS hr_o ON json_extract(hr_o.value,'$[0]') = json_extract(hr_r.value,'$[0]')";
+  }
+  from += " ORDER BY hr_r.key";
+  if (s.outputInto.empty()) {
+    std::string sql = "SELECT ";
+    for (size_t k = 0; k < items.size(); ++k) {
+      sql += (k ? ", " : "") + items[k];
+      if (!cols[k].name.empty()) sql += " AS " + quoteIdent(cols[k].name);
+    }
+    c.outputFinal = sql + from;
+    c.columns = cols;
+    return;
+  }
+  Target into = resolveTable(s.outputInto, s.pos, true);
+  std::vector<const ColumnInfo*> targets;
+  if (s.outputColumns.empty()) {
+    for (const ColumnInfo& ci : into.info->columns) {
+      if (!ci.identity) targets.push_back(&ci);
+    }
+  } else {
+    for (const std::string& n : s.outputColumns) {
+      const ColumnInfo* ci = into.info->column(n);
+      if (!ci) throw DbError(err::kInvalidColumn, "Invalid column name '" + n + "'." + at(s.pos));
+      targets.push_back(ci);
+    }
+  }
+  if (targets.size() != items.size()) {
+    throw DbError(targets.size() < items.size() ? 121 : 120,
+                  "The select list for the INSERT statement contains " +
+                      std::string(items.size() < targets.size() ? "fewer" : "more") +
+                      " items than the insert list." + at(s.pos));
+  }
+  std::string sql = "INSERT INTO " + qualified(into) + " (";
+  for (size_t k = 0; k < targets.size(); ++k) sql += (k ? ", " : "") + quoteIdent(targets[k]->name);
+  sql += ") SELECT ";
+  for (size_t k = 0; k < items.size(); ++k) {
+    Expr probe;
+    probe.kind = ExprKind::Function;
+    probe.type = cols[k].type;
+    sql += (k ? ", " : "") + storeAs(probe, items[k], targets[k]->type);
+  }
+  c.outputFinal = sql + from;
 }
 
 }  // namespace hr::db::tsql

@@ -375,6 +375,16 @@ std::string Translator::variable(Expr& e) {
     e.type = SqlType::integer();
     return "last_insert_rowid()";
   }
+  if (!functionParams_.empty()) {
+    // Inside an inline function only its parameters are variables.
+    auto bound = functionParams_.back().find(name);
+    if (bound == functionParams_.back().end()) {
+      throw DbError(err::kMustDeclare,
+                    "Must declare the scalar variable \"" + e.op + "\"." + at(e.pos));
+    }
+    e.type = bound->second.second;
+    return "(" + bound->second.first + ")";
+  }
   auto t = vars_(name);
   if (!t) {
     throw DbError(err::kMustDeclare,

@@ -5,6 +5,7 @@
 
 #include "platform/db/tsql/body_check.h"
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/parser.h"
 #include "platform/db/tsql/translator.h"
 
 namespace hr::db::tsql {
@@ -234,7 +235,7 @@ struct FunctionRegistry {
     add("SQRT", 1, 1, simple("hr_sqrt", Kind::Float));
     add("OBJECT_ID", 1, 2, [](Call& c) {
       c.e.type = SqlType::integer();
-      return "hr_object_id(" + c.a[0] + ")";
+      return "hr_object_id(" + join(c.a) + ")";
     });
     add("OBJECTPROPERTY", 2, 2, simple("hr_objectproperty", Kind::Int));
     add("COL_LENGTH", 2, 2, simple("hr_col_length", Kind::Int));
@@ -458,6 +459,7 @@ std::string Translator::function(Expr& e) {
     v = decimalAsText(e.args[0]->type, v);
     return "hr_string_agg(" + v + "," + sep + "," + std::to_string(desc) + keys + ")";
   }
+  if (!e.parts.empty()) return userFunction(e);
   auto it = registry.entries.find(fn);
   if (it == registry.entries.end()) {
     throw DbError(195, "'" + fn + "' is not a recognized built-in function name." + at(e.pos));
@@ -476,6 +478,59 @@ std::string Translator::function(Expr& e) {
     call.a.push_back(expr(*a));
   }
   return it->second.emit(call);
+}
+
+StmtPtr Translator::functionDefinition(const std::vector<std::string>& name, const Pos& pos,
+                                       bool table) {
+  std::string full;
+  for (size_t k = 0; k < name.size(); ++k) full += (k ? "." : "") + name[k];
+  std::string text = functionText_ ? functionText_(name.back()) : "";
+  StmtPtr def;
+  if (!text.empty()) {
+    std::shared_ptr<Batch> b = parseBatch(text);
+    if (!b->statements.empty() && b->statements[0]->kind == StmtKind::CreateFunction)
+      def = b->statements[0];
+  }
+  if (!def || (def->objectType == "FN") == table) {
+    if (table) throw DbError(err::kInvalidObject, "Invalid object name '" + full + "'." + at(pos));
+    throw DbError(4121, "Cannot find either column \"" + name.front() +
+                            "\" or the user-defined function or aggregate \"" + full +
+                            "\", or the name is ambiguous." + at(pos));
+  }
+  return def;
+}
+
+std::map<std::string, std::pair<std::string, SqlType>> Translator::bindArguments(
+    Stmt& def, std::vector<ExprPtr>& args, const Pos& pos) {
+  std::string name = def.target.back();
+  if (args.size() > def.params.size()) {
+    throw DbError(err::kTooManyArguments,
+                  "Procedure or function " + name + " has too many arguments specified." + at(pos));
+  }
+  if (args.size() < def.params.size()) {
+    throw DbError(313, "An insufficient number of arguments were supplied for the procedure or "
+                       "function " + name + "." + at(pos));
+  }
+  std::map<std::string, std::pair<std::string, SqlType>> bound;
+  for (size_t k = 0; k < args.size(); ++k) {
+    const ProcParam& p = def.params[k];
+    std::string sql = storeAs(*args[k], expr(*args[k]), p.type);
+    bound[foldCase(p.name)] = {sql, p.type};
+  }
+  return bound;
+}
+
+// dbo.f(...) in an expression: the body runs per call (hr_udf) with the
+// arguments converted to the parameters' types; its value has the
+// function's RETURNS type.
+std::string Translator::userFunction(Expr& e) {
+  if (e.window || e.star || e.distinct) unsupported("OVER, * or DISTINCT on a user function", e.pos);
+  StmtPtr def = functionDefinition(e.parts, e.pos, false);
+  auto bound = bindArguments(*def, e.args, e.pos);
+  std::string call = "hr_udf(" + quoteText(def->target.back());
+  for (const ProcParam& p : def->params) call += "," + bound[foldCase(p.name)].first;
+  e.type = def->returnType;
+  return call + ")";
 }
 
 }  // namespace hr::db::tsql

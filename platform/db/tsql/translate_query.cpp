@@ -79,7 +79,8 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
         masterOf(s) + " m WHERE m.type IN ('table','view')" + kHideInternal;
     if (s != "temp") {
       sql +=
-          " UNION ALL SELECT p.name, hr_id(p.name), hr_id(p.name), 'P', 'P', 1, 0, p.created "
+          " UNION ALL SELECT p.name, hr_id(p.name), hr_id(p.name), hr_routinetype(p.definition), "
+          "hr_routinetype(p.definition), 1, 0, p.created "
           "FROM " +
           quoteIdent(s) + "." + kProcTable + " p";
     }
@@ -224,7 +225,7 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
   src.table = parts.back()[0] == '@' ? parts.back() : t.name;
   if (alias.empty()) src.alias = src.table;
   src.columns = t.info->columns;
-  src.stored = !t.info->view;
+  src.collated = !t.info->view;  // a view's columns may not carry the collation
   if (inViewBody_) {
     if (t.schema != "main") unsupported("a view over another database or a temporary table", pos);
     return quoteIdent(t.name) + " AS " + quoteIdent(src.alias);
@@ -351,6 +352,8 @@ std::string Translator::fromSql(TableRef& r, Scope& scope) {
       return sql;
     }
     case TableRef::Kind::Function: {
+      if (r.name.size() != 1 || foldCase(r.name[0]) != "STRING_SPLIT")
+        return tableFunctionSql(r, scope);
       // STRING_SPLIT(text, separator): one row per piece, column value.
       if (r.functionArgs.size() != 2)
         throw DbError(174, "The STRING_SPLIT function requires 2 argument(s)." + at(r.pos));
@@ -404,6 +407,7 @@ std::string Translator::fromSql(TableRef& r, Scope& scope) {
       return "(" + sub + ") AS " + quoteIdent(r.alias);
     }
     case TableRef::Kind::Join: {
+      if (r.joinType == "CROSS APPLY" || r.joinType == "OUTER APPLY") return applySql(r, scope);
       std::string left = fromSql(*r.left, scope);
       std::string right = fromSql(*r.right, scope);
       if (r.right->kind == TableRef::Kind::Join) right = "(" + right + ")";
@@ -413,6 +417,85 @@ std::string Translator::fromSql(TableRef& r, Scope& scope) {
     }
   }
   return "";
+}
+
+std::string Translator::groupCollation(const Expr& e) const {
+  if (e.kind == ExprKind::Column && collatedColumns_.count(&e)) return "";
+  return textCollation(e);
+}
+
+std::string Translator::columnOf(const Source& src, size_t k) {
+  if (k < src.columnSql.size()) return src.columnSql[k];
+  return quoteIdent(src.alias) + "." + quoteIdent(src.columns[k].name);
+}
+
+// left CROSS|OUTER APPLY right. SQLite has no lateral join, but the
+// arguments of a table-valued function may name the tables before it: the
+// right side runs as a subquery per left row that packs its rows into a
+// JSON array, and json_each hands them out again (OUTER APPLY keeps a left
+// row without any as a row of NULLs).
+std::string Translator::applySql(TableRef& r, Scope& scope) {
+  std::string left = fromSql(*r.left, scope);
+  scopes_.emplace_back();
+  std::string right;
+  Scope inner;
+  try {
+    right = fromSql(*r.right, scopes_.back());
+    inner = scopes_.back();
+  } catch (...) {
+    scopes_.pop_back();
+    throw;
+  }
+  scopes_.pop_back();
+  if (inner.sources.size() != 1) unsupported("APPLY of a join", r.right->pos);
+  const Source& in = inner.sources[0];
+  std::string alias = in.alias.empty() ? "_hr_apply" : in.alias;
+  std::string values;
+  for (size_t k = 0; k < in.columns.size(); ++k) values += (k ? "," : "") + columnOf(in, k);
+  std::string rows =
+      "json_each((SELECT json_group_array(json_array(" + values + ")) FROM " + right + "))";
+  Source src;
+  src.alias = alias;
+  src.table = alias;
+  src.columns = in.columns;
+  std::string a = quoteIdent(alias);
+  for (size_t k = 0; k < in.columns.size(); ++k) {
+    std::string v = "json_extract(" + a + ".value,'$[" + std::to_string(k) + "]')";
+    if (in.columns[k].type.isText()) v = "(" + v + " COLLATE TSQL)";
+    src.columnSql.push_back(v);
+  }
+  scope.sources.push_back(std::move(src));
+  if (r.joinType == "CROSS APPLY") return left + " JOIN " + rows + " AS " + a;
+  return left + " LEFT JOIN " + rows + " AS " + a + " ON 1";
+}
+
+// An inline table-valued function of the database in FROM: its query as a
+// derived table, the parameters standing for the arguments.
+std::string Translator::tableFunctionSql(TableRef& r, Scope& scope) {
+  StmtPtr def = functionDefinition(r.name, r.pos, true);
+  auto bound = bindArguments(*def, r.functionArgs, r.pos);
+  functionParams_.push_back(std::move(bound));
+  std::vector<OutColumn> cols;
+  std::string sub;
+  try {
+    sub = selectSql(*def->select, &cols);
+  } catch (...) {
+    functionParams_.pop_back();
+    throw;
+  }
+  functionParams_.pop_back();
+  Source src;
+  src.alias = r.alias;
+  src.table = r.alias;
+  for (const OutColumn& c : cols) {
+    if (c.name.empty()) {
+      throw DbError(4514, "CREATE FUNCTION failed because a column name is not specified for "
+                          "column " + std::to_string(src.columns.size() + 1) + "." + at(r.pos));
+    }
+    src.columns.push_back(ColumnInfo{c.name, c.type});
+  }
+  scope.sources.push_back(std::move(src));
+  return "(" + sub + ") AS " + quoteIdent(r.alias);
 }
 
 std::string Translator::column(Expr& e) {
@@ -437,7 +520,8 @@ std::string Translator::column(Expr& e) {
           foldCase(src.table) != qualifier) {
         continue;
       }
-      qualifierSeen = true;
+      // An unqualified name not found here may be an outer query's column.
+      qualifierSeen = !qualifier.empty();
       for (const ColumnInfo& c : src.columns) {
         if (foldCase(c.name) == fname) {
           if (hit && qualifier.empty()) {
@@ -455,8 +539,8 @@ std::string Translator::column(Expr& e) {
     }
     if (hit) {
       e.type = hitCol->type;
-      e.storedColumn = hit->stored;
-      return quoteIdent(hit->alias) + "." + quoteIdent(hitCol->name);
+      if (hit->collated && e.type.isText() && e.collation.empty()) collatedColumns_.insert(&e);
+      return columnOf(*hit, static_cast<size_t>(hitCol - hit->columns.data()));
     }
     if (qualifierSeen) {
       throw DbError(err::kInvalidColumn, "Invalid column name '" + name + "'." + at(e.pos));
@@ -511,7 +595,7 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
         if (!q.empty() && foldCase(src.alias) != q && foldCase(src.table) != q) continue;
         any = true;
         for (const ColumnInfo& c : src.columns) {
-          items.push_back(quoteIdent(src.alias) + "." + quoteIdent(c.name));
+          items.push_back(columnOf(src, static_cast<size_t>(&c - src.columns.data())));
           cols.push_back({c.name, c.type});
           if (assign) assign->push_back("");
         }
@@ -593,12 +677,7 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
     sql += " GROUP BY ";
     for (size_t k = 0; k < s.groupBy.size(); ++k) {
       std::string g = expr(*s.groupBy[k]);
-      // A table's text column already groups by the engine's collation;
-      // naming it again makes SQLite group by an expression instead of the
-      // column, which makes a grouped join several times slower.
-      const Expr& key = *s.groupBy[k];
-      bool ownCollation = key.kind == ExprKind::Column && key.storedColumn;
-      if (key.type.isText() && !ownCollation) g += textCollation(key);
+      if (s.groupBy[k]->type.isText()) g += groupCollation(*s.groupBy[k]);
       sql += (k ? ", " : "") + g;
     }
   }
@@ -634,7 +713,7 @@ std::string Translator::orderSql(Select& s, Scope& scope) {
       throw DbError(
           408, "A constant expression was encountered in the ORDER BY list." + at(o.expr->pos));
     }
-    if (o.expr->type.isText()) x += textCollation(*o.expr);
+    if (o.expr->type.isText()) x += groupCollation(*o.expr);
     sql += (k ? ", " : "") + x + (o.desc ? " DESC" : "");
   }
   (void)scope;

@@ -23,6 +23,10 @@ struct OutColumn {
   SqlType type;
 };
 
+// The parameters that carry the rows an OUTPUT clause reads (see Compiled).
+inline constexpr const char* kOutputRows = "\x01rows";
+inline constexpr const char* kOutputOld = "\x01old";
+
 struct Compiled {
   std::vector<std::string> sql;       // run in order; the last one yields rows
   std::vector<std::string> params;    // variable names bound to ?1..?n
@@ -30,6 +34,14 @@ struct Compiled {
   std::vector<std::string> assignTo;  // SELECT @v = ...: the variable of each column
   bool needsDatabaseList = false;     // refresh sysdatabases before running
   bool changesSchema = false;
+  // OUTPUT of INSERT/UPDATE/DELETE: the last statement of sql returns each
+  // changed row as a JSON array (rowid, then every column), bound to
+  // kOutputRows of `outputFinal`; an UPDATE's rows as they were before it,
+  // read by `outputOld`, are bound to kOutputOld. `outputFinal` yields the
+  // OUTPUT rows (columns) or inserts them INTO a table.
+  bool output = false;
+  std::string outputOld;
+  std::string outputFinal;
 };
 
 using VariableTypes = std::function<std::optional<SqlType>(const std::string& name)>;
@@ -42,6 +54,10 @@ class Translator {
              std::function<std::string(const std::string&)> tableVariables = {})
       : catalog_(catalog), vars_(std::move(vars)), tableVars_(std::move(tableVariables)) {}
 
+  // The CREATE text of a function of the database, "" when there is none.
+  void withFunctions(std::function<std::string(const std::string&)> definitionOf) {
+    functionText_ = std::move(definitionOf);
+  }
   // The common tables of the statement being translated.
   void withCommonTables(std::vector<CommonTable>& ctes) { ctes_ = &ctes; }
   Compiled query(Select& s);
@@ -82,8 +98,13 @@ class Translator {
     std::string alias;  // how the query names it (alias or table name)
     std::string table;  // table name, for references by table name
     std::vector<ColumnInfo> columns;
-    bool stored = false;  // a table of the database: text columns are COLLATE TSQL
+    // The SQL of each column when it is not alias.column (an APPLY's rows
+    // read from JSON).
+    std::vector<std::string> columnSql;
+    // A table of the database: its text columns were declared COLLATE TSQL.
+    bool collated = false;
   };
+  static std::string columnOf(const Source& src, size_t k);
   struct Scope {
     std::vector<Source> sources;
     const std::vector<SelectItem>* items = nullptr;  // for ORDER BY aliases
@@ -106,6 +127,14 @@ class Translator {
                               std::string& bOut);
   std::string aggregate(Expr& e, const std::string& fn);
   std::string window(Expr& e);
+  std::string userFunction(Expr& e);
+  // A function's CREATE statement, parsed afresh for this call; 4121 or
+  // 208 when the database has none of that name.
+  StmtPtr functionDefinition(const std::vector<std::string>& name, const Pos& pos, bool table);
+  // The arguments of a call as the parameters' values (translated in the
+  // caller's scope).
+  std::map<std::string, std::pair<std::string, SqlType>> bindArguments(
+      Stmt& def, std::vector<ExprPtr>& args, const Pos& pos);
 
   std::string selectSql(Select& s, std::vector<OutColumn>* out,
                         const std::vector<SqlType>* targets = nullptr);
@@ -113,10 +142,14 @@ class Translator {
                       std::vector<std::string>* assign);
   std::string fromSql(TableRef& r, Scope& scope);
   std::string pivotSql(TableRef& r, Scope& scope);
+  std::string applySql(TableRef& r, Scope& scope);
+  std::string tableFunctionSql(TableRef& r, Scope& scope);
   std::string sourceFor(const std::vector<std::string>& name, const std::string& alias,
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);
   std::string columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter);
+  // Adds OUTPUT to a translated INSERT/UPDATE/DELETE of `t` (see Compiled).
+  void outputSql(Stmt& s, const Target& t, Compiled& c, const std::string& changedRows);
   void constraintTriggers(const Target& t, const std::vector<ColumnInfo>& columns,
                           const TableConstraint& k, std::vector<std::string>& out);
 
@@ -150,6 +183,14 @@ class Translator {
   int aggregateDepth_ = 0;
   // The steps of each whole-number hr_iop chain emitted (see binary()).
   std::map<const Expr*, int> intChains_;
+  // Text columns of tables, which compare with TSQL without being told:
+  // GROUP BY and ORDER BY leave them bare, so that SQLite sees the same
+  // expression as in the select list and keeps one copy of it per row.
+  std::set<const Expr*> collatedColumns_;
+  std::string groupCollation(const Expr& e) const;
+  std::function<std::string(const std::string&)> functionText_;
+  // The parameters of the inline functions being expanded: their SQL and type.
+  std::vector<std::map<std::string, std::pair<std::string, SqlType>>> functionParams_;
   bool nulledByGrouping(const Expr& e) const;
   std::string groupingSetsSql(Select& s, std::vector<OutColumn>* out,
                               const std::vector<SqlType>* targets);  // FROM ... HAVING and ORDER BY of the last query with one  // read with hr_var while a SELECT assigns them

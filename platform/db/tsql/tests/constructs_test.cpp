@@ -115,6 +115,25 @@ const Case kCases[] = {
      "SELECT e, mes, importe FROM (SELECT 1 AS e, 10.5 AS ene, NULL AS feb, 3.0 AS mar) x "
      "UNPIVOT (importe FOR mes IN (ene, feb, mar)) AS u ORDER BY mes",
      "1|'ene'|10.5; 1|'mar'|3"},
+    {"cross_apply_top_per_group", "",
+     "SELECT x.e, a.m, a.v FROM (SELECT DISTINCT e FROM s) x CROSS APPLY (SELECT TOP 1 m, v "
+     "FROM s WHERE s.e = x.e ORDER BY v DESC) a ORDER BY x.e",
+     "1|2|150; 2|1|50"},
+    {"outer_apply_keeps_left_rows", "",
+     "SELECT p.c, a.n FROM p OUTER APPLY (SELECT count(*) AS n FROM s WHERE s.e = p.u AND "
+     "s.m > 1 HAVING count(*) > 0) a ORDER BY p.c",
+     "'ADM'|2; 'ALM'|2; 'R&D'|NULL"},
+    {"apply_rows_join_filter_and_sum", "",
+     "SELECT count(*), SUM(a.v), CAST(SUM(a.v) AS varchar(20)) FROM p CROSS APPLY (SELECT v, "
+     "c AS code FROM s WHERE s.e = p.u) a WHERE a.code = 'adm'",
+     "3|370|'370.00'"},
+    {"cross_apply_string_split", "",
+     "SELECT x.k, v.value FROM (VALUES (1, 'a,b'), (2, 'c')) x (k, l) CROSS APPLY "
+     "STRING_SPLIT(x.l, ',') v ORDER BY x.k, v.value",
+     "1|'a'; 1|'b'; 2|'c'"},
+    {"table_text_column_groups_and_orders_without_case", "INSERT INTO p VALUES (3, 'adm'), (4, 'Alm')",
+     "SELECT upper(c), count(*), MIN(u) FROM p GROUP BY c ORDER BY c DESC",
+     "'R&D'|1|2; 'ALM'|2|1; 'ADM'|2|1"},
     {"goto_labels", "",
      "DECLARE @i int = 0, @s varchar(20) = '' inicio: SET @i = @i + 1 "
      "SET @s = @s + CAST(@i AS varchar(2)) IF @i < 3 GOTO inicio "
