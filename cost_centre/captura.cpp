@@ -539,8 +539,9 @@ void WndPrest::CreateForm() {
   ePeriodos = importe(this, "ePeriodos", "Periodos nominales :", 172, "999.99");
   ePeriodos->SetValue(24);
   ePeriodos->OnExit = [this] { ExitPeriodos(); };
-  eCada = importe(this, "eCada", "Cada cuantos periodos desea descontar el préstamo :", 204,
-                  "999");
+  // The longest caption of the window: its box stands after it.
+  label(this, "Cada cuantos periodos desea descontar el préstamo :", 12, 206, 262);
+  eCada = masked(this, "eCada", "999", hr::Value(0), 276, 204);
   eCada->SetValue(1);
   eAbono = importe(this, "eAbono", "Abono del periodo :", 236);
   botones(276, [this] { ClickGrabar(); });

@@ -207,6 +207,10 @@ TEST(SignIn, SettingsSavedInTheWindowAreUsedAtOnce) {
 
 class Session : public testing::Test {
  protected:
+  // Every window a test shows has its texts checked against its controls.
+  void TearDown() override {
+    EXPECT_EQ(drv_.TextOverflowsSeen(), std::vector<std::string>{});
+  }
   void SetUp() override {
     AppData().Clear();
     hr::kit::App().cTitle = "Kolvane";
@@ -607,7 +611,10 @@ class Reports : public Session {
       runRows_ = static_cast<int>(demo_.value("select count(*) from rhreportes").asInt());
     });
   }
-  void TearDown() override { hr::os::clearDrives(); }
+  void TearDown() override {
+    hr::os::clearDrives();
+    Session::TearDown();
+  }
   void stagePer(int codigo, int conc, const std::string& amount) {
     demo_.exec("insert into kolvane_per (idper,empresa,codigo,folio,num_conc,mes_operacion,"
                "ayo_operacion,periodo,tiponom,nomina,centro,clase) select isnull(max(idper),0)+1,"
