@@ -41,7 +41,7 @@ TPuedeContratarVacantes::TPuedeContratarVacantes() : TListaVacantes(kContratar) 
 void TListaVacantes::CreateForm() {
   SetText(textos_.caption);
   SetIcon("BeUsers");
-  SetClientSize(720, 330);
+  SetClientSize(720, 380);
   OnInitialize = [this] { FormInitialize(); };
 
   auto* usuarios = new hr::kit::TLabel(this);
@@ -55,26 +55,29 @@ void TListaVacantes::CreateForm() {
   agregar->SetText(textos_.agregar);
   agregar->SetPicture("agregar");
   agregar->SetToolTip("Agregar CC\r\n");
-  agregar->SetBounds(396, 60, 40, 40);
+  agregar->SetPictureLeft(true);
+  // Under their lists: the captions are a whole sentence each.
+  agregar->SetBounds(10, 268, 380, 40);
   agregar->OnClick = [this] { btnAgregarClick(); };
   auto* eliminar = new hr::kit::TBtnBmp(this, "btnEliminar");
   eliminar->SetText(textos_.eliminar);
   eliminar->SetPicture("eliminar");
   eliminar->SetToolTip("Eliminar CC");
-  eliminar->SetBounds(396, 120, 40, 40);
+  eliminar->SetPictureLeft(true);
+  eliminar->SetBounds(400, 268, 310, 40);
   eliminar->OnClick = [this] { btnEliminarClick(); };
 
   auto* etiqueta = new hr::kit::TLabel(this, "lblAutorizan");
   etiqueta->SetText(textos_.etiqueta);
-  etiqueta->SetBounds(444, 8, 260, 20);
+  etiqueta->SetBounds(400, 8, 310, 20);
   arrayAutorizan = new hr::kit::TArrayBrowse(this, "arrayAutorizan");
   arrayAutorizan->SetRecordSelector(true);
-  arrayAutorizan->SetBounds(444, 30, 266, 230);
+  arrayAutorizan->SetBounds(400, 30, 310, 230);
 
   auto* salir = new hr::kit::TBtnBmp(this, "btnSalir");
   salir->SetText("Salir");
   salir->SetPicture("puertasalida");
-  salir->SetBounds(610, 270, 100, 50);
+  salir->SetBounds(610, 320, 100, 50);
   salir->OnClick = [this] { btnSalirClick(); };
 }
 

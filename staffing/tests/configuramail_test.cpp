@@ -194,6 +194,7 @@ TEST_F(ListasTest, EachWindowKeepsItsOwnTableAndCompany) {
       auto& w = dynamic_cast<TListaVacantes&>(f);
       EXPECT_EQ(w.Text(), c.caption);
       EXPECT_EQ(TestDriver::Get(w, "btnAgregar").ToolTip(), "Agregar CC\r\n");
+      EXPECT_EQ(TestDriver::OverflowingTexts(w), std::vector<std::string>{}) << c.clase;
       EXPECT_TRUE(mostrados(*w.arrayAutorizan).empty());  // company 2's row is not ours
       // Eliminar on an empty list does nothing.
       TestDriver::Click(TestDriver::Get(w, "btnEliminar"));
