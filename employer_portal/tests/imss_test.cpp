@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "employer_portal/tests/pagetexts.h"
 #include "employer_portal/gateways/mdlnomina.h"
 #include "employer_portal/records/archivosat.h"
 #include "employer_portal/records/tarchivosat.h"
@@ -125,8 +126,8 @@ class Movimientos : public Imss {
                 fecha + "', " + hr::Str(salario, 10, 2) + ")");
   }
   TFldHistoricoMovimientosIMSS* open() {
-    return dynamic_cast<TFldHistoricoMovimientosIMSS*>(
-        main->OpenFolderPage("HistoricoMovimientosIMSS"));
+    return test::withTextsChecked(dynamic_cast<TFldHistoricoMovimientosIMSS*>(
+        main->OpenFolderPage("HistoricoMovimientosIMSS")));
   }
   static void march2030(TFldHistoricoMovimientosIMSS& page) {
     TestDriver::SetDate(*page.dtpMovDe, hr::Date::fromYmd(2030, 3, 1));
@@ -167,7 +168,7 @@ TEST_F(Movimientos, OpensByKeyWithItsListsAndPickers) {
   EXPECT_EQ(headers, (std::vector<std::string>{"Fecha ", "Código", "Nombre", "Mov.", "Sueldo", "SDI",
                                                "Sueldo Anterior", "Motivo de Baja"}));
   // The second key opens the surplus page.
-  auto* excedentes = dynamic_cast<TFldExcedentesIMSS*>(main->OpenFolderPage("ExcedentesIMSS"));
+  auto* excedentes = test::withTextsChecked(dynamic_cast<TFldExcedentesIMSS*>(main->OpenFolderPage("ExcedentesIMSS")));
   ASSERT_NE(excedentes, nullptr);
   EXPECT_EQ(main->folder()->Page(2)->Text(), "Excedentes del IMSS");
 }
@@ -447,7 +448,7 @@ class Excedentes : public Imss {
                 ", '12345678901', '" + alta + "')");
   }
   TFldExcedentesIMSS* open() {
-    return dynamic_cast<TFldExcedentesIMSS*>(main->OpenFolderPage("ExcedentesIMSS"));
+    return test::withTextsChecked(dynamic_cast<TFldExcedentesIMSS*>(main->OpenFolderPage("ExcedentesIMSS")));
   }
   static void range(TFldExcedentesIMSS& page, hr::Date de, hr::Date a) {
     TestDriver::SetDate(*page.dtpExDe, de);

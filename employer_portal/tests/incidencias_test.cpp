@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "employer_portal/tests/pagetexts.h"
 #include "employer_portal/gateways/mdlnomina.h"
 #include "employer_portal/records/tfldhistoricoincidencias.h"
 #include "employer_portal/shell/folderpages.h"
@@ -78,7 +79,7 @@ class Incidencias : public ::testing::Test {
   }
 
   TFldHistoricoIncidencias* open() {
-    return dynamic_cast<TFldHistoricoIncidencias*>(main->OpenFolderPage("HistoricoIncidencias"));
+    return test::withTextsChecked(dynamic_cast<TFldHistoricoIncidencias*>(main->OpenFolderPage("HistoricoIncidencias")));
   }
   // Picks the list items that read as these numbers (5 places), or ticks "Todos".
   static void choose(TFldHistoricoIncidencias& page, const char* year, const char* conc) {

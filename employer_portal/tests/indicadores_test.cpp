@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "employer_portal/tests/pagetexts.h"
 #include "employer_portal/gateways/mdlrh.h"
 #include "employer_portal/records/tfldindicesestadisticas.h"
 #include "employer_portal/shell/folderpages.h"
@@ -96,7 +97,7 @@ class Indicadores : public ::testing::Test {
          std::to_string(codigo) + ", '" + centro + "', " + std::to_string(ocupacion) + ", 1)");
   }
   TFldIndicesEstadisticas* open() {
-    return dynamic_cast<TFldIndicesEstadisticas*>(main->OpenFolderPage("IndicesEstadisticas"));
+    return test::withTextsChecked(dynamic_cast<TFldIndicesEstadisticas*>(main->OpenFolderPage("IndicesEstadisticas")));
   }
   static void click(hr::kit::TControl& root, const char* name) {
     TestDriver::Click(TestDriver::Get<TButton>(root, name));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "employer_portal/tests/pagetexts.h"
 #include "employer_portal/gateways/mdlrh.h"
 #include "employer_portal/records/tfldkardex.h"
 #include "employer_portal/shell/folderpages.h"
@@ -65,7 +66,9 @@ class Kardex : public ::testing::Test {
     hr::report::SetReportManagerFactory(nullptr);
     hr::restoreDateSettings(saved);
   }
-  TFldKardex* open() { return dynamic_cast<TFldKardex*>(main->OpenFolderPage("Kardex")); }
+  TFldKardex* open() {
+    return test::withTextsChecked(dynamic_cast<TFldKardex*>(main->OpenFolderPage("Kardex")));
+  }
   // Selects the employee whose NSS is nss; false when not listed.
   static bool choose(TFldKardex& page, const std::string& nss) {
     const hr::Value rows = page.arrayKardex->aArray();

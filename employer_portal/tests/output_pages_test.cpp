@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "common/scramble.h"
+#include "employer_portal/tests/pagetexts.h"
 #include "employer_portal/gateways/mdldata.h"
 #include "employer_portal/gateways/mdlgeneraexcel.h"
 #include "employer_portal/gateways/mdlnomina.h"
@@ -91,7 +92,7 @@ class OutputPages : public ::testing::Test {
   }
   template <class Page>
   Page* open() {
-    return TFormFolder::New<Page>(host->oFolder);
+    return test::withTextsChecked(TFormFolder::New<Page>(host->oFolder));
   }
   std::vector<std::string> boxTexts() const {
     std::vector<std::string> out;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "employer_portal/tests/pagetexts.h"
 #include "employer_portal/gateways/mdldata.h"
 #include "employer_portal/gateways/mdlgeneraexcel.h"
 #include "employer_portal/gateways/mdlnomina.h"
@@ -124,9 +125,11 @@ class Reports : public ::testing::Test {
     hadViewer ? setenv("HR_OPEN_COMMAND", oldViewer.c_str(), 1) : unsetenv("HR_OPEN_COMMAND");
   }
 
-  TFldReportes* reportes() { return dynamic_cast<TFldReportes*>(main->OpenFolderPage("Reportes")); }
+  TFldReportes* reportes() {
+    return test::withTextsChecked(dynamic_cast<TFldReportes*>(main->OpenFolderPage("Reportes")));
+  }
   TFldHorasLaboradas* horas() {
-    return dynamic_cast<TFldHorasLaboradas*>(main->OpenFolderPage("HorasLaboradas"));
+    return test::withTextsChecked(dynamic_cast<TFldHorasLaboradas*>(main->OpenFolderPage("HorasLaboradas")));
   }
   static void report(TFldReportes& page, int n) { TestDriver::Select(*page.lstReportes, n); }
   static void print(hr::kit::TControl& page) { TestDriver::Click(TestDriver::Get(page, "btnImprimir")); }
