@@ -4,6 +4,7 @@
 #include "employer_portal/gateways/mdlgeneraexcel.h"
 #include "employer_portal/gateways/mdlnomina.h"
 #include "employer_portal/shell/convenciones.h"
+#include "employer_portal/shell/pagecontrols.h"
 #include "platform/core/dates.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
@@ -31,23 +32,6 @@ constexpr const char* kArticulo49 =
     "V. Cuando se trate de trabajadores eventuales.";
 
 // A group of radio buttons, the first chosen.
-TGroupBox* group(TControl* parent, const char* name, const char* caption, int left, int top,
-                 int width, int height) {
-  auto* g = new TGroupBox(parent, name);
-  g->SetText(caption);
-  g->SetBounds(left, top, width, height);
-  return g;
-}
-
-TRadioButton* radio(TGroupBox* g, const char* name, const char* caption, int top, bool chosen = false,
-                    int left = 10, int width = 200) {
-  auto* r = new TRadioButton(g, name);
-  r->SetText(caption);
-  r->SetBounds(left, top, width, 20);
-  r->SetChecked(chosen);
-  return r;
-}
-
 void label(TControl* parent, const char* text, int left, int top, int width, int height = 18) {
   auto* l = new TLabel(parent);
   l->SetText(text);
@@ -65,8 +49,8 @@ void TFldPasivo::CreateForm(bool lCreate) {
         10, 8, 760, 34);
 
   auto* fecha = group(this, "grpFecha", "Fecha de Calculo", 10, 48, 250, 110);
-  optHoy = radio(fecha, "optHoy", "Calcular a la fecha de hoy", 20, true);
-  optOtraFecha = radio(fecha, "optOtraFecha", "Calcular con otra fecha", 44);
+  optHoy = radio(fecha, "optHoy", "Calcular a la fecha de hoy", 10, 20, 200, true);
+  optOtraFecha = radio(fecha, "optOtraFecha", "Calcular con otra fecha", 10, 44, 200);
   dtpFecha = new TDatePicker(fecha, "dtpFecha");
   dtpFecha->SetBounds(30, 72, 120, 22);
   dtpFecha->SetEnabled(false);
@@ -74,34 +58,34 @@ void TFldPasivo::CreateForm(bool lCreate) {
   optOtraFecha->OnChange = [this] { dtpFecha->SetEnabled(optOtraFecha->Checked()); };
 
   auto* empleados = group(this, "grpEmpleados", "Empleados", 270, 48, 160, 110);
-  optTodos = radio(empleados, "optTodos", "Todos", 20, true, 10, 140);
-  optSindicalizados = radio(empleados, "optSindicalizados", "Sindicalizados", 44, false, 10, 140);
-  optConfianza = radio(empleados, "optConfianza", "Confianza", 68, false, 10, 140);
+  optTodos = radio(empleados, "optTodos", "Todos", 10, 20, 140, true);
+  optSindicalizados = radio(empleados, "optSindicalizados", "Sindicalizados", 10, 44, 140);
+  optConfianza = radio(empleados, "optConfianza", "Confianza", 10, 68, 140);
 
   auto* salario = group(this, "grpSalario", "Considerar para el cálculo:", 440, 48, 180, 110);
-  optSueldo = radio(salario, "optSueldo", "Ultimo Sueldo", 20, true, 10, 160);
-  optIntegrado = radio(salario, "optIntegrado", "Ultimo Integrado", 44, false, 10, 160);
-  optLaboral = radio(salario, "optLaboral", "Ultimo Laboral", 68, false, 10, 160);
+  optSueldo = radio(salario, "optSueldo", "Ultimo Sueldo", 10, 20, 160, true);
+  optIntegrado = radio(salario, "optIntegrado", "Ultimo Integrado", 10, 44, 160);
+  optLaboral = radio(salario, "optLaboral", "Ultimo Laboral", 10, 68, 160);
 
   auto* prima = group(this, "grpPrima", "Prima de Antigüedad", 10, 166, 420, 130);
-  optPrimaSi = radio(prima, "optPrimaSi", "Considerar Prima de Antigüedad", 20, true, 10, 380);
-  optPrimaNo = radio(prima, "optPrimaNo", "No Considerar Prima de Antigüedad", 44, false, 10, 380);
+  optPrimaSi = radio(prima, "optPrimaSi", "Considerar Prima de Antigüedad", 10, 20, 380, true);
+  optPrimaNo = radio(prima, "optPrimaNo", "No Considerar Prima de Antigüedad", 10, 44, 380);
   label(prima, "La Prima de Antigüedad se calcula en base a lo establecido", 10, 72, 400);
   label(prima, "en el Articulo 162 de la Ley Federal del Trabajo", 10, 90, 400);
   label(prima, "El monto del salario se calcula conforme a lo dispuesto", 10, 108, 400);
 
   auto* veinte = group(this, "grpVeinte", "20 Días por año", 440, 166, 330, 250);
-  optVeinteSi = radio(veinte, "optVeinteSi", "Considerar", 20, true, 10, 140);
-  optVeinteNo = radio(veinte, "optVeinteNo", "No Considerar", 20, false, 160, 140);
+  optVeinteSi = radio(veinte, "optVeinteSi", "Considerar", 10, 20, 140, true);
+  optVeinteNo = radio(veinte, "optVeinteNo", "No Considerar", 160, 20, 140);
   label(veinte, kArticulo49, 10, 46, 310, 196);
 
   auto* indemnizacion = group(this, "grpIndemnizacion", "Pagar Indemnización:", 10, 304, 200, 56);
-  optIndemnizacionSi = radio(indemnizacion, "optIndemnizacionSi", "Si", 24, true, 10, 80);
-  optIndemnizacionNo = radio(indemnizacion, "optIndemnizacionNo", "No", 24, false, 100, 80);
+  optIndemnizacionSi = radio(indemnizacion, "optIndemnizacionSi", "Si", 10, 24, 80, true);
+  optIndemnizacionNo = radio(indemnizacion, "optIndemnizacionNo", "No", 100, 24, 80);
 
   auto* mes = group(this, "grpMes", "Considerar mes de:", 220, 304, 210, 56);
-  opt304 = radio(mes, "opt304", "30.4 días", 24, true, 10, 90);
-  opt30 = radio(mes, "opt30", "30 días", 24, false, 110, 90);
+  opt304 = radio(mes, "opt304", "30.4 días", 10, 24, 90, true);
+  opt30 = radio(mes, "opt30", "30 días", 110, 24, 90);
 
   struct Boton {
     const char* name;

@@ -5,6 +5,7 @@
 #include "employer_portal/brisendal.h"
 #include "employer_portal/gateways/mdlnomina.h"
 #include "employer_portal/shell/convenciones.h"
+#include "employer_portal/shell/pagecontrols.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/kit/msgbox.h"
@@ -14,23 +15,6 @@ namespace brisendal {
 using namespace hr::kit;
 
 namespace {
-
-TGroupBox* group(TControl* parent, const char* name, const char* caption, int left, int top,
-                 int width, int height) {
-  auto* g = new TGroupBox(parent, name);
-  g->SetText(caption);
-  g->SetBounds(left, top, width, height);
-  return g;
-}
-
-TRadioButton* radio(TControl* g, const char* name, const char* caption, int left, int top,
-                    int width, bool chosen = false) {
-  auto* r = new TRadioButton(g, name);
-  r->SetText(caption);
-  r->SetBounds(left, top, width, 20);
-  r->SetChecked(chosen);
-  return r;
-}
 
 TComboBox* combo(TControl* parent, const char* name, const char* caption, int top) {
   auto* l = new TLabel(parent);

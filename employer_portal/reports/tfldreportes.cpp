@@ -11,6 +11,7 @@
 #include "employer_portal/output/frmexcel.h"
 #include "employer_portal/reports/tfldhoraslaboradas.h"
 #include "employer_portal/shell/convenciones.h"
+#include "employer_portal/shell/pagecontrols.h"
 #include "employer_portal/shell/folderpages.h"
 #include "platform/core/dates.h"
 #include "platform/core/format.h"
@@ -53,23 +54,6 @@ constexpr Nomina kNominas[7] = {
 };
 
 constexpr const char* kAtencion = "Atención!!!";
-
-TGroupBox* group(TControl* parent, const char* name, const char* caption, int left, int top,
-                 int width, int height) {
-  auto* g = new TGroupBox(parent, name);
-  g->SetText(caption);
-  g->SetBounds(left, top, width, height);
-  return g;
-}
-
-TRadioButton* radio(TControl* g, const char* name, const char* caption, int left, int top,
-                    int width, bool chosen = false) {
-  auto* r = new TRadioButton(g, name);
-  r->SetText(caption);
-  r->SetBounds(left, top, width, 20);
-  r->SetChecked(chosen);
-  return r;
-}
 
 TComboBox* combo(TControl* parent, const char* name, int left, int top, int width) {
   auto* c = new TComboBox(parent, name);
