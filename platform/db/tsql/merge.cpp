@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include <set>
+
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/session.h"
 
@@ -33,6 +35,23 @@ constexpr const char* kWorkName = "hr_tsql_merge";
 const std::string kWorkTable = std::string("temp.") + kWorkName;
 
 std::string work(size_t k) { return "hr_w.v" + std::to_string(k); }
+
+// A NOT MATCHED clause has no row of the other side to name: 5334.
+void refuseOtherSide(const Expr& e, const std::set<std::string>& other, MergeClause::When w) {
+  if (e.kind == ExprKind::Column && e.parts.size() >= 2 &&
+      other.count(foldCase(e.parts[e.parts.size() - 2]))) {
+    std::string full;
+    for (size_t k = 0; k < e.parts.size(); ++k) full += (k ? "." : "") + e.parts[k];
+    bool bySource = w == MergeClause::When::NotMatchedBySource;
+    throw DbError(5334, "The identifier '" + full + "' cannot be bound. Only " +
+                            (bySource ? "target" : "source") +
+                            " columns and columns in the clause scope are allowed in the '" +
+                            mergeClauseName(w) + "' clause of a MERGE statement." + at(e.pos));
+  }
+  for (const ExprPtr& a : e.args) {
+    if (a) refuseOtherSide(*a, other, w);
+  }
+}
 
 }  // namespace
 
@@ -67,6 +86,9 @@ Compiled Translator::merge(Stmt& s) {
   // A clause sees the target and the source when matched, the source alone
   // when not matched by the target, the target alone when not matched by
   // the source.
+  std::set<std::string> targetNames = {foldCase(both[0].alias), foldCase(both[0].table)};
+  std::set<std::string> sourceNames;
+  for (const Source& src : sources) sourceNames.insert(foldCase(src.alias));
   auto inScope = [&](MergeClause::When w, const std::function<void()>& fn) {
     std::vector<Source> saved = scopes_.back().sources;
     scopes_.back().sources = w == MergeClause::When::Matched              ? both
@@ -99,11 +121,17 @@ Compiled Translator::merge(Stmt& s) {
   for (size_t i = 0; i < spec.clauses.size(); ++i) {
     MergeClause& c = spec.clauses[i];
     Translated& d = done[i];
+    if (c.when != MergeClause::When::Matched) {
+      const std::set<std::string>& other =
+          c.when == MergeClause::When::NotMatchedByTarget ? targetNames : sourceNames;
+      if (c.condition) refuseOtherSide(*c.condition, other, c.when);
+      for (const Assignment& a : c.sets) refuseOtherSide(*a.value, other, c.when);
+      for (const ExprPtr& v : c.values) refuseOtherSide(*v, other, c.when);
+    }
     inScope(c.when, [&] {
       if (c.condition) d.condition = expr(*c.condition);
       if (c.action == MergeClause::Action::Update) {
         for (Assignment& a : c.sets) {
-          if (!a.variable.empty()) unsupported("SET @variable in a MERGE", c.pos);
           const ColumnInfo& ci = needColumn(a.column.back(), c.pos);
           if (ci.identity) {
             throw DbError(8102, "Cannot update identity column '" + ci.name + "'." + at(c.pos));

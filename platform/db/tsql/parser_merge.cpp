@@ -107,6 +107,9 @@ StmtPtr Parser::mergeStmt() {
       c.action = MergeClause::Action::Update;
       expectWord("SET");
       setList(c.sets);
+      for (const Assignment& a : c.sets) {
+        if (!a.variable.empty()) unsupported("SET @variable in a MERGE", at_);
+      }
     } else if (acceptWord("DELETE")) {
       c.action = MergeClause::Action::Delete;
     } else if (acceptWord("INSERT")) {

@@ -154,6 +154,12 @@ const Case kCases[] = {
      "WHEN MATCHED THEN UPDATE SET v = s.v WHEN NOT MATCHED THEN INSERT VALUES (s.k, s.v); "
      "SELECT k, v FROM @t ORDER BY k",
      "1|5; 2|6", "SELECT count(*) FROM tab", "3"},
+    {"table_variable_source",
+     "DECLARE @src TABLE (id int, monto numeric(10,2)) INSERT INTO @src VALUES (3, 33.3), (8, 8) "
+     "MERGE tab USING @src AS s ON tab.id = s.id "
+     "WHEN MATCHED THEN UPDATE SET monto = s.monto "
+     "WHEN NOT MATCHED THEN INSERT (id, monto) VALUES (s.id, s.monto);",
+     "", "SELECT id, monto FROM tab WHERE id > 2 ORDER BY id", "3|33.3; 8|8"},
     {"text_compared_with_the_table_collation",
      "MERGE tab t USING (VALUES ('UNO ', 1.5)) s (n, m) ON t.nombre = s.n "
      "WHEN MATCHED THEN UPDATE SET monto = s.m OUTPUT inserted.nombre, s.n;",
@@ -251,6 +257,14 @@ TEST_F(EngineTest, MergeErrorsWriteNothing) {
        5324,
        "In a MERGE statement, a 'WHEN MATCHED' clause with a search condition cannot appear "
        "after a 'WHEN MATCHED' clause with no search condition."},
+      {"MERGE tab t USING cambios s ON t.id = s.id "
+       "WHEN NOT MATCHED THEN INSERT (id, monto) VALUES (s.id, t.monto);",
+       5334,
+       "The identifier 't.monto' cannot be bound. Only source columns and columns in the clause "
+       "scope are allowed in the 'WHEN NOT MATCHED' clause of a MERGE statement."},
+      {"MERGE tab t USING cambios s ON t.id = s.id "
+       "WHEN NOT MATCHED BY SOURCE AND s.monto > 0 THEN DELETE;",
+       5334, "The identifier 's.monto' cannot be bound. Only target columns"},
       {"MERGE tab t USING cambios s ON t.id = s.id WHEN MATCHED THEN UPDATE SET zz = 1;", 207,
        ""},
       {"MERGE tab t USING cambios s ON t.id = s.id "
@@ -302,7 +316,13 @@ TEST_F(EngineTest, MergeInsideProcedures) {
                     "MERGE tab t USING cambios s ON t.id = s.id\n"
                     "WHEN NOT MATCHED THEN INSERT (id, monto) VALUES (s.id, NOEXISTE(1));"),
             195);
-  EXPECT_EQ(rows("SELECT count(*) FROM sysobjects WHERE name IN ('sin_punto', 'mal_funcion')"),
+  EXPECT_EQ(errorOf("CREATE PROCEDURE con_variable AS\n"
+                    "DECLARE @v int;\n"
+                    "MERGE tab t USING cambios s ON t.id = s.id\n"
+                    "WHEN MATCHED THEN UPDATE SET @v = s.id, monto = 0;"),
+            50001);
+  EXPECT_EQ(rows("SELECT count(*) FROM sysobjects WHERE name IN ('sin_punto', 'mal_funcion', "
+                 "'con_variable')"),
             "0");
   // Tables may be missing when it is created.
   EXPECT_EQ(errorOf("CREATE PROCEDURE diferida AS\n"
