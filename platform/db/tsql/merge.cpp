@@ -275,9 +275,13 @@ Compiled Translator::merge(Stmt& s) {
   for (size_t k = 0; k < parts.size(); ++k) plan += (k ? " UNION ALL " : "") + parts[k];
   step(kWork, plan);
   if (s.top) {
-    // TOP (n): n of the actions, whichever they are.
+    // TOP (n) [PERCENT]: n of the actions (n per cent, rounded up),
+    // whichever they are.
+    std::string n = expr(*s.top);
+    if (spec.topPercent)
+      n = "(SELECT CAST(ceil(count(*) * (" + n + ") / 100.0) AS INTEGER) FROM " + kWorkTable + ")";
     step(kWork, "DELETE FROM " + kWorkTable + " WHERE k NOT IN (SELECT k FROM " + kWorkTable +
-                    " ORDER BY k LIMIT " + expr(*s.top) + ")");
+                    " ORDER BY k LIMIT " + n + ")");
   }
   std::string updates, deletes;
   int insertAct = 0;

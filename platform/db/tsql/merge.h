@@ -25,6 +25,7 @@ struct MergeClause {
 
 struct MergeSpec {
   std::vector<MergeClause> clauses;  // in the order written
+  bool topPercent = false;           // MERGE TOP (n) PERCENT
 };
 
 // "WHEN MATCHED", "WHEN NOT MATCHED" or "WHEN NOT MATCHED BY SOURCE", as

@@ -64,12 +64,13 @@ void checkClauses(const std::vector<MergeClause>& clauses) {
 
 StmtPtr Parser::mergeStmt() {
   auto s = makeStmt(StmtKind::Merge, cur().pos);
+  auto spec = std::make_shared<MergeSpec>();
   next();
   if (acceptWord("TOP")) {
     expectSymbol("(");
     s->top = expr();
     expectSymbol(")");
-    if (word("PERCENT")) unsupported("MERGE TOP (n) PERCENT", cur().pos);
+    spec->topPercent = acceptWord("PERCENT");
   }
   acceptWord("INTO");
   s->target = name();
@@ -82,7 +83,6 @@ StmtPtr Parser::mergeStmt() {
   s->from.push_back(tableSource());
   expectWord("ON");
   s->where = expr();
-  auto spec = std::make_shared<MergeSpec>();
   while (word("WHEN")) {
     MergeClause c;
     c.pos = cur().pos;

@@ -135,6 +135,11 @@ const Case kCases[] = {
      "MERGE TOP (1) tab t USING cambios s ON t.id = s.id "
      "WHEN NOT MATCHED BY SOURCE THEN DELETE; SELECT @@ROWCOUNT",
      "1", "SELECT count(*) FROM tab", "2"},
+    // Three rows would go; 50 per cent of them is two, rounded up.
+    {"top_percent_rounds_up",
+     "MERGE TOP (50) PERCENT tab t USING (VALUES (9)) s (id) ON t.id = s.id "
+     "WHEN NOT MATCHED BY SOURCE THEN DELETE; SELECT @@ROWCOUNT",
+     "2", "SELECT count(*) FROM tab", "1"},
     // Values take the column's type: numeric(10,2) rounds half away from
     // zero, int truncates.
     {"values_rounded_to_the_column",
@@ -277,8 +282,6 @@ TEST_F(EngineTest, MergeErrorsWriteNothing) {
       {"CREATE VIEW vtab AS SELECT id, monto FROM tab", 0, ""},
       {"MERGE vtab t USING cambios s ON t.id = s.id WHEN MATCHED THEN DELETE;", 50001,
        "Unsupported T-SQL in the embedded engine: MERGE into a view"},
-      {"MERGE TOP (50) PERCENT tab t USING cambios s ON t.id = s.id WHEN MATCHED THEN DELETE;",
-       50001, ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(errorOf(c.sql), c.number) << c.sql << " -> " << lastError;
