@@ -45,22 +45,19 @@ std::optional<TextNeed> textNeed(QWidget* w) {
     }
     return lines(label->text(), label->fontMetrics());
   }
-  if (auto* check = qobject_cast<QCheckBox*>(w)) {
-    if (check->text().isEmpty()) return std::nullopt;
-    TextNeed n = lines(check->text(), check->fontMetrics());
-    QStyle* st = check->style();
-    n.width += st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
-               st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
+  // Check boxes and radio buttons: the text beside the indicator.
+  auto beside = [&](QAbstractButton* b, QStyle::PixelMetric indicator,
+                    QStyle::PixelMetric spacing) -> std::optional<TextNeed> {
+    if (b->text().isEmpty()) return std::nullopt;
+    TextNeed n = lines(b->text(), b->fontMetrics());
+    n.width += b->style()->pixelMetric(indicator, nullptr, b) +
+               b->style()->pixelMetric(spacing, nullptr, b);
     return n;
-  }
-  if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-    if (radio->text().isEmpty()) return std::nullopt;
-    TextNeed n = lines(radio->text(), radio->fontMetrics());
-    QStyle* st = radio->style();
-    n.width += st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
-               st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio);
-    return n;
-  }
+  };
+  if (auto* check = qobject_cast<QCheckBox*>(w))
+    return beside(check, QStyle::PM_IndicatorWidth, QStyle::PM_CheckBoxLabelSpacing);
+  if (auto* radio = qobject_cast<QRadioButton*>(w))
+    return beside(radio, QStyle::PM_ExclusiveIndicatorWidth, QStyle::PM_RadioButtonLabelSpacing);
   if (auto* button = qobject_cast<QAbstractButton*>(w)) {
     if (button->text().isEmpty()) return std::nullopt;
     TextNeed n = lines(QString(button->text()).remove(QLatin1Char('&')), button->fontMetrics());
