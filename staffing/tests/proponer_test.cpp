@@ -228,6 +228,9 @@ TEST_F(AutorizarTest, OpenSlotsMoveWithTheFlagInOneTransaction) {
   folder.exec("insert into plantillas_VacanteContrata values (1, 'Administrador')");
   folder.exec("insert into plantillas_VacanteContrata values (1, 'sin_correo')");
   folder.exec("insert into plantillas_VacanteContrata values (2, 'de_otra')");
+  // An address left empty is no address either.
+  folder.exec("insert into usuarios (usuario, password, email) values ('correo_vacio', '', '')");
+  folder.exec("insert into plantillas_VacanteContrata values (1, 'correo_vacio')");
   test::guardaConfiguracion(folder);
   abre("Administrador");
   std::vector<std::pair<int, int>> cuentas;  // ADM, ALM after each step
