@@ -312,12 +312,11 @@ TEST_F(DetalleTest, CentresWithJobsStayAndOtherTemplatesDoNotBlock) {
   EXPECT_EQ(
       count("select count(*) from plantillas_puestos where plantilla_id = " + std::to_string(otra)),
       1);
-  EXPECT_EQ(count("select count(*) from plantillas_caja where plantilla_id = " + n +
-                  " and centro = 'PRO1'"),
-            1);
-  EXPECT_EQ(count("select count(*) from plantillas_caja where plantilla_id = " + n +
-                  " and centro = 'ALM'"),
-            0);
+  for (const auto& [centre, seats] : {std::pair{"PRO1", 1}, std::pair{"ALM", 0}})
+    EXPECT_EQ(count("select count(*) from plantillas_caja where plantilla_id = " + n +
+                    " and centro = '" + centre + "'"),
+              seats)
+        << centre;
 }
 
 TEST_F(DetalleTest, JobsFollowTheirOwnCentre) {
