@@ -1,5 +1,6 @@
 // The statements SQLite has no counterpart for: variables, flow of control,
 // cursors, transactions, errors.
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/db/tsql/errors.h"
@@ -44,7 +45,18 @@ void Session::execBody(std::vector<StmtPtr>& list, Frame& f) {
 }
 
 Session::Flow Session::exec(Stmt& s, Frame& f) {
+  errorJudged_ = false;
+  try {
+    return execOne(s, f);
+  } catch (const DbError&) {
+    onStatementError(s);
+    throw;
+  }
+}
+
+Session::Flow Session::execOne(Stmt& s, Frame& f) {
   checkDeadline();
+  if (doomed_) refuseDoomedWrite(s);
   switch (s.kind) {
     case StmtKind::Select: {
       if (!s.select->into.empty()) {
@@ -249,6 +261,8 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         }
       }
       dateSettings() = settings_;
+      if (o == "XACT_ABORT" || std::count(s.columns.begin(), s.columns.end(), "XACT_ABORT"))
+        xactAbort_ = v == "ON";
       if (o == "ROWCOUNT") {
         // SET ROWCOUNT n: queries stop after n rows; 0 lifts the limit.
         SqlValue n = s.variable.empty() || s.variable[0] != '@'
@@ -397,9 +411,11 @@ void Session::transaction(StmtKind k) {
     throw DbError(3903, "The ROLLBACK TRANSACTION request has no corresponding BEGIN TRANSACTION.");
   }
   if (k == StmtKind::Commit) {
+    if (doomed_) uncommittable("");
     if (--tranCount_ == 0) execSql("COMMIT");
   } else {
     tranCount_ = 0;
+    doomed_ = false;
     execSql("ROLLBACK");
   }
 }
@@ -448,7 +464,10 @@ void Session::raise(Stmt& s, Frame& f) {
       msg += fmt[i];
     }
   }
-  if (severity >= 11) throw DbError(number, msg);
+  if (severity >= 11) {
+    errorJudged_ = true;  // XACT_ABORT leaves the transaction as it is
+    throw DbError(number, msg);
+  }
 }
 
 }  // namespace hr::db::tsql

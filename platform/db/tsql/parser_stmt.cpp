@@ -492,9 +492,10 @@ StmtPtr Parser::setStmt() {
     if (cur().kind == Tok::End) fail();
     s->variable = next().text;
   } else {
+    // SET NOCOUNT, XACT_ABORT ON: the options after the first in `columns`.
     while (acceptSymbol(",")) {
       if (cur().kind != Tok::Word) fail();
-      next();
+      s->columns.push_back(foldCase(next().text));
     }
     if (acceptWord("ON"))
       s->variable = "ON";

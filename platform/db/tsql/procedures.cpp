@@ -179,6 +179,12 @@ void Session::execProcedure(Stmt& s, Frame& f) {
     inner.vars[foldCase(p.name)] = Variable{p.type, coerce(v, p.type)};
   }
   auto dropTemps = [&]() { dropFrameTables(inner); };
+  // A SET XACT_ABORT inside the procedure lasts until it returns.
+  struct KeepAbort {
+    bool& slot;
+    bool saved;
+    ~KeepAbort() { slot = saved; }
+  } keepAbort{xactAbort_, xactAbort_};
   try {
     execBody(def.body, inner);
   } catch (...) {

@@ -288,7 +288,7 @@ std::optional<SqlType> Session::variableType(Frame& f, const std::string& name) 
       {"@@ERROR_MESSAGE", Kind::Text}, {"@@ERROR_NUMBER", Kind::Int},
       {"@@ERROR_SEVERITY", Kind::Int}, {"@@ERROR_STATE", Kind::Int},
       {"@@ERROR_LINE", Kind::Int},     {"@@ERROR_PROCEDURE", Kind::Text},
-      {"@@PROCID", Kind::Int}};
+      {"@@PROCID", Kind::Int},         {"@@XACT_STATE", Kind::Int}};
   auto p = kPseudo.find(name);
   if (p != kPseudo.end()) return SqlType::of(p->second);
   return std::nullopt;
@@ -300,6 +300,7 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
   if (name == "@@ROWCOUNT") return SqlValue::integer(rowCount_);
   if (name == "@@ERROR") return SqlValue::integer(0);
   if (name == "@@TRANCOUNT") return SqlValue::integer(tranCount_);
+  if (name == "@@XACT_STATE") return SqlValue::integer(tranCount_ == 0 ? 0 : doomed_ ? -1 : 1);
   if (name == "@@FETCH_STATUS") return SqlValue::integer(fetchStatus_);
   if (name == "@@SPID") return SqlValue::integer(51);
   if (name == "@@NESTLEVEL") return SqlValue::integer(f.depth);
@@ -637,7 +638,14 @@ ResultSet Session::run(std::string_view text) {
   }
   try {
     execBody(batch->statements, f);
+    if (doomed_) {
+      rollbackDoomed();
+      throw DbError(3998,
+                    "Uncommittable transaction is detected at the end of the batch. The "
+                    "transaction is rolled back.");
+    }
   } catch (...) {
+    if (doomed_) rollbackDoomed();
     f.tempTables.clear();  // #tables of a batch live on with the connection
     dropFrameTables(f);
     trimCache(batch.get());

@@ -108,6 +108,13 @@ class Session {
   // A whole batch or procedure body: a GOTO whose label is nowhere is 133.
   void execBody(std::vector<StmtPtr>& list, Frame& f);
   Flow exec(Stmt& s, Frame& f);
+  Flow execOne(Stmt& s, Frame& f);
+  // SET XACT_ABORT ON: an error other than RAISERROR dooms the open
+  // transaction; the batch's end rolls it back (xact_abort.cpp).
+  void onStatementError(Stmt& s);
+  void rollbackDoomed();
+  void refuseDoomedWrite(Stmt& s);
+  [[noreturn]] static void uncommittable(const std::string& where);  // 3930
   void execProcedure(Stmt& s, Frame& f);
   void execDynamic(const std::string& sql, Frame& f);
   void execInsertExec(Stmt& s, Frame& f);
@@ -191,6 +198,9 @@ class Session {
   Rows* sink_ = nullptr;
   Frame* active_ = nullptr;  // the frame whose statement SQLite is stepping
   std::optional<DbError> caught_;  // the error a CATCH block handles
+  bool xactAbort_ = false;         // SET XACT_ABORT
+  bool doomed_ = false;            // the transaction can only be rolled back (XACT_STATE -1)
+  bool errorJudged_ = false;       // the error in flight met XACT_ABORT where it arose
 };
 
 }  // namespace hr::db::tsql

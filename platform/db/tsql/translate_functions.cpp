@@ -270,6 +270,7 @@ struct FunctionRegistry {
     add("ERROR_STATE", 0, 0, pseudo("@@ERROR_STATE", Kind::Int));
     add("ERROR_LINE", 0, 0, pseudo("@@ERROR_LINE", Kind::Int));
     add("ERROR_PROCEDURE", 0, 0, pseudo("@@ERROR_PROCEDURE", Kind::Text));
+    add("XACT_STATE", 0, 0, pseudo("@@XACT_STATE", Kind::Int));
   }
 };
 
