@@ -119,7 +119,7 @@ std::string Translator::literal(const SqlValue& v) {
 
 std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType& target) {
   if (!target.known()) return sql;
-  if (e.kind == ExprKind::Literal) {
+  if (e.kind == ExprKind::Literal && !boundLiteral(e)) {
     if (e.value.isNull()) return sql;
     if (target.kind == Kind::Text && !target.isFixedText() && e.value.k == SqlValue::K::Text) {
       return sql;
@@ -166,7 +166,7 @@ std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType&
 
 std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& target) {
   if (!target.known()) return sql;
-  if (e.kind == ExprKind::Literal) {
+  if (e.kind == ExprKind::Literal && !boundLiteral(e)) {
     if (e.value.isNull()) return sql;
     if (target.kind == Kind::Text && target.length > 0 && e.value.k == SqlValue::K::Text) {
       size_t n = charCount(e.value.s);
@@ -248,6 +248,7 @@ std::string Translator::collatedExpr(Expr& e) {
   switch (e.kind) {
     case ExprKind::Literal:
       if (e.value.isNull()) e.type = SqlType::of(Kind::Null);
+      if (boundLiteral(e)) return literalParameter(e);
       return literal(e.value);
     case ExprKind::Variable:
       return variable(e);
