@@ -41,6 +41,8 @@ class SharedLiterals : public EngineTest {
     q("INSERT INTO t VALUES (1, 'UNO', '20240131', 10.5)");
     q("INSERT INTO t VALUES (2, 'DOS', '20240301 08:00', 0.25)");
     q("INSERT INTO t VALUES (3, 'TRES', NULL, NULL)");
+    q("CREATE TABLE k (b tinyint, g bigint)");
+    q("INSERT INTO k VALUES (1, 1)");
     q("CREATE PROCEDURE eco @a int, @b varchar(10), @c datetime = NULL AS "
       "SELECT @a * 2 AS doble, @b + '!' AS texto, @c AS fecha");
   }
@@ -106,6 +108,11 @@ TEST_F(SharedLiterals, EachTextGivesWhatItGivesAloneAndSharesWhereItsLiteralsAre
       {{"UPDATE t SET n = 100 WHERE n = 9", "UPDATE t SET n = 101 WHERE n = 8",
         "UPDATE t SET n = 3000000000 WHERE n = 3"},
        false},
+      // A whole number keeps the range check of a narrower column.
+      {{"UPDATE k SET b = 100", "UPDATE k SET b = 200", "UPDATE k SET b = 300"}, true},
+      {{"UPDATE k SET g = 1000000000 OUTPUT inserted.g", "UPDATE k SET g = 1000000001 OUTPUT inserted.g",
+        "UPDATE k SET g = 2147483647 OUTPUT inserted.g"},
+       true},
       {{"EXEC eco 1, 'a'", "EXEC eco 2, 'bb', '20240101'", "EXEC eco 21, 'ccc'"}, false},
       {{"EXEC eco 1, 'a', '20240101'", "EXEC eco 2, 'bb', '20240102'",
         "EXEC eco -21, 'ccc', '20240229 10:30'"},
@@ -135,7 +142,9 @@ TEST_F(SharedLiterals, EachTextGivesWhatItGivesAloneAndSharesWhereItsLiteralsAre
     auto after = statementCache(*db2);
     db2->execute("ROLLBACK");
     EXPECT_EQ(shared, alone) << checked;
-    EXPECT_NE(alone.rfind("error 2", 0), 0u) << checked << ": " << alone;  // no lookup error
+    // No misspelt name in the table: an unknown table or column.
+    EXPECT_NE(alone.rfind("error 208", 0), 0u) << checked << ": " << alone;
+    EXPECT_NE(alone.rfind("error 207", 0), 0u) << checked << ": " << alone;
     // Shared: found in the cache, nothing translated; else a new entry.
     if (c.shared) {
       EXPECT_EQ(after.batches, before.batches) << checked;

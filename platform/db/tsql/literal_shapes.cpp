@@ -32,9 +32,12 @@ struct NumberShape {
   int scale = 0;
 };
 
-NumberShape numberShape(const std::string& txt) {
+NumberShape numberShape(const std::string& txt, SqlValue* value = nullptr) {
   NumberShape n;
-  if (txt.find_first_of("eE") != std::string::npos) {
+  SqlType type;
+  SqlValue v = numberLiteral(txt, type);
+  if (value) *value = v;
+  if (type.kind == Kind::Float) {
     n.form = NumberForm::Float;
     return n;
   }
@@ -46,8 +49,6 @@ NumberShape numberShape(const std::string& txt) {
     n.integral = lead == std::string::npos || lead >= dot ? 0 : static_cast<int>(dot - lead);
     return n;
   }
-  SqlType type;
-  SqlValue v = numberLiteral(txt, type);
   if (type.kind == Kind::Int) {
     n.integral = decimalDigits(v.i);
   } else {
@@ -92,23 +93,37 @@ std::string otherNumber(const std::string& txt, int variant, size_t ordinal) {
 bool literalShape(const std::vector<Token>& tokens, LiteralShape& out) {
   out.key.clear();
   out.literals.clear();
+  out.values.clear();
   if (tokens.empty()) return false;
+  size_t length = 16;
+  for (const Token& t : tokens) length += t.text.size() + 4;
+  out.key.reserve(length);
+  auto number = [&](int n) { out.key += std::to_string(n); };
   // Errors name the place of the batch's first word.
-  out.key = std::to_string(tokens[0].pos.line) + ":" + std::to_string(tokens[0].pos.column);
+  number(tokens[0].pos.line);
+  out.key += ':';
+  number(tokens[0].pos.column);
   for (size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
     out.key += '\x1f';
     switch (t.kind) {
       case Tok::Number: {
-        NumberShape n = numberShape(t.text);
-        out.key += "#" + std::to_string(static_cast<int>(n.form)) + "." +
-                   std::to_string(n.integral) + "." + std::to_string(n.scale);
+        SqlValue v;
+        NumberShape n = numberShape(t.text, &v);
+        out.key += '#';
+        number(static_cast<int>(n.form));
+        out.key += '.';
+        number(n.integral);
+        out.key += '.';
+        number(n.scale);
         out.literals.push_back(k);
+        out.values.push_back(std::move(v));
         break;
       }
       case Tok::String:
         out.key += t.national ? "#N" : "#s";
         out.literals.push_back(k);
+        out.values.push_back(SqlValue::text(t.text));
         break;
       default:
         out.key += static_cast<char>('a' + static_cast<int>(t.kind));

@@ -16,6 +16,7 @@ namespace hr::db::tsql {
 struct LiteralShape {
   std::string key;                // the tokens, literals by their type only
   std::vector<size_t> literals;  // indexes of the literal tokens
+  std::vector<SqlValue> values;  // their values (see literalTokenValue)
 };
 
 // False when the batch has no literal to share or too many to bind.

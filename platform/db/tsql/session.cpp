@@ -491,6 +491,7 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
   } restore{active_, outer};
   if (cs.c.needsDatabaseList) refreshDatabaseList();
   std::vector<SqlValue> params;
+  params.reserve(cs.c.params.size());
   for (const std::string& p : cs.c.params) params.push_back(variableValue(f, p));
   for (size_t k = 0; k < cs.c.sql.size(); ++k) {
     // Prepared one by one: a later step may use a table an earlier one makes.

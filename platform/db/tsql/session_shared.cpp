@@ -157,7 +157,8 @@ std::shared_ptr<Batch> Session::sharedOrParsed(const std::string& text,
     key += "\x02" + std::to_string(v.size()) + ":" + v;
   }
   literals.assign(tokens.size(), SqlValue::null());
-  for (size_t at : shape.literals) literals[at] = literalTokenValue(tokens[at]);
+  for (size_t k = 0; k < shape.literals.size(); ++k)
+    literals[shape.literals[k]] = std::move(shape.values[k]);
   auto it = batches_.find(key);
   if (it != batches_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.at);

@@ -186,7 +186,10 @@ std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& 
       // against the column's range when stored.
       needed = !(from.kind == Kind::Bit ||
                  (from.kind == Kind::Int && from.name == target.name &&
-                  (e.kind == ExprKind::Column || e.kind == ExprKind::Variable)));
+                  (e.kind == ExprKind::Column || e.kind == ExprKind::Variable)) ||
+                 // A bound literal typed int is within int's range.
+                 (boundLiteral(e) && from.kind == Kind::Int &&
+                  (target.name == "int" || target.name == "bigint")));
       break;
     case Kind::Decimal: {
       if (from.kind == Kind::Decimal || from.kind == Kind::Int || from.kind == Kind::Bit) {
