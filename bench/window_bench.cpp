@@ -160,9 +160,11 @@ size_t runSqlite(sqlite3* db, const std::vector<std::string>& statements) {
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
       throw std::runtime_error(sqlite3_errmsg(db));
     kept.clear();
+    const int n = sqlite3_column_count(st);
     while (sqlite3_step(st) == SQLITE_ROW) {
       auto& row = kept.emplace_back();
-      for (int i = 0, n = sqlite3_column_count(st); i < n; ++i) {
+      row.reserve(size_t(n));
+      for (int i = 0; i < n; ++i) {
         const unsigned char* t = sqlite3_column_text(st, i);
         row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
       }
