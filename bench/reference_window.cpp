@@ -1,42 +1,17 @@
 // The floor a program's start-up is measured against: a bare Qt window with
-// a label, a table and a button, nothing else. Like the suite's programs
-// under HR_EXIT_AT_FIRST_WINDOW (platform/kit/firstwindow.cpp) it ends as
-// soon as its window has been shown and painted, printing
-// "first window: " and its caption; without the variable it stays open.
+// a label, a table and a button, nothing else (it links Qt alone; the kit's
+// header-only first-paint exit is the same code the programs end with).
+// Under HR_EXIT_AT_FIRST_WINDOW it ends as soon as its window has been shown
+// and painted, printing "first window: " and its caption; without the
+// variable it stays open.
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-namespace {
-
-class FirstPaint : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !seen_) {
-      seen_ = true;
-      const QByteArray caption = static_cast<QWidget*>(watched)->windowTitle().toUtf8();
-      QTimer::singleShot(0, [caption] {
-        std::printf("first window: %s\n", caption.constData());
-        std::fflush(stdout);
-        std::_Exit(0);
-      });
-    }
-    return false;
-  }
-
- private:
-  bool seen_ = false;
-};
-
-}  // namespace
+#include "platform/kit/firstpaint.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -58,9 +33,7 @@ int main(int argc, char** argv) {
   QObject::connect(close, &QPushButton::clicked, &window, &QWidget::close);
   window.resize(520, 380);
 
-  const char* exitAt = std::getenv("HR_EXIT_AT_FIRST_WINDOW");
-  if (exitAt && *exitAt && std::strcmp(exitAt, "0") != 0)
-    window.installEventFilter(new FirstPaint(&window));
+  if (hr::kit::detail::exitAtFirstWindowWanted()) new hr::kit::detail::ExitAtFirstPaint(&window);
   window.show();
   return app.exec();
 }
