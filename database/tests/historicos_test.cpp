@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 #include "platform/core/value.h"
 
 namespace hr::database {
