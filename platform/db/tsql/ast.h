@@ -178,6 +178,27 @@ struct Assignment {
   ExprPtr value;
 };
 
+// The hidden column that names a table row's rowid: a cursor's query
+// carries it for each table it may change (WHERE CURRENT OF).
+inline constexpr const char* kRowidColumn = "\x01rowid";
+// The variable holding the rowid a positioned change (WHERE CURRENT OF)
+// reaches.
+inline constexpr const char* kCurrentRow = "@\x01ROW";
+
+// DECLARE CURSOR: what the cursor may change.
+struct CursorSpec {
+  bool readOnly = false;   // READ_ONLY, STATIC, FAST_FORWARD, INSENSITIVE or FOR READ ONLY
+  bool forUpdate = false;  // FOR UPDATE [OF updateColumns]
+  std::vector<std::string> updateColumns;
+  // The query's shape lets its rows be changed: one table or inner joins
+  // of tables, no DISTINCT, grouping, aggregate or UNION.
+  bool updatable = false;
+  // The query with the rowid of each of its tables (names as written, in
+  // `tables`) after its own columns.
+  std::shared_ptr<struct Select> withRowids;
+  std::vector<std::vector<std::string>> tables;
+};
+
 enum class StmtKind {
   Select,
   Insert,
@@ -265,6 +286,8 @@ struct Stmt {
   std::vector<SelectItem> output;
   std::vector<std::string> outputInto;
   std::vector<std::string> outputColumns;
+  std::shared_ptr<CursorSpec> cursor;  // DeclareCursor
+  std::string currentOf;               // UPDATE/DELETE ... WHERE CURRENT OF cursor
 };
 
 // A statement's translation and its prepared SQLite statements, kept with

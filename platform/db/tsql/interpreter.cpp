@@ -86,6 +86,10 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
                 f);
       return Flow::Next;
     case StmtKind::Update:
+      if (!s.currentOf.empty()) {
+        positioned(s, f);
+        return Flow::Next;
+      }
       runChange(compiled(&s, f,
                          [&](Translator& t) {
                            t.withCommonTables(s.ctes);
@@ -94,6 +98,10 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
                 f);
       return Flow::Next;
     case StmtKind::Delete:
+      if (!s.currentOf.empty()) {
+        positioned(s, f);
+        return Flow::Next;
+      }
       runChange(compiled(&s, f,
                          [&](Translator& t) {
                            t.withCommonTables(s.ctes);
@@ -328,7 +336,8 @@ void Session::cursor(Stmt& s, Frame& f) {
       throw DbError(16915,
                     "A cursor with the name '" + s.variable + "' already exists." + at(s.pos));
     }
-    f.cursors[s.variable] = Cursor{&s, false, {}, 0};
+    checkCursorDeclaration(s);
+    f.cursors[s.variable] = Cursor{&s, false, {}, 0, {}, 0};
     return;
   }
   if (it == f.cursors.end()) {
@@ -338,22 +347,20 @@ void Session::cursor(Stmt& s, Frame& f) {
   switch (s.kind) {
     case StmtKind::OpenCursor: {
       if (c.open) throw DbError(16905, "The cursor is already open." + at(s.pos));
-      Stmt& d = *c.declaration;
-      CompiledStmt& cs = compiled(&d, f, [&](Translator& t) { return t.query(*d.select); });
-      c.rows = Rows();
-      run(cs, f, &c.rows);
-      c.next = 0;
-      c.open = true;
+      openCursor(c, f);
       return;
     }
     case StmtKind::Fetch: {
       if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
       if (c.next >= c.rows.rows.size()) {
         fetchStatus_ = -1;
+        c.current = 0;
         return;
       }
       auto& row = c.rows.rows[c.next++];
-      if (!s.columns.empty() && s.columns.size() != row.size()) {
+      c.current = c.next;
+      size_t own = row.size() - c.tables.size();  // the rowids follow
+      if (!s.columns.empty() && s.columns.size() != own) {
         throw DbError(16924,
                       "Cursorfetch: The number of variables declared in the INTO list must "
                       "match that of selected columns." +
@@ -367,6 +374,7 @@ void Session::cursor(Stmt& s, Frame& f) {
       if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
       c.open = false;
       c.rows = Rows();
+      c.current = 0;
       return;
     default:
       f.cursors.erase(it);

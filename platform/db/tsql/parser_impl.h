@@ -80,6 +80,10 @@ class Parser {
   StmtPtr execStmt(bool keyword);
   StmtPtr declareStmt();
   StmtPtr cursorStmt();
+  // After a cursor's query: FOR READ ONLY / FOR UPDATE [OF ...], and the
+  // query's rowids for positioned changes (parser_cursor.cpp).
+  void cursorUse(Stmt& declaration);
+  void currentOf(Stmt& change);  // WHERE CURRENT OF cursor
   StmtPtr setStmt();
   StmtPtr ifStmt();
   StmtPtr whileStmt();

@@ -51,6 +51,11 @@ struct Cursor {
   bool open = false;
   Rows rows;
   size_t next = 0;
+  // Positioned changes (cursors_update.cpp): the tables (schema, name)
+  // whose rowids follow each row's own columns, none when the cursor
+  // changes no rows; the row the last FETCH returned, 1-based (0: none).
+  std::vector<std::pair<std::string, std::string>> tables;
+  size_t current = 0;
 };
 
 struct Frame {
@@ -117,6 +122,12 @@ class Session {
   void raise(Stmt& s, Frame& f);
   void transaction(StmtKind k);
   void cursor(Stmt& s, Frame& f);
+  // Cursors that change rows (cursors_update.cpp): FOR UPDATE on a query
+  // that cannot is 16957; OPEN reads the rows with their tables' rowids;
+  // UPDATE/DELETE ... WHERE CURRENT OF changes the row of the last FETCH.
+  void checkCursorDeclaration(const Stmt& s);
+  void openCursor(Cursor& c, Frame& f);
+  void positioned(Stmt& s, Frame& f);
   void alterColumn(Stmt& s, Frame& f);
 
   CompiledStmt& compiled(const void* node, Frame& f,

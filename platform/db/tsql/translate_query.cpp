@@ -502,6 +502,7 @@ std::string Translator::column(Expr& e) {
   const std::string& name = e.parts.back();
   std::string qualifier = e.parts.size() >= 2 ? foldCase(e.parts[e.parts.size() - 2]) : "";
   std::string fname = foldCase(name);
+  if (name == kRowidColumn) return rowidColumn(e, qualifier);
   for (auto s = scopes_.rbegin(); s != scopes_.rend(); ++s) {
     if (s->orderBy && qualifier.empty() && s->items) {
       for (size_t k = 0; k < s->items->size(); ++k) {

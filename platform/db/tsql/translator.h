@@ -116,6 +116,9 @@ class Translator {
   // " COLLATE TSQL" for a text operand without its own COLLATE, else "".
   static std::string textCollation(const Expr& e);
   std::string column(Expr& e);
+  // The rowid of the table a cursor's query or a positioned change names
+  // (kRowidColumn; translate_cursor.cpp).
+  std::string rowidColumn(Expr& e, const std::string& qualifier);
   std::string variable(Expr& e);
   std::string binary(Expr& e);
   std::string compare(Expr& e);
