@@ -238,7 +238,10 @@ enum class StmtKind {
   Empty,
   // CREATE FUNCTION: objectType "FN" (scalar: returnType, body), "IF"
   // (inline table-valued: select); params as a procedure's
-  CreateFunction
+  CreateFunction,
+  // CREATE TRIGGER name ON table AFTER actions AS body: target the name,
+  // from[0] the table, columns the actions (INSERT, UPDATE, DELETE)
+  CreateTrigger
 };
 
 struct Stmt {

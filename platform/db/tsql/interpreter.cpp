@@ -156,6 +156,10 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
       std::vector<std::vector<std::string>> names = {s.target};
       for (const std::string& more : s.columns) names.push_back({more});
       for (auto& n : names) {
+        if (s.objectType == "TRIGGER") {
+          dropTrigger(s, n.back());
+          continue;
+        }
         if (s.objectType == "PROCEDURE" || s.objectType == "FUNCTION") {
           dropProcedure(s, n.back());
           if (s.objectType == "FUNCTION") schemaChanged();
@@ -165,13 +169,19 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
         Compiled c = t.drop(s, n);
         if (s.objectType == "TABLE" && !c.sql.empty()) checkNotReferenced(n.back());
         for (const std::string& sql : c.sql) execSql(sql);
-        if (s.objectType == "TABLE" && !c.sql.empty()) dropForeignKeysOfMissingTables();
+        if (s.objectType == "TABLE" && !c.sql.empty()) {
+          dropForeignKeysOfMissingTables();
+          if (n.back()[0] != '#') dropTriggersOfMissingTables();
+        }
         schemaChanged();
       }
       return Flow::Next;
     }
     case StmtKind::CreateProcedure:
       createProcedure(s, f);
+      return Flow::Next;
+    case StmtKind::CreateTrigger:
+      createTrigger(s, f);
       return Flow::Next;
     case StmtKind::CreateFunction:
       createProcedure(s, f);

@@ -16,6 +16,7 @@ StmtPtr Parser::createStmt(bool alter) {
     return createProcedure(p, begin, alter);
   }
   if (acceptWord("FUNCTION")) return createFunction(p, begin, alter);
+  if (acceptWord("TRIGGER")) return createTrigger(p, begin, alter);
   if (alter) {
     if (word("VIEW")) unsupported("ALTER VIEW (drop and create it)", cur().pos);
     unsupported("ALTER " + foldCase(cur().text), cur().pos);
@@ -59,7 +60,7 @@ StmtPtr Parser::createStmt(bool alter) {
     if (acceptWord("ON")) name();
     return s;
   }
-  if (word("TRIGGER") || word("TYPE") || word("SCHEMA") || word("DATABASE") ||
+  if (word("TYPE") || word("SCHEMA") || word("DATABASE") ||
       word("LOGIN") || word("USER") || word("SYNONYM")) {
     unsupported("CREATE " + foldCase(cur().text), cur().pos);
   }
@@ -450,7 +451,7 @@ StmtPtr Parser::dropStmt() {
     s->objectType = "PROCEDURE";
     next();
   } else if (word("TABLE") || word("VIEW") || word("PROCEDURE") || word("INDEX") ||
-             word("FUNCTION")) {
+             word("FUNCTION") || word("TRIGGER")) {
     s->objectType = foldCase(next().text);
   } else {
     unsupported("DROP " + foldCase(cur().text), cur().pos);

@@ -63,6 +63,7 @@ class Parser {
   ExprPtr primary();
   ExprPtr functionCall(std::vector<std::string> parts, const Pos& pos);
   ExprPtr caseExpr(const Pos& pos);
+  ExprPtr updatedColumn();  // UPDATE(column) in a trigger (parser_trigger.cpp)
 
   // queries (parser_select.cpp)
   SelectPtr select();  // at SELECT
@@ -92,6 +93,7 @@ class Parser {
   StmtPtr createTable(const Pos& pos);
   StmtPtr createProcedure(const Pos& pos, size_t begin, bool alter);
   StmtPtr createFunction(const Pos& pos, size_t begin, bool alter);
+  StmtPtr createTrigger(const Pos& pos, size_t begin, bool alter);  // parser_trigger.cpp
   StmtPtr alterTable(const Pos& pos);
   StmtPtr dropStmt();
   bool columnDef(ColumnDef& c);

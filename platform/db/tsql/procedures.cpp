@@ -55,7 +55,7 @@ void Session::dropProcedure(Stmt& s, const std::string& name) {
   bool function = s.objectType == "FUNCTION";
   std::string sql = std::string("DELETE FROM main.") + kProcTable + " WHERE name = " +
                     quoteText(name) + " AND hr_routinetype(definition) " +
-                    (function ? "<> 'P'" : "= 'P'");
+                    (function ? "NOT IN ('P', 'TR')" : "= 'P'");
   execSql(sql);
   if (sqlite3_changes(db_) == 0 && !s.ifExists) {
     throw DbError(3701, std::string("Cannot drop the ") + (function ? "function" : "procedure") +
@@ -303,13 +303,16 @@ void Session::execInsertExec(Stmt& s, Frame& f) {
   CompiledStmt cs;
   cs.c = t.insert(*stmt);
   long long total = 0;
-  for (auto& r : captured.rows) {
-    for (size_t k = 0; k < r.size() && k < row.size(); ++k)
-      rowFrame.vars[foldCase(row[k]->op)].value = r[k];
-    run(cs, rowFrame, nullptr);
-    total += rowsAffected_;
-  }
-  rowsAffected_ = rowCount_ = total;
+  // One statement for the table's triggers, however many rows it inserts.
+  changing(cs.c, f, [&] {
+    for (auto& r : captured.rows) {
+      for (size_t k = 0; k < r.size() && k < row.size(); ++k)
+        rowFrame.vars[foldCase(row[k]->op)].value = r[k];
+      run(cs, rowFrame, nullptr);
+      total += rowsAffected_;
+    }
+    rowsAffected_ = rowCount_ = total;
+  });
 }
 
 std::string Session::functionText(const std::string& name) {

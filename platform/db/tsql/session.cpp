@@ -163,6 +163,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
     registerVariableFunctions();
     registerUserFunctions();
+    registerTriggerFunctions();
     // A file set up by this version of the engine opens without DDL; the
     // list of databases is made when a statement first asks for it.
     if (master || fileVersion() < kFileVersion) {
@@ -323,7 +324,10 @@ Translator Session::translator(Frame& f) {
       *catalog_, [this, &f](const std::string& n) { return variableType(f, n); },
       [&f](const std::string& n) {
         auto it = f.tableVars.find(n);
-        return it == f.tableVars.end() ? std::string() : it->second;
+        if (it != f.tableVars.end()) return it->second;
+        if (f.trigger && n == "INSERTED") return f.trigger->inserted;
+        if (f.trigger && n == "DELETED") return f.trigger->deleted;
+        return std::string();
       });
   t.withFunctions([this](const std::string& n) { return functionText(n); });
   return t;
@@ -632,6 +636,10 @@ ResultSet Session::run(std::string_view text) {
   for (size_t k = 1; k < batch->statements.size(); ++k) {
     if (batch->statements[k]->kind == StmtKind::CreateProcedure) {
       throw DbError(111, "'CREATE/ALTER PROCEDURE' must be the first statement in a query batch." +
+                             at(batch->statements[k]->pos));
+    }
+    if (batch->statements[k]->kind == StmtKind::CreateTrigger) {
+      throw DbError(111, "'CREATE TRIGGER' must be the first statement in a query batch." +
                              at(batch->statements[k]->pos));
     }
   }

@@ -58,12 +58,23 @@ struct Cursor {
   size_t current = 0;
 };
 
+// What a trigger's body reads besides its tables (triggers.cpp): the temp
+// tables holding its inserted and deleted rows, and the columns of its
+// table that the firing statement set (UPDATE(), COLUMNS_UPDATED()).
+struct TriggerFiring {
+  std::string name;
+  std::string inserted, deleted;
+  std::vector<std::string> columns;
+  std::vector<bool> updated;
+};
+
 struct Frame {
   Batch* batch = nullptr;
   std::map<std::string, Variable> vars;          // folded names
   std::vector<std::string> tempTables;           // dropped when a procedure ends
   std::map<std::string, std::string> tableVars;  // @t -> its temp table, dropped with the frame
   std::map<std::string, Cursor> cursors;
+  std::shared_ptr<TriggerFiring> trigger;  // the trigger whose body this frame runs
   int depth = 0;
   long long returnValue = 0;
   std::string procedure;
@@ -144,13 +155,29 @@ class Session {
   void runQuery(CompiledStmt& cs, Frame& f);
   // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
   void runOutput(CompiledStmt& cs, Frame& f);
-  // Runs the statement of a DML kind, with its OUTPUT when it has one.
+  // Runs the statement of a DML kind, with its OUTPUT when it has one,
+  // and then its table's triggers.
   void runChange(CompiledStmt& cs, Frame& f) {
-    if (cs.c.output)
-      runOutput(cs, f);
-    else
-      run(cs, f, nullptr);
+    changing(cs.c, f, [&] {
+      if (cs.c.output)
+        runOutput(cs, f);
+      else
+        run(cs, f, nullptr);
+    });
   }
+  // Triggers (triggers.cpp). `change` does a statement's work on the table
+  // `c` names; its rows are caught as SQLite writes them, and the table's
+  // AFTER triggers for the action run once afterwards, the statement and
+  // they undone together on an error.
+  void changing(const Compiled& c, Frame& f, const std::function<void()>& change);
+  struct Capture;
+  void fireTrigger(const std::string& name, const Compiled& c, const Capture& rows, Frame& f,
+                   long long count);
+  void createTrigger(Stmt& s, Frame& f);
+  void dropTrigger(Stmt& s, const std::string& name);
+  void dropTriggersOfMissingTables();
+  void registerTriggerFunctions();
+  void loadTriggers();
   SqlValue evaluate(const void* node, Expr& e, Frame& f);
   bool test(Expr& e, Frame& f);
   void assign(Frame& f, const std::string& name, const SqlValue& v);
@@ -200,6 +227,21 @@ class Session {
   Rows* sink_ = nullptr;
   Frame* active_ = nullptr;  // the frame whose statement SQLite is stepping
   std::optional<DbError> caught_;  // the error a CATCH block handles
+  // Triggers: the rows of the statement being caught for them, the
+  // triggers running (innermost last), the triggers of each table (folded
+  // name: trigger, action) as of a schema generation, and the columns each
+  // trigger's row tables were made with.
+  struct Capture {
+    std::string table;
+    std::vector<std::vector<SqlValue>> inserted, deleted;
+  };
+  Capture* capture_ = nullptr;
+  std::vector<std::string> firing_;
+  std::map<std::string, std::vector<std::pair<std::string, char>>> triggers_;
+  unsigned long long triggersGeneration_ = 0;
+  int triggersSchema_ = -1;
+  std::map<std::string, std::string> rowTables_;
+  int changeDepth_ = 0;
 };
 
 }  // namespace hr::db::tsql

@@ -36,6 +36,10 @@ Compiled Translator::insert(Stmt& s) {
     c.sql.push_back(head + " DEFAULT VALUES");
     if (!s.output.empty()) outputSql(s, t, c, "");
     c.params = params_;
+    if (t.schema == "main") {
+      c.changedTable = t.name;
+      c.changeKind = 'I';
+    }
     return c;
   }
   head += " (";
@@ -72,6 +76,10 @@ Compiled Translator::insert(Stmt& s) {
   if (!s.output.empty()) outputSql(s, t, c, "");
   c.params = params_;
   c.needsDatabaseList = needsDatabases_;
+  if (t.schema == "main") {
+    c.changedTable = t.name;
+    c.changeKind = 'I';
+  }
   return c;
 }
 
@@ -186,6 +194,11 @@ Compiled Translator::update(Stmt& s) {
   }
   c.params = params_;
   c.needsDatabaseList = needsDatabases_;
+  if (t.schema == "main") {
+    c.changedTable = t.name;
+    c.changeKind = 'U';
+    c.changedColumns = setCols;
+  }
   return c;
 }
 
@@ -211,6 +224,10 @@ Compiled Translator::remove(Stmt& s) {
     }
     c.sql.push_back(sql);
     if (!s.output.empty()) outputSql(s, t, c, "");
+    if (t.schema == "main") {
+      c.changedTable = t.name;
+      c.changeKind = 'D';
+    }
   } else {
     std::string from;
     for (size_t k = 0; k < s.from.size(); ++k)
@@ -235,6 +252,10 @@ Compiled Translator::remove(Stmt& s) {
     if (s.top) inner += " LIMIT " + expr(*s.top);
     c.sql.push_back("DELETE FROM " + qualified(t) + " WHERE rowid IN (" + inner + ")");
     if (!s.output.empty()) outputSql(s, t, c, "");
+    if (t.schema == "main") {
+      c.changedTable = t.name;
+      c.changeKind = 'D';
+    }
   }
   scopes_.pop_back();
   c.params = params_;

@@ -42,6 +42,11 @@ struct Compiled {
   bool output = false;
   std::string outputOld;
   std::string outputFinal;
+  // INSERT/UPDATE/DELETE of a table of the database: the table, the
+  // action ('I', 'U', 'D') and an UPDATE's SET columns, for its triggers.
+  std::string changedTable;
+  char changeKind = 0;
+  std::vector<std::string> changedColumns;
 };
 
 using VariableTypes = std::function<std::optional<SqlType>(const std::string& name)>;
