@@ -279,20 +279,30 @@ StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
     } while (acceptSymbol(","));
   }
   if (paren) expectSymbol(")");
-  if (acceptWord("WITH")) {
-    do {
-      if (word("EXECUTE")) {
-        next();
-        expectWord("AS");
-      }
-      next();
-    } while (acceptSymbol(","));
-  }
+  routineOptions();
   if (word("FOR") && ahead(1).isWord("REPLICATION")) {
     next();
     next();
   }
   expectWord("AS");
+  restOfBatch(*s);
+  s->definition = std::string(text_.substr(begin));
+  return s;
+}
+
+void Parser::routineOptions() {
+  // WITH RECOMPILE, ENCRYPTION, EXECUTE AS ...: nothing to do here.
+  if (!acceptWord("WITH")) return;
+  do {
+    if (word("EXECUTE")) {
+      next();
+      expectWord("AS");
+    }
+    next();
+  } while (acceptSymbol(","));
+}
+
+void Parser::restOfBatch(Stmt& s) {
   // The body is the rest of the batch, as in SQL Server.
   while (!atEnd()) {
     if (acceptSymbol(";")) continue;
@@ -300,10 +310,8 @@ StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
     StmtPtr st = statement(false);
     st->begin = b;
     st->end = cur().offset;
-    s->body.push_back(st);
+    s.body.push_back(st);
   }
-  s->definition = std::string(text_.substr(begin));
-  return s;
 }
 
 // CREATE FUNCTION name ([@p type [= default], ...]) RETURNS type [WITH ...]

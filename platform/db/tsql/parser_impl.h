@@ -92,6 +92,8 @@ class Parser {
   StmtPtr createStmt(bool alter);
   StmtPtr createTable(const Pos& pos);
   StmtPtr createProcedure(const Pos& pos, size_t begin, bool alter);
+  void restOfBatch(Stmt& routine);  // a procedure's or trigger's body
+  void routineOptions();            // [WITH option, ...] before AS
   StmtPtr createFunction(const Pos& pos, size_t begin, bool alter);
   StmtPtr createTrigger(const Pos& pos, size_t begin, bool alter);  // parser_trigger.cpp
   StmtPtr alterTable(const Pos& pos);

@@ -14,15 +14,7 @@ StmtPtr Parser::createTrigger(const Pos& p, size_t begin, bool alter) {
   table->pos = cur().pos;
   table->name = name();
   s->from.push_back(table);
-  if (acceptWord("WITH")) {
-    do {
-      if (word("EXECUTE")) {
-        next();
-        expectWord("AS");
-      }
-      next();
-    } while (acceptSymbol(","));
-  }
+  routineOptions();
   if (word("INSTEAD")) {
     unsupported("INSTEAD OF trigger (AFTER triggers are run)", cur().pos);
   }
@@ -46,15 +38,7 @@ StmtPtr Parser::createTrigger(const Pos& p, size_t begin, bool alter) {
     expectWord("REPLICATION");
   }
   expectWord("AS");
-  // The body is the rest of the batch, as a procedure's.
-  while (!atEnd()) {
-    if (acceptSymbol(";")) continue;
-    size_t b = cur().offset;
-    StmtPtr st = statement(false);
-    st->begin = b;
-    st->end = cur().offset;
-    s->body.push_back(st);
-  }
+  restOfBatch(*s);
   s->definition = std::string(text_.substr(begin));
   return s;
 }

@@ -100,26 +100,6 @@ hr::Value cellValue(sqlite3_stmt* st, int k, const SqlType& t) {
   }
 }
 
-void bind(sqlite3_stmt* st, int k, const SqlValue& v) {
-  switch (v.k) {
-    case SqlValue::K::Null:
-      sqlite3_bind_null(st, k);
-      break;
-    case SqlValue::K::Int:
-      sqlite3_bind_int64(st, k, v.i);
-      break;
-    case SqlValue::K::Real:
-      sqlite3_bind_double(st, k, v.r);
-      break;
-    case SqlValue::K::Text:
-      sqlite3_bind_text(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
-    case SqlValue::K::Blob:
-      sqlite3_bind_blob(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
-  }
-}
-
 }  // namespace
 
 Session::Session(const std::string& folder, const std::string& name, bool create)
@@ -513,7 +493,7 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     int n = sqlite3_bind_parameter_count(st);
-    for (int i = 1; i <= n && i <= static_cast<int>(params.size()); ++i) bind(st, i, params[i - 1]);
+    for (int i = 1; i <= n && i <= static_cast<int>(params.size()); ++i) fnsupport::bind(st, i, params[i - 1]);
     const int columns = sqlite3_column_count(st);
     bool rows = columns > 0;
     long long count = 0;

@@ -129,6 +129,10 @@ class Session {
   void execInsertExec(Stmt& s, Frame& f);
   void execSpExecuteSql(Stmt& s, Frame& f);
   void createProcedure(Stmt& s, Frame& f);
+  // Keeps a procedure's, function's or trigger's CREATE text under its name.
+  void storeRoutine(const std::string& name, const std::string& definition);
+  // Runs `work` under a savepoint: all of it, or nothing on an error.
+  void underSavepoint(const std::string& name, const std::function<void()>& work);
   void dropProcedure(Stmt& s, const std::string& name);
   void raise(Stmt& s, Frame& f);
   void transaction(StmtKind k);
@@ -177,6 +181,9 @@ class Session {
   void dropTrigger(Stmt& s, const std::string& name);
   void dropTriggersOfMissingTables();
   void registerTriggerFunctions();
+  // SQLite's pre-update hook: a row of the statement being caught.
+  static void catchRow(void* self, sqlite3* db, int op, const char* schema, const char* table,
+                       long long oldRowid, long long newRowid);
   void loadTriggers();
   SqlValue evaluate(const void* node, Expr& e, Frame& f);
   bool test(Expr& e, Frame& f);

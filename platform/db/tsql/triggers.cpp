@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/db/tsql/body_check.h"
 #include "platform/db/tsql/errors.h"
@@ -38,26 +39,6 @@ std::string column(sqlite3_stmt* st, int k) {
            : std::string();
 }
 
-void bindValue(sqlite3_stmt* st, int k, const SqlValue& v) {
-  switch (v.k) {
-    case SqlValue::K::Null:
-      sqlite3_bind_null(st, k);
-      break;
-    case SqlValue::K::Int:
-      sqlite3_bind_int64(st, k, v.i);
-      break;
-    case SqlValue::K::Real:
-      sqlite3_bind_double(st, k, v.r);
-      break;
-    case SqlValue::K::Text:
-      sqlite3_bind_text(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
-    case SqlValue::K::Blob:
-      sqlite3_bind_blob(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
-  }
-}
-
 // Runs `sql` with text parameters; each row's columns as text go to `row`.
 bool query(sqlite3* db, const std::string& sql, const std::vector<std::string>& params,
            const std::function<void(sqlite3_stmt*)>& row = {}) {
@@ -76,27 +57,29 @@ bool query(sqlite3* db, const std::string& sql, const std::vector<std::string>& 
 
 }  // namespace
 
+// The pre-update hook is set only while a statement on a table with
+// triggers runs: set for good, it would cost every other statement (SQLite
+// then deletes a whole table row by row). Those tables never take SQLite's
+// whole-table shortcuts anyway, their do-nothing triggers forbid them.
+void Session::catchRow(void* self, sqlite3* db, int op, const char* schema, const char* table,
+                       long long, long long) {
+  Capture* cap = static_cast<Session*>(self)->capture_;
+  if (!cap || std::strcmp(schema, "main") != 0 || foldCase(table) != cap->table) return;
+  int n = sqlite3_preupdate_count(db);
+  auto row = [&](int (*get)(sqlite3*, int, sqlite3_value**)) {
+    std::vector<SqlValue> r;
+    r.reserve(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+      sqlite3_value* v = nullptr;
+      r.push_back(get(db, k, &v) == SQLITE_OK && v ? fnsupport::arg(v) : SqlValue::null());
+    }
+    return r;
+  };
+  if (op != SQLITE_INSERT) cap->deleted.push_back(row(sqlite3_preupdate_old));
+  if (op != SQLITE_DELETE) cap->inserted.push_back(row(sqlite3_preupdate_new));
+}
+
 void Session::registerTriggerFunctions() {
-  sqlite3_preupdate_hook(
-      db_,
-      [](void* self, sqlite3* db, int op, const char* schema, const char* table, sqlite3_int64,
-         sqlite3_int64) {
-        Capture* cap = static_cast<Session*>(self)->capture_;
-        if (!cap || std::strcmp(schema, "main") != 0 || foldCase(table) != cap->table) return;
-        int n = sqlite3_preupdate_count(db);
-        auto row = [&](int (*get)(sqlite3*, int, sqlite3_value**)) {
-          std::vector<SqlValue> r;
-          r.reserve(static_cast<size_t>(n));
-          for (int k = 0; k < n; ++k) {
-            sqlite3_value* v = nullptr;
-            r.push_back(get(db, k, &v) == SQLITE_OK && v ? fnsupport::arg(v) : SqlValue::null());
-          }
-          return r;
-        };
-        if (op != SQLITE_INSERT) cap->deleted.push_back(row(sqlite3_preupdate_old));
-        if (op != SQLITE_DELETE) cap->inserted.push_back(row(sqlite3_preupdate_new));
-      },
-      this);
   // UPDATE(column) and COLUMNS_UPDATED() read the running trigger's frame.
   struct Fns {
     static void updated(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -202,10 +185,12 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
   cap.table = foldCase(c.changedTable);
   Capture* outer = capture_;
   capture_ = &cap;
+  sqlite3_preupdate_hook(db_, &Session::catchRow, this);
   try {
     change();
   } catch (...) {
     // The statement failed: it is undone, the transaction goes on.
+    sqlite3_preupdate_hook(db_, nullptr, nullptr);
     capture_ = outer;
     if (!sqlite3_get_autocommit(db_)) {
       sqlite3_exec(db_, ("ROLLBACK TO " + savepoint).c_str(), nullptr, nullptr, nullptr);
@@ -213,6 +198,7 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
     }
     throw;
   }
+  sqlite3_preupdate_hook(db_, nullptr, nullptr);
   capture_ = outer;
   long long count = rowCount_, affected = rowsAffected_;
   // Inside a trigger the statement's own transaction counts.
@@ -289,7 +275,7 @@ void Session::fireTrigger(const std::string& name, const Compiled& c, const Capt
     if (rc != SQLITE_OK) sqliteError(rc, sql);
     for (const auto& r : data) {
       for (size_t k = 0; k < width; ++k)
-        bindValue(st, static_cast<int>(k + 1), k < r.size() ? r[k] : SqlValue::null());
+        fnsupport::bind(st, static_cast<int>(k + 1), k < r.size() ? r[k] : SqlValue::null());
       rc = sqlite3_step(st);
       sqlite3_reset(st);
       if (rc != SQLITE_DONE) {
@@ -371,8 +357,7 @@ void Session::createTrigger(Stmt& s, Frame& f) {
     throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'." + at(s.pos));
   }
   checkBody(s);
-  execSql("SAVEPOINT hr_create_trigger");
-  try {
+  underSavepoint("hr_create_trigger", [&] {
     std::vector<std::string> old;
     std::string prefix = std::string(kMarker) + name + "$";
     query(db_,
@@ -380,32 +365,17 @@ void Session::createTrigger(Stmt& s, Frame& f) {
           "lower(substr(name, 1, length(?1))) = lower(?1)",
           {prefix}, [&](sqlite3_stmt* st) { old.push_back(column(st, 0)); });
     for (const std::string& m : old) execSql("DROP TRIGGER main." + quoteIdent(m));
-    sqlite3_stmt* st = nullptr;
-    std::string sql = std::string("INSERT OR REPLACE INTO main.") + kProcTable +
-                      " (name, definition, created) VALUES (?1, ?2, hr_getdate())";
-    sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, s.definition.data(), static_cast<int>(s.definition.size()),
-                      SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) sqliteError(rc, sql);
+    storeRoutine(name, s.definition);
     for (const std::string& action : s.columns) {
       execSql("CREATE TRIGGER main." + quoteIdent(prefix + action) + " AFTER " + action + " ON " +
               quoteIdent(target.name) + " FOR EACH ROW WHEN 0 BEGIN SELECT 1; END");
     }
-    execSql("RELEASE hr_create_trigger");
-  } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK TO hr_create_trigger", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "RELEASE hr_create_trigger", nullptr, nullptr, nullptr);
-    throw;
-  }
+  });
   schemaChanged();
 }
 
 void Session::dropTrigger(Stmt& s, const std::string& name) {
-  execSql("SAVEPOINT hr_drop_trigger");
-  try {
+  underSavepoint("hr_drop_trigger", [&] {
     execSql(std::string("DELETE FROM main.") + kProcTable + " WHERE name = " + quoteText(name) +
             " AND hr_routinetype(definition) = 'TR'");
     bool found = sqlite3_changes(db_) > 0;
@@ -421,13 +391,20 @@ void Session::dropTrigger(Stmt& s, const std::string& name) {
                               "', because it does not exist or you do not have permission." +
                               at(s.pos));
     }
-    execSql("RELEASE hr_drop_trigger");
+  });
+  schemaChanged();
+}
+
+void Session::underSavepoint(const std::string& name, const std::function<void()>& work) {
+  execSql("SAVEPOINT " + name);
+  try {
+    work();
   } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK TO hr_drop_trigger", nullptr, nullptr, nullptr);
-    sqlite3_exec(db_, "RELEASE hr_drop_trigger", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
     throw;
   }
-  schemaChanged();
+  execSql("RELEASE " + name);
 }
 
 // A dropped table takes its triggers with it: SQLite dropped their

@@ -53,6 +53,11 @@ const Case kCases[] = {
       "INSERT INTO bitacora (accion, cuenta, antes) SELECT 'D', id, saldo FROM deleted"},
      "DELETE FROM cuentas WHERE saldo < 15",
      "'D'|1|10.5|NULL|NULL|NULL; 'D'|3|0|NULL|NULL|NULL"},
+    // The whole table at once: every row still reaches the trigger.
+    {"delete_every_row",
+     {"CREATE TRIGGER tr_baja ON cuentas AFTER DELETE AS\n"
+      "INSERT INTO bitacora (accion, filas, antes) SELECT 'T', COUNT(*), SUM(saldo) FROM deleted"},
+     "DELETE FROM cuentas", "'T'|NULL|30.75|NULL|3|NULL"},
     // UPDATE(column) names the SET columns; COLUMNS_UPDATED() has bit k-1
     // for the k-th column (saldo is the third: 4).
     {"update_and_columns_updated",
