@@ -886,5 +886,39 @@ TEST_F(Main, CopyWindowIncludesTheStagedRows) {
             2);
 }
 
+// The other deductions open the formula window with the deduction's
+// caption; the advances report first asks whose centres it lists: the one
+// chosen, every centre of the company, or none ("Cerrar").
+TEST_F(Session, OtherDeductionAndTheAdvancesReportChoice) {
+  std::string caption;
+  capture<OtrosDesc>(107, [&](OtrosDesc& w) { caption = w.Text(); });
+  EXPECT_EQ(caption, "Agregar: Otros conceptos a PATRICIA PRUEBA");
+
+  const int centres = static_cast<int>(
+      demo_.value("select count(*) from centros where empresa=1").asInt());
+  ASSERT_GT(centres, 1);
+  struct Case {
+    const char* button;
+    bool all;
+    int rows;  // rhreportes rows while the report shows; -1: no report
+  };
+  const Case cases[] = {{"btnCerrar", false, -1}, {"btnImprimir", false, 1},
+                        {"btnImprimir", true, centres}};
+  for (const auto& c : cases) {
+    drv_.OnModal<CnfReportes>([&](CnfReportes& w) {
+      if (c.all) TestDriver::Click(TestDriver::Get<hr::kit::TRadioButton>(w, "rbTodos"));
+      TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, c.button));
+    });
+    int rows = -1;
+    drv_.OnModal("TCrystalPreview", [&](hr::kit::TForm& w) {
+      rows = static_cast<int>(demo_.value("select count(*) from rhreportes").asInt());
+      w.Close();
+    });
+    ReporteAdelantos(nullptr, "CENTRO");
+    EXPECT_EQ(rows, c.rows) << c.button << " " << boxes(drv_);
+    EXPECT_EQ(demo_.value("select count(*) from rhreportes").asInt(), 0) << c.button;
+  }
+}
+
 }  // namespace
 }  // namespace kolvane

@@ -16,6 +16,7 @@ namespace hr::db::tsql {
 struct Expr;
 struct Select;
 struct Stmt;
+struct MergeSpec;
 using ExprPtr = std::shared_ptr<Expr>;
 using SelectPtr = std::shared_ptr<Select>;
 using StmtPtr = std::shared_ptr<Stmt>;
@@ -241,7 +242,10 @@ enum class StmtKind {
   CreateFunction,
   // CREATE TRIGGER name ON table AFTER actions AS body: target the name,
   // from[0] the table, columns the actions (INSERT, UPDATE, DELETE)
-  CreateTrigger
+  CreateTrigger,
+  // MERGE [TOP (top)] target [AS alias] USING from[0] ON where, its WHEN
+  // clauses in `merge` (merge.h), OUTPUT as INSERT's
+  Merge
 };
 
 struct Stmt {
@@ -291,6 +295,7 @@ struct Stmt {
   std::vector<std::string> outputColumns;
   std::shared_ptr<CursorSpec> cursor;  // DeclareCursor
   std::string currentOf;               // UPDATE/DELETE ... WHERE CURRENT OF cursor
+  std::shared_ptr<MergeSpec> merge;  // Merge: the WHEN clauses
 };
 
 // A statement's translation and its prepared SQLite statements, kept with

@@ -159,6 +159,8 @@ class Session {
   void runQuery(CompiledStmt& cs, Frame& f);
   // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
   void runOutput(CompiledStmt& cs, Frame& f);
+  // Runs a MERGE step by step as one statement (merge.cpp).
+  void runMerge(CompiledStmt& cs, Frame& f);
   // Runs the statement of a DML kind, with its OUTPUT when it has one,
   // and then its table's triggers.
   void runChange(CompiledStmt& cs, Frame& f) {
@@ -175,8 +177,8 @@ class Session {
   // they undone together on an error.
   void changing(const Compiled& c, Frame& f, const std::function<void()>& change);
   struct Capture;
-  void fireTrigger(const std::string& name, const Compiled& c, const Capture& rows, Frame& f,
-                   long long count);
+  void fireTrigger(const std::string& name, char kind, const Compiled& c, const Capture& rows,
+                   Frame& f, long long count);
   void createTrigger(Stmt& s, Frame& f);
   void dropTrigger(Stmt& s, const std::string& name);
   void dropTriggersOfMissingTables();
@@ -240,7 +242,8 @@ class Session {
   // trigger's row tables were made with.
   struct Capture {
     std::string table;
-    std::vector<std::vector<SqlValue>> inserted, deleted;
+    // By action, INSERT, UPDATE, DELETE (a MERGE may do all three).
+    std::vector<std::vector<SqlValue>> inserted[3], deleted[3];
   };
   Capture* capture_ = nullptr;
   std::vector<std::string> firing_;

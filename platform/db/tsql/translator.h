@@ -42,11 +42,14 @@ struct Compiled {
   bool output = false;
   std::string outputOld;
   std::string outputFinal;
-  // INSERT/UPDATE/DELETE of a table of the database: the table, the
-  // action ('I', 'U', 'D') and an UPDATE's SET columns, for its triggers.
+  // INSERT/UPDATE/DELETE/MERGE of a table of the database: the table, its
+  // actions ("I", "U", "D", a MERGE's several) and the columns its UPDATE
+  // sets, for its triggers.
   std::string changedTable;
-  char changeKind = 0;
+  std::string changeKinds;
   std::vector<std::string> changedColumns;
+  // MERGE (merge.cpp): what each statement of sql is for; run one by one.
+  std::vector<int> mergeSteps;
 };
 
 using VariableTypes = std::function<std::optional<SqlType>(const std::string& name)>;
@@ -71,6 +74,7 @@ class Translator {
   Compiled insert(Stmt& s);
   Compiled update(Stmt& s);
   Compiled remove(Stmt& s);
+  Compiled merge(Stmt& s);  // merge.cpp
   Compiled truncate(Stmt& s);
   Compiled createTable(Stmt& s);
   Compiled createView(Stmt& s);
@@ -158,6 +162,11 @@ class Translator {
   std::string columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter);
   // Adds OUTPUT to a translated INSERT/UPDATE/DELETE of `t` (see Compiled).
   void outputSql(Stmt& s, const Target& t, Compiled& c, const std::string& changedRows);
+  // The OUTPUT list over the sources of the innermost scope, and the query
+  // (or INSERT ... INTO) that hands its rows out `from` the changed rows.
+  void outputItems(Stmt& s, std::vector<std::string>& items, std::vector<OutColumn>& cols);
+  void outputTarget(Stmt& s, const std::vector<std::string>& items,
+                    const std::vector<OutColumn>& cols, const std::string& from, Compiled& c);
   void constraintTriggers(const Target& t, const std::vector<ColumnInfo>& columns,
                           const TableConstraint& k, std::vector<std::string>& out);
 

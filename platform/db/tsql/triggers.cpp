@@ -75,8 +75,9 @@ void Session::catchRow(void* self, sqlite3* db, int op, const char* schema, cons
     }
     return r;
   };
-  if (op != SQLITE_INSERT) cap->deleted.push_back(row(sqlite3_preupdate_old));
-  if (op != SQLITE_DELETE) cap->inserted.push_back(row(sqlite3_preupdate_new));
+  int action = op == SQLITE_INSERT ? 0 : op == SQLITE_UPDATE ? 1 : 2;
+  if (op != SQLITE_INSERT) cap->deleted[action].push_back(row(sqlite3_preupdate_old));
+  if (op != SQLITE_DELETE) cap->inserted[action].push_back(row(sqlite3_preupdate_new));
 }
 
 void Session::registerTriggerFunctions() {
@@ -159,18 +160,22 @@ void Session::loadTriggers() {
 }
 
 void Session::changing(const Compiled& c, Frame& f, const std::function<void()>& change) {
-  if (c.changedTable.empty() || c.changeKind == 0) return change();
+  if (c.changedTable.empty() || c.changeKinds.empty()) return change();
   loadTriggers();
   if (triggers_.empty()) return change();
   auto it = triggers_.find(foldCase(c.changedTable));
   if (it == triggers_.end()) return change();
-  std::vector<std::string> fire;
-  for (const auto& [name, action] : it->second) {
-    if (action != c.changeKind) continue;
-    // Recursive triggers are off, as SQL Server's default: a trigger's own
-    // statements do not fire it again (another table's trigger may).
-    if (!firing_.empty() && foldCase(firing_.back()) == foldCase(name)) continue;
-    fire.push_back(name);
+  // Each action's triggers (a MERGE's for every action it names).
+  std::vector<std::pair<std::string, char>> fire;
+  for (char kind : std::string("IUD")) {
+    if (c.changeKinds.find(kind) == std::string::npos) continue;
+    for (const auto& [name, action] : it->second) {
+      if (action != kind) continue;
+      // Recursive triggers are off, as SQL Server's default: a trigger's
+      // own statements do not fire it again (another table's trigger may).
+      if (!firing_.empty() && foldCase(firing_.back()) == foldCase(name)) continue;
+      fire.emplace_back(name, kind);
+    }
   }
   if (fire.empty()) return change();
   if (f.depth >= kMaxNesting) throw DbError(217, kNestingText);
@@ -205,8 +210,8 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
   bool implicit = tranCount_ == 0;
   if (implicit) tranCount_ = 1;
   try {
-    for (const std::string& name : fire) {
-      fireTrigger(name, c, cap, f, count);
+    for (const auto& [name, kind] : fire) {
+      fireTrigger(name, kind, c, cap, f, count);
       if (tranCount_ == 0) break;
     }
   } catch (...) {
@@ -228,8 +233,8 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
   rowsAffected_ = affected;
 }
 
-void Session::fireTrigger(const std::string& name, const Compiled& c, const Capture& cap, Frame& f,
-                          long long count) {
+void Session::fireTrigger(const std::string& name, char kind, const Compiled& c,
+                          const Capture& cap, Frame& f, long long count) {
   std::string definition;
   query(db_,
         std::string("SELECT definition FROM main.") + kProcTable +
@@ -249,8 +254,8 @@ void Session::fireTrigger(const std::string& name, const Compiled& c, const Capt
   for (const ColumnInfo& ci : info->columns) {
     firing->columns.push_back(ci.name);
     firing->updated.push_back(
-        c.changeKind == 'I' ||
-        (c.changeKind == 'U' &&
+        kind == 'I' ||
+        (kind == 'U' &&
          std::any_of(c.changedColumns.begin(), c.changedColumns.end(),
                      [&](const std::string& n) { return foldCase(n) == foldCase(ci.name); })));
     shape += (shape.empty() ? "" : ", ") + quoteIdent(ci.name) + " " + sqliteDeclType(ci.type) +
@@ -263,7 +268,9 @@ void Session::fireTrigger(const std::string& name, const Compiled& c, const Capt
   bool reentered = std::find(firing_.begin(), firing_.end(), name) != firing_.end();
   std::vector<std::vector<SqlValue>> outerRows[2];
   const std::string* tables[2] = {&firing->inserted, &firing->deleted};
-  const std::vector<std::vector<SqlValue>>* rows[2] = {&cap.inserted, &cap.deleted};
+  const int action = kind == 'I' ? 0 : kind == 'U' ? 1 : 2;
+  const std::vector<std::vector<SqlValue>>* rows[2] = {&cap.inserted[action],
+                                                       &cap.deleted[action]};
   auto fill = [&](const std::string& table, const std::vector<std::vector<SqlValue>>& data) {
     execSql("DELETE FROM temp." + quoteIdent(table));
     if (data.empty()) return;

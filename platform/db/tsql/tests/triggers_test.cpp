@@ -106,6 +106,26 @@ const Case kCases[] = {
      "OPEN c FETCH NEXT FROM c UPDATE cuentas SET saldo = 0 WHERE CURRENT OF c CLOSE c "
      "DEALLOCATE c",
      "'C'|2|20.25|0|NULL|NULL"},
+    // A MERGE fires the triggers of each action it names, each with the
+    // rows of its action; one whose clauses match nothing still fires.
+    {"from_merge",
+     {"CREATE TRIGGER tr_i ON cuentas AFTER INSERT AS\n"
+      "INSERT INTO bitacora (accion, filas, dato) SELECT 'I', COUNT(*), MAX(nombre) FROM inserted",
+      "CREATE TRIGGER tr_u ON cuentas AFTER UPDATE AS\n"
+      "INSERT INTO bitacora (accion, filas, antes, despues)\n"
+      "SELECT 'U', COUNT(*), SUM(d.saldo), SUM(i.saldo) FROM inserted i JOIN deleted d ON d.id = i.id",
+      "CREATE TRIGGER tr_d ON cuentas AFTER DELETE AS\n"
+      "INSERT INTO bitacora (accion, filas, cuenta) SELECT 'D', COUNT(*), MAX(id) FROM deleted"},
+     "MERGE cuentas AS t USING (VALUES ('A', 11.00), ('Z', 5.00)) AS s (nombre, saldo)\n"
+     "ON t.nombre = s.nombre\n"
+     "WHEN MATCHED THEN UPDATE SET saldo = s.saldo\n"
+     "WHEN NOT MATCHED THEN INSERT (nombre, saldo) VALUES (s.nombre, s.saldo)\n"
+     "WHEN NOT MATCHED BY SOURCE AND t.saldo = 0 THEN DELETE;\n"
+     "MERGE cuentas AS t USING (SELECT 'nadie' AS nombre) AS s ON t.nombre = s.nombre\n"
+     "WHEN MATCHED THEN UPDATE SET saldo = 0;",
+     "'D'|1|3|NULL|NULL|NULL; 'I'|1|NULL|NULL|NULL|'Z'; 'U'|1|NULL|10.5|11|NULL; "
+     "'U'|0|NULL|NULL|NULL|NULL",
+     "SELECT accion, filas, cuenta, antes, despues, dato FROM bitacora ORDER BY accion, filas DESC"},
     {"with_output",
      {"CREATE TRIGGER tr_baja ON cuentas AFTER DELETE AS\n"
       "INSERT INTO bitacora (accion, cuenta) SELECT 'O', id FROM deleted"},
