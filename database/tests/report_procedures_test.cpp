@@ -7,7 +7,7 @@
 #include <cmath>
 #include <map>
 
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 
 namespace hr::database {
 namespace {
