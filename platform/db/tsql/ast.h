@@ -183,6 +183,27 @@ struct Assignment {
   ExprPtr value;
 };
 
+// The hidden column that names a table row's rowid: a cursor's query
+// carries it for each table it may change (WHERE CURRENT OF).
+inline constexpr const char* kRowidColumn = "\x01rowid";
+// The variable holding the rowid a positioned change (WHERE CURRENT OF)
+// reaches.
+inline constexpr const char* kCurrentRow = "@\x01ROW";
+
+// DECLARE CURSOR: what the cursor may change.
+struct CursorSpec {
+  bool readOnly = false;   // READ_ONLY, STATIC, FAST_FORWARD, INSENSITIVE or FOR READ ONLY
+  bool forUpdate = false;  // FOR UPDATE [OF updateColumns]
+  std::vector<std::string> updateColumns;
+  // The query's shape lets its rows be changed: one table or inner joins
+  // of tables, no DISTINCT, grouping, aggregate or UNION.
+  bool updatable = false;
+  // The query with the rowid of each of its tables (names as written, in
+  // `tables`) after its own columns.
+  std::shared_ptr<struct Select> withRowids;
+  std::vector<std::vector<std::string>> tables;
+};
+
 enum class StmtKind {
   Select,
   Insert,
@@ -223,6 +244,9 @@ enum class StmtKind {
   // CREATE FUNCTION: objectType "FN" (scalar: returnType, body), "IF"
   // (inline table-valued: select); params as a procedure's
   CreateFunction,
+  // CREATE TRIGGER name ON table AFTER actions AS body: target the name,
+  // from[0] the table, columns the actions (INSERT, UPDATE, DELETE)
+  CreateTrigger,
   // MERGE [TOP (top)] target [AS alias] USING from[0] ON where, its WHEN
   // clauses in `merge` (merge.h), OUTPUT as INSERT's
   Merge
@@ -273,6 +297,8 @@ struct Stmt {
   std::vector<SelectItem> output;
   std::vector<std::string> outputInto;
   std::vector<std::string> outputColumns;
+  std::shared_ptr<CursorSpec> cursor;  // DeclareCursor
+  std::string currentOf;               // UPDATE/DELETE ... WHERE CURRENT OF cursor
   std::shared_ptr<MergeSpec> merge;  // Merge: the WHEN clauses
 };
 

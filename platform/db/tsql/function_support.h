@@ -60,6 +60,26 @@ inline void result(sqlite3_context* ctx, const SqlValue& v) {
   }
 }
 
+inline void bind(sqlite3_stmt* st, int k, const SqlValue& v) {
+  switch (v.k) {
+    case SqlValue::K::Null:
+      sqlite3_bind_null(st, k);
+      break;
+    case SqlValue::K::Int:
+      sqlite3_bind_int64(st, k, v.i);
+      break;
+    case SqlValue::K::Real:
+      sqlite3_bind_double(st, k, v.r);
+      break;
+    case SqlValue::K::Text:
+      sqlite3_bind_text(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      break;
+    case SqlValue::K::Blob:
+      sqlite3_bind_blob(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      break;
+  }
+}
+
 inline void textResult(sqlite3_context* ctx, const std::string& s) {
   sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }

@@ -313,7 +313,8 @@ std::string objectName(const std::string& text, bool& temp) {
 }
 
 // What a stored CREATE text makes: 'P' a procedure, 'FN' a scalar
-// function, 'IF' an inline and 'TF' a multi-statement table-valued one.
+// function, 'IF' an inline and 'TF' a multi-statement table-valued one,
+// 'TR' a trigger.
 std::string routineType(std::string_view definition) {
   size_t at = 0;
   auto word = [&]() {
@@ -327,6 +328,7 @@ std::string routineType(std::string_view definition) {
   for (int k = 0; k < 4; ++k) {
     std::string w = word();
     if (w == "FUNCTION") break;
+    if (w == "TRIGGER") return "TR";
     if (w != "CREATE" && w != "ALTER" && w != "OR") return "P";
   }
   std::vector<Token> toks = lex(definition);

@@ -98,6 +98,10 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
                 f);
       return Flow::Next;
     case StmtKind::Update:
+      if (!s.currentOf.empty()) {
+        positioned(s, f);
+        return Flow::Next;
+      }
       runChange(compiled(&s, f,
                          [&](Translator& t) {
                            t.withCommonTables(s.ctes);
@@ -106,6 +110,10 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
                 f);
       return Flow::Next;
     case StmtKind::Delete:
+      if (!s.currentOf.empty()) {
+        positioned(s, f);
+        return Flow::Next;
+      }
       runChange(compiled(&s, f,
                          [&](Translator& t) {
                            t.withCommonTables(s.ctes);
@@ -113,14 +121,14 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
                          }),
                 f);
       return Flow::Next;
-    case StmtKind::Merge:
-      runMerge(compiled(&s, f,
-                        [&](Translator& t) {
-                          t.withCommonTables(s.ctes);
-                          return t.merge(s);
-                        }),
-               f);
+    case StmtKind::Merge: {
+      CompiledStmt& cs = compiled(&s, f, [&](Translator& t) {
+        t.withCommonTables(s.ctes);
+        return t.merge(s);
+      });
+      changing(cs.c, f, [&] { runMerge(cs, f); });
       return Flow::Next;
+    }
     case StmtKind::Truncate:
       run(compiled(&s, f, [&](Translator& t) { return t.truncate(s); }), f, nullptr);
       return Flow::Next;
@@ -168,6 +176,10 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       std::vector<std::vector<std::string>> names = {s.target};
       for (const std::string& more : s.columns) names.push_back({more});
       for (auto& n : names) {
+        if (s.objectType == "TRIGGER") {
+          dropTrigger(s, n.back());
+          continue;
+        }
         if (s.objectType == "PROCEDURE" || s.objectType == "FUNCTION") {
           dropProcedure(s, n.back());
           if (s.objectType == "FUNCTION") schemaChanged();
@@ -177,13 +189,19 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
         Compiled c = t.drop(s, n);
         if (s.objectType == "TABLE" && !c.sql.empty()) checkNotReferenced(n.back());
         for (const std::string& sql : c.sql) execSql(sql);
-        if (s.objectType == "TABLE" && !c.sql.empty()) dropForeignKeysOfMissingTables();
+        if (s.objectType == "TABLE" && !c.sql.empty()) {
+          dropForeignKeysOfMissingTables();
+          if (n.back()[0] != '#') dropTriggersOfMissingTables();
+        }
         schemaChanged();
       }
       return Flow::Next;
     }
     case StmtKind::CreateProcedure:
       createProcedure(s, f);
+      return Flow::Next;
+    case StmtKind::CreateTrigger:
+      createTrigger(s, f);
       return Flow::Next;
     case StmtKind::CreateFunction:
       createProcedure(s, f);
@@ -350,7 +368,8 @@ void Session::cursor(Stmt& s, Frame& f) {
       throw DbError(16915,
                     "A cursor with the name '" + s.variable + "' already exists." + at(s.pos));
     }
-    f.cursors[s.variable] = Cursor{&s, false, {}, 0};
+    checkCursorDeclaration(s);
+    f.cursors[s.variable] = Cursor{&s, false, {}, 0, {}, 0};
     return;
   }
   if (it == f.cursors.end()) {
@@ -360,22 +379,20 @@ void Session::cursor(Stmt& s, Frame& f) {
   switch (s.kind) {
     case StmtKind::OpenCursor: {
       if (c.open) throw DbError(16905, "The cursor is already open." + at(s.pos));
-      Stmt& d = *c.declaration;
-      CompiledStmt& cs = compiled(&d, f, [&](Translator& t) { return t.query(*d.select); });
-      c.rows = Rows();
-      run(cs, f, &c.rows);
-      c.next = 0;
-      c.open = true;
+      openCursor(c, f);
       return;
     }
     case StmtKind::Fetch: {
       if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
       if (c.next >= c.rows.rows.size()) {
         fetchStatus_ = -1;
+        c.current = 0;
         return;
       }
       auto& row = c.rows.rows[c.next++];
-      if (!s.columns.empty() && s.columns.size() != row.size()) {
+      c.current = c.next;
+      size_t own = row.size() - c.tables.size();  // the rowids follow
+      if (!s.columns.empty() && s.columns.size() != own) {
         throw DbError(16924,
                       "Cursorfetch: The number of variables declared in the INTO list must "
                       "match that of selected columns." +
@@ -389,6 +406,7 @@ void Session::cursor(Stmt& s, Frame& f) {
       if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
       c.open = false;
       c.rows = Rows();
+      c.current = 0;
       return;
     default:
       f.cursors.erase(it);

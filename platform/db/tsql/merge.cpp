@@ -405,6 +405,19 @@ Compiled Translator::merge(Stmt& s) {
     c.columns = o.columns;
   }
   step(kWork, "DROP TABLE " + kWorkTable);
+  if (t.schema == "main") {
+    // Its triggers: those of each action the clauses name.
+    c.changedTable = t.name;
+    for (const MergeClause& m : spec.clauses) {
+      char kind = m.action == MergeClause::Action::Insert   ? 'I'
+                  : m.action == MergeClause::Action::Update ? 'U'
+                                                            : 'D';
+      if (c.changeKinds.find(kind) == std::string::npos) c.changeKinds += kind;
+      for (const Assignment& a : m.sets) {
+        if (!a.column.empty()) c.changedColumns.push_back(a.column.back());
+      }
+    }
+  }
   c.params = params_;
   c.needsDatabaseList = needsDatabases_;
   return c;

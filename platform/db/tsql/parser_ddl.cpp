@@ -16,6 +16,7 @@ StmtPtr Parser::createStmt(bool alter) {
     return createProcedure(p, begin, alter);
   }
   if (acceptWord("FUNCTION")) return createFunction(p, begin, alter);
+  if (acceptWord("TRIGGER")) return createTrigger(p, begin, alter);
   if (alter) {
     if (word("VIEW")) unsupported("ALTER VIEW (drop and create it)", cur().pos);
     unsupported("ALTER " + foldCase(cur().text), cur().pos);
@@ -59,7 +60,7 @@ StmtPtr Parser::createStmt(bool alter) {
     if (acceptWord("ON")) name();
     return s;
   }
-  if (word("TRIGGER") || word("TYPE") || word("SCHEMA") || word("DATABASE") ||
+  if (word("TYPE") || word("SCHEMA") || word("DATABASE") ||
       word("LOGIN") || word("USER") || word("SYNONYM")) {
     unsupported("CREATE " + foldCase(cur().text), cur().pos);
   }
@@ -278,20 +279,30 @@ StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
     } while (acceptSymbol(","));
   }
   if (paren) expectSymbol(")");
-  if (acceptWord("WITH")) {
-    do {
-      if (word("EXECUTE")) {
-        next();
-        expectWord("AS");
-      }
-      next();
-    } while (acceptSymbol(","));
-  }
+  routineOptions();
   if (word("FOR") && ahead(1).isWord("REPLICATION")) {
     next();
     next();
   }
   expectWord("AS");
+  restOfBatch(*s);
+  s->definition = std::string(text_.substr(begin));
+  return s;
+}
+
+void Parser::routineOptions() {
+  // WITH RECOMPILE, ENCRYPTION, EXECUTE AS ...: nothing to do here.
+  if (!acceptWord("WITH")) return;
+  do {
+    if (word("EXECUTE")) {
+      next();
+      expectWord("AS");
+    }
+    next();
+  } while (acceptSymbol(","));
+}
+
+void Parser::restOfBatch(Stmt& s) {
   // The body is the rest of the batch, as in SQL Server.
   while (!atEnd()) {
     if (acceptSymbol(";")) continue;
@@ -299,10 +310,8 @@ StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
     StmtPtr st = statement(false);
     st->begin = b;
     st->end = cur().offset;
-    s->body.push_back(st);
+    s.body.push_back(st);
   }
-  s->definition = std::string(text_.substr(begin));
-  return s;
 }
 
 // CREATE FUNCTION name ([@p type [= default], ...]) RETURNS type [WITH ...]
@@ -450,7 +459,7 @@ StmtPtr Parser::dropStmt() {
     s->objectType = "PROCEDURE";
     next();
   } else if (word("TABLE") || word("VIEW") || word("PROCEDURE") || word("INDEX") ||
-             word("FUNCTION")) {
+             word("FUNCTION") || word("TRIGGER")) {
     s->objectType = foldCase(next().text);
   } else {
     unsupported("DROP " + foldCase(cur().text), cur().pos);

@@ -347,6 +347,7 @@ ExprPtr Parser::primary() {
       expectSymbol(")");
       return e;
     }
+    if (t.isWord("UPDATE") && ahead(1).isSymbol("(")) return updatedColumn();
     bool functionWord = (t.isWord("LEFT") || t.isWord("RIGHT")) && ahead(1).isSymbol("(");
     if (isReserved(t) && !functionWord) fail();
   }

@@ -66,6 +66,7 @@ class Parser {
   ExprPtr primary();
   ExprPtr functionCall(std::vector<std::string> parts, const Pos& pos);
   ExprPtr caseExpr(const Pos& pos);
+  ExprPtr updatedColumn();  // UPDATE(column) in a trigger (parser_trigger.cpp)
 
   // queries (parser_select.cpp)
   SelectPtr select();  // at SELECT
@@ -85,6 +86,10 @@ class Parser {
   StmtPtr execStmt(bool keyword);
   StmtPtr declareStmt();
   StmtPtr cursorStmt();
+  // After a cursor's query: FOR READ ONLY / FOR UPDATE [OF ...], and the
+  // query's rowids for positioned changes (parser_cursor.cpp).
+  void cursorUse(Stmt& declaration);
+  void currentOf(Stmt& change);  // WHERE CURRENT OF cursor
   StmtPtr setStmt();
   StmtPtr ifStmt();
   StmtPtr whileStmt();
@@ -92,7 +97,10 @@ class Parser {
   StmtPtr createStmt(bool alter);
   StmtPtr createTable(const Pos& pos);
   StmtPtr createProcedure(const Pos& pos, size_t begin, bool alter);
+  void restOfBatch(Stmt& routine);  // a procedure's or trigger's body
+  void routineOptions();            // [WITH option, ...] before AS
   StmtPtr createFunction(const Pos& pos, size_t begin, bool alter);
+  StmtPtr createTrigger(const Pos& pos, size_t begin, bool alter);  // parser_trigger.cpp
   StmtPtr alterTable(const Pos& pos);
   StmtPtr dropStmt();
   bool columnDef(ColumnDef& c);

@@ -51,7 +51,9 @@ SelectPtr Parser::select() {
       if (!acceptWord("TYPE")) unsupported("FOR XML option " + cur().text, cur().pos);
     }
   }
-  if (word("FOR")) unsupported(foldCase(cur().text) + " clause", cur().pos);
+  // FOR READ ONLY / FOR UPDATE end a cursor's query (see cursorUse).
+  if (word("FOR") && !ahead(1).isWord("READ") && !ahead(1).isWord("UPDATE"))
+    unsupported(foldCase(cur().text) + " clause", cur().pos);
   if (word("OPTION") && ahead(1).isSymbol("(")) {
     next();
     next();

@@ -279,8 +279,10 @@ StmtPtr Parser::updateStmt() {
   if (word("OUTPUT")) outputClause(*s);
   if (acceptWord("FROM")) s->from = fromList();
   if (acceptWord("WHERE")) {
-    if (word("CURRENT")) unsupported("WHERE CURRENT OF", cur().pos);
-    s->where = expr();
+    if (word("CURRENT"))
+      currentOf(*s);
+    else
+      s->where = expr();
   }
   return s;
 }
@@ -302,8 +304,10 @@ StmtPtr Parser::deleteStmt() {
   if (word("OUTPUT")) outputClause(*s);
   if (acceptWord("FROM")) s->from = fromList();
   if (acceptWord("WHERE")) {
-    if (word("CURRENT")) unsupported("WHERE CURRENT OF", cur().pos);
-    s->where = expr();
+    if (word("CURRENT"))
+      currentOf(*s);
+    else
+      s->where = expr();
   }
   return s;
 }
@@ -401,20 +405,20 @@ StmtPtr Parser::declareStmt() {
       (ahead(1).isWord("CURSOR") || ahead(1).isWord("INSENSITIVE") || ahead(1).isWord("SCROLL"))) {
     auto c = makeStmt(StmtKind::DeclareCursor, s->pos);
     c->variable = foldCase(next().text);
-    acceptWord("INSENSITIVE");
+    c->cursor = std::make_shared<CursorSpec>();
+    c->cursor->readOnly = acceptWord("INSENSITIVE");
     if (word("SCROLL")) unsupported("SCROLL cursor", cur().pos);
     expectWord("CURSOR");
     while (word("LOCAL") || word("GLOBAL") || word("FORWARD_ONLY") || word("STATIC") ||
            word("KEYSET") || word("DYNAMIC") || word("FAST_FORWARD") || word("READ_ONLY") ||
            word("SCROLL_LOCKS") || word("OPTIMISTIC") || word("TYPE_WARNING")) {
+      if (word("STATIC") || word("FAST_FORWARD") || word("READ_ONLY")) c->cursor->readOnly = true;
       next();
     }
     expectWord("FOR");
     if (!word("SELECT")) fail();
     c->select = select();
-    if (word("FOR") && (ahead(1).isWord("READ") || ahead(1).isWord("UPDATE"))) {
-      unsupported("FOR READ ONLY / FOR UPDATE on a cursor", cur().pos);
-    }
+    cursorUse(*c);
     return c;
   }
   do {

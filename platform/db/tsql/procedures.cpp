@@ -38,24 +38,29 @@ void Session::createProcedure(Stmt& s, Frame& f) {
     throw DbError(err::kObjectExists,
                   "There is already an object named '" + name + "' in the database." + at(s.pos));
   }
-  sql = std::string("INSERT OR REPLACE INTO main.") + kProcTable +
-        " (name, definition, created) VALUES (?1, ?2, hr_getdate())";
+  storeRoutine(name, s.definition);
+  (void)f;
+}
+
+void Session::storeRoutine(const std::string& name, const std::string& definition) {
+  sqlite3_stmt* st = nullptr;
+  std::string sql = std::string("INSERT OR REPLACE INTO main.") + kProcTable +
+                    " (name, definition, created) VALUES (?1, ?2, hr_getdate())";
   sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr);
   sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   // By length: a text value in the body may hold a NUL byte.
-  sqlite3_bind_text(st, 2, s.definition.data(), static_cast<int>(s.definition.size()),
+  sqlite3_bind_text(st, 2, definition.data(), static_cast<int>(definition.size()),
                     SQLITE_TRANSIENT);
   int rc = sqlite3_step(st);
   sqlite3_finalize(st);
   if (rc != SQLITE_DONE) sqliteError(rc, sql);
-  (void)f;
 }
 
 void Session::dropProcedure(Stmt& s, const std::string& name) {
   bool function = s.objectType == "FUNCTION";
   std::string sql = std::string("DELETE FROM main.") + kProcTable + " WHERE name = " +
                     quoteText(name) + " AND hr_routinetype(definition) " +
-                    (function ? "<> 'P'" : "= 'P'");
+                    (function ? "NOT IN ('P', 'TR')" : "= 'P'");
   execSql(sql);
   if (sqlite3_changes(db_) == 0 && !s.ifExists) {
     throw DbError(3701, std::string("Cannot drop the ") + (function ? "function" : "procedure") +
@@ -309,13 +314,16 @@ void Session::execInsertExec(Stmt& s, Frame& f) {
   CompiledStmt cs;
   cs.c = t.insert(*stmt);
   long long total = 0;
-  for (auto& r : captured.rows) {
-    for (size_t k = 0; k < r.size() && k < row.size(); ++k)
-      rowFrame.vars[foldCase(row[k]->op)].value = r[k];
-    run(cs, rowFrame, nullptr);
-    total += rowsAffected_;
-  }
-  rowsAffected_ = rowCount_ = total;
+  // One statement for the table's triggers, however many rows it inserts.
+  changing(cs.c, f, [&] {
+    for (auto& r : captured.rows) {
+      for (size_t k = 0; k < r.size() && k < row.size(); ++k)
+        rowFrame.vars[foldCase(row[k]->op)].value = r[k];
+      run(cs, rowFrame, nullptr);
+      total += rowsAffected_;
+    }
+    rowsAffected_ = rowCount_ = total;
+  });
 }
 
 std::string Session::functionText(const std::string& name) {

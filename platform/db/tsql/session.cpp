@@ -100,26 +100,6 @@ hr::Value cellValue(sqlite3_stmt* st, int k, const SqlType& t) {
   }
 }
 
-void bind(sqlite3_stmt* st, int k, const SqlValue& v) {
-  switch (v.k) {
-    case SqlValue::K::Null:
-      sqlite3_bind_null(st, k);
-      break;
-    case SqlValue::K::Int:
-      sqlite3_bind_int64(st, k, v.i);
-      break;
-    case SqlValue::K::Real:
-      sqlite3_bind_double(st, k, v.r);
-      break;
-    case SqlValue::K::Text:
-      sqlite3_bind_text(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
-    case SqlValue::K::Blob:
-      sqlite3_bind_blob(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
-      break;
-  }
-}
-
 }  // namespace
 
 Session::Session(const std::string& folder, const std::string& name, bool create)
@@ -163,6 +143,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
     registerVariableFunctions();
     registerUserFunctions();
+    registerTriggerFunctions();
     // A file set up by this version of the engine opens without DDL; the
     // list of databases is made when a statement first asks for it.
     if (master || fileVersion() < kFileVersion) {
@@ -332,7 +313,10 @@ Translator Session::translator(Frame& f) {
       *catalog_, [this, &f](const std::string& n) { return variableType(f, n); },
       [&f](const std::string& n) {
         auto it = f.tableVars.find(n);
-        return it == f.tableVars.end() ? std::string() : it->second;
+        if (it != f.tableVars.end()) return it->second;
+        if (f.trigger && n == "INSERTED") return f.trigger->inserted;
+        if (f.trigger && n == "DELETED") return f.trigger->deleted;
+        return std::string();
       });
   t.withFunctions([this](const std::string& n) { return functionText(n); });
   t.bindLiterals(f.batch && f.batch->literalParams);
@@ -522,7 +506,7 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     int n = sqlite3_bind_parameter_count(st);
-    for (int i = 1; i <= n && i <= static_cast<int>(params.size()); ++i) bind(st, i, params[i - 1]);
+    for (int i = 1; i <= n && i <= static_cast<int>(params.size()); ++i) fnsupport::bind(st, i, params[i - 1]);
     const int columns = sqlite3_column_count(st);
     bool rows = columns > 0;
     long long count = 0;
@@ -647,6 +631,10 @@ ResultSet Session::run(std::string_view text) {
   for (size_t k = 1; k < batch->statements.size(); ++k) {
     if (batch->statements[k]->kind == StmtKind::CreateProcedure) {
       throw DbError(111, "'CREATE/ALTER PROCEDURE' must be the first statement in a query batch." +
+                             at(batch->statements[k]->pos));
+    }
+    if (batch->statements[k]->kind == StmtKind::CreateTrigger) {
+      throw DbError(111, "'CREATE TRIGGER' must be the first statement in a query batch." +
                              at(batch->statements[k]->pos));
     }
   }

@@ -53,6 +53,21 @@ struct Cursor {
   bool open = false;
   Rows rows;
   size_t next = 0;
+  // Positioned changes (cursors_update.cpp): the tables (schema, name)
+  // whose rowids follow each row's own columns, none when the cursor
+  // changes no rows; the row the last FETCH returned, 1-based (0: none).
+  std::vector<std::pair<std::string, std::string>> tables;
+  size_t current = 0;
+};
+
+// What a trigger's body reads besides its tables (triggers.cpp): the temp
+// tables holding its inserted and deleted rows, and the columns of its
+// table that the firing statement set (UPDATE(), COLUMNS_UPDATED()).
+struct TriggerFiring {
+  std::string name;
+  std::string inserted, deleted;
+  std::vector<std::string> columns;
+  std::vector<bool> updated;
 };
 
 struct Frame {
@@ -61,6 +76,7 @@ struct Frame {
   std::vector<std::string> tempTables;           // dropped when a procedure ends
   std::map<std::string, std::string> tableVars;  // @t -> its temp table, dropped with the frame
   std::map<std::string, Cursor> cursors;
+  std::shared_ptr<TriggerFiring> trigger;  // the trigger whose body this frame runs
   int depth = 0;
   long long returnValue = 0;
   std::string procedure;
@@ -138,10 +154,20 @@ class Session {
   void execInsertExec(Stmt& s, Frame& f);
   void execSpExecuteSql(Stmt& s, Frame& f);
   void createProcedure(Stmt& s, Frame& f);
+  // Keeps a procedure's, function's or trigger's CREATE text under its name.
+  void storeRoutine(const std::string& name, const std::string& definition);
+  // Runs `work` under a savepoint: all of it, or nothing on an error.
+  void underSavepoint(const std::string& name, const std::function<void()>& work);
   void dropProcedure(Stmt& s, const std::string& name);
   void raise(Stmt& s, Frame& f);
   void transaction(StmtKind k);
   void cursor(Stmt& s, Frame& f);
+  // Cursors that change rows (cursors_update.cpp): FOR UPDATE on a query
+  // that cannot is 16957; OPEN reads the rows with their tables' rowids;
+  // UPDATE/DELETE ... WHERE CURRENT OF changes the row of the last FETCH.
+  void checkCursorDeclaration(const Stmt& s);
+  void openCursor(Cursor& c, Frame& f);
+  void positioned(Stmt& s, Frame& f);
   void alterColumn(Stmt& s, Frame& f);
 
   CompiledStmt& compiled(const void* node, Frame& f,
@@ -160,13 +186,32 @@ class Session {
   void runOutput(CompiledStmt& cs, Frame& f);
   // Runs a MERGE step by step as one statement (merge.cpp).
   void runMerge(CompiledStmt& cs, Frame& f);
-  // Runs the statement of a DML kind, with its OUTPUT when it has one.
+  // Runs the statement of a DML kind, with its OUTPUT when it has one,
+  // and then its table's triggers.
   void runChange(CompiledStmt& cs, Frame& f) {
-    if (cs.c.output)
-      runOutput(cs, f);
-    else
-      run(cs, f, nullptr);
+    changing(cs.c, f, [&] {
+      if (cs.c.output)
+        runOutput(cs, f);
+      else
+        run(cs, f, nullptr);
+    });
   }
+  // Triggers (triggers.cpp). `change` does a statement's work on the table
+  // `c` names; its rows are caught as SQLite writes them, and the table's
+  // AFTER triggers for the action run once afterwards, the statement and
+  // they undone together on an error.
+  void changing(const Compiled& c, Frame& f, const std::function<void()>& change);
+  struct Capture;
+  void fireTrigger(const std::string& name, char kind, const Compiled& c, const Capture& rows,
+                   Frame& f, long long count);
+  void createTrigger(Stmt& s, Frame& f);
+  void dropTrigger(Stmt& s, const std::string& name);
+  void dropTriggersOfMissingTables();
+  void registerTriggerFunctions();
+  // SQLite's pre-update hook: a row of the statement being caught.
+  static void catchRow(void* self, sqlite3* db, int op, const char* schema, const char* table,
+                       long long oldRowid, long long newRowid);
+  void loadTriggers();
   SqlValue evaluate(const void* node, Expr& e, Frame& f);
   bool test(Expr& e, Frame& f);
   void assign(Frame& f, const std::string& name, const SqlValue& v);
@@ -232,6 +277,22 @@ class Session {
   bool xactAbort_ = false;         // SET XACT_ABORT
   bool doomed_ = false;            // the transaction can only be rolled back (XACT_STATE -1)
   bool errorJudged_ = false;       // the error in flight met XACT_ABORT where it arose
+  // Triggers: the rows of the statement being caught for them, the
+  // triggers running (innermost last), the triggers of each table (folded
+  // name: trigger, action) as of a schema generation, and the columns each
+  // trigger's row tables were made with.
+  struct Capture {
+    std::string table;
+    // By action, INSERT, UPDATE, DELETE (a MERGE may do all three).
+    std::vector<std::vector<SqlValue>> inserted[3], deleted[3];
+  };
+  Capture* capture_ = nullptr;
+  std::vector<std::string> firing_;
+  std::map<std::string, std::vector<std::pair<std::string, char>>> triggers_;
+  unsigned long long triggersGeneration_ = 0;
+  int triggersSchema_ = -1;
+  std::map<std::string, std::string> rowTables_;
+  int changeDepth_ = 0;
 };
 
 }  // namespace hr::db::tsql

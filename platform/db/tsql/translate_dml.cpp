@@ -48,6 +48,10 @@ Compiled Translator::insert(Stmt& s) {
     c.sql.push_back(head + " DEFAULT VALUES");
     if (!s.output.empty()) outputSql(s, t, c, "");
     c.params = params_;
+    if (t.schema == "main") {
+      c.changedTable = t.name;
+      c.changeKinds = "I";
+    }
     return c;
   }
   head += " (";
@@ -84,6 +88,10 @@ Compiled Translator::insert(Stmt& s) {
   if (!s.output.empty()) outputSql(s, t, c, "");
   c.params = params_;
   c.needsDatabaseList = needsDatabases_;
+  if (t.schema == "main") {
+    c.changedTable = t.name;
+    c.changeKinds = "I";
+  }
   return c;
 }
 
@@ -196,6 +204,11 @@ Compiled Translator::update(Stmt& s) {
   }
   c.params = params_;
   c.needsDatabaseList = needsDatabases_;
+  if (t.schema == "main") {
+    c.changedTable = t.name;
+    c.changeKinds = "U";
+    c.changedColumns = setCols;
+  }
   return c;
 }
 
@@ -221,6 +234,10 @@ Compiled Translator::remove(Stmt& s) {
     }
     c.sql.push_back(sql);
     if (!s.output.empty()) outputSql(s, t, c, "");
+    if (t.schema == "main") {
+      c.changedTable = t.name;
+      c.changeKinds = "D";
+    }
   } else {
     std::string from;
     for (size_t k = 0; k < s.from.size(); ++k)
@@ -247,6 +264,10 @@ Compiled Translator::remove(Stmt& s) {
     if (!s.output.empty()) {
       OutputJoin join = outputJoin(scopes_.back(), target->alias, from);
       outputSql(s, t, c, "", &join);
+    }
+    if (t.schema == "main") {
+      c.changedTable = t.name;
+      c.changeKinds = "D";
     }
   }
   scopes_.pop_back();

@@ -435,6 +435,9 @@ std::string Translator::binary(Expr& e) {
   }
   if (op == "&" || op == "|" || op == "^") {
     e.type = SqlType::integer();
+    // A binary operand (COLUMNS_UPDATED()) is the number its bytes spell.
+    if (ta.kind == Kind::Binary) as = "hr_binint(" + as + ")";
+    if (tb.kind == Kind::Binary) bs = "hr_binint(" + bs + ")";
     if (op == "^") return "((" + as + " | " + bs + ") - (" + as + " & " + bs + "))";
     return "(" + as + " " + op + " " + bs + ")";
   }

@@ -252,6 +252,9 @@ struct FunctionRegistry {
     add("SUSER_NAME", 0, 1, user);
     add("HOST_NAME", 0, 0, simple("hr_host_name", Kind::Text));
     add("SCOPE_IDENTITY", 0, 0, simple("last_insert_rowid", Kind::Int));
+    // In a trigger: whether its statement set a column, and the mask of them.
+    add("UPDATE", 1, 1, simple("hr_trigger_updated", Kind::Bit));
+    add("COLUMNS_UPDATED", 0, 0, simple("hr_columns_updated", Kind::Binary));
     add("NEWID", 0, 0, simple("hr_newid", Kind::Text));
     auto pseudo = [](const char* var, Kind k) {
       return [var, k](Call& c) {

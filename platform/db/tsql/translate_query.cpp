@@ -45,6 +45,17 @@ Translator::Target Translator::resolveTable(const std::vector<std::string>& part
     }
     return t;
   }
+  if (parts.size() == 1 && tableVars_) {
+    // A trigger's inserted and deleted rows are tables of its own.
+    std::string f = foldCase(t.name);
+    std::string rows = f == "INSERTED" || f == "DELETED" ? tableVars_(f) : "";
+    if (!rows.empty()) {
+      t.schema = "temp";
+      t.info = catalog_.table("temp", rows);
+      t.name = rows;
+      return t;
+    }
+  }
   std::string db = parts.size() >= 3 ? parts[parts.size() - 3] : "";
   t.schema = !t.name.empty() && t.name[0] == '#' ? "temp" : catalog_.schemaFor(db);
   t.info = catalog_.table(t.schema, t.name);
@@ -222,7 +233,9 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
     }
   }
   Target t = resolveTable(parts, pos, true);
-  src.table = parts.back()[0] == '@' ? parts.back() : t.name;
+  // A table variable or a trigger's rows: named as written, not as stored.
+  bool stand = t.schema == "temp" && foldCase(t.name) != foldCase(parts.back());
+  src.table = parts.back()[0] == '@' || stand ? parts.back() : t.name;
   if (alias.empty()) src.alias = src.table;
   src.columns = t.info->columns;
   src.collated = !t.info->view;  // a view's columns may not carry the collation
@@ -503,6 +516,7 @@ std::string Translator::column(Expr& e) {
   const std::string& name = e.parts.back();
   std::string qualifier = e.parts.size() >= 2 ? foldCase(e.parts[e.parts.size() - 2]) : "";
   std::string fname = foldCase(name);
+  if (name == kRowidColumn) return rowidColumn(e, qualifier);
   for (auto s = scopes_.rbegin(); s != scopes_.rend(); ++s) {
     if (s->orderBy && qualifier.empty() && s->items) {
       for (size_t k = 0; k < s->items->size(); ++k) {

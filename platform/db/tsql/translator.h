@@ -42,6 +42,12 @@ struct Compiled {
   bool output = false;
   std::string outputOld;
   std::string outputFinal;
+  // INSERT/UPDATE/DELETE/MERGE of a table of the database: the table, its
+  // actions ("I", "U", "D", a MERGE's several) and the columns its UPDATE
+  // sets, for its triggers.
+  std::string changedTable;
+  std::string changeKinds;
+  std::vector<std::string> changedColumns;
   // MERGE (merge.cpp): what each statement of sql is for; run one by one.
   std::vector<int> mergeSteps;
 };
@@ -123,6 +129,9 @@ class Translator {
   // " COLLATE TSQL" for a text operand without its own COLLATE, else "".
   static std::string textCollation(const Expr& e);
   std::string column(Expr& e);
+  // The rowid of the table a cursor's query or a positioned change names
+  // (kRowidColumn; translate_cursor.cpp).
+  std::string rowidColumn(Expr& e, const std::string& qualifier);
   std::string variable(Expr& e);
   std::string binary(Expr& e);
   std::string compare(Expr& e);
