@@ -86,6 +86,7 @@ class Parser {
   StmtPtr beginStmt();
   StmtPtr createStmt(bool alter);
   StmtPtr createTable(const Pos& pos);
+  void tableElements(Stmt& s);
   StmtPtr createProcedure(const Pos& pos, size_t begin, bool alter);
   StmtPtr createFunction(const Pos& pos, size_t begin, bool alter);
   StmtPtr alterTable(const Pos& pos);
