@@ -16,6 +16,7 @@ namespace hr::db::tsql {
 struct Expr;
 struct Select;
 struct Stmt;
+struct MergeSpec;
 using ExprPtr = std::shared_ptr<Expr>;
 using SelectPtr = std::shared_ptr<Select>;
 using StmtPtr = std::shared_ptr<Stmt>;
@@ -218,7 +219,10 @@ enum class StmtKind {
   Empty,
   // CREATE FUNCTION: objectType "FN" (scalar: returnType, body), "IF"
   // (inline table-valued: select); params as a procedure's
-  CreateFunction
+  CreateFunction,
+  // MERGE [TOP (top)] target [AS alias] USING from[0] ON where, its WHEN
+  // clauses in `merge` (merge.h), OUTPUT as INSERT's
+  Merge
 };
 
 struct Stmt {
@@ -266,6 +270,7 @@ struct Stmt {
   std::vector<SelectItem> output;
   std::vector<std::string> outputInto;
   std::vector<std::string> outputColumns;
+  std::shared_ptr<MergeSpec> merge;  // Merge: the WHEN clauses
 };
 
 // A statement's translation and its prepared SQLite statements, kept with

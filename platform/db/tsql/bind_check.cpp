@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/merge.h"
 #include "platform/db/tsql/translator.h"
 
 namespace hr::db::tsql {
@@ -162,11 +163,18 @@ class Binder {
     for (const auto& row : s.values) {
       for (const ExprPtr& v : row) rest.items.push_back(SelectItem{v, "", ""});
     }
+    if (s.merge) {
+      for (const MergeClause& c : s.merge->clauses) {
+        if (c.condition) rest.items.push_back(SelectItem{c.condition, "", ""});
+        for (const Assignment& a : c.sets) rest.items.push_back(SelectItem{a.value, "", ""});
+        for (const ExprPtr& v : c.values) rest.items.push_back(SelectItem{v, "", ""});
+      }
+    }
     if (s.expr) rest.items.push_back(SelectItem{s.expr, "", ""});
     for (const ExprPtr& x : s.exprs) rest.items.push_back(SelectItem{x, "", ""});
     if (!presentIn(rest, ctes)) return false;
     if (s.select && !presentIn(*s.select, ctes)) return false;
-    bool targetNamed = s.kind == StmtKind::Insert ||
+    bool targetNamed = s.kind == StmtKind::Insert || s.kind == StmtKind::Merge ||
                        ((s.kind == StmtKind::Update || s.kind == StmtKind::Delete) && s.from.empty());
     return !targetNamed || present(s.target, s.pos, ctes);
   }
@@ -263,6 +271,9 @@ class Binder {
         return;
       case StmtKind::Delete:
         attempt(s, [&](Translator& t) { return t.remove(s); });
+        return;
+      case StmtKind::Merge:
+        attempt(s, [&](Translator& t) { return t.merge(s); });
         return;
       case StmtKind::DeclareCursor:
         attempt(s, [&](Translator& t) { return t.query(*s.select); });

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/merge.h"
 
 namespace hr::db::tsql {
 
@@ -116,6 +117,13 @@ void checkBody(const Stmt& s) {
   }
   for (const ProcParam& p : s.params) {
     if (p.defaultValue) checkExpr(*p.defaultValue);
+  }
+  if (s.merge) {
+    for (const MergeClause& m : s.merge->clauses) {
+      if (m.condition) checkExpr(*m.condition);
+      for (const Assignment& a : m.sets) checkExpr(*a.value);
+      for (const ExprPtr& v : m.values) checkExpr(*v);
+    }
   }
   if (s.execSource) checkBody(*s.execSource);
   if (s.thenStmt) checkBody(*s.thenStmt);

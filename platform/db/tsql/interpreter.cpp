@@ -101,6 +101,14 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
                          }),
                 f);
       return Flow::Next;
+    case StmtKind::Merge:
+      runMerge(compiled(&s, f,
+                        [&](Translator& t) {
+                          t.withCommonTables(s.ctes);
+                          return t.merge(s);
+                        }),
+               f);
+      return Flow::Next;
     case StmtKind::Truncate:
       run(compiled(&s, f, [&](Translator& t) { return t.truncate(s); }), f, nullptr);
       return Flow::Next;

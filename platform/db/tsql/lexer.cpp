@@ -86,7 +86,9 @@ class Lexer {
         if (peek(0) == '@') advance(1);
         while (i_ < s_.size() && isIdentPart(s_[i_])) advance(1);
         t.text = std::string(s_.substr(start, i_ - start));
-      } else if (isIdentStart(c)) {
+      } else if (isIdentStart(c) ||
+                 (c == '$' && std::isalpha(static_cast<unsigned char>(peek(1))))) {
+        // $action of a MERGE's OUTPUT is a name too.
         t.kind = Tok::Word;
         size_t start = i_;
         while (i_ < s_.size() && isIdentPart(s_[i_])) advance(1);

@@ -19,7 +19,7 @@ constexpr std::string_view kReserved[] = {
     "EXISTS",    "FETCH",       "FOR",        "FOREIGN",   "FROM",       "FULL",     "FUNCTION",
     "GOTO",      "GRANT",       "GROUP",      "HAVING",    "IF",         "IN",       "INDEX",
     "INNER",     "INSERT",      "INTERSECT",  "INTO",      "IS",         "JOIN",     "KEY",
-    "LEFT",      "LIKE",        "NOT",        "NULL",      "OF",         "OFF",      "ON",
+    "LEFT",      "LIKE",        "MERGE",      "NOT",       "NULL",       "OF",       "OFF",      "ON",
     "OPEN",      "OPTION",      "OR",         "ORDER",     "OUTER",      "PERCENT",  "PRIMARY",
     "PRINT",     "PROC",        "PROCEDURE",  "RAISERROR", "REFERENCES", "RETURN",   "RIGHT",
     "ROLLBACK",  "SELECT",      "SET",        "TABLE",     "THEN",       "TO",       "TOP",

@@ -77,6 +77,8 @@ class Parser {
   StmtPtr updateStmt();
   StmtPtr deleteStmt();
   void outputClause(Stmt& s);
+  void setList(std::vector<Assignment>& out);  // SET a = x, b += y of UPDATE and MERGE
+  StmtPtr mergeStmt();                          // parser_merge.cpp
   StmtPtr execStmt(bool keyword);
   StmtPtr declareStmt();
   StmtPtr cursorStmt();

@@ -130,7 +130,8 @@ StmtPtr Parser::statement(bool batchStart) {
       expectSymbol(")");
       ctes.push_back(c);
     } while (acceptSymbol(","));
-    if (!word("SELECT") && !word("INSERT") && !word("UPDATE") && !word("DELETE")) fail();
+    if (!word("SELECT") && !word("INSERT") && !word("UPDATE") && !word("DELETE") && !word("MERGE"))
+      fail();
     StmtPtr s = statement(false);
     s->ctes = std::move(ctes);
     return s;
@@ -150,7 +151,8 @@ StmtPtr Parser::statement(bool batchStart) {
     next();
     return s;
   }
-  if (t.isWord("MERGE") || t.isWord("GRANT") || t.isWord("DENY") ||
+  if (t.isWord("MERGE")) return mergeStmt();
+  if (t.isWord("GRANT") || t.isWord("DENY") ||
       t.isWord("REVOKE") || t.isWord("WAITFOR")) {
     unsupported("statement " + foldCase(t.text), p);
   }
@@ -231,20 +233,7 @@ void Parser::outputClause(Stmt& s) {
   }
 }
 
-StmtPtr Parser::updateStmt() {
-  auto s = makeStmt(StmtKind::Update, cur().pos);
-  next();
-  if (acceptWord("TOP")) {
-    expectSymbol("(");
-    s->top = expr();
-    expectSymbol(")");
-  }
-  s->target = name();
-  if (word("WITH") && ahead(1).isSymbol("(")) {
-    next();
-    skipParens();
-  }
-  expectWord("SET");
+void Parser::setList(std::vector<Assignment>& out) {
   do {
     Assignment a;
     if (cur().kind == Tok::Variable) {
@@ -268,8 +257,25 @@ StmtPtr Parser::updateStmt() {
     }
     if (!ok) fail();
     a.value = expr();
-    s->sets.push_back(a);
+    out.push_back(a);
   } while (acceptSymbol(","));
+}
+
+StmtPtr Parser::updateStmt() {
+  auto s = makeStmt(StmtKind::Update, cur().pos);
+  next();
+  if (acceptWord("TOP")) {
+    expectSymbol("(");
+    s->top = expr();
+    expectSymbol(")");
+  }
+  s->target = name();
+  if (word("WITH") && ahead(1).isSymbol("(")) {
+    next();
+    skipParens();
+  }
+  expectWord("SET");
+  setList(s->sets);
   if (word("OUTPUT")) outputClause(*s);
   if (acceptWord("FROM")) s->from = fromList();
   if (acceptWord("WHERE")) {

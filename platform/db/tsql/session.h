@@ -133,6 +133,8 @@ class Session {
   void runQuery(CompiledStmt& cs, Frame& f);
   // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
   void runOutput(CompiledStmt& cs, Frame& f);
+  // Runs a MERGE step by step as one statement (merge.cpp).
+  void runMerge(CompiledStmt& cs, Frame& f);
   // Runs the statement of a DML kind, with its OUTPUT when it has one.
   void runChange(CompiledStmt& cs, Frame& f) {
     if (cs.c.output)

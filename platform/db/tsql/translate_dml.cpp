@@ -287,31 +287,7 @@ void Translator::outputSql(Stmt& s, const Target& t, Compiled& c, const std::str
   std::vector<std::string> items;
   std::vector<OutColumn> cols;
   try {
-    for (SelectItem& it : s.output) {
-      Expr& x = *it.expr;
-      if (x.kind == ExprKind::Star) {
-        std::string q = x.parts.empty() ? "" : foldCase(x.parts.back());
-        bool any = false;
-        for (const Source& src : scopes_.back().sources) {
-          if (!q.empty() && foldCase(src.alias) != q) continue;
-          any = true;
-          for (size_t k = 0; k < src.columns.size(); ++k) {
-            items.push_back(columnOf(src, k));
-            cols.push_back({src.columns[k].name, src.columns[k].type});
-          }
-        }
-        if (!any) {
-          throw DbError(4104, "The multi-part identifier \"" +
-                                  (x.parts.empty() ? std::string("*") : x.parts.back()) +
-                                  "\" could not be bound." + at(x.pos));
-        }
-        continue;
-      }
-      items.push_back(expr(x));
-      std::string name = it.alias;
-      if (name.empty() && x.kind == ExprKind::Column) name = x.parts.back();
-      cols.push_back({name, x.type});
-    }
+    outputItems(s, items, cols);
   } catch (...) {
     scopes_.pop_back();
     throw;
@@ -331,6 +307,41 @@ void Translator::outputSql(Stmt& s, const Target& t, Compiled& c, const std::str
             ") AS hr_o ON json_extract(hr_o.value,'$[0]') = json_extract(hr_r.value,'$[0]')";
   }
   from += " ORDER BY hr_r.key";
+  outputTarget(s, items, cols, from, c);
+}
+
+void Translator::outputItems(Stmt& s, std::vector<std::string>& items,
+                             std::vector<OutColumn>& cols) {
+  for (SelectItem& it : s.output) {
+    Expr& x = *it.expr;
+    if (x.kind == ExprKind::Star) {
+      std::string q = x.parts.empty() ? "" : foldCase(x.parts.back());
+      bool any = false;
+      for (const Source& src : scopes_.back().sources) {
+        if (!q.empty() && foldCase(src.alias) != q) continue;
+        any = true;
+        for (size_t k = 0; k < src.columns.size(); ++k) {
+          items.push_back(columnOf(src, k));
+          cols.push_back({src.columns[k].name, src.columns[k].type});
+        }
+      }
+      if (!any) {
+        throw DbError(4104, "The multi-part identifier \"" +
+                                (x.parts.empty() ? std::string("*") : x.parts.back()) +
+                                "\" could not be bound." + at(x.pos));
+      }
+      continue;
+    }
+    items.push_back(expr(x));
+    std::string name = it.alias;
+    if (name.empty() && x.kind == ExprKind::Column) name = x.parts.back();
+    cols.push_back({name, x.type});
+  }
+}
+
+void Translator::outputTarget(Stmt& s, const std::vector<std::string>& items,
+                              const std::vector<OutColumn>& cols, const std::string& from,
+                              Compiled& c) {
   if (s.outputInto.empty()) {
     std::string sql = "SELECT ";
     for (size_t k = 0; k < items.size(); ++k) {

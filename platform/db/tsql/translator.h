@@ -42,6 +42,8 @@ struct Compiled {
   bool output = false;
   std::string outputOld;
   std::string outputFinal;
+  // MERGE (merge.cpp): what each statement of sql is for; run one by one.
+  std::vector<int> mergeSteps;
 };
 
 using VariableTypes = std::function<std::optional<SqlType>(const std::string& name)>;
@@ -66,6 +68,7 @@ class Translator {
   Compiled insert(Stmt& s);
   Compiled update(Stmt& s);
   Compiled remove(Stmt& s);
+  Compiled merge(Stmt& s);  // merge.cpp
   Compiled truncate(Stmt& s);
   Compiled createTable(Stmt& s);
   Compiled createView(Stmt& s);
@@ -153,6 +156,11 @@ class Translator {
   std::string columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter);
   // Adds OUTPUT to a translated INSERT/UPDATE/DELETE of `t` (see Compiled).
   void outputSql(Stmt& s, const Target& t, Compiled& c, const std::string& changedRows);
+  // The OUTPUT list over the sources of the innermost scope, and the query
+  // (or INSERT ... INTO) that hands its rows out `from` the changed rows.
+  void outputItems(Stmt& s, std::vector<std::string>& items, std::vector<OutColumn>& cols);
+  void outputTarget(Stmt& s, const std::vector<std::string>& items,
+                    const std::vector<OutColumn>& cols, const std::string& from, Compiled& c);
   void constraintTriggers(const Target& t, const std::vector<ColumnInfo>& columns,
                           const TableConstraint& k, std::vector<std::string>& out);
 

@@ -78,6 +78,10 @@ const Case kCases[] = {
      "CREATE FUNCTION dbo.x (@d int) RETURNS @t TABLE (m int) AS\nBEGIN\n  INSERT @t (mes) SELECT "
      "id FROM emp\n  RETURN\nEND",
      207, 3},
+    {"merge_on_and_clauses",
+     "CREATE PROCEDURE x AS\nMERGE emp AS t\nUSING depto AS d ON t.id = d.idx\nWHEN MATCHED THEN "
+     "UPDATE SET nombre = d.nombre;",
+     207, 3},
     {"create_or_alter", "CREATE OR ALTER PROCEDURE x AS\nSELECT sueldo FROM emp", 207, 2},
     {"view_column", "CREATE VIEW x AS\nSELECT sueldo FROM emp", 207, 2},
     {"view_ambiguous", "CREATE VIEW x AS SELECT nombre FROM emp, depto", 209, 1},
@@ -94,6 +98,11 @@ const Case kCases[] = {
     {"temp_table_altered_in_body",
      "CREATE PROCEDURE x AS\nCREATE TABLE #t (a int)\nALTER TABLE #t ADD b int\nSELECT a, b FROM "
      "#t",
+     0, 0},
+    {"merge_columns_all_known",
+     "CREATE PROCEDURE x AS\nMERGE emp AS t\nUSING depto AS d ON t.id = d.id\nWHEN MATCHED THEN "
+     "UPDATE SET nombre = d.nombre\nWHEN NOT MATCHED THEN INSERT (id, nombre) VALUES (d.id, "
+     "d.nombre);",
      0, 0},
     {"body_columns_all_known",
      "CREATE PROCEDURE x @d int AS\nDECLARE @t TABLE (id int, n varchar(20))\nINSERT @t SELECT "

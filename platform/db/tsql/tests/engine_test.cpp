@@ -26,7 +26,7 @@ TEST_F(EngineTest, ErrorsCarryNumberAndPlace) {
       {"SELECT @x", 137, "Must declare the scalar variable \"@x\"."},
       {"SELECT 'abc", 105, "Unclosed quotation mark"},
       {"SELECT NOSUCHFN(1)", 195, "'NOSUCHFN' is not a recognized built-in function name."},
-      {"MERGE INTO t USING u ON t.a = u.a", 50001, "statement MERGE"},
+      {"GRANT SELECT ON t TO u", 50001, "statement GRANT"},
       {"WITH x AS (SELECT 1 AS a UNION ALL SELECT a + 1 FROM x) SELECT * FROM x", 530,
        "The maximum recursion 100 has been exhausted"},
       {"WITH x AS (SELECT a + 1 AS a FROM x) SELECT * FROM x", 246,
