@@ -47,7 +47,10 @@ std::string Translator::multiStatementFunctionSql(
     src.columns.push_back(ci);
   }
   scope.sources.push_back(std::move(src));
-  return "(SELECT " + items + " FROM json_each(" + call + ")) AS " + quoteIdent(r.alias);
+  // LIMIT keeps SQLite from flattening the call into a join, where it would
+  // run once per row of the other side: it is made once per statement (or
+  // once per outer row when its arguments read one).
+  return "(SELECT " + items + " FROM json_each(" + call + ") LIMIT -1) AS " + quoteIdent(r.alias);
 }
 
 std::string Session::callTableFunction(const std::string& name, std::vector<SqlValue> args) {
