@@ -16,14 +16,47 @@ endfunction()
 # (tools/hrdb); tests copy it (database/testsupport/demofolder.h).
 set(HR_DEMO_FOLDER ${PROJECT_BINARY_DIR}/test-demo/demo)
 
+# hr_links_kit(out targets...): out is TRUE when one of the targets is the
+# kit or links it, directly or through other libraries.
+function(hr_links_kit out)
+  set(pending ${ARGN})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending item)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(item STREQUAL "hr_kit")
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    if(NOT TARGET "${item}" OR item IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(links ${item} INTERFACE_LINK_LIBRARIES)
+    if(links)
+      list(APPEND pending ${links})
+    endif()
+  endwhile()
+  set(${out} FALSE PARENT_SCOPE)
+endfunction()
+
 # hr_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with
 # CTest. Tests run headless; HR_SOURCE_DIR and HR_BINARY_DIR are compiled in
 # as string literals for tests that read shipped files. Every test runs
-# after the demo folder is made and finds it in HR_DEMO_FOLDER.
+# after the demo folder is made and finds it in HR_DEMO_FOLDER. A test
+# program that links the kit gets the kit's test main (hr_gui_testmain):
+# a test fails when a window it showed has a text wider or taller than its
+# control.
 function(hr_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  hr_links_kit(gui ${ARG_LIBS})
+  if(gui)
+    set(main hr_gui_testmain)
+  else()
+    set(main GTest::gtest_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${main} GTest::gtest GTest::gmock)
   hr_warnings(${name})
   target_compile_definitions(${name} PRIVATE HR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              HR_BINARY_DIR="${PROJECT_BINARY_DIR}")

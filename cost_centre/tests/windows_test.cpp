@@ -541,6 +541,10 @@ TEST(MainWindow, SupervisorSeesHisCentresAndPeriodWithoutDeletions) {
   std::vector<std::string> centres;
   std::string period, caption;
   bool eliPer = true, eliDed = true, incluir = true, addPer = false;
+  // Company 1 in zone C: its regional minimum wage is zona_c of the newest
+  // year, the general one zona_a.
+  s.demo.exec("update empresas set zona_geografica='C' where empresa=1");
+  double salminDf = 0, salminReg = 0;
   s.drv.OnModal<oSelEmp>([&](oSelEmp& w) {
     TestDriver::SelectRow(TestDriver::Get<hr::kit::TArrayBrowse>(w, "BrwEmpresas"), 1);
     TestDriver::Click(TestDriver::Get<TButton>(w, "btnEntrar"));
@@ -554,6 +558,8 @@ TEST(MainWindow, SupervisorSeesHisCentresAndPeriodWithoutDeletions) {
   });
   s.drv.OnModal<WndMain>([&](WndMain& w) {
     caption = w.Text();
+    salminDf = AppData().Get("SalminDf").asNumber();
+    salminReg = AppData().Get("SalminReg").asNumber();
     TestDriver::Click(TestDriver::Get<TButton>(w, "btnLupa"));
     period = TestDriver::Get<hr::kit::TLabel>(w, "lblPeriodo").Text();
     eliPer = TestDriver::Get<TButton>(w, "btnEliPer").Enabled();
@@ -580,6 +586,8 @@ TEST(MainWindow, SupervisorSeesHisCentresAndPeriodWithoutDeletions) {
                         " Fecha de inicio: " + hr::DtoC(p[1].asDate()) +
                         " Fecha de cierre: " + hr::DtoC(p[2].asDate()) +
                         " Fecha de pago: " + hr::DtoC(p[3].asDate()));
+  EXPECT_DOUBLE_EQ(salminDf, 315.04);
+  EXPECT_DOUBLE_EQ(salminReg, 440.87);
   EXPECT_FALSE(eliPer);
   EXPECT_FALSE(eliDed);
   EXPECT_FALSE(incluir);
@@ -668,6 +676,63 @@ TEST_F(Reports, BankFileThenItsReportThenNoRowsLeft) {
   EXPECT_NE(text.find("TRABAJADORES SIN CUENTA 1019"), std::string::npos) << text;
   EXPECT_EQ(runRows_, 2);
   EXPECT_EQ(demo_.value("select count(*) from rhreportes").asInt(), 0);
+}
+
+// The advances report runs on the centre shown, on every centre of the
+// company, or on the user's own centres when his profile lists some; the
+// run's rows go when the preview closes.
+TEST_F(Reports, AdvancesReportForTheCentreShownOrEveryCentreOfTheUser) {
+  stagePer(1003, 20, "100.00");  // PRO1
+  stagePer(1004, 20, "50.00");   // PRO2
+  stagePer(1005, 20, "25.00");   // ALM
+  std::string centres, text;
+  drv_.OnModal<hr::TCrystalPreview>([&](hr::TCrystalPreview& f) {
+    shown_.push_back({f.cReport, ""});
+    for (const auto& r : demo_.query("select rtrim(centro) from rhreportes order by centro").rows)
+      centres += r[0].asText() + " ";
+    text = f.oCRReport ? f.oCRReport->RenderedText() : "";
+  });
+  const long long perfil =
+      demo_.value("select idperfil from perfiles where descripcion='Captura de supervisores'")
+          .asInt();
+  struct Case {
+    const char* button;  // in the choice window
+    const char* radio;   // clicked first, when set
+    int nCentros;
+    const char* centres;  // rhreportes while the report shows; null: no report
+    std::vector<std::string> listed, left;
+  };
+  const Case cases[] = {
+      {"btnImprimir", nullptr, 0, "PRO1 ", {"1003"}, {"1004", "1005"}},
+      {"btnImprimir", "rbTodos", 0, "ADM ALM MTO PRO1 PRO2 VTA ", {"1003", "1004", "1005"}, {}},
+      {"btnImprimir", "rbTodos", 2, "PRO1 PRO2 ", {"1003", "1004"}, {"1005"}},
+      {"btnCerrar", "rbTodos", 0, nullptr, {}, {}},
+  };
+  for (const auto& c : cases) {
+    AppData().Set("nCentros", c.nCentros);
+    AppData().Set("cUsuarioperfil", perfil);
+    drv_.OnModal<CnfReportes>([&](CnfReportes& w) {
+      if (c.radio) TestDriver::Click(TestDriver::Get<hr::kit::TRadioButton>(w, c.radio));
+      TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, c.button));
+    });
+    shown_.clear();
+    centres.clear();
+    text.clear();
+    ReporteAdelantos(nullptr, "PRO1");
+    if (!c.centres) {
+      EXPECT_TRUE(shown_.empty());
+    } else {
+      ASSERT_EQ(shown_.size(), 1u) << c.centres << boxes(drv_);
+      EXPECT_EQ(shown_[0].first, "./reportes/Adelantos.rpt");
+      EXPECT_EQ(centres, c.centres);
+      for (const auto& code : c.listed)
+        EXPECT_NE(text.find(code), std::string::npos) << c.centres << " " << code << "\n" << text;
+      for (const auto& code : c.left)
+        EXPECT_EQ(text.find(code), std::string::npos) << c.centres << " " << code << "\n" << text;
+    }
+    EXPECT_EQ(demo_.value("select count(*) from rhreportes").asInt(), 0);
+  }
+  EXPECT_EQ(boxes(drv_), "");
 }
 
 TEST_F(Reports, ValidationReportByConceptKind) {
@@ -884,6 +949,40 @@ TEST_F(Main, CopyWindowIncludesTheStagedRows) {
   EXPECT_EQ(demo_.value("select count(*) from percepciones where origen='P'").asInt(), 1);
   EXPECT_EQ(demo_.value("select count(*) from bitacora where usuario='Administrador'").asInt(),
             2);
+}
+
+// The other deductions open the formula window with the deduction's
+// caption; the advances report first asks whose centres it lists: the one
+// chosen, every centre of the company, or none ("Cerrar").
+TEST_F(Session, OtherDeductionAndTheAdvancesReportChoice) {
+  std::string caption;
+  capture<OtrosDesc>(107, [&](OtrosDesc& w) { caption = w.Text(); });
+  EXPECT_EQ(caption, "Agregar: Otros conceptos a PATRICIA PRUEBA");
+
+  const int centres = static_cast<int>(
+      demo_.value("select count(*) from centros where empresa=1").asInt());
+  ASSERT_GT(centres, 1);
+  struct Case {
+    const char* button;
+    bool all;
+    int rows;  // rhreportes rows while the report shows; -1: no report
+  };
+  const Case cases[] = {{"btnCerrar", false, -1}, {"btnImprimir", false, 1},
+                        {"btnImprimir", true, centres}};
+  for (const auto& c : cases) {
+    drv_.OnModal<CnfReportes>([&](CnfReportes& w) {
+      if (c.all) TestDriver::Click(TestDriver::Get<hr::kit::TRadioButton>(w, "rbTodos"));
+      TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, c.button));
+    });
+    int rows = -1;
+    drv_.OnModal("TCrystalPreview", [&](hr::kit::TForm& w) {
+      rows = static_cast<int>(demo_.value("select count(*) from rhreportes").asInt());
+      w.Close();
+    });
+    ReporteAdelantos(nullptr, "CENTRO");
+    EXPECT_EQ(rows, c.rows) << c.button << " " << boxes(drv_);
+    EXPECT_EQ(demo_.value("select count(*) from rhreportes").asInt(), 0) << c.button;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "common/actualiza.h"
 #include "employer_portal/brisendal.h"
+#include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/tbusmultiples.h"
 #include "employer_portal/shell/tempresa.h"
 #include "employer_portal/shell/tencabezadoreportes.h"
@@ -194,6 +195,29 @@ TEST(Session, LeavingWithoutACompanyEndsTheSession) {
   principal->Show();
   TestDriver::Activate(*principal);
   EXPECT_EQ(openWindow<TPrincipal>(), nullptr);
+}
+
+// Every page the main window can open, opened in it once after a real
+// sign-in on the demo database: a page registered later is held to the
+// test main's rule that its texts fit their controls too.
+TEST(Session, EveryRegisteredPageOpensInTheMainWindow) {
+  PORTAL_FOLDER(folder);
+  TestDriver driver;
+  auto* empresa = signIn(folder, "Administrador", "admin2026");
+  ASSERT_NE(empresa, nullptr);
+  TestDriver::DblClickRow(TestDriver::Get<TArrayBrowse>(*empresa, "arrayEmpresa"), 1);
+  TestDriver::Click(TestDriver::Get<TButton>(*empresa, "btnAceptar"));
+  auto* principal = openWindow<TPrincipal>();
+  ASSERT_NE(principal, nullptr);
+  const std::vector<std::string> pages = RegisteredFolderPages();
+  ASSERT_GE(pages.size(), 13u);
+  for (const std::string& name : pages) {
+    TFormFolder* page = principal->OpenFolderPage(name.substr(4));
+    ASSERT_NE(page, nullptr) << name;
+    EXPECT_EQ(TestDriver::NameOf(typeid(*page)), name);
+  }
+  EXPECT_EQ(TestDriver::Get<hr::kit::TFolder>(*principal, "oFolder").PageCount(),
+            static_cast<int>(pages.size()));
 }
 
 struct Rights {

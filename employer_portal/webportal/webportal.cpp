@@ -176,6 +176,7 @@ void TMuestraXML::CreateForm() {
   auto* salir = new TBtnBmp(this, "btnSalir");
   salir->SetText("Salir");
   salir->SetPicture("puertasalida");
+  salir->SetPictureLeft(true);  // 36 high: the caption goes beside the picture
   salir->SetBounds(542, 436, 90, 36);
   salir->OnClick = [this] { Close(); };
   OnInitialize = [this] { txtXML->SetText(datos); };

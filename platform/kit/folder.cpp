@@ -5,6 +5,8 @@
 #include <QTabWidget>
 
 #include "platform/kit/detail.h"
+#include "platform/kit/form.h"
+#include "platform/kit/textfit.h"
 
 namespace hr::kit {
 
@@ -74,7 +76,11 @@ TFolder::TFolder(TControl* parent, std::string name)
       }()) {
   auto& d = static_cast<FolderImpl&>(impl());
   QObject::connect(d.tabs(), &QTabWidget::currentChanged, d.tabs(), [this, &d] {
-    if (!d.dying && d.userAction()) detail::fire(OnChange);
+    if (d.dying) return;
+    // A page coming to the front of an open window is checked as it shows.
+    if (WatchingTextOverflows() && Form() && Form()->IsOpen())
+      if (TFolderPage* page = CurrentPage()) NoteTextOverflows(*page);
+    if (d.userAction()) detail::fire(OnChange);
   });
   QObject::connect(d.tabs(), &QTabWidget::tabCloseRequested, d.tabs(), [this, &d](int i) {
     if (!d.dying) detail::fire(OnCloseTab, this, i + 1);

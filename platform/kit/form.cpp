@@ -18,6 +18,7 @@
 #include "platform/kit/application.h"
 #include "platform/kit/formimpl.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kit/textfit.h"
 
 namespace hr::kit {
 namespace detail {
@@ -212,12 +213,15 @@ void FormImpl::present() {
     window()->activateWindow();
   }
   fire(form()->OnShow);
-  if (open)
+  if (open) {
+    NoteTextOverflows(*form());
     if (TestDriver* driver = TestDriver::Active()) driver->NoteShown(*form());
+  }
 }
 
 void FormImpl::finishClose() {
   bool wasOpen = open;
+  if (wasOpen) NoteTextOverflows(*form());  // texts the program set while it was open
   open = false;
   window()->hide();
   if (wasOpen) App().FormClosed(form());

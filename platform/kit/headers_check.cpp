@@ -2,3 +2,4 @@
 // without Qt's include paths, shows that they need no Qt.
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kit/textfit.h"

@@ -1,14 +1,7 @@
 #include "platform/kit/testdriver.h"
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QLabel>
-#include <QMainWindow>
-#include <QRadioButton>
-#include <QStyle>
-#include <QToolButton>
 #include <algorithm>
-#include <optional>
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -25,11 +18,13 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 #include "platform/kit/application.h"
 #include "platform/os/paths.h"
 #include "platform/kit/detail.h"
 #include "platform/kit/formimpl.h"
+#include "platform/kit/textfit.h"
 
 namespace hr::kit {
 
@@ -398,81 +393,6 @@ void TestDriver::ProcessEvents() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-namespace {
-
-// Room a text needs inside a control of each kind, beyond the text itself.
-struct TextNeed {
-  int width = 0;
-  int height = 0;
-};
-
-std::optional<TextNeed> textNeed(QWidget* w) {
-  auto lines = [](const QString& text, const QFontMetrics& fm) {
-    TextNeed n;
-    const QStringList parts = text.split(QLatin1Char('\n'));
-    for (const QString& line : parts) n.width = std::max(n.width, fm.horizontalAdvance(line));
-    n.height = int(parts.size()) * fm.height();
-    return n;
-  };
-  if (auto* label = qobject_cast<QLabel*>(w)) {
-    if (label->text().isEmpty() || !label->pixmap().isNull()) return std::nullopt;
-    if (label->wordWrap()) {
-      // Wrapped: only the height can run out.
-      TextNeed n;
-      n.height = label->heightForWidth(label->width());
-      return n;
-    }
-    return lines(label->text(), label->fontMetrics());
-  }
-  if (auto* check = qobject_cast<QCheckBox*>(w)) {
-    if (check->text().isEmpty()) return std::nullopt;
-    TextNeed n = lines(check->text(), check->fontMetrics());
-    QStyle* st = check->style();
-    n.width += st->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
-               st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check);
-    return n;
-  }
-  if (auto* radio = qobject_cast<QRadioButton*>(w)) {
-    if (radio->text().isEmpty()) return std::nullopt;
-    TextNeed n = lines(radio->text(), radio->fontMetrics());
-    QStyle* st = radio->style();
-    n.width += st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio) +
-               st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, radio);
-    return n;
-  }
-  if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-    if (button->text().isEmpty()) return std::nullopt;
-    TextNeed n = lines(QString(button->text()).remove(QLatin1Char('&')), button->fontMetrics());
-    n.width += 4;  // the frame
-    if (auto* tool = qobject_cast<QToolButton*>(w); tool && !tool->icon().isNull()) {
-      if (tool->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
-        n.width += tool->iconSize().width() + 4;
-      else
-        n.height += tool->iconSize().height();
-    }
-    return n;
-  }
-  return std::nullopt;
-}
-
-void collectOverflows(const TControl& control, std::vector<std::string>& out) {
-  QWidget* w = control.impl().widget;
-  if (w && !qobject_cast<QMainWindow*>(w)) {
-    if (std::optional<TextNeed> need = textNeed(w)) {
-      const QRect room = w->contentsRect();
-      if (need->width > room.width() || need->height > room.height()) {
-        out.push_back(control.Name() + ": " + control.Text() + " (needs " +
-                      std::to_string(need->width) + "x" + std::to_string(need->height) +
-                      ", has " + std::to_string(room.width()) + "x" +
-                      std::to_string(room.height()) + ")");
-      }
-    }
-  }
-  for (TControl* child : control.impl().children) collectOverflows(*child, out);
-}
-
-}  // namespace
-
 void TestDriver::NoteShown(const TForm& form) {
   const std::string name = form.ClassName();
   if (std::find(seen_.begin(), seen_.end(), name) != seen_.end()) return;
@@ -485,7 +405,10 @@ void TestDriver::NoteShown(const TForm& form) {
 
 std::vector<std::string> TestDriver::OverflowingTexts(const TControl& root) {
   std::vector<std::string> out;
-  collectOverflows(root, out);
+  for (const TextOverflow& o : FindTextOverflows(root))
+    out.push_back(o.control + ": " + o.text + " (needs " + std::to_string(o.textWidth) + "x" +
+                  std::to_string(o.textHeight) + ", has " + std::to_string(o.width) + "x" +
+                  std::to_string(o.height) + ")");
   return out;
 }
 

@@ -163,10 +163,8 @@ class TestDriver {
   static void ProcessEvents();
   // Saves the window (or any control) as a PNG file; false on failure.
   static bool SavePng(const TControl& control, const std::string& path);
-  // The labels, buttons, check boxes and radio buttons under root (root
-  // included) whose text, in the font it is drawn in, is wider or taller
-  // than the control: one line each, "name: text (needs WxH, has WxH)".
-  // Hidden controls count too: a program may show them later.
+  // FindTextOverflows (textfit.h) under root as one line each,
+  // "name: text (needs WxH, has WxH)".
   static std::vector<std::string> OverflowingTexts(const TControl& root);
 
   // Kit-internal hooks.

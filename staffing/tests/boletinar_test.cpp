@@ -98,6 +98,9 @@ TEST_F(BoletinarTest, SendMailsEveryListedUserWithAnAddressAndCloses) {
   usuario("de_otra", "otra@example.test", {});
   folder.exec("insert into plantillas_VacanteVe values (1, 'sin_correo')");
   folder.exec("insert into plantillas_VacanteVe values (2, 'de_otra')");
+  // An address left empty is no address either.
+  folder.exec("insert into usuarios (usuario, password, email) values ('correo_vacio', '', '')");
+  folder.exec("insert into plantillas_VacanteVe values (1, 'correo_vacio')");
   abre("Administrador");
   int maximo = -1, posicion = -1;
   driver.OnModal<TBoletinar>([&](TBoletinar& w) {

@@ -287,6 +287,10 @@ TEST_F(DetalleTest, CentresWithJobsStayAndOtherTemplatesDoNotBlock) {
   s.folder.exec("insert into plantillas (empresa, nombre) values (1, 'OTRA')");
   int otra = int(s.folder.value("select max(plantilla_id) from plantillas").asInt());
   puesto(105, "ALM", 1, otra);
+  // A seat of PRO1's job, and one left over in ALM: the centre's deletion
+  // takes its own seats only.
+  caja(103, "PRO1", 1003, "Activo");
+  caja(105, "ALM", 1005, "Activo");
   editor([&](TDetallePlantilla& w) {
     auto& cc = lista(w, "arrayCCPlantilla");
     selectRow(w, "arrayCCPlantilla", rowWith(cc, 1, "PRO1"));
@@ -308,6 +312,11 @@ TEST_F(DetalleTest, CentresWithJobsStayAndOtherTemplatesDoNotBlock) {
   EXPECT_EQ(
       count("select count(*) from plantillas_puestos where plantilla_id = " + std::to_string(otra)),
       1);
+  for (const auto& [centre, seats] : {std::pair{"PRO1", 1}, std::pair{"ALM", 0}})
+    EXPECT_EQ(count("select count(*) from plantillas_caja where plantilla_id = " + n +
+                    " and centro = '" + centre + "'"),
+              seats)
+        << centre;
 }
 
 TEST_F(DetalleTest, JobsFollowTheirOwnCentre) {

@@ -105,6 +105,11 @@ TEST_F(PropuestasTest, ProposeAndMailTheAuthorisers) {
     EXPECT_EQ(w.lblRequiere->Text(), "Requiere Autorizacion de ");
     EXPECT_EQ(w.lblAutorizaran->Text(), "'O'Brien', 'Administrador', 'sin_correo'");
 
+    // An employee's row shows his whole name and his centre.
+    const hr::Value empleados = w.arrayEmpleados->aArray();
+    const hr::Value& alejandra = empleados.asArray().at(fila(*w.arrayEmpleados, 1, "1001") - 1);
+    EXPECT_EQ(alejandra[2].asText(), "ALEJANDRA GUTIERREZ HERRERA");
+    EXPECT_EQ(hr::AllTrim(alejandra[3].asText()), "ADM");
     TestDriver::SelectRow(*w.arrayEmpleados, fila(*w.arrayEmpleados, 1, std::to_string(propio)));
     TestDriver::Click(*w.btnAgregaEmpl);
     TestDriver::SelectRow(*w.arrayBolsa, fila(*w.arrayBolsa, 1, "900001"));
@@ -228,6 +233,9 @@ TEST_F(AutorizarTest, OpenSlotsMoveWithTheFlagInOneTransaction) {
   folder.exec("insert into plantillas_VacanteContrata values (1, 'Administrador')");
   folder.exec("insert into plantillas_VacanteContrata values (1, 'sin_correo')");
   folder.exec("insert into plantillas_VacanteContrata values (2, 'de_otra')");
+  // An address left empty is no address either.
+  folder.exec("insert into usuarios (usuario, password, email) values ('correo_vacio', '', '')");
+  folder.exec("insert into plantillas_VacanteContrata values (1, 'correo_vacio')");
   test::guardaConfiguracion(folder);
   abre("Administrador");
   std::vector<std::pair<int, int>> cuentas;  // ADM, ALM after each step

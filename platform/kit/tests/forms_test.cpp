@@ -12,6 +12,7 @@
 #include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kit/textfit.h"
 #include "platform/os/paths.h"
 
 using namespace hr::kit;
@@ -437,6 +438,12 @@ TEST(Forms, TextsWiderOrTallerThanTheirControlsAreFound) {
   EXPECT_EQ(drv.TextOverflowsSeen()[0].rfind("TApretado: lblCorta: Tipo de movimiento:", 0), 0u);
   EXPECT_TRUE(std::filesystem::exists(hr::os::programFolder() + "/windows/TApretado.png"));
   f->Close();
+  // Shown on purpose: its findings are taken, so the test main's rule does
+  // not fail the test for them.
+  std::vector<std::string> kept;
+  for (const TextOverflow& o : TakeTextOverflows()) kept.push_back(o.window + " " + o.control);
+  EXPECT_EQ(kept, (std::vector<std::string>{"TApretado lblCorta", "TApretado lblDosLineas",
+                                            "TApretado btnLargo", "TApretado chkOculta"}));
 }
 
 namespace {
