@@ -583,6 +583,8 @@ constexpr Registration kFunctions[] = {
 int registerFunctions(sqlite3* db) {
   int rc = fnsupport::registerTextFunctions(db);
   if (rc != SQLITE_OK) return rc;
+  rc = registerRowPack(db);
+  if (rc != SQLITE_OK) return rc;
   for (const Registration& r : kFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
     rc = sqlite3_create_function(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr);

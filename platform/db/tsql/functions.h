@@ -8,4 +8,7 @@ namespace hr::db::tsql {
 // Registers everything on one connection; returns an SQLite result code.
 int registerFunctions(sqlite3* db);
 
+// hr_pack/hr_unpack (rowpack.cpp): a row carried exactly through JSON.
+int registerRowPack(sqlite3* db);
+
 }  // namespace hr::db::tsql

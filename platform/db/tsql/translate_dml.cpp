@@ -17,6 +17,18 @@ const ColumnInfo& needColumn(const TableInfo& info, const std::string& name, con
 
 }  // namespace
 
+// The other tables of `scope` for OUTPUT (see Translator::OutputJoin).
+Translator::OutputJoin Translator::outputJoin(const Scope& scope, const std::string& target,
+                                  const std::string& from) {
+  OutputJoin join;
+  join.from = from;
+  join.target = target;
+  for (const Source& src : scope.sources) {
+    if (foldCase(src.alias) != foldCase(target)) join.sources.push_back(src);
+  }
+  return join;
+}
+
 Compiled Translator::insert(Stmt& s) {
   Target t = resolveTable(s.target, s.pos, true);
   if (t.info->view) unsupported("INSERT into a view", s.pos);
@@ -170,8 +182,9 @@ Compiled Translator::update(Stmt& s) {
     std::string inner = "SELECT " + quoteIdent(targetAlias) + ".rowid AS hr_rid";
     for (size_t k = 0; k < values.size(); ++k)
       inner += ", " + values[k] + " AS v" + std::to_string(k);
+    if (s.where) from += " WHERE " + expr(*s.where);
     inner += " FROM " + from;
-    if (s.where) inner += " WHERE " + expr(*s.where);
+    OutputJoin join = outputJoin(scopes_.back(), targetAlias, from);
     scopes_.pop_back();
     std::string sql = "UPDATE " + qualified(t) + " SET ";
     for (size_t k = 0; k < setCols.size(); ++k) {
@@ -179,10 +192,7 @@ Compiled Translator::update(Stmt& s) {
     }
     sql += " FROM (" + inner + ") AS hr_s WHERE " + qualified(t) + ".rowid = hr_s.hr_rid";
     c.sql.push_back(sql);
-    if (!s.output.empty()) {
-      outputSql(s, t, c,
-                qualified(t) + " WHERE rowid IN (SELECT hr_rid FROM (" + inner + "))");
-    }
+    if (!s.output.empty()) outputSql(s, t, c, "", &join);
   }
   c.params = params_;
   c.needsDatabaseList = needsDatabases_;
@@ -230,11 +240,14 @@ Compiled Translator::remove(Stmt& s) {
     std::vector<std::string> parts = {target->table};
     if (s.target.size() >= 3) parts = s.target;
     Target t = resolveTable(parts, s.pos, true);
+    if (s.where) from += " WHERE " + expr(*s.where);
     std::string inner = "SELECT " + quoteIdent(target->alias) + ".rowid FROM " + from;
-    if (s.where) inner += " WHERE " + expr(*s.where);
     if (s.top) inner += " LIMIT " + expr(*s.top);
     c.sql.push_back("DELETE FROM " + qualified(t) + " WHERE rowid IN (" + inner + ")");
-    if (!s.output.empty()) outputSql(s, t, c, "");
+    if (!s.output.empty()) {
+      OutputJoin join = outputJoin(scopes_.back(), target->alias, from);
+      outputSql(s, t, c, "", &join);
+    }
   }
   scopes_.pop_back();
   c.params = params_;
@@ -259,31 +272,60 @@ Compiled Translator::truncate(Stmt& s) {
 // OUTPUT inserted.x, deleted.y [INTO table]: SQLite's RETURNING hands back
 // the rows an INSERT made or a DELETE removed, and an UPDATE's new rows;
 // the old rows of an UPDATE are read before it runs (`oldFrom`: the
-// target and the condition that picks its rows). The OUTPUT list is then
-// a query over those rows as JSON (json_each), matched by rowid.
-void Translator::outputSql(Stmt& s, const Target& t, Compiled& c, const std::string& oldFrom) {
-  std::string packed = "json_array(rowid";
+// target and the condition that picks its rows), and so are the other
+// tables' columns of UPDATE/DELETE ... FROM (`join`). Each row travels as
+// one hr_pack text, so its values come back exactly; the OUTPUT list is
+// then a query over those rows (json_each), matched by rowid.
+void Translator::outputSql(Stmt& s, const Target& t, Compiled& c, const std::string& oldFrom,
+                           const OutputJoin* join) {
+  std::string packed = "hr_pack(rowid";
   for (const ColumnInfo& ci : t.info->columns) packed += ", " + quoteIdent(ci.name);
   packed += ")";
   c.output = true;
   c.sql.back() += " RETURNING " + packed;
   bool update = s.kind == StmtKind::Update;
-  if (update) c.outputOld = "SELECT json_group_array(" + packed + ") FROM " + oldFrom;
+  auto unpack = [](const char* json, size_t k) {
+    return "hr_unpack(" + std::string(json) + ".value," + std::to_string(k) + ")";
+  };
   auto rowsOf = [&](const char* alias, const char* json) {
     Source src;
     src.alias = alias;
     src.table = alias;
     src.columns = t.info->columns;
-    for (size_t k = 0; k < t.info->columns.size(); ++k) {
-      src.columnSql.push_back("json_extract(" + std::string(json) + ".value,'$[" +
-                              std::to_string(k + 1) + "]')");
-    }
+    for (size_t k = 0; k < t.info->columns.size(); ++k) src.columnSql.push_back(unpack(json, k + 1));
     return src;
   };
+  std::vector<Source> joined;
+  if (join) {
+    // One row per changed row, as SQL Server's OUTPUT gives it.
+    std::string a = quoteIdent(join->target);
+    std::string row = "hr_pack(" + a + ".rowid";
+    if (update) {
+      for (const ColumnInfo& ci : t.info->columns) row += ", " + a + "." + quoteIdent(ci.name);
+    }
+    size_t next = update ? t.info->columns.size() + 1 : 1;
+    for (const Source& other : join->sources) {
+      Source src = other;
+      src.columnSql.clear();
+      src.collated = false;
+      for (size_t k = 0; k < other.columns.size(); ++k) {
+        row += ", " + columnOf(other, k);
+        std::string v = unpack("hr_o", next++);
+        if (other.columns[k].type.isText()) v = "(" + v + " COLLATE TSQL)";
+        src.columnSql.push_back(v);
+      }
+      joined.push_back(std::move(src));
+    }
+    c.outputOld = "SELECT json_group_array(hr_p) FROM (SELECT " + row + ") AS hr_p FROM " +
+                  join->from + " GROUP BY " + a + ".rowid)";
+  } else if (update) {
+    c.outputOld = "SELECT json_group_array(" + packed + ") FROM " + oldFrom;
+  }
   scopes_.emplace_back();
   if (s.kind != StmtKind::Delete) scopes_.back().sources.push_back(rowsOf("inserted", "hr_r"));
   if (s.kind == StmtKind::Delete) scopes_.back().sources.push_back(rowsOf("deleted", "hr_r"));
   if (update) scopes_.back().sources.push_back(rowsOf("deleted", "hr_o"));
+  for (Source& src : joined) scopes_.back().sources.push_back(std::move(src));
   std::vector<std::string> items;
   std::vector<OutColumn> cols;
   try {
@@ -302,9 +344,9 @@ void Translator::outputSql(Stmt& s, const Target& t, Compiled& c, const std::str
     return "?" + std::to_string(params_.size());
   };
   std::string from = " FROM json_each(" + parameter(kOutputRows) + ") AS hr_r";
-  if (update) {
-    from += " LEFT JOIN json_each(" + parameter(kOutputOld) +
-            ") AS hr_o ON json_extract(hr_o.value,'$[0]') = json_extract(hr_r.value,'$[0]')";
+  if (!c.outputOld.empty()) {
+    from += " LEFT JOIN json_each(" + parameter(kOutputOld) + ") AS hr_o ON " +
+            unpack("hr_o", 0) + " = " + unpack("hr_r", 0);
   }
   from += " ORDER BY hr_r.key";
   outputTarget(s, items, cols, from, c);

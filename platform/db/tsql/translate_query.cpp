@@ -431,9 +431,10 @@ std::string Translator::columnOf(const Source& src, size_t k) {
 
 // left CROSS|OUTER APPLY right. SQLite has no lateral join, but the
 // arguments of a table-valued function may name the tables before it: the
-// right side runs as a subquery per left row that packs its rows into a
-// JSON array, and json_each hands them out again (OUTER APPLY keeps a left
-// row without any as a row of NULLs).
+// right side runs as a subquery per left row that packs its rows (hr_pack,
+// every value exactly as it was) into a JSON array, and json_each hands
+// them out again (OUTER APPLY keeps a left row without any as a row of
+// NULLs).
 std::string Translator::applySql(TableRef& r, Scope& scope) {
   std::string left = fromSql(*r.left, scope);
   scopes_.emplace_back();
@@ -453,14 +454,14 @@ std::string Translator::applySql(TableRef& r, Scope& scope) {
   std::string values;
   for (size_t k = 0; k < in.columns.size(); ++k) values += (k ? "," : "") + columnOf(in, k);
   std::string rows =
-      "json_each((SELECT json_group_array(json_array(" + values + ")) FROM " + right + "))";
+      "json_each((SELECT json_group_array(hr_pack(" + values + ")) FROM " + right + "))";
   Source src;
   src.alias = alias;
   src.table = alias;
   src.columns = in.columns;
   std::string a = quoteIdent(alias);
   for (size_t k = 0; k < in.columns.size(); ++k) {
-    std::string v = "json_extract(" + a + ".value,'$[" + std::to_string(k) + "]')";
+    std::string v = "hr_unpack(" + a + ".value," + std::to_string(k) + ")";
     if (in.columns[k].type.isText()) v = "(" + v + " COLLATE TSQL)";
     src.columnSql.push_back(v);
   }

@@ -154,8 +154,19 @@ class Translator {
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);
   std::string columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter);
+  // The tables of UPDATE/DELETE ... FROM, whose columns OUTPUT may name:
+  // `from` the tables and condition, `target` the changed table's alias in
+  // it, `sources` the other tables as the FROM clause names them.
+  struct OutputJoin {
+    std::string from;
+    std::string target;
+    std::vector<Source> sources;
+  };
+  static OutputJoin outputJoin(const Scope& scope, const std::string& target,
+                               const std::string& from);
   // Adds OUTPUT to a translated INSERT/UPDATE/DELETE of `t` (see Compiled).
-  void outputSql(Stmt& s, const Target& t, Compiled& c, const std::string& changedRows);
+  void outputSql(Stmt& s, const Target& t, Compiled& c, const std::string& changedRows,
+                 const OutputJoin* join = nullptr);
   // The OUTPUT list over the sources of the innermost scope, and the query
   // (or INSERT ... INTO) that hands its rows out `from` the changed rows.
   void outputItems(Stmt& s, std::vector<std::string>& items, std::vector<OutColumn>& cols);

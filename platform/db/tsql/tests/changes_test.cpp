@@ -47,6 +47,38 @@ const Case kCases[] = {
      "DELETE FROM k OUTPUT deleted.n + ':' + CAST(deleted.v AS varchar(10)) INTO @borrados "
      "WHERE v > 2 SELECT texto FROM @borrados ORDER BY texto",
      "'b:2.25'; 'c:10.00'", "SELECT n FROM k", "'a'"},
+    // OUTPUT may name the other tables of UPDATE/DELETE ... FROM; a target
+    // row the join finds twice is changed, and output, once.
+    {"update_from_output_other_table",
+     "UPDATE k SET v = x.nv OUTPUT deleted.v, inserted.v, x.nv, x.n FROM k "
+     "JOIN (VALUES ('a', 7.5), ('C', 8.0)) x (n, nv) ON x.n = k.n",
+     "1.5|7.5|7.5|'a'; 10|8|8|'C'", "SELECT SUM(v) FROM k", "17.75"},
+    {"update_alias_output_other_table",
+     "UPDATE t SET t.n = o.nombre OUTPUT deleted.n, inserted.n, o.id FROM k AS t "
+     "JOIN (VALUES (2, 'dos')) o (id, nombre) ON o.id = t.id",
+     "'b'|'dos'|2", "SELECT n FROM k ORDER BY id", "'a'; 'dos'; 'c'"},
+    {"update_target_outside_from_output_other_table",
+     "UPDATE k SET v = x.nv OUTPUT inserted.id, x.nv FROM (VALUES ('b', 3.5)) x (n, nv) "
+     "WHERE x.n = k.n",
+     "2|3.5", "SELECT SUM(v) FROM k", "15"},
+    {"update_from_row_found_twice",
+     "UPDATE k SET v = 1 OUTPUT deleted.id, x.n FROM k JOIN (VALUES ('a'), ('A')) x (n) "
+     "ON x.n = k.n",
+     "1|'a'", "SELECT v FROM k ORDER BY id", "1; 2.25; 10"},
+    {"delete_from_output_other_table",
+     "DELETE k OUTPUT deleted.*, x.motivo FROM k JOIN (VALUES ('b', 'baja')) x (n, motivo) "
+     "ON x.n = k.n",
+     "2|'b'|2.25|'baja'", "SELECT count(*) FROM k", "2"},
+    {"delete_alias_output_other_table_into",
+     "DECLARE @t TABLE (id int, motivo varchar(10)) "
+     "DELETE t OUTPUT deleted.id, x.motivo INTO @t FROM k t "
+     "JOIN (VALUES ('a', 'uno'), ('c', 'tres')) x (n, motivo) ON x.n = t.n "
+     "SELECT id, motivo FROM @t ORDER BY id",
+     "1|'uno'; 3|'tres'", "SELECT n FROM k", "'b'"},
+    {"delete_from_joined_table_output",
+     "INSERT INTO bitacora VALUES (2, 'dos'), (7, 'siete') "
+     "DELETE k OUTPUT deleted.n, b.nombre FROM k JOIN bitacora b ON b.id = k.id",
+     "'b'|'dos'", "SELECT n FROM k ORDER BY id", "'a'; 'c'"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -89,6 +121,43 @@ TEST_F(EngineTest, OutputErrorsWriteNothing) {
   }
   EXPECT_EQ(rows("SELECT count(*), SUM(v) FROM k"), "3|13.75");
   EXPECT_EQ(rows("SELECT count(*) FROM bitacora"), "0");
+}
+
+// When the rows OUTPUT ... INTO writes break their table (a text too long,
+// a CHECK), the change itself is undone too; a transaction around it and
+// the batch go on.
+TEST_F(EngineTest, OutputIntoFailureUndoesTheChange) {
+  q(kData);
+  q("CREATE TABLE corto (c varchar(3)) CREATE TABLE pos (v numeric(10,2) CHECK (v > 0))");
+  const std::string before = "1|'a'|1.5; 2|'b'|2.25; 3|'c'|10";
+  struct {
+    const char* sql;
+    int number;
+  } cases[] = {
+      {"INSERT INTO k (n, v) OUTPUT inserted.n + 'xyz' INTO corto VALUES ('d', 1)", 8152},
+      {"UPDATE k SET v = v - 2 OUTPUT inserted.v INTO pos", 547},
+      {"DELETE FROM k OUTPUT deleted.n + 'xyz' INTO corto WHERE id = 1", 8152},
+      {"DECLARE @t TABLE (c char(2)) DELETE FROM k OUTPUT deleted.n + 'xyz' INTO @t", 8152},
+      {"UPDATE k SET v = 0 OUTPUT x.n + 'zzz' INTO corto FROM k JOIN (VALUES ('a')) x (n) "
+       "ON x.n = k.n",
+       8152},
+      {"DELETE k OUTPUT deleted.v - 5 INTO pos FROM k JOIN (VALUES (1)) x (id) ON x.id = k.id",
+       547},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorOf(c.sql), c.number) << c.sql << " -> " << lastError;
+    EXPECT_EQ(rows("SELECT id, n, v FROM k ORDER BY id"), before) << c.sql;
+    EXPECT_EQ(rows("SELECT (SELECT count(*) FROM corto), (SELECT count(*) FROM pos)"), "0|0");
+  }
+  EXPECT_EQ(rows("BEGIN TRAN "
+                 "INSERT INTO k (n, v) VALUES ('z', 1) "
+                 "BEGIN TRY "
+                 "  UPDATE k SET v = v - 2 OUTPUT inserted.v INTO pos "
+                 "END TRY BEGIN CATCH SELECT ERROR_NUMBER(), @@TRANCOUNT END CATCH "
+                 "COMMIT"),
+            "547|1");
+  EXPECT_EQ(rows("SELECT id, n, v FROM k ORDER BY id"), before + "; 4|'z'|1");
+  EXPECT_EQ(rows("SELECT count(*) FROM pos"), "0");
 }
 
 }  // namespace
