@@ -379,6 +379,34 @@ void sqliteInsertsBound(benchmark::State& state) {
   state.counters["per_row"] = perRow(state);
 }
 
+// The procedure call with other arguments each time, as a window asks for
+// one employee after another, against SQLite preparing its query's text
+// with those values.
+void layerExecArgs(benchmark::State& state) {
+  auto& db = fixture().layer();
+  long long n = 0;
+  for (auto _ : state) {
+    ++n;
+    benchmark::DoNotOptimize(db.execute("exec obtenMovimientosEmpleado 1, " +
+                                        std::to_string(100 + n % 200) + ", '202403" +
+                                        std::to_string(10 + n % 19) + "'"));
+  }
+}
+
+void sqliteExecArgs(benchmark::State& state) {
+  auto& f = fixture();
+  long long n = 0;
+  for (auto _ : state) {
+    ++n;
+    std::string sql =
+        "select m.concepto, m.importe, m.fecha from movimientos m where m.empresa = 1 and "
+        "m.trabajador = " +
+        std::to_string(100 + n % 200) + " and m.fecha >= '2024-03-" + std::to_string(10 + n % 19) +
+        "' order by m.fecha";
+    benchmark::DoNotOptimize(f.directQuery(sql.c_str()));
+  }
+}
+
 // Opening the database and running a first query, as a program does at
 // start-up.
 void layerOpen(benchmark::State& state) {
@@ -570,6 +598,8 @@ BENCHMARK_CAPTURE(layerQuery, rights, kRightsTsql)->Name("layer/rights");
 BENCHMARK_CAPTURE(sqliteQuery, rights, kRightsSqlite)->Name("sqlite/rights");
 BENCHMARK_CAPTURE(layerQuery, exec, kExecTsql)->Name("layer/exec");
 BENCHMARK_CAPTURE(sqliteQuery, exec, kExecSqlite)->Name("sqlite/exec");
+BENCHMARK(layerExecArgs)->Name("layer/exec_args");
+BENCHMARK(sqliteExecArgs)->Name("sqlite/exec_args");
 BENCHMARK_CAPTURE(layerQuery, insert, kInsertTsql)->Name("layer/insert");
 BENCHMARK_CAPTURE(sqliteQuery, insert, kInsertSqlite)->Name("sqlite/insert");
 BENCHMARK_CAPTURE(layerQuery, join, kJoinTsql)->Name("layer/join");

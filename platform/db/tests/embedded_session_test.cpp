@@ -88,13 +88,19 @@ class StatementCache : public EngineTest {
     return "INSERT INTO m VALUES (1, " + std::to_string(n) + ", " + std::to_string(n % 97) +
            ".50, '20240115')";
   }
+  // An insert of a shape of its own (the alias), which shares its entry
+  // with no other text.
+  static std::string distinctInsert(int n) {
+    return "INSERT INTO m SELECT 1 AS e" + std::to_string(n) + ", " + std::to_string(n) + ", " +
+           std::to_string(n % 97) + ".50, '20240115'";
+  }
 };
 
 TEST_F(StatementCache, StaysWithinItsBoundInBytesAndForgetsTheOldestFirst) {
   constexpr size_t kLimit = 256 * 1024;
   hr::db::tsql::setStatementCacheLimit(*db, kLimit);
   for (int n = 1; n <= 600; ++n) {
-    q(insert(n));
+    q(distinctInsert(n));
     ASSERT_LE(statementCache(*db).bytes, kLimit) << n;
   }
   auto full = statementCache(*db);
@@ -103,10 +109,10 @@ TEST_F(StatementCache, StaysWithinItsBoundInBytesAndForgetsTheOldestFirst) {
   EXPECT_GT(full.batches, 10u);
   // The newest batch is kept, so running it again adds nothing; the first
   // one was forgotten and is read again.
-  q(insert(600));
+  q(distinctInsert(600));
   EXPECT_EQ(statementCache(*db).batches, full.batches);
   EXPECT_EQ(statementCache(*db).bytes, full.bytes);
-  q(insert(1));
+  q(distinctInsert(1));
   EXPECT_EQ(rows("SELECT count(*), sum(codigo) FROM m WHERE codigo IN (1, 600)"), "4|1202");
   EXPECT_EQ(rows("SELECT count(*) FROM m"), "602");
 }

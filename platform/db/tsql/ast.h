@@ -53,6 +53,10 @@ struct Expr {
   std::vector<ExprPtr> args;
   SelectPtr select;
   SqlValue value;  // literal
+  // A literal of a batch whose literals are bound: its token's index in the
+  // batch, and whether a sign in front was folded into value.
+  int literal = -1;
+  bool negatedLiteral = false;
   bool negated = false;
   bool distinct = false;
   bool star = false;
@@ -286,6 +290,9 @@ struct Batch {
   // tree, translations, prepared statements), and whether it holds it.
   size_t cacheBytes = 0;
   bool cached = false;
+  // Shared by the texts that differ from it only in their literals: each
+  // run binds its own (see Expr::literal).
+  bool literalParams = false;
 };
 
 }  // namespace hr::db::tsql

@@ -55,7 +55,7 @@ auto& sessionOf(C& connection) {
 
 StatementCache statementCache(const Connection& connection) {
   const Session& s = sessionOf(connection);
-  return {s.cacheBytes(), s.cachedBatches()};
+  return {s.cacheBytes(), s.cachedBatches(), s.translations(), s.prepares()};
 }
 
 void setStatementCacheLimit(Connection& connection, size_t bytes) {

@@ -22,10 +22,14 @@ std::unique_ptr<Connection> openEmbedded(const std::string& folder, const std::s
 // What an embedded connection keeps of the batches it ran (parsed trees,
 // translations, prepared statements): the bytes it counts and the number of
 // batches. The cache stays under its bound in bytes (32 MB unless set).
+// Texts that differ only in their literals share one entry. Also the
+// statements translated and the SQLite statements prepared since opening.
 // Both throw DbError for a connection of another engine.
 struct StatementCache {
   size_t bytes = 0;
   size_t batches = 0;
+  size_t translations = 0;
+  size_t prepares = 0;
 };
 StatementCache statementCache(const Connection& connection);
 void setStatementCacheLimit(Connection& connection, size_t bytes);

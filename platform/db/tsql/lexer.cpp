@@ -44,6 +44,7 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> out;
+    out.reserve(s_.size() / 6 + 4);
     for (;;) {
       skipBlanksAndComments();
       Token t;

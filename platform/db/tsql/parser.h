@@ -12,6 +12,12 @@ namespace hr::db::tsql {
 
 // Throws DbError (102 with the place) on bad syntax and kUnsupported on
 // T-SQL the engine does not run.
-std::shared_ptr<Batch> parseBatch(std::string_view text);
+// markLiterals: each number and text literal remembers its token's index
+// (Expr::literal), for a batch whose literals are bound as parameters.
+std::shared_ptr<Batch> parseBatch(std::string_view text, bool markLiterals = false);
+
+// A number literal's value and type as written: int, numeric(p,s) by its
+// digits past int's range or with a point, float with an exponent.
+SqlValue numberLiteral(const std::string& text, SqlType& type);
 
 }  // namespace hr::db::tsql

@@ -166,10 +166,11 @@ void Parser::skipParens() {
   }
 }
 
-std::shared_ptr<Batch> parseBatch(std::string_view text) {
+std::shared_ptr<Batch> parseBatch(std::string_view text, bool markLiterals) {
   auto batch = std::make_shared<Batch>();
   batch->text = std::string(text);
   Parser p(batch->text);
+  p.markLiterals = markLiterals;
   batch->statements = p.statements(true);
   return batch;
 }

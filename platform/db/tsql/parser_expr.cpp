@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/db/tsql/parser.h"
 #include "platform/db/tsql/parser_impl.h"
 
 namespace hr::db::tsql {
@@ -179,6 +180,7 @@ ExprPtr Parser::unary() {
         operand->value.i = -operand->value.i;
       else
         operand->value.r = -operand->value.r;
+      operand->negatedLiteral = !operand->negatedLiteral;
       operand->pos = p;
       return operand;
     }
@@ -202,42 +204,48 @@ bool isDatePartFunction(const std::string& n) {
 
 }  // namespace
 
+SqlValue numberLiteral(const std::string& txt, SqlType& type) {
+  auto v = parseNumber(txt, false);
+  SqlValue value = v ? *v : SqlValue::integer(0);
+  if (txt.find_first_of(".eE") != std::string::npos) {
+    value = SqlValue::real(value.number());
+    if (txt.find_first_of("eE") != std::string::npos) {
+      type = SqlType::of(Kind::Float);
+    } else {
+      type = SqlType::of(Kind::Decimal);
+      size_t dot = txt.find('.');
+      type.scale = static_cast<int>(txt.size() - dot - 1);
+      // 12.50 is numeric(4,2), 0.5 numeric(1,1): the digits written.
+      size_t lead = txt.find_first_not_of('0');
+      int integral = lead == std::string::npos || lead >= dot ? 0 : static_cast<int>(dot - lead);
+      type.precision = std::max(1, integral + type.scale);
+    }
+  } else if (value.k == SqlValue::K::Int && value.i <= INT32_MAX) {
+    type = SqlType::integer();
+  } else {
+    // A whole number past int's range is numeric(digits, 0).
+    type = SqlType::of(Kind::Decimal);
+    size_t lead = txt.find_first_not_of('0');
+    type.precision =
+        std::min(38, std::max(1, static_cast<int>(lead == std::string::npos ? 1 : txt.size() - lead)));
+    type.scale = 0;
+  }
+  return value;
+}
+
 ExprPtr Parser::primary() {
   const Token& t = cur();
   Pos p = t.pos;
   switch (t.kind) {
     case Tok::Number: {
       auto e = makeExpr(ExprKind::Literal, p);
-      std::string txt = next().text;
-      auto v = parseNumber(txt, false);
-      e->value = v ? *v : SqlValue::integer(0);
-      if (txt.find_first_of(".eE") != std::string::npos) {
-        e->value = SqlValue::real(e->value.number());
-        if (txt.find_first_of("eE") != std::string::npos) {
-          e->type = SqlType::of(Kind::Float);
-        } else {
-          e->type = SqlType::of(Kind::Decimal);
-          size_t dot = txt.find('.');
-          e->type.scale = static_cast<int>(txt.size() - dot - 1);
-          // 12.50 is numeric(4,2), 0.5 numeric(1,1): the digits written.
-          size_t lead = txt.find_first_not_of('0');
-          int integral = lead == std::string::npos || lead >= dot ? 0 : static_cast<int>(dot - lead);
-          e->type.precision = std::max(1, integral + e->type.scale);
-        }
-      } else if (e->value.k == SqlValue::K::Int && e->value.i <= INT32_MAX) {
-        e->type = SqlType::integer();
-      } else {
-        // A whole number past int's range is numeric(digits, 0).
-        e->type = SqlType::of(Kind::Decimal);
-        size_t lead = txt.find_first_not_of('0');
-        e->type.precision =
-            std::min(38, std::max(1, static_cast<int>(lead == std::string::npos ? 1 : txt.size() - lead)));
-        e->type.scale = 0;
-      }
+      if (markLiterals) e->literal = static_cast<int>(i_);
+      e->value = numberLiteral(next().text, e->type);
       return e;
     }
     case Tok::String: {
       auto e = makeExpr(ExprKind::Literal, p);
+      if (markLiterals) e->literal = static_cast<int>(i_);
       e->value = SqlValue::text(next().text);
       e->type = SqlType::text();
       return e;

@@ -25,6 +25,9 @@ class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text), toks_(lex(text)) {}
 
+  // Literal expressions remember their token (Expr::literal).
+  bool markLiterals = false;
+
   std::vector<StmtPtr> statements(bool batchStart);
 
   // tokens

@@ -152,7 +152,7 @@ void Session::execProcedure(Stmt& s, Frame& f) {
     ProcParam& p = def.params[index];
     SqlValue v;
     if (a.value) {
-      v = a.value->kind == ExprKind::Literal ? a.value->value
+      v = a.value->kind == ExprKind::Literal ? literalValue(f, *a.value)
                                              : evaluate(a.value.get(), *a.value, f);
     } else if (p.defaultValue) {
       v = p.defaultValue->value;
@@ -199,7 +199,7 @@ void Session::execSpExecuteSql(Stmt& s, Frame& f) {
     throw DbError(217, "Maximum stored procedure nesting level exceeded (limit 32).");
   auto valueOf = [&](ExecArg& a) {
     if (!a.value) return SqlValue::null();
-    return a.value->kind == ExprKind::Literal ? a.value->value
+    return a.value->kind == ExprKind::Literal ? literalValue(f, *a.value)
                                               : evaluate(a.value.get(), *a.value, f);
   };
   std::string sql = toText(valueOf(s.args[0]));

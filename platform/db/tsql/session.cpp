@@ -295,6 +295,14 @@ std::optional<SqlType> Session::variableType(Frame& f, const std::string& name) 
 }
 
 SqlValue Session::variableValue(Frame& f, const std::string& name) {
+  int token = 0;
+  bool negated = false;
+  if (f.literals && literalOfParam(name, token, negated)) {
+    SqlValue v = (*f.literals)[static_cast<size_t>(token)];
+    if (negated && v.k == SqlValue::K::Int) v.i = -v.i;
+    if (negated && v.k == SqlValue::K::Real) v.r = -v.r;
+    return v;
+  }
   auto it = f.vars.find(name);
   if (it != f.vars.end()) return it->second.value;
   if (name == "@@ROWCOUNT") return SqlValue::integer(rowCount_);
@@ -326,6 +334,7 @@ Translator Session::translator(Frame& f) {
         return it == f.tableVars.end() ? std::string() : it->second;
       });
   t.withFunctions([this](const std::string& n) { return functionText(n); });
+  t.bindLiterals(f.batch && f.batch->literalParams);
   return t;
 }
 
@@ -358,6 +367,7 @@ CompiledStmt& Session::compiled(const void* node, Frame& f,
   if (!slot || slot->generation != generation_) {
     Translator t = translator(f);
     auto cs = std::make_shared<CompiledStmt>();
+    ++translations_;
     cs->c = build(t);
     cs->generation = generation_;
     cs->owner = f.batch;
@@ -500,6 +510,7 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
   } restore{active_, outer};
   if (cs.c.needsDatabaseList) refreshDatabaseList();
   std::vector<SqlValue> params;
+  params.reserve(cs.c.params.size());
   for (const std::string& p : cs.c.params) params.push_back(variableValue(f, p));
   for (size_t k = 0; k < cs.c.sql.size(); ++k) {
     // Prepared one by one: a later step may use a table an earlier one makes.
@@ -508,6 +519,7 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
       sqlite3_stmt* p = nullptr;
       int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &p, nullptr);
       if (rc != SQLITE_OK) sqliteError(rc, sql);
+      ++prepares_;
       cs.prepared.push_back(p);
       size_t used = static_cast<size_t>(sqlite3_stmt_status(p, SQLITE_STMTSTATUS_MEMUSED, 0));
       cs.bytes += used;
@@ -639,7 +651,8 @@ ResultSet Session::run(std::string_view text) {
   }
   CommandDeadline inFunctions(hasDeadline_ ? &deadline_ : nullptr);
   if (catalog_->refreshIfChanged()) ++generation_;
-  std::shared_ptr<Batch> batch = parsed(std::string(text));
+  std::vector<SqlValue> literals;
+  std::shared_ptr<Batch> batch = sharedOrParsed(std::string(text), literals);
   // The connection's language and date settings hold while its batch runs.
   struct Install {
     DateSettings saved = dateSettings();
@@ -648,6 +661,7 @@ ResultSet Session::run(std::string_view text) {
   } install(settings_);
   Frame f;
   f.batch = batch.get();
+  if (batch->literalParams) f.literals = &literals;
   for (size_t k = 1; k < batch->statements.size(); ++k) {
     if (batch->statements[k]->kind == StmtKind::CreateProcedure) {
       throw DbError(111, "'CREATE/ALTER PROCEDURE' must be the first statement in a query batch." +

@@ -23,6 +23,8 @@
 
 namespace hr::db::tsql {
 
+struct LiteralShape;
+
 struct CompiledStmt {
   Compiled c;
   std::vector<sqlite3_stmt*> prepared;
@@ -67,6 +69,9 @@ struct Frame {
   bool function = false;
   SqlType returnType;
   SqlValue returned;
+  // The literals of a batch shared by texts that differ only in them: the
+  // value of each literal token of this run's text.
+  const std::vector<SqlValue>* literals = nullptr;
 };
 
 class Session {
@@ -85,6 +90,9 @@ class Session {
     cacheLimit_ = bytes;
     trimCache();
   }
+  // Statements translated and SQLite statements prepared since opening.
+  size_t translations() const { return translations_; }
+  size_t prepares() const { return prepares_; }
   long long rowsAffected() const { return rowsAffected_; }
   void setTimeout(int seconds) { timeoutSeconds_ = seconds; }
 
@@ -92,6 +100,16 @@ class Session {
   enum class Flow { Next, Break, Continue, Return, Goto };
 
   std::shared_ptr<Batch> parsed(const std::string& text);
+  // The batch of `text`: one shared with the texts that differ from it only
+  // in their literals, their values for this run in `literals`, when its
+  // statement can be (session_shared.cpp); else parsed(text).
+  std::shared_ptr<Batch> sharedOrParsed(const std::string& text, std::vector<SqlValue>& literals);
+  struct SharedShape;
+  void learnShape(const std::string& text, const std::vector<Token>& tokens,
+                  const LiteralShape& shape, SharedShape& learnt);
+  std::optional<Compiled> translateShared(Batch& b);
+  // A literal's value in this run: bound for a shared batch, else written.
+  SqlValue literalValue(const Frame& f, const Expr& e) const;
   void charge(Batch& b, size_t bytes) {
     b.cacheBytes += bytes;
     if (b.cached) cacheBytes_ += bytes;
@@ -197,6 +215,19 @@ class Session {
   bool hasDeadline_ = false;
   std::optional<ResultSet> first_;  // the batch's first result, as the programs get it
   Rows* sink_ = nullptr;
+  // What each shape of literal-only differences has shown: seen once (its
+  // text is cached as any), or learnt: whether it can be shared and which
+  // literals its translation reads (they are part of the key).
+  struct SharedShape {
+    unsigned long long generation = 0;
+    int seen = 0;
+    bool learnt = false;
+    bool usable = false;
+    std::vector<size_t> keep;  // indexes into LiteralShape::literals
+  };
+  std::unordered_map<std::string, SharedShape> shapes_;
+  size_t translations_ = 0;
+  size_t prepares_ = 0;
   Frame* active_ = nullptr;  // the frame whose statement SQLite is stepping
   std::optional<DbError> caught_;  // the error a CATCH block handles
   // Tables of frames that ended while a statement was stepping (a function

@@ -119,7 +119,7 @@ std::string Translator::literal(const SqlValue& v) {
 
 std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType& target) {
   if (!target.known()) return sql;
-  if (e.kind == ExprKind::Literal) {
+  if (e.kind == ExprKind::Literal && !boundLiteral(e)) {
     if (e.value.isNull()) return sql;
     if (target.kind == Kind::Text && !target.isFixedText() && e.value.k == SqlValue::K::Text) {
       return sql;
@@ -166,7 +166,7 @@ std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType&
 
 std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& target) {
   if (!target.known()) return sql;
-  if (e.kind == ExprKind::Literal) {
+  if (e.kind == ExprKind::Literal && !boundLiteral(e)) {
     if (e.value.isNull()) return sql;
     if (target.kind == Kind::Text && target.length > 0 && e.value.k == SqlValue::K::Text) {
       size_t n = charCount(e.value.s);
@@ -186,7 +186,10 @@ std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& 
       // against the column's range when stored.
       needed = !(from.kind == Kind::Bit ||
                  (from.kind == Kind::Int && from.name == target.name &&
-                  (e.kind == ExprKind::Column || e.kind == ExprKind::Variable)));
+                  (e.kind == ExprKind::Column || e.kind == ExprKind::Variable)) ||
+                 // A bound literal typed int is within int's range.
+                 (boundLiteral(e) && from.kind == Kind::Int &&
+                  (target.name == "int" || target.name == "bigint")));
       break;
     case Kind::Decimal: {
       if (from.kind == Kind::Decimal || from.kind == Kind::Int || from.kind == Kind::Bit) {
@@ -248,6 +251,7 @@ std::string Translator::collatedExpr(Expr& e) {
   switch (e.kind) {
     case ExprKind::Literal:
       if (e.value.isNull()) e.type = SqlType::of(Kind::Null);
+      if (boundLiteral(e)) return literalParameter(e);
       return literal(e.value);
     case ExprKind::Variable:
       return variable(e);

@@ -399,6 +399,7 @@ std::string Translator::window(Expr& e) {
     unsupported("window function " + fn, e.pos);
   }
   SqlType result = e.type;
+  InlineLiterals inlined(*this);
   std::string over = " OVER (";
   if (!e.partitionBy.empty()) {
     over += "PARTITION BY ";

@@ -676,6 +676,7 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
   if (!from.empty()) sql += " FROM " + from;
   if (!where.empty()) sql += " WHERE " + where;
   if (!s.groupBy.empty()) {
+    InlineLiterals inlined(*this);
     sql += " GROUP BY ";
     for (size_t k = 0; k < s.groupBy.size(); ++k) {
       std::string g = expr(*s.groupBy[k]);
@@ -707,6 +708,7 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
 }
 
 std::string Translator::orderSql(Select& s, Scope& scope) {
+  InlineLiterals inlined(*this);
   std::string sql = " ORDER BY ";
   for (size_t k = 0; k < s.orderBy.size(); ++k) {
     OrderItem& o = s.orderBy[k];

@@ -60,6 +60,10 @@ class Translator {
   void withFunctions(std::function<std::string(const std::string&)> definitionOf) {
     functionText_ = std::move(definitionOf);
   }
+  // Literals marked by the parser (Expr::literal) become parameters named
+  // literalParam(token, negated) wherever their value is only carried,
+  // never where it decides the translation.
+  void bindLiterals(bool on) { bindLiterals_ = on; }
   // The common tables of the statement being translated.
   void withCommonTables(std::vector<CommonTable>& ctes) { ctes_ = &ctes; }
   Compiled query(Select& s);
@@ -126,6 +130,16 @@ class Translator {
   std::string cast(Expr& e);
   std::string caseExpr(Expr& e);
   std::string literal(const SqlValue& v);
+  bool boundLiteral(const Expr& e) const {
+    return bindLiterals_ && inlineLiterals_ == 0 && e.literal >= 0;
+  }
+  std::string literalParameter(const Expr& e);
+  // ORDER BY 1 names a column where ORDER BY ?1 would be a constant.
+  struct InlineLiterals {
+    Translator& t;
+    explicit InlineLiterals(Translator& tr) : t(tr) { ++t.inlineLiterals_; }
+    ~InlineLiterals() { --t.inlineLiterals_; }
+  };
   std::string compareOperands(Expr& a, const std::string& as, Expr& b, const std::string& bs,
                               std::string& bOut);
   std::string aggregate(Expr& e, const std::string& fn);
@@ -183,6 +197,8 @@ class Translator {
   std::deque<Scope> scopes_;           // a deque: nested queries push while a Scope& is held
   std::vector<std::string> params_;
   bool needsDatabases_ = false;
+  bool bindLiterals_ = false;
+  int inlineLiterals_ = 0;
   // A view's body names its tables without a schema: SQLite resolves them in
   // the view's own database, which keeps the view readable once attached.
   bool inViewBody_ = false;
@@ -220,6 +236,13 @@ class Translator {
   friend struct FunctionRegistry;
   friend struct SpecialTables;
 };
+
+// The parameter name a bound literal's value is looked up by: its token in
+// the batch, and whether its value is negated.
+std::string literalParam(int token, bool negated);
+// The token and sign a parameter name of literalParam() carries; false for
+// a variable's name.
+bool literalOfParam(const std::string& name, int& token, bool& negated);
 
 // Kind of a static type as the SQLite functions receive it.
 int kindCode(const SqlType& t);
