@@ -8,12 +8,12 @@
 
 #include "platform/db/engine.h"
 #include "platform/os/paths.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using staffing::test::DemoFolder;
+using hr::database::test::DemoFolder;
 
 TEST(Acceso, ConnectionStringsOfBothSignIns) {
   kolvane::Conexion c;

@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "platform/os/paths.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using staffing::test::DemoFolder;
+using hr::database::test::DemoFolder;
 
 TEST(Banco, LinesOfTheLayout) {
   std::string header = kolvane::LineaEncabezado(123, hr::Date::fromYmd(2026, 12, 15), 0, 2, 123456);

@@ -6,12 +6,12 @@
 
 #include "platform/core/dates.h"
 #include "platform/core/text.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 
 namespace {
 
 using kolvane::Ventana;
-using staffing::test::DemoFolder;
+using hr::database::test::DemoFolder;
 
 TEST(Reglas, ConceptItemsReadBackTheirNumberAndMark) {
   EXPECT_EQ(kolvane::ItemConcepto(20, "BONO DE PRODUCTIVIDAD"), "  20 .- BONO DE PRODUCTIVIDAD");

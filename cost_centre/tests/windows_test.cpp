@@ -19,7 +19,7 @@
 #include "platform/kit/testdriver.h"
 #include "platform/os/paths.h"
 #include "report_bridges/tcrystalpreview.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 #include "staffing/tests/windows.h"
 
 namespace kolvane {
@@ -31,7 +31,7 @@ using hr::kit::TButton;
 using hr::kit::TEdit;
 using hr::kit::TestDriver;
 using hr::kit::TMaskEdit;
-using staffing::test::DemoFolder;
+using hr::database::test::DemoFolder;
 using staffing::test::openWindow;
 
 std::string boxes(const TestDriver& drv) {

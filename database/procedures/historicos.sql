@@ -67,7 +67,8 @@ WHERE d.empresa = @empresa AND d.tipoinc IN ('F', 'E', 'M', 'T')
 ORDER BY d.num_conc
 GO
 
--- @concepto 0 is every absence concept.
+-- @concepto 0 is every absence concept. The year is a range of start dates,
+-- so the absences are a seek in the company's absences by type and date.
 CREATE PROCEDURE ObtenHistoricoAusentismos @empresa INT, @concepto INT, @ayo INT
 AS
 SELECT d.codigo,
@@ -83,7 +84,7 @@ FROM deducciones d
 JOIN empleados e ON e.empresa = d.empresa AND e.codigo = d.codigo
 WHERE d.empresa = @empresa
   AND d.tipoinc IN ('F', 'E', 'M', 'T')
-  AND YEAR(d.fchinicio) = @ayo
+  AND d.fchinicio >= DATEFROMPARTS(@ayo, 1, 1) AND d.fchinicio < DATEFROMPARTS(@ayo + 1, 1, 1)
   AND (@concepto = 0 OR d.num_conc = @concepto)
 ORDER BY d.fchinicio, d.codigo, d.num_conc
 GO

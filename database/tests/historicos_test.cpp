@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 #include "platform/core/value.h"
 
 namespace hr::database {
@@ -98,6 +98,36 @@ TEST_F(HistoryList, PreviousSalaryAndAbsenceDaysPerNotice) {
       {5, "20200505|3|PATERNO MATERNO NOMBRE3|RI|300.5|310|300||0\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(list(c.type), c.rows) << "type " << c.type;
+}
+
+// The absence list of a year holds the absences from its first day to the
+// end of its last (a time on 31 December included), of one concept or all.
+TEST_F(HistoryList, AbsencesOfAYearFromItsFirstDayToTheEndOfItsLast) {
+  deduction(77, 3, "T", "20201231 23:59:59", "1");
+  const struct {
+    int concepto;
+    int year;
+    const char* rows;  // code|start, in the list's order
+  } cases[] = {
+      {0, 2020, "1|20200201\n2|20200401\n1|20200701\n1|20201231\n3|20201231\n"},
+      {50, 2020, "1|20200201\n2|20200401\n1|20200701\n1|20201231\n3|20201231\n"},
+      {51, 2020, ""},
+      {0, 2019, "1|20191231\n"},
+      {0, 2021, "1|20210101\n"},
+  };
+  for (const auto& c : cases) {
+    hr::db::ResultSet r = db_->execute("exec ObtenHistoricoAusentismos 77," +
+                                       std::to_string(c.concepto) + "," + std::to_string(c.year));
+    std::string out;
+    for (const auto& row : r.rows) {
+      hr::DateTime d = row.at(4).asDateTime();
+      char line[48];
+      std::snprintf(line, sizeof line, "%lld|%04d%02d%02d\n", static_cast<long long>(row.at(0).asInt()), d.date.year(),
+                    d.date.month(), d.date.day());
+      out += line;
+    }
+    EXPECT_EQ(out, c.rows) << "concept " << c.concepto << ", year " << c.year;
+  }
 }
 
 }  // namespace

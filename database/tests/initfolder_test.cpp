@@ -9,7 +9,7 @@
 
 #include "common/scramble.h"
 #include "database/bigcompany.h"
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 
 namespace hr::database {
 namespace {

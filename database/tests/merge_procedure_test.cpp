@@ -9,7 +9,7 @@
 #include <set>
 #include <tuple>
 
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 
 namespace hr::database {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 #include "platform/core/value.h"
 
 namespace hr::database {

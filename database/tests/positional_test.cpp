@@ -3,7 +3,7 @@
 // that the program means it for.
 #include <gtest/gtest.h>
 
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 
 namespace hr::database {
 namespace {

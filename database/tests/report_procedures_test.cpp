@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 
 namespace hr::database {
 namespace {

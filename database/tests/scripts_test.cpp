@@ -6,7 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 
 namespace hr::database {
 namespace {

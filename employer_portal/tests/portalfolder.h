@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "database/tests/testdb.h"
+#include "database/testsupport/demofolder.h"
 #include "platform/core/value.h"
 #include "platform/db/engine.h"
 

@@ -1,4 +1,5 @@
 #include "platform/db/sqlserver.h"
+#include "platform/db/sqlserver_module.h"
 
 #include <sybdb.h>
 #include <sybfront.h>
@@ -321,24 +322,11 @@ class SqlServerConnection : public Connection {
 
 }  // namespace
 
-std::string freetdsServerName(std::string_view server) {
-  std::string name(server);
-  std::string lower;
-  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string instance;
-  if (size_t slash = name.find('\\'); slash != std::string::npos) {
-    instance = name.substr(slash);
-    lower = lower.substr(0, slash);
-    name = name.substr(0, slash);
-  }
-  if (lower == "(local)" || lower == "." || lower == "(localdb)") name = "localhost";
-  if (size_t comma = name.find(','); comma != std::string::npos) name[comma] = ':';
-  if (lower.rfind("tcp:", 0) == 0) name = name.substr(4);
-  return name + instance;
-}
-
-std::unique_ptr<Connection> openSqlServer(const ConnectionSpec& spec, int timeoutSeconds) {
-  return std::make_unique<SqlServerConnection>(signIn(spec, timeoutSeconds), spec, timeoutSeconds);
-}
-
 }  // namespace hr::db
+
+// The module's one entry point (sqlserver_module.h); failures come as DbError.
+extern "C" HR_SQLSERVER_EXPORT hr::db::Connection* hr_sqlserver_open(const hr::db::ConnectionSpec& spec,
+                                                                     int timeoutSeconds) {
+  using namespace hr::db;
+  return new SqlServerConnection(signIn(spec, timeoutSeconds), spec, timeoutSeconds);
+}

@@ -3,14 +3,22 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/db/engine.h"
 
 namespace hr::db {
 
 // Signs in with SQL Server's own user and password; Windows sign-in is
-// refused with a clear error (no Kerberos here). Throws DbError.
+// refused with a clear error (no Kerberos here). Throws DbError, also when
+// the client module (sqlserver_module.h) cannot be loaded.
 std::unique_ptr<Connection> openSqlServer(const ConnectionSpec& spec, int timeoutSeconds);
+
+// Where the client module is loaded from: the build's own file unless set
+// (for tests); the next SQL Server connection loads it from there.
+std::string sqlServerModule();
+void setSqlServerModule(const std::string& path);
 
 // "host", "host,port" (SQL Server's form), "host\instance"; "(local)" and
 // "." mean this machine. Gives the name FreeTDS understands.

@@ -100,6 +100,9 @@ void makeApplication(int& argc, char** argv);
 // when it can show (the platform Qt would pick, from the environment and
 // a "-platform" argument).
 std::string missingDisplayMessage(int argc, char** argv);
+// Called as each window is shown: with HR_EXIT_AT_FIRST_WINDOW set the
+// process ends once the first one is painted (firstwindow.cpp).
+void noteWindowShown(QWidget* window);
 // A font asked for as on Windows (family, size in points at 96 DPI).
 QFont windowsFont(const std::string& family, int points, bool bold = false);
 

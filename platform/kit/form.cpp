@@ -208,6 +208,7 @@ void FormImpl::present() {
   }
   placeHelpIcon();  // above the controls made after it
   window()->show();
+  noteWindowShown(window());
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
     window()->raise();
     window()->activateWindow();

@@ -15,8 +15,10 @@ using detail::ss;
 
 namespace {
 
+// Today is the program's today (hr::Date::today), which a test can fix.
 QDate toQDate(hr::Date d) {
-  return d.empty() ? QDate::currentDate() : QDate(d.year(), d.month(), d.day());
+  if (d.empty()) d = hr::Date::today();
+  return QDate(d.year(), d.month(), d.day());
 }
 
 struct DateImpl : detail::ControlImpl {
@@ -78,7 +80,7 @@ TDatePicker::TDatePicker(TControl* parent, std::string name)
         auto* e = new QDateEdit(detail::containerOf(parent));
         e->setCalendarPopup(true);
         e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        e->setDate(QDate::currentDate());
+        e->setDate(toQDate({}));
         d->widget = e;
         return d;
       }()) {

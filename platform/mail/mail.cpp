@@ -1,6 +1,7 @@
 #include "platform/mail/mail.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,9 +23,58 @@ constexpr int kErrBadArgument = -1;    // a property or recipient we will not se
 constexpr int kErrNotAvailable = -2;   // a feature the component does not offer
 constexpr size_t kMaxLine = 998;       // longest line SMTP carries
 
-void globalInit() {
+// libcurl, and the TLS libraries it brings, is loaded with the first mail
+// sent, so a program that sends none never loads it.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct Curl {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+// The library's entry points, or null with why it could not be loaded.
+const Curl* loadCurl(std::string& why) {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static Curl api;
+  static std::string failure;
+  std::call_once(once, [] {
+    void* lib = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);  // kept for the process
+    if (!lib) {
+      failure = dlerror();
+      return;
+    }
+    const std::pair<const char*, void**> entries[] = {
+        {"curl_global_init", reinterpret_cast<void**>(&api.global_init)},
+        {"curl_easy_init", reinterpret_cast<void**>(&api.easy_init)},
+        {"curl_easy_setopt", reinterpret_cast<void**>(&api.easy_setopt)},
+        {"curl_easy_perform", reinterpret_cast<void**>(&api.easy_perform)},
+        {"curl_easy_getinfo", reinterpret_cast<void**>(&api.easy_getinfo)},
+        {"curl_easy_strerror", reinterpret_cast<void**>(&api.easy_strerror)},
+        {"curl_easy_cleanup", reinterpret_cast<void**>(&api.easy_cleanup)},
+        {"curl_slist_append", reinterpret_cast<void**>(&api.slist_append)},
+        {"curl_slist_free_all", reinterpret_cast<void**>(&api.slist_free_all)},
+    };
+    for (const auto& [name, address] : entries) {
+      *address = dlsym(lib, name);
+      if (!*address) {
+        failure = std::string(kCurlLibrary) + " has no " + name;
+        return;
+      }
+    }
+    api.global_init(CURL_GLOBAL_DEFAULT);
+  });
+  if (!failure.empty()) {
+    why = "The SMTP library could not be loaded: " + failure + ".";
+    return nullptr;
+  }
+  return &api;
 }
 
 bool hasLineBreakOrNul(std::string_view s) {
@@ -360,17 +410,20 @@ int Mail::SendMail() {
     if (!std::filesystem::is_regular_file(path))
       return fail(kErrBadArgument, "The file \"" + path + "\" does not exist.");
 
-  globalInit();
-  CURL* curl = curl_easy_init();
+  std::string why;
+  const Curl* api = loadCurl(why);
+  if (!api) return fail(kErrNotAvailable, why);
+  CURL* curl = api->easy_init();
   if (!curl) return fail(kErrNotAvailable, "The SMTP library could not start.");
   struct Cleanup {
+    const Curl* api;
     CURL* c;
     curl_slist* rcpt = nullptr;
     ~Cleanup() {
-      curl_slist_free_all(rcpt);
-      curl_easy_cleanup(c);
+      api->slist_free_all(rcpt);
+      api->easy_cleanup(c);
     }
-  } cleanup{curl};
+  } cleanup{api, curl};
 
   bool implicitTls = ssl_ && SSL_starttls == 0;
   bool startTls = ssl_ && SSL_starttls != 0;
@@ -382,43 +435,43 @@ int Mail::SendMail() {
   Upload upload{message};
 
   for (const auto& r : recipients_)
-    cleanup.rcpt = curl_slist_append(cleanup.rcpt, ("<" + r.address + ">").c_str());
+    cleanup.rcpt = api->slist_append(cleanup.rcpt, ("<" + r.address + ">").c_str());
   std::string mailFrom = "<" + from + ">";
   char errbuf[CURL_ERROR_SIZE] = {0};
 
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.c_str());
-  curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, cleanup.rcpt);
-  curl_easy_setopt(curl, CURLOPT_READFUNCTION, readChunk);
-  curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-  curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+  api->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+  api->easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.c_str());
+  api->easy_setopt(curl, CURLOPT_MAIL_RCPT, cleanup.rcpt);
+  api->easy_setopt(curl, CURLOPT_READFUNCTION, readChunk);
+  api->easy_setopt(curl, CURLOPT_READDATA, &upload);
+  api->easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+  api->easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
   // STARTTLS asked for is required: a server that does not offer it gets
   // neither the credentials nor the message.
-  curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  api->easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(startTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+  api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (const char* ca = std::getenv("HR_MAIL_CA_FILE"); ca && *ca)
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca);
+    api->easy_setopt(curl, CURLOPT_CAINFO, ca);
   if (TimeOut > 0) {
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(TimeOut));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(TimeOut));
+    api->easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(TimeOut));
+    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(TimeOut));
   }
   if (!UserName.empty()) {
-    curl_easy_setopt(curl, CURLOPT_USERNAME, UserName.c_str());
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, Password.c_str());
-    curl_easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, loginOptions);
+    api->easy_setopt(curl, CURLOPT_USERNAME, UserName.c_str());
+    api->easy_setopt(curl, CURLOPT_PASSWORD, Password.c_str());
+    api->easy_setopt(curl, CURLOPT_LOGIN_OPTIONS, loginOptions);
   }
 
-  CURLcode rc = curl_easy_perform(curl);
+  CURLcode rc = api->easy_perform(curl);
   if (rc == CURLE_OK) return 0;
-  std::string description = curl_easy_strerror(rc);
+  std::string description = api->easy_strerror(rc);
   if (errbuf[0]) description += ": " + std::string(errbuf);
   long response = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+  api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
   if (response >= 400) description += " (server reply " + std::to_string(response) + ")";
   return fail(static_cast<int>(rc), description);
 }

@@ -14,13 +14,13 @@
 #include "schedules/tests/ventanas.h"
 #include "schedules/thorarios.h"
 #include "schedules/tmhorario.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 
 namespace schedules {
 namespace {
 
 using test::catalogo;
-namespace demo = staffing::test;
+namespace demo = hr::database::test;
 
 using hr::kit::AppData;
 using hr::kit::TArrayBrowse;

@@ -12,13 +12,13 @@
 #include "schedules/tests/ventanas.h"
 #include "schedules/thorarios.h"
 #include "schedules/tmhorario.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 
 namespace schedules {
 namespace {
 
 using test::catalogo;
-namespace demo = staffing::test;
+namespace demo = hr::database::test;
 
 using hr::kit::TCheckBox;
 using hr::kit::TComboBox;
@@ -192,6 +192,69 @@ TEST(Formulario, ShowsTheModelsFigures) {
   ASSERT_EQ(driver.Boxes().size(), 1u);
   EXPECT_EQ(driver.Boxes()[0].text, "Debe seleccionar cuando menos un día de descanso.");
   EXPECT_EQ(folder.value("select count(*) from horarios_catalogo where empresa = 1").asNumber(), 3);
+}
+
+// 16:00 to 23:45 on Sunday alone: 465 minutes, 7.75 hours, which the weekly
+// figures keep to one decimal (7.8), so the daily average shown and saved is
+// 7.80.
+TEST(Formulario, WeeklyHoursKeepOneDecimal) {
+  demo::DemoFolder folder;
+  TestDriver driver;
+  IniciaHorarios("1");
+  driver.OnModal<THorarios>([](THorarios& f) {
+    TestDriver::Type(TestDriver::Get<TEdit>(f, "oEdit2"), "nocturno domingo");
+    hora(f, 25, "16:00:00");
+    hora(f, 26, "23:45:00");
+    EXPECT_EQ(num(f, "oEdit21"), 465);
+    EXPECT_EQ(TestDriver::Get<TMaskEdit>(f, "oEdit35").Text(), "    7.8");
+    EXPECT_EQ(TestDriver::Get<TMaskEdit>(f, "oEdit37").Text(), "    7.8");
+    EXPECT_EQ(TestDriver::Get<TMaskEdit>(f, "oMaskEdit8").Text(), "  7.80");
+    EXPECT_EQ(num(f, "oMaskEdit31"), 1);
+    click(f, "oBtnBmp2");
+  });
+  abre(1);
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].text, "Horario guardado");
+  auto cab = folder.query(
+      "select hrsturno, dias_sem, turno from horarios_catalogo where empresa = 1 and horario = 4");
+  ASSERT_EQ(cab.rows.size(), 1u);
+  EXPECT_DOUBLE_EQ(cab.rows[0][0].asNumber(), 7.8);
+  EXPECT_EQ(cab.rows[0][1].asText(), "7");
+  EXPECT_EQ(cab.rows[0][2].asNumber(), 2);
+}
+
+// A day without times whose rest box is clear is refused and nothing is
+// written. Clicking the box of such a day checks it again at once, so the
+// test clears it the way no click can, as the save must still guard.
+TEST(Formulario, ADayWithoutTimesMustBeARestDay) {
+  demo::DemoFolder folder;
+  TestDriver driver;
+  IniciaHorarios("1");
+  driver.OnModal<THorarios>([](THorarios& f) {
+    hora(f, 1, "08:00:00");
+    hora(f, 2, "16:00:00");
+    auto& domingo = TestDriver::Get<TCheckBox>(f, "Desc7");
+    TestDriver::Click(domingo);
+    EXPECT_TRUE(domingo.Checked()) << "a day without times stays a rest day";
+    auto& lunes = TestDriver::Get<TCheckBox>(f, "Desc1");
+    TestDriver::Click(lunes);
+    EXPECT_TRUE(lunes.Checked()) << "a worked day clicked becomes a rest day";
+    EXPECT_EQ(num(f, "oEdit3"), 0);
+    TestDriver::Click(lunes);
+    EXPECT_EQ(num(f, "oEdit3"), 480);
+    domingo.SetChecked(false);
+    click(f, "oBtnBmp2");
+    click(f, "oBtnBmp3");
+  });
+  abre(1);
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].kind, hr::kit::BoxKind::Stop);
+  EXPECT_EQ(driver.Boxes()[0].text, "Asegurate de marcar los días de descanso del horario");
+  EXPECT_EQ(driver.Boxes()[0].caption, "Atención!!!");
+  EXPECT_EQ(folder.value("select count(*) from horarios_catalogo where empresa = 1").asNumber(), 3);
+  EXPECT_EQ(folder.value("select count(*) from detalle_horarios where empresa = 1 and horario = 4")
+                .asNumber(),
+            0);
 }
 
 TEST(Formulario, ModifiesAStoredSchedule) {

@@ -13,7 +13,7 @@
 #include "schedules/tests/ventanas.h"
 #include "schedules/thorarios.h"
 #include "schedules/tmhorario.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 
 namespace schedules {
 namespace {
@@ -22,7 +22,7 @@ using hr::kit::TestDriver;
 using hr::kit::TOptionList;
 
 TEST(Textos, EveryWindowsTextsFitTheirControls) {
-  staffing::test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   TestDriver driver;
   IniciaHorarios("1");
   TMhorario* catalogo = test::catalogo();

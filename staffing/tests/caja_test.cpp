@@ -20,6 +20,7 @@ using hr::kit::TestDriver;
 class CajaTest : public ::testing::Test {
  protected:
   test::Sesion s;
+  test::RelojFijo reloj{{hr::Date::fromYmd(2026, 3, 2), 10 * 3600000}};
   std::string plantilla;
 
   void SetUp() override {
@@ -65,8 +66,9 @@ TEST_F(CajaTest, ANewSeatStartsEmptyAndNeedsAnEmployeeAndASalary) {
     EXPECT_EQ(TestDriver::Get<hr::kit::TMaskEdit>(w, "txtIdEmpleado").Value(),
               hr::Value(std::string()));
     EXPECT_EQ(TestDriver::Get<hr::kit::TDatePicker>(w, "dtpFechaInicio").Value(),
-              hr::Date::today());
-    EXPECT_EQ(TestDriver::Get<hr::kit::TDatePicker>(w, "dtpFechaFinal").Value(), hr::Date::today());
+              hr::Date::fromYmd(2026, 3, 2));
+    EXPECT_EQ(TestDriver::Get<hr::kit::TDatePicker>(w, "dtpFechaFinal").Value(),
+              hr::Date::fromYmd(2026, 3, 2));
     EXPECT_EQ(TestDriver::Get(w, "txtSueldo").Text(), "         0.00");
     EXPECT_EQ(TestDriver::Get(w, "cmbEstatus").Text(), "Activo");
     for (const auto& step : steps) {

@@ -5,7 +5,7 @@
 #include "platform/kit/testdriver.h"
 #include "staffing/clsconexion.h"
 #include "staffing/plantillas.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 #include "staffing/tinicio.h"
 
 namespace staffing {
@@ -43,7 +43,7 @@ TEST(ConnectionString, DataSourceOfTheMainWindow) {
 
 class ConnectionTest : public ::testing::Test {
  protected:
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   TestDriver driver;
   void SetUp() override { declareSession(); }
 };

@@ -7,7 +7,7 @@
 
 #include "common/scramble.h"
 #include "platform/mail/testsupport/smtpserver.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 
 namespace staffing::test {
 
@@ -23,7 +23,7 @@ inline hr::mail::testing::SmtpTestServer& servidorSmtp() {
 
 // Stores the settings as the settings window would: PLAIN over STARTTLS
 // with the scrambled password.
-inline void guardaConfiguracion(DemoFolder& folder) {
+inline void guardaConfiguracion(hr::database::test::DemoFolder& folder) {
   std::string scrambled = hr::common::EncriptaPWD(kPasswordSmtp).text;
   std::string quoted;
   for (char c : scrambled) quoted += c == '\'' ? std::string("''") : std::string(1, c);

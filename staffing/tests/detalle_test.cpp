@@ -24,6 +24,7 @@ using hr::kit::TestDriver;
 class DetalleTest : public ::testing::Test {
  protected:
   test::Sesion s;
+  test::RelojFijo reloj{{hr::Date::fromYmd(2026, 3, 2), 10 * 3600000}};
   int id = 0;
   std::string n;  // id as text
 
@@ -204,7 +205,7 @@ TEST_F(DetalleTest, CentresJobsAndSeatsFromAnEmptyTemplate) {
   EXPECT_EQ(seat.rows[0][2].asText(), "Activo");
   EXPECT_EQ(seat.rows[0][3].asText(), "PRO1");
   EXPECT_EQ(seat.rows[0][4].asInt(), 103);
-  EXPECT_EQ(seat.rows[0][5].asDate(), hr::Date::today());
+  EXPECT_EQ(seat.rows[0][5].asDate(), hr::Date::fromYmd(2026, 3, 2));
   EXPECT_EQ(cajas, 1u);
   auto name =
       s.folder.query("select nombre, ap_paterno from empleados where empresa = 1 and codigo = " +

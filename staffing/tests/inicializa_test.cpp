@@ -16,6 +16,7 @@ using hr::kit::TestDriver;
 class InicializaTest : public ::testing::Test {
  protected:
   test::Sesion s{5};
+  test::RelojFijo reloj{{hr::Date::fromYmd(2026, 3, 2), 10 * 3600000}};
   int progreso = -1;  // where the bar stood when the press was over
 
   void SetUp() override {
@@ -75,7 +76,7 @@ TEST_F(InicializaTest, ThePayrollBecomesTheActualTemplate) {
   EXPECT_EQ(h.rows[0][1].asText(), "P");
   EXPECT_EQ(h.rows[0][2].asText(), "N");
   EXPECT_TRUE(h.rows[0][3].isNil());
-  EXPECT_EQ(h.rows[0][4].asDate(), hr::Date::today());
+  EXPECT_EQ(h.rows[0][4].asDate(), hr::Date::fromYmd(2026, 3, 2));
   EXPECT_EQ(count("select count(*) from plantillas_centros where plantilla_id = " + id), 2);
 
   auto jobs = s.folder.query(

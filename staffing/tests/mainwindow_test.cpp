@@ -14,7 +14,7 @@
 #include "platform/os/paths.h"
 #include "staffing/plantillas.h"
 #include "staffing/tcatalogos.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 #include "staffing/tests/windows.h"
 #include "staffing/tinicio.h"
 #include "staffing/ventanas.h"
@@ -26,7 +26,7 @@ using hr::kit::TestDriver;
 
 class MainWindowTest : public ::testing::Test {
  protected:
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   TestDriver driver;
 
   // Signs the user in for company 1 and shows the main window.

@@ -5,7 +5,7 @@
 #include "platform/kit/appdata.h"
 #include "platform/kit/testdriver.h"
 #include "staffing/plantillas.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 #include "staffing/tinicio.h"
 
 namespace staffing {
@@ -13,7 +13,7 @@ namespace {
 
 class OperacionTest : public ::testing::Test {
  protected:
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   hr::kit::TestDriver driver;
   void SetUp() override {
     declareSession("Administrador");

@@ -10,7 +10,7 @@
 #include "staffing/plantillas.h"
 #include "staffing/tcambiopwd.h"
 #include "staffing/tempresa.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 #include "staffing/tests/windows.h"
 #include "staffing/tlogin.h"
 
@@ -31,7 +31,7 @@ std::vector<std::string> texts(const TestDriver& driver) {
 
 class PasswordTest : public ::testing::Test {
  protected:
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   void SetUp() override {
     // Expiry is counted from today: the program's today is the test's.
     hr::FixClock(hr::DateTime::now());
@@ -157,7 +157,7 @@ TEST_F(PasswordTest, ExpiryQuestions) {
        "TCambioPwd"},
   };
   for (const auto& c : cases) {
-    folder.exec("update usuarios set expiracion = '" + test::ymd(hr::Date::today() + c.days) + " " +
+    folder.exec("update usuarios set expiracion = '" + hr::database::test::ymd(hr::Date::today() + c.days) + " " +
                 c.time + "' where usuario = 'supervisor'");
     TestDriver driver;
     driver.AnswerBoxes({c.answer});

@@ -13,7 +13,7 @@
 #include "staffing/config.h"
 #include "staffing/mdloperacion.h"
 #include "staffing/plantillas.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 #include "staffing/tinicio.h"
 #include "staffing/tplantilla.h"
 #include "staffing/ventanas.h"
@@ -22,7 +22,7 @@ namespace staffing::test {
 
 class Sesion {
  public:
-  DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   hr::kit::TestDriver driver;
   std::shared_ptr<clsConexion> cnx = std::make_shared<clsConexion>();
   std::shared_ptr<clsUsuario> usuario = std::make_shared<clsUsuario>();
@@ -61,6 +61,17 @@ class Sesion {
     driver.ClearBoxes();
     return texts;
   }
+};
+
+// The program's clock stopped at one moment while it lives: dates the
+// program writes as today are then a literal the test expects, and a run
+// across midnight cannot fail.
+struct RelojFijo {
+  hr::DateTime ahora;
+  explicit RelojFijo(hr::DateTime at) : ahora(at) { hr::FixClock(at); }
+  ~RelojFijo() { hr::ReleaseClock(); }
+  RelojFijo(const RelojFijo&) = delete;
+  RelojFijo& operator=(const RelojFijo&) = delete;
 };
 
 }  // namespace staffing::test

@@ -14,7 +14,7 @@
 #include "platform/core/text.h"
 #include "staffing/config.h"
 #include "staffing/plantillas.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 #include "staffing/tests/windows.h"
 #include "staffing/tinicio.h"
 #include "staffing/vacantes.h"
@@ -24,7 +24,7 @@ namespace staffing::test {
 
 class SesionTest : public ::testing::Test {
  protected:
-  DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   hr::kit::TestDriver driver;
   TInicio* inicio = nullptr;
 

@@ -15,7 +15,7 @@
 #include "staffing/plantillas.h"
 #include "staffing/taconfig.h"
 #include "staffing/tempresa.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 #include "staffing/tests/windows.h"
 #include "staffing/tinicio.h"
 #include "staffing/tlogin.h"
@@ -43,7 +43,7 @@ bool shown(const std::vector<hr::kit::ShownBox>& boxes, const std::string& text)
 }
 
 TEST(StartUp, FirstStartConfiguresSignsInChoosesACompanyAndOpensTheMainWindow) {
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   std::filesystem::remove(folder.path() / "config.ini");
   {  // A database that is not a payroll database must stay off the list.
     hr::db::tsql::openEmbedded(folder.path().string(), "otra", true)
@@ -133,7 +133,7 @@ TEST(StartUp, FirstStartConfiguresSignsInChoosesACompanyAndOpensTheMainWindow) {
 }
 
 TEST(StartUp, UserOnTheCommandLineSkipsThePasswordOnlyWhenHeExists) {
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   folder.exec(
       "update perfiles set empresas = '{1,3}' where descripcion like 'Supervisor%' or "
       "descripcion like 'Captura%'");
@@ -159,7 +159,7 @@ TEST(StartUp, UserOnTheCommandLineSkipsThePasswordOnlyWhenHeExists) {
 }
 
 TEST(StartUp, CompanyWindowRefusals) {
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   folder.exec("insert into usuarios (usuario, password) values ('sinperfil', '')");
   TestDriver driver;
   startPlantillas("sinperfil");
@@ -209,7 +209,7 @@ TEST(CompanyList, BracesAroundNumbers) {
 
 // Every profile of the user holds the value; the window lists what it allows.
 TEST(StartUp, ADamagedProfileListsNoCompany) {
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   int all = folder.value("select count(*) from empresas").asInt();
   struct Case {
     const char* empresas;  // null: NULL in the table
@@ -237,7 +237,7 @@ TEST(StartUp, ADamagedProfileListsNoCompany) {
 // shows it, so a first start that never touches the box signs in with the
 // server login it was given.
 TEST(StartUp, FirstStartWithoutTouchingTheBoxUsesServerSignIn) {
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   std::filesystem::remove(folder.path() / "config.ini");
   TestDriver driver;
   startPlantillas();
@@ -270,7 +270,7 @@ TEST(StartUp, FirstStartWithoutTouchingTheBoxUsesServerSignIn) {
 // One database of the server that cannot be read is left off the list; the
 // payroll databases around it still list.
 TEST(StartUp, ADatabaseFailingItsCheckIsLeftOut) {
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   std::filesystem::copy_file(folder.path() / "nomina.db", folder.path() / "copia.db");
   {
     std::ofstream broken(folder.path() / "danada.db", std::ios::binary);

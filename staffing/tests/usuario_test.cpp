@@ -4,7 +4,7 @@
 #include "platform/kit/testdriver.h"
 #include "staffing/clsusuario.h"
 #include "staffing/plantillas.h"
-#include "staffing/tests/demofolder.h"
+#include "database/testsupport/demofolder.h"
 
 namespace staffing {
 namespace {
@@ -13,7 +13,7 @@ using hr::kit::TestDriver;
 
 class UsuarioTest : public ::testing::Test {
  protected:
-  test::DemoFolder folder;
+  hr::database::test::DemoFolder folder;
   TestDriver driver;
   // Expiry is counted from today: the program's today is the test's.
   void SetUp() override {
@@ -119,7 +119,7 @@ TEST_F(UsuarioTest, PolicyDaysAndExpiry) {
   EXPECT_EQ(user("supervisor").Vigencia().asNumber(), 90);
   policy("dias_aviso = null");
   EXPECT_EQ(user("supervisor").DiasAntes(), 0);
-  folder.exec("update usuarios set expiracion = '" + test::ymd(hr::Date::today() + 5) +
+  folder.exec("update usuarios set expiracion = '" + hr::database::test::ymd(hr::Date::today() + 5) +
               " 12:00:00' where usuario = 'supervisor'");
   EXPECT_DOUBLE_EQ(user("supervisor").Expira(), 5.5);
   EXPECT_EQ(user("nadie").Expira(), 0);

@@ -4,6 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
+
 #include "platform/db/engine.h"
 #include "platform/db/tests/loopback.h"
 
@@ -44,6 +47,48 @@ TEST(SqlServer, NothingListeningFailsClearlyAndQuietly) {
     EXPECT_EQ(e.description().find("Secreto99"), std::string::npos);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// Whether a shared object whose file name holds part is mapped into this process.
+bool mapped(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// The client is a module: a program loads FreeTDS only with its first SQL
+// Server connection, and a missing module fails that connection clearly.
+TEST(SqlServer, TheClientModuleIsLoadedOnTheFirstConnection) {
+  if (!mapped("libhr_sqlserver")) {
+    EXPECT_FALSE(mapped("libsybdb")) << "FreeTDS is loaded before any SQL Server connection";
+  }
+  const std::string built = hr::db::sqlServerModule();
+  const auto spec = hr::db::parseConnectionString("server=" + hr::db::testing::deadServer() +
+                                                  ";uid=sa;pwd=x");
+  hr::db::setSqlServerModule("/nonexistent/libhr_sqlserver.so");
+  try {
+    hr::db::connect(spec, 5);
+    ADD_FAILURE() << "connected without the client module";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), -2147467259);
+    EXPECT_EQ(e.description().rfind("The SQL Server client could not be loaded from "
+                                    "/nonexistent/libhr_sqlserver.so: ",
+                                    0),
+              0u)
+        << e.description();
+  }
+  hr::db::setSqlServerModule(built);
+  testing::internal::CaptureStderr();
+  try {
+    hr::db::connect(spec, 5);
+    ADD_FAILURE() << "connected to a port where nothing listens";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), 20009) << e.description();  // db-lib's own, through the module
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(mapped("libhr_sqlserver"));
+  EXPECT_TRUE(mapped("libsybdb"));
 }
 
 TEST(SqlServer, SilentServerFailsWhenTheTimeOutEnds) {

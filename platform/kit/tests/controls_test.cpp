@@ -27,6 +27,19 @@ class ControlsTest : public ::testing::Test {
   TForm* form = nullptr;
 };
 
+// A new date picker, and one given an empty date, show the program's today,
+// the clock a test can stop.
+TEST_F(ControlsTest, ADatePickerStartsAtTheProgramsToday) {
+  hr::FixClock(hr::DateTime{hr::Date::fromYmd(2024, 2, 29), 86399990});
+  auto* nuevo = new TDatePicker(form, "dtpNuevo");
+  auto* vacio = new TDatePicker(form, "dtpVacio");
+  vacio->SetValue(hr::Date::fromYmd(2020, 1, 1));
+  vacio->SetValue(hr::Date());
+  hr::ReleaseClock();
+  EXPECT_EQ(nuevo->Value(), hr::Date::fromYmd(2024, 2, 29));
+  EXPECT_EQ(vacio->Value(), hr::Date::fromYmd(2024, 2, 29));
+}
+
 TEST_F(ControlsTest, ProgramWritesRaiseNoChangeEventsButUserActionsDo) {
   int changes = 0;
   auto count = [&] { ++changes; };

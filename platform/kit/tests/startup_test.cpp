@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QFontInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -124,4 +125,19 @@ TEST(Startup, NoDisplayIsOneClearLine) {
   char off[] = "offscreen";
   char* withPlatform[] = {prog, opt, off, nullptr};
   EXPECT_EQ(detail::missingDisplayMessage(3, withPlatform), "");
+}
+
+// Start-up timing runs a program as a whole process to its first window: the
+// kit ends it there, after the window has been painted, naming the window.
+TEST(Startup, ExitAtFirstWindowEndsTheProgramOnceItsWindowIsShown) {
+  QProcess sample;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("HR_EXIT_AT_FIRST_WINDOW", "1");
+  sample.setProcessEnvironment(env);
+  sample.start(QString::fromUtf8(HR_KITSAMPLE), {});
+  ASSERT_TRUE(sample.waitForFinished(120000)) << "the sample did not end at its first window";
+  EXPECT_EQ(sample.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(sample.exitCode(), 0);
+  EXPECT_EQ(sample.readAllStandardOutput().toStdString(), "first window: Kit de muestra\n");
 }

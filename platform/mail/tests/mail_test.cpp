@@ -8,6 +8,7 @@
 #include <map>
 #include <fstream>
 #include <memory>
+#include <string>
 
 #include "platform/mail/testsupport/smtpserver.h"
 
@@ -168,11 +169,26 @@ TEST(MailSend, RefusedBeforeConnecting) {
   EXPECT_EQ(server("starttls").next().subject, "after the refusals");
 }
 
+// Whether a shared object whose file name holds part is mapped into this process.
+bool mapped(const std::string& part) {
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find(part) != std::string::npos) return true;
+  return false;
+}
+
+// libcurl (and its TLS libraries) comes with the first mail sent, so a
+// program that sends none does not load it.
 TEST(MailSend, NoListener) {
+  const bool sentBefore = mapped("libcurl");
   auto m = message("starttls", 1);
   m->ServerPort = testing::closedPort();
+  if (!sentBefore) {
+    EXPECT_FALSE(mapped("libcurl")) << "loaded before any mail was sent";
+  }
   EXPECT_NE(m->SendMail(), 0);
   EXPECT_FALSE(m->GetLastErrDescription().empty());
+  EXPECT_TRUE(mapped("libcurl"));
 }
 
 TEST(MailSend, AttachmentsFollowTheText) {
