@@ -1,11 +1,13 @@
 // Procedures written the way the portal's are (recursive month series with
 // PIVOT, a list built with STUFF ... FOR XML PATH, an audit with LAG and
-// ROLLUP) run on the demo database; every total is checked to the cent
+// ROLLUP, a multi-statement table function read directly and through CROSS
+// APPLY) run on the demo database; every total is checked to the cent
 // against the same rows summed here in integer cents.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "database/testsupport/demofolder.h"
 
@@ -141,6 +143,72 @@ END)");
   EXPECT_EQ(cents(subtotal[1]), grand);
   EXPECT_EQ(cents(subtotal[2]), allChanges);
   EXPECT_EQ(subtotal[3].asNumber(), 1);
+}
+
+TEST_F(ReportProcedures, MonthlyPayrollFunctionReadDirectlyAndThroughApply) {
+  db->execute(R"(CREATE FUNCTION dbo.NominaPorMes (@empresa int, @ayo int)
+RETURNS @r TABLE (mes int PRIMARY KEY, empleados int NOT NULL, total money NOT NULL,
+                  acumulado money NOT NULL DEFAULT 0)
+AS
+BEGIN
+  INSERT @r (mes, empleados, total)
+  SELECT mes_operacion, COUNT(DISTINCT codigo), SUM(nomina)
+  FROM percepciones
+  WHERE empresa = @empresa AND ayo_operacion = @ayo
+  GROUP BY mes_operacion
+
+  DECLARE @mes int = (SELECT MIN(mes) FROM @r), @suma money = 0
+  WHILE @mes IS NOT NULL
+  BEGIN
+    SELECT @suma = @suma + total FROM @r WHERE mes = @mes
+    UPDATE @r SET acumulado = @suma WHERE mes = @mes
+    SET @mes = (SELECT MIN(mes) FROM @r WHERE mes > @mes)
+  END
+  RETURN
+END)");
+  int year = static_cast<int>(
+      test::scalarNumber(*db, "SELECT max(ayo_operacion) FROM percepciones WHERE empresa = 1"));
+  ASSERT_GT(year, 2000);
+  std::map<int, long long> byMonth, byCompany;
+  std::map<int, std::set<long long>> people;
+  auto raw = db->execute("SELECT empresa, mes_operacion, codigo, nomina FROM percepciones WHERE "
+                         "ayo_operacion = " + std::to_string(year));
+  ASSERT_FALSE(raw.rows.empty());
+  for (const auto& r : raw.rows) {
+    int company = static_cast<int>(r[0].asNumber());
+    byCompany[company] += cents(r[3]);
+    if (company != 1) continue;
+    int month = static_cast<int>(r[1].asNumber());
+    byMonth[month] += cents(r[3]);
+    people[month].insert(static_cast<long long>(r[2].asNumber()));
+  }
+  ASSERT_FALSE(byMonth.empty());
+
+  auto months = db->execute("SELECT mes, empleados, total, acumulado FROM dbo.NominaPorMes(1, " +
+                            std::to_string(year) + ") n ORDER BY mes");
+  ASSERT_EQ(months.rows.size(), byMonth.size());
+  size_t k = 0;
+  long long running = 0;
+  for (const auto& [month, sum] : byMonth) {
+    const auto& row = months.rows[k++];
+    running += sum;
+    EXPECT_EQ(row[0].asNumber(), month);
+    EXPECT_EQ(static_cast<size_t>(row[1].asNumber()), people[month].size()) << "month " << month;
+    EXPECT_EQ(cents(row[2]), sum) << "month " << month;
+    EXPECT_EQ(cents(row[3]), running) << "month " << month;
+  }
+
+  auto companies = db->execute(
+      "DECLARE @ayo int = " + std::to_string(year) +
+      " SELECT e.empresa, SUM(n.total) FROM empresas e CROSS APPLY dbo.NominaPorMes(e.empresa, "
+      "@ayo) n GROUP BY e.empresa ORDER BY e.empresa");
+  ASSERT_EQ(companies.rows.size(), byCompany.size());
+  k = 0;
+  for (const auto& [company, sum] : byCompany) {
+    const auto& row = companies.rows[k++];
+    EXPECT_EQ(row[0].asNumber(), company);
+    EXPECT_EQ(cents(row[1]), sum) << "company " << company;
+  }
 }
 
 }  // namespace

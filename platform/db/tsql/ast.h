@@ -63,6 +63,7 @@ struct Expr {
   bool hasOperand = false;
   bool hasElse = false;
   bool isConvert = false;
+  bool defaultArg = false;  // DEFAULT for a parameter of a database function's call
   bool tryCast = false;  // TRY_CAST / TRY_CONVERT: NULL when the value does not convert
   SqlType castType;
   std::string collation;  // expr COLLATE name

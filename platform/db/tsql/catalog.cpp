@@ -116,8 +116,18 @@ bool Catalog::refreshIfChanged() {
   return true;
 }
 
+void Catalog::pretend(const std::string& schema, TableInfo info) {
+  info.schema = schema;
+  std::string key = schema + "." + foldCase(info.name);
+  pretended_[key] = std::move(info);
+}
+
 const TableInfo* Catalog::table(const std::string& schema, const std::string& name) {
   std::string key = schema + "." + foldCase(name);
+  if (!pretended_.empty()) {
+    auto p = pretended_.find(key);
+    if (p != pretended_.end()) return &p->second;
+  }
   auto it = tables_.find(key);
   if (it != tables_.end()) return &it->second;
   TableInfo info;

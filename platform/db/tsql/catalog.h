@@ -54,6 +54,11 @@ class Catalog {
   // nullptr when there is no such table or view.
   const TableInfo* table(const std::string& schema, const std::string& name);
   void invalidate() { tables_.clear(); }
+  // Tables that a body being checked at its creation makes or changes
+  // (temporary tables, table variables): found before the database's own
+  // until forgetPretended().
+  void pretend(const std::string& schema, TableInfo info);
+  void forgetPretended() { pretended_.clear(); }
   // Drops cached tables when another connection changed the schema; true
   // when it did.
   bool refreshIfChanged();
@@ -65,6 +70,7 @@ class Catalog {
   int schemaVersion_ = -1;
   sqlite3_stmt* versionQuery_ = nullptr;  // asked before every batch, so kept prepared
   std::map<std::string, TableInfo> tables_;
+  std::map<std::string, TableInfo> pretended_;
   std::map<std::string, std::string> attached_;
 };
 

@@ -67,22 +67,28 @@ StmtPtr Parser::createStmt(bool alter) {
   fail();
 }
 
-StmtPtr Parser::createTable(const Pos& p) {
-  auto s = makeStmt(StmtKind::CreateTable, p);
-  s->target = name();
+// ( column definitions and table constraints ), a trailing comma allowed
+// as SQL Server does.
+void Parser::tableElements(Stmt& s) {
   expectSymbol("(");
   do {
-    if (symbol(")")) break;  // a trailing comma, which SQL Server allows
+    if (symbol(")")) break;
     TableConstraint k;
     if (tableConstraint(k)) {
-      s->constraints.push_back(k);
+      s.constraints.push_back(k);
       continue;
     }
     ColumnDef c;
     columnDef(c);
-    s->columnDefs.push_back(c);
+    s.columnDefs.push_back(c);
   } while (acceptSymbol(","));
   expectSymbol(")");
+}
+
+StmtPtr Parser::createTable(const Pos& p) {
+  auto s = makeStmt(StmtKind::CreateTable, p);
+  s->target = name();
+  tableElements(*s);
   // Filegroups mean nothing to one file.
   for (;;) {
     if (acceptWord("ON") || acceptWord("TEXTIMAGE_ON")) {
@@ -315,7 +321,8 @@ void Parser::restOfBatch(Stmt& s) {
 }
 
 // CREATE FUNCTION name ([@p type [= default], ...]) RETURNS type [WITH ...]
-// AS BEGIN ... RETURN x END, or RETURNS TABLE [WITH ...] AS RETURN [(]select[)].
+// AS BEGIN ... RETURN x END, RETURNS TABLE [WITH ...] AS RETURN [(]select[)],
+// or RETURNS @t TABLE (columns) [WITH ...] AS BEGIN ... RETURN END.
 StmtPtr Parser::createFunction(const Pos& p, size_t begin, bool alter) {
   auto s = makeStmt(StmtKind::CreateFunction, p);
   s->replace = alter;
@@ -350,9 +357,23 @@ StmtPtr Parser::createFunction(const Pos& p, size_t begin, bool alter) {
     } while (acceptSymbol(","));
   };
   if (cur().kind == Tok::Variable) {
-    unsupported("multi-statement table-valued function (RETURNS @table TABLE)", cur().pos);
-  }
-  if (acceptWord("TABLE")) {
+    // RETURNS @t TABLE (columns) AS BEGIN ... INSERT @t ... RETURN END
+    s->objectType = "TF";
+    s->returnVariable = next().text;
+    expectWord("TABLE");
+    tableElements(*s);
+    for (const ColumnDef& c : s->columnDefs) {
+      if (c.type.kind == Kind::Binary)
+        unsupported("binary column '" + c.name + "' in a function's table", c.pos);
+    }
+    options();
+    expectWord("AS");
+    if (!word("BEGIN")) fail();
+    s->body.push_back(statement(false));
+    while (acceptSymbol(";")) {
+    }
+    if (!atEnd()) fail();
+  } else if (acceptWord("TABLE")) {
     s->objectType = "IF";
     options();
     expectWord("AS");

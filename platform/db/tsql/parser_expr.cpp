@@ -431,6 +431,12 @@ ExprPtr Parser::functionCall(std::vector<std::string> parts, const Pos& pos) {
     if (!acceptSymbol(",")) fail();
   }
   do {
+    if (!e->parts.empty() && word("DEFAULT") && (ahead(1).isSymbol(",") || ahead(1).isSymbol(")"))) {
+      auto d = makeExpr(ExprKind::Literal, next().pos);
+      d->defaultArg = true;
+      e->args.push_back(d);
+      continue;
+    }
     e->args.push_back(expr());
   } while (acceptSymbol(","));
   expectSymbol(")");

@@ -96,6 +96,7 @@ class Parser {
   StmtPtr beginStmt();
   StmtPtr createStmt(bool alter);
   StmtPtr createTable(const Pos& pos);
+  void tableElements(Stmt& s);
   StmtPtr createProcedure(const Pos& pos, size_t begin, bool alter);
   void restOfBatch(Stmt& routine);  // a procedure's or trigger's body
   void routineOptions();            // [WITH option, ...] before AS

@@ -377,6 +377,12 @@ TableRefPtr Parser::tablePrimary() {
     r->kind = TableRef::Kind::Function;
     if (!symbol(")")) {
       do {
+        if (word("DEFAULT") && (ahead(1).isSymbol(",") || ahead(1).isSymbol(")"))) {
+          auto d = makeExpr(ExprKind::Literal, next().pos);
+          d->defaultArg = true;
+          r->functionArgs.push_back(d);
+          continue;
+        }
         r->functionArgs.push_back(expr());
       } while (acceptSymbol(","));
     }

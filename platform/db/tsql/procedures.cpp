@@ -2,6 +2,7 @@
 // per text, run in a frame of their own; dynamic SQL and INSERT ... EXEC.
 #include <cstdint>
 
+#include "platform/db/tsql/bind_check.h"
 #include "platform/db/tsql/body_check.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/function_support.h"
@@ -34,6 +35,7 @@ void Session::createProcedure(Stmt& s, Frame& f) {
     throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'." + at(s.pos));
   }
   checkBody(s);
+  bindBody(s, *catalog_, [this](const std::string& n) { return functionText(n); });
   if (catalog_->table("main", name)) {
     throw DbError(err::kObjectExists,
                   "There is already an object named '" + name + "' in the database." + at(s.pos));
@@ -341,9 +343,11 @@ std::string Session::functionText(const std::string& name) {
   return text;
 }
 
-// A scalar function's body runs in a frame of its own while SQLite steps
-// the statement that calls it; the caller's row counts stay as they were.
-SqlValue Session::callFunction(const std::string& name, std::vector<SqlValue> args) {
+// A function's body runs in a frame of its own while SQLite steps the
+// statement that calls it; the caller's row counts stay as they were.
+void Session::inFunctionFrame(const std::string& name, const char* kind,
+                              std::vector<SqlValue>& args,
+                              const std::function<void(Stmt&, Frame&)>& body) {
   int depth = active_ ? active_->depth : 0;
   if (depth >= kMaxNesting)
     throw DbError(217, "Maximum stored procedure, function, trigger, or view nesting level "
@@ -352,7 +356,7 @@ SqlValue Session::callFunction(const std::string& name, std::vector<SqlValue> ar
   if (text.empty()) throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'.");
   std::shared_ptr<Batch> batch = parsed(text);
   Stmt& def = *batch->statements.at(0);
-  if (def.kind != StmtKind::CreateFunction || def.objectType != "FN" ||
+  if (def.kind != StmtKind::CreateFunction || def.objectType != kind ||
       def.params.size() != args.size()) {
     throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'.");
   }
@@ -360,8 +364,6 @@ SqlValue Session::callFunction(const std::string& name, std::vector<SqlValue> ar
   inner.batch = batch.get();
   inner.depth = depth + 1;
   inner.procedure = def.target.back();
-  inner.function = true;
-  inner.returnType = def.returnType;
   for (size_t k = 0; k < args.size(); ++k) {
     Variable v;
     v.type = def.params[k].type;
@@ -371,7 +373,7 @@ SqlValue Session::callFunction(const std::string& name, std::vector<SqlValue> ar
   long long rows = rowCount_, affected = rowsAffected_;
   Frame* outer = active_;
   try {
-    execBody(def.body, inner);
+    body(def, inner);
   } catch (...) {
     active_ = outer;
     dropFrameTables(inner);
@@ -381,7 +383,17 @@ SqlValue Session::callFunction(const std::string& name, std::vector<SqlValue> ar
   dropFrameTables(inner);
   rowCount_ = rows;
   rowsAffected_ = affected;
-  return inner.returned;
+}
+
+SqlValue Session::callFunction(const std::string& name, std::vector<SqlValue> args) {
+  SqlValue returned;
+  inFunctionFrame(name, "FN", args, [&](Stmt& def, Frame& inner) {
+    inner.function = true;
+    inner.returnType = def.returnType;
+    execBody(def.body, inner);
+    returned = inner.returned;
+  });
+  return returned;
 }
 
 void Session::registerUserFunctions() {
@@ -397,6 +409,7 @@ void Session::registerUserFunctions() {
   };
   int rc = sqlite3_create_function(db_, "hr_udf", -1, SQLITE_UTF8, this, udf, nullptr, nullptr);
   if (rc != SQLITE_OK) sqliteError(rc, "functions");
+  registerTableFunctions();
 }
 
 }  // namespace hr::db::tsql

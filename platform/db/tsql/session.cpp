@@ -325,14 +325,22 @@ Translator Session::translator(Frame& f) {
 
 void Session::dropFrameTables(Frame& f) {
   bool any = false;
-  for (const std::string& t : f.tempTables) {
-    execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
+  auto drop = [&](const std::string& t) {
     any = true;
-  }
-  for (const auto& [name, t] : f.tableVars) {
-    execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
-    any = true;
-  }
+    if (!active_) {
+      execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
+      return;
+    }
+    // A statement is stepping: the table is renamed out of the way of the
+    // next frame and dropped when the batch ends.
+    std::string later = "#hr_ended#" + std::to_string(endedTables_.size() + 1);
+    if (catalog_->table("temp", t)) {
+      execSql("ALTER TABLE temp." + quoteIdent(t) + " RENAME TO " + quoteIdent(later));
+      endedTables_.push_back(later);
+    }
+  };
+  for (const std::string& t : f.tempTables) drop(t);
+  for (const auto& [name, t] : f.tableVars) drop(t);
   f.tempTables.clear();
   f.tableVars.clear();
   if (any) schemaChanged();
@@ -350,7 +358,18 @@ CompiledStmt& Session::compiled(const void* node, Frame& f,
     cs->owner = f.batch;
     cs->bytes = sizeof(CompiledStmt);
     for (const std::string& sql : cs->c.sql) cs->bytes += sql.size();
-    if (slot) uncharge(*f.batch, slot->bytes);
+    if (slot) {
+      // A function that calls itself may change the schema (its table
+      // variable) while the statement calling it steps: the statement
+      // stepping lives on until the batch ends.
+      for (sqlite3_stmt* p : slot->prepared) {
+        if (sqlite3_stmt_busy(p)) {
+          retired_.push_back(slot);
+          break;
+        }
+      }
+      uncharge(*f.batch, slot->bytes);
+    }
     charge(*f.batch, cs->bytes);
     slot = cs;
   }
@@ -638,6 +657,12 @@ ResultSet Session::run(std::string_view text) {
                              at(batch->statements[k]->pos));
     }
   }
+  auto dropEnded = [this]() {
+    for (const std::string& t : endedTables_) execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
+    if (!endedTables_.empty()) schemaChanged();
+    endedTables_.clear();
+    retired_.clear();
+  };
   try {
     execBody(batch->statements, f);
     if (doomed_) {
@@ -650,12 +675,14 @@ ResultSet Session::run(std::string_view text) {
     if (doomed_) rollbackDoomed();
     f.tempTables.clear();  // #tables of a batch live on with the connection
     dropFrameTables(f);
+    dropEnded();
     trimCache(batch.get());
     throw;
   }
   trimCache(batch.get());
   f.tempTables.clear();
   dropFrameTables(f);
+  dropEnded();
   ResultSet out;
   if (first_) out = std::move(*first_);
   first_.reset();

@@ -227,6 +227,14 @@ class Session {
   // hr_udf(name, arguments...): a scalar function of the database.
   void registerUserFunctions();
   SqlValue callFunction(const std::string& name, std::vector<SqlValue> args);
+  // Runs `body` in a new frame holding the arguments of the function
+  // `name` of `kind` ("FN", "TF"); 208 when there is none such.
+  void inFunctionFrame(const std::string& name, const char* kind, std::vector<SqlValue>& args,
+                       const std::function<void(Stmt&, Frame&)>& body);
+  // hr_tvf(name, arguments...): the rows of a multi-statement table
+  // function as a JSON array of arrays (table_functions.cpp).
+  void registerTableFunctions();
+  std::string callTableFunction(const std::string& name, std::vector<SqlValue> args);
   std::string functionText(const std::string& name);
   // Foreign keys are triggers named hr_fkp$<child>$... on the parent table.
   void checkNotReferenced(const std::string& table);
@@ -293,6 +301,10 @@ class Session {
   int triggersSchema_ = -1;
   std::map<std::string, std::string> rowTables_;
   int changeDepth_ = 0;
+  // Tables of frames that ended while a statement was stepping (a function
+  // called from it): SQLite drops none then, so they wait for the batch's end.
+  std::vector<std::string> endedTables_;
+  std::vector<std::shared_ptr<CompiledStmt>> retired_;  // replaced while stepping
 };
 
 }  // namespace hr::db::tsql

@@ -519,6 +519,16 @@ std::map<std::string, std::pair<std::string, SqlType>> Translator::bindArguments
   std::map<std::string, std::pair<std::string, SqlType>> bound;
   for (size_t k = 0; k < args.size(); ++k) {
     const ProcParam& p = def.params[k];
+    if (args[k]->defaultArg) {
+      // DEFAULT: the parameter's declared default.
+      if (!p.defaultValue) {
+        throw DbError(err::kMissingParameter, "Procedure or function '" + name +
+                                                  "' expects parameter '" + p.name +
+                                                  "', which was not supplied." + at(pos));
+      }
+      bound[foldCase(p.name)] = {storeAs(*p.defaultValue, expr(*p.defaultValue), p.type), p.type};
+      continue;
+    }
     std::string sql = storeAs(*args[k], expr(*args[k]), p.type);
     bound[foldCase(p.name)] = {sql, p.type};
   }

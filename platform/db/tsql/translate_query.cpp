@@ -488,6 +488,7 @@ std::string Translator::applySql(TableRef& r, Scope& scope) {
 std::string Translator::tableFunctionSql(TableRef& r, Scope& scope) {
   StmtPtr def = functionDefinition(r.name, r.pos, true);
   auto bound = bindArguments(*def, r.functionArgs, r.pos);
+  if (def->objectType == "TF") return multiStatementFunctionSql(*def, bound, r, scope);
   functionParams_.push_back(std::move(bound));
   std::vector<OutColumn> cols;
   std::string sub;

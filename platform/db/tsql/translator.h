@@ -170,6 +170,9 @@ class Translator {
   std::string pivotSql(TableRef& r, Scope& scope);
   std::string applySql(TableRef& r, Scope& scope);
   std::string tableFunctionSql(TableRef& r, Scope& scope);
+  std::string multiStatementFunctionSql(
+      Stmt& def, std::map<std::string, std::pair<std::string, SqlType>>& bound, TableRef& r,
+      Scope& scope);
   std::string sourceFor(const std::vector<std::string>& name, const std::string& alias,
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);
