@@ -521,9 +521,10 @@ TEST_F(Session, RefusalsKeepTheWindowOpen) {
                   .asInt(),
               rowsBefore)
         << c.name;
-    if (std::string(c.name) != "insert failure")
+    if (std::string(c.name) != "insert failure") {
       EXPECT_EQ(demo_.value("select count(*) from Kolvane_ded where Idded<>500").asInt(), 0)
           << c.name;
+    }
   }
   // A notice after the date, or another notice after a termination: accepted.
   for (const std::string& rows :

@@ -158,7 +158,9 @@ TEST_F(Incidencias, TheFiltersChooseTheRowsOfTheSessionsCompaniesOnly) {
       EXPECT_TRUE(row[0].asInt() == 1 || row[0].asInt() == 2) << row[0].asInt();
       EXPECT_GE(row[8].asInt(), 108);
       EXPECT_LE(row[8].asInt(), 111);
-      if (c.conc) EXPECT_EQ(row[8].asInt(), std::stoi(c.conc));
+      if (c.conc) {
+        EXPECT_EQ(row[8].asInt(), std::stoi(c.conc));
+      }
       if (row[6].asInt() == 2019) ++fixture;
     }
     EXPECT_EQ(fixture, c.rows2019);

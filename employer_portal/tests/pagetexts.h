@@ -14,8 +14,9 @@ namespace brisendal::test {
 
 template <class Page>
 Page* withTextsChecked(Page* page) {
-  if (page)
+  if (page) {
     EXPECT_EQ(hr::kit::TestDriver::OverflowingTexts(*page), std::vector<std::string>{});
+  }
   return page;
 }
 
