@@ -46,10 +46,16 @@ void Session::execBody(std::vector<StmtPtr>& list, Frame& f) {
 
 Session::Flow Session::exec(Stmt& s, Frame& f) {
   errorJudged_ = false;
+  errorSeen_ = false;
   try {
-    return execOne(s, f);
-  } catch (const DbError&) {
+    Flow fl = execOne(s, f);
+    if (s.kind != StmtKind::Block && s.kind != StmtKind::TryCatch && s.kind != StmtKind::If &&
+        s.kind != StmtKind::While)
+      lastError_ = 0;
+    return fl;
+  } catch (const DbError& e) {
     onStatementError(s);
+    if (endsStatementOnly(s, f, e)) return Flow::Next;
     throw;
   }
 }
@@ -328,6 +334,11 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       return Flow::Next;
     case StmtKind::TryCatch: {
       try {
+        struct InTry {
+          int& depth;
+          explicit InTry(int& d) : depth(d) { ++depth; }
+          ~InTry() { --depth; }
+        } inTry(tryDepth_);
         return execList(s.body, f);
       } catch (const DbError& e) {
         if (e.number() == -2) throw;  // a time-out is not the procedure's to handle
@@ -483,6 +494,7 @@ void Session::raise(Stmt& s, Frame& f) {
     }
   }
   if (severity >= 11) {
+    raisedSeverity_ = static_cast<int>(severity);
     errorJudged_ = true;  // XACT_ABORT leaves the transaction as it is
     throw DbError(number, msg);
   }

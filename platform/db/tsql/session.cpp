@@ -287,7 +287,7 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
   auto it = f.vars.find(name);
   if (it != f.vars.end()) return it->second.value;
   if (name == "@@ROWCOUNT") return SqlValue::integer(rowCount_);
-  if (name == "@@ERROR") return SqlValue::integer(0);
+  if (name == "@@ERROR") return SqlValue::integer(lastError_);
   if (name == "@@TRANCOUNT") return SqlValue::integer(tranCount_);
   if (name == "@@XACT_STATE") return SqlValue::integer(tranCount_ == 0 ? 0 : doomed_ ? -1 : 1);
   if (name == "@@FETCH_STATUS") return SqlValue::integer(fetchStatus_);
@@ -620,6 +620,7 @@ void Session::takeRows(Rows&& rows) {
 
 ResultSet Session::run(std::string_view text) {
   first_.reset();
+  pending_.reset();
   rowsAffected_ = 0;
   hasDeadline_ = timeoutSeconds_ > 0;
   if (hasDeadline_) {
@@ -677,12 +678,14 @@ ResultSet Session::run(std::string_view text) {
     dropFrameTables(f);
     dropEnded();
     trimCache(batch.get());
+    reportPendingError();
     throw;
   }
   trimCache(batch.get());
   f.tempTables.clear();
   dropFrameTables(f);
   dropEnded();
+  reportPendingError();
   ResultSet out;
   if (first_) out = std::move(*first_);
   first_.reset();

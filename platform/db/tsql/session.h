@@ -149,6 +149,12 @@ class Session {
   void rollbackDoomed();
   void refuseDoomedWrite(Stmt& s);
   [[noreturn]] static void uncommittable(const std::string& where);  // 3930
+  // SET XACT_ABORT OFF: constraint, duplicate key, NULL, truncation and
+  // RAISERROR errors outside TRY end only their statement; @@ERROR has the
+  // number, the batch goes on and fails at its end with the first of them
+  // (statement_errors.cpp).
+  bool endsStatementOnly(const Stmt& s, const Frame& f, const DbError& e);
+  void reportPendingError();
   void execProcedure(Stmt& s, Frame& f);
   void execDynamic(const std::string& sql, Frame& f);
   void execInsertExec(Stmt& s, Frame& f);
@@ -285,6 +291,11 @@ class Session {
   bool xactAbort_ = false;         // SET XACT_ABORT
   bool doomed_ = false;            // the transaction can only be rolled back (XACT_STATE -1)
   bool errorJudged_ = false;       // the error in flight met XACT_ABORT where it arose
+  bool errorSeen_ = false;         // the error in flight was weighed where it arose
+  int tryDepth_ = 0;               // TRY blocks running
+  int lastError_ = 0;              // @@ERROR
+  int raisedSeverity_ = 0;         // of the last RAISERROR that failed its statement
+  std::optional<DbError> pending_;  // the batch's first statement-ending error
   // Triggers: the rows of the statement being caught for them, the
   // triggers running (innermost last), the triggers of each table (folded
   // name: trigger, action) as of a schema generation, and the columns each

@@ -32,18 +32,19 @@ struct Failure {
   const char* statement;
   int number;
   bool honoursXactAbort;
+  bool endsStatementOnly;  // with XACT_ABORT OFF the batch goes on after it
 };
 
 const Failure kFailures[] = {
-    {"INSERT INTO t (id, pid) VALUES (2, 99)", 547, true},
-    {"INSERT INTO t (id, code) VALUES (2, 'ABCD')", 8152, true},
-    {"INSERT INTO t (id, n) VALUES (2, 12345)", 8115, true},
-    {"INSERT INTO t (id) VALUES ('x')", 245, true},
-    {"THROW 50001, 'stopped', 1", 50001, true},
-    {"RAISERROR('stopped', 16, 1)", 50000, false},
+    {"INSERT INTO t (id, pid) VALUES (2, 99)", 547, true, true},
+    {"INSERT INTO t (id, code) VALUES (2, 'ABCD')", 8152, true, true},
+    {"INSERT INTO t (id, n) VALUES (2, 12345)", 8115, true, false},
+    {"INSERT INTO t (id) VALUES ('x')", 245, true, false},
+    {"THROW 50001, 'stopped', 1", 50001, true, false},
+    {"RAISERROR('stopped', 16, 1)", 50000, false, true},
 };
 
-TEST_F(XactAbortTest, ErrorOutsideTryEndsBatchAndRollsBackOnlyWhenOn) {
+TEST_F(XactAbortTest, ErrorOutsideTryRollsBackOnlyWhenOn) {
   for (const Failure& c : kFailures) {
     for (bool on : {true, false}) {
       SCOPED_TRACE(std::string(c.statement) + (on ? " ON" : " OFF"));
@@ -53,9 +54,11 @@ TEST_F(XactAbortTest, ErrorOutsideTryEndsBatchAndRollsBackOnlyWhenOn) {
                           "; INSERT INTO t (id) VALUES (3);";
       EXPECT_EQ(errorOf(batch), c.number) << lastError;
       bool rolledBack = on && c.honoursXactAbort;
+      bool wentOn = c.endsStatementOnly && !rolledBack;
       // The failing statement wrote nothing; the first insert goes with the
-      // transaction only when it was rolled back.
-      EXPECT_EQ(after(), rolledBack ? "0|0|0" : "1|1|1");
+      // transaction only when it was rolled back; the last one runs when
+      // the error ended only its statement.
+      EXPECT_EQ(after(), rolledBack ? "0|0|0" : wentOn ? "1|2|1" : "1|1|1");
     }
   }
   q("SET XACT_ABORT OFF");
