@@ -23,11 +23,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/plainsqlite.h"
 #include "database/bigcompany.h"
 #include "database/initfolder.h"
 #include "platform/db/engine.h"
 #include "platform/db/tsql/embedded.h"
-#include "platform/db/tsql/text.h"
 
 namespace {
 
@@ -439,27 +439,8 @@ const std::string kHistoryTsql = "exec dbo.ObtenHistoricoMovimientos " +
                                  std::to_string(hr::database::kBigCompany) +
                                  ",'20150101','20261231',1";
 const std::string kHistorySqlite =
-    "SELECT a.fch_mov AS fecha, a.codigo, "
-    "rtrim(ifnull(e.ap_paterno, '')) || ' ' || rtrim(ifnull(e.ap_materno, '')) || ' ' || "
-    "rtrim(ifnull(e.nombre, '')) AS nombre, a.mov, ifnull(e.sueldo, 0) AS sueldo, "
-    "ifnull(a.salario, 0) AS sdi, "
-    "ifnull((SELECT p.salario FROM Avisos_imss p WHERE p.empresa = a.empresa AND p.codigo = "
-    "a.codigo AND p.fch_mov < a.fch_mov ORDER BY p.fch_mov DESC LIMIT 1), 0) AS sueldo_ant, "
-    "'' AS mot_baja, ifnull(x.dias, 0) AS dias_ausentismo "
-    "FROM Avisos_imss a JOIN empleados e ON e.empresa = a.empresa AND e.codigo = a.codigo "
-    "LEFT JOIN (SELECT d.codigo, sum(d.dias) AS dias FROM deducciones d WHERE d.empresa = " +
-    std::to_string(hr::database::kBigCompany) +
-    " AND d.tipoinc IN ('F', 'E', 'M', 'T') AND d.fchinicio >= '2015-01-01 00:00:00.000' "
-    "AND d.fchinicio < '2027-01-01 00:00:00.000' GROUP BY d.codigo) x ON x.codigo = a.codigo "
-    "WHERE a.empresa = " +
-    std::to_string(hr::database::kBigCompany) +
-    " AND a.fch_mov >= '2015-01-01 00:00:00.000' AND a.fch_mov < '2027-01-01 00:00:00.000' "
-    "ORDER BY a.fch_mov, a.codigo, a.mov";
-
-int tsqlCollation(void*, int na, const void* a, int nb, const void* b) {
-  return hr::db::tsql::collate(std::string_view(static_cast<const char*>(a), na),
-                               std::string_view(static_cast<const char*>(b), nb));
-}
+    hr::bench::historySqlite(hr::database::kBigCompany, "'2015-01-01 00:00:00.000'",
+                             "'2027-01-01 00:00:00.000'");
 
 // A payroll folder with a large company, opened through the layer and
 // directly; the direct side gets the engine's text collation, which the
@@ -477,7 +458,7 @@ class HistoryFixture {
     layer_ = hr::db::tsql::openEmbedded(dir_.string(), "nomina");
     if (sqlite3_open((dir_ / "nomina.db").c_str(), &direct_) != SQLITE_OK)
       throw std::runtime_error("cannot open the payroll database directly");
-    sqlite3_create_collation(direct_, "TSQL", SQLITE_UTF8, nullptr, tsqlCollation);
+    hr::bench::addTsqlCollation(direct_);
   }
   ~HistoryFixture() {
     layer_.reset();

@@ -31,13 +31,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/plainsqlite.h"
 #include "database/bigcompany.h"
 #include "database/initfolder.h"
 #include "history_viewers/tincidencias.h"
 #include "history_viewers/tvantrel.h"
 #include "platform/core/dates.h"
 #include "platform/db/engine.h"
-#include "platform/db/tsql/text.h"
 #include "platform/kit/application.h"
 #include "platform/kit/arraybrowse.h"
 #include "platform/kit/pickers.h"
@@ -105,19 +105,7 @@ std::string sqlDate(hr::Date d) {
 
 // The list procedure's query for every notice type, written for SQLite.
 std::string historySql(int company, hr::Date from, hr::Date to) {
-  const std::string c = std::to_string(company), lo = sqlDate(from), hi = sqlDate(to + 1);
-  return "SELECT a.fch_mov AS fecha, a.codigo, "
-         "rtrim(ifnull(e.ap_paterno, '')) || ' ' || rtrim(ifnull(e.ap_materno, '')) || ' ' || "
-         "rtrim(ifnull(e.nombre, '')) AS nombre, a.mov, ifnull(e.sueldo, 0) AS sueldo, "
-         "ifnull(a.salario, 0) AS sdi, "
-         "ifnull((SELECT p.salario FROM Avisos_imss p WHERE p.empresa = a.empresa AND p.codigo = "
-         "a.codigo AND p.fch_mov < a.fch_mov ORDER BY p.fch_mov DESC LIMIT 1), 0) AS sueldo_ant, "
-         "'' AS mot_baja, ifnull(x.dias, 0) AS dias_ausentismo "
-         "FROM Avisos_imss a JOIN empleados e ON e.empresa = a.empresa AND e.codigo = a.codigo "
-         "LEFT JOIN (SELECT d.codigo, sum(d.dias) AS dias FROM deducciones d WHERE d.empresa = " +
-         c + " AND d.tipoinc IN ('F', 'E', 'M', 'T') AND d.fchinicio >= " + lo +
-         " AND d.fchinicio < " + hi + " GROUP BY d.codigo) x ON x.codigo = a.codigo WHERE a.empresa = " +
-         c + " AND a.fch_mov >= " + lo + " AND a.fch_mov < " + hi + " ORDER BY a.fch_mov, a.codigo, a.mov";
+  return hr::bench::historySqlite(company, sqlDate(from), sqlDate(to + 1));
 }
 
 // Tavrilo's start-up: the employer's header, the years, the concepts and
@@ -144,11 +132,6 @@ std::vector<std::string> startupSql(int company, int year) {
       "-01-01' AND d.fchinicio < '" + std::to_string(year + 1) +
       "-01-01' ORDER BY d.fchinicio, d.codigo, d.num_conc",
   };
-}
-
-int tsqlCollation(void*, int na, const void* a, int nb, const void* b) {
-  return hr::db::tsql::collate(std::string_view(static_cast<const char*>(a), size_t(na)),
-                               std::string_view(static_cast<const char*>(b), size_t(nb)));
 }
 
 // Runs each statement from its text and keeps every row as text.
@@ -225,7 +208,7 @@ int main(int argc, char** argv) {
   if (sqlite3_open_v2((folder / "nomina.db").c_str(), &direct, SQLITE_OPEN_READONLY, nullptr) !=
       SQLITE_OK)
     throw std::runtime_error("cannot open the payroll database");
-  sqlite3_create_collation(direct, "TSQL", SQLITE_UTF8, nullptr, tsqlCollation);
+  hr::bench::addTsqlCollation(direct);
 
   const int big = hr::database::kBigCompany, small = 1;
   const hr::Date since = hr::Date::fromYmd(2015, 1, 1), today = hr::Date::today();
