@@ -200,6 +200,7 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
           dropForeignKeysOfMissingTables();
           if (n.back()[0] != '#') dropTriggersOfMissingTables();
         }
+        if (s.objectType == "VIEW" && !c.sql.empty()) dropTriggersOfMissingTables();
         schemaChanged();
       }
       return Flow::Next;
