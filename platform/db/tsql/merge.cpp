@@ -402,6 +402,7 @@ Compiled Translator::merge(Stmt& s) {
     Compiled o;
     outputTarget(s, items, cols, from, o);
     step(kOutput, o.outputFinal);
+    c.mergeOutput = true;
     c.columns = o.columns;
     c.outputToClient = o.outputToClient;
     c.outputIntoTable = o.outputIntoTable;
@@ -427,7 +428,6 @@ Compiled Translator::merge(Stmt& s) {
 
 void Session::runMerge(CompiledStmt& cs, Frame& f) {
   const Compiled& c = cs.c;
-  refuseOutputWithTriggers(c);
   const sqlite3_int64 before = sqlite3_last_insert_rowid(db_);
   sqlite3_int64 identity = before;
   long long touched = 0;
