@@ -524,6 +524,11 @@ void stringAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 int compareKey(const SqlValue& a, const SqlValue& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
   if (a.isNumber() && b.isNumber()) return a.number() < b.number() ? -1 : a.number() > b.number();
+  if ((a.isNumber() || isWideForm(a)) && (b.isNumber() || isWideForm(b))) {
+    // A decimal past 15 digits among the keys: compared exactly.
+    auto x = decimalFromValue(a), y = decimalFromValue(b);
+    if (x && y) return compare(*x, *y);
+  }
   return collate(toText(a), toText(b));
 }
 
