@@ -144,6 +144,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     registerVariableFunctions();
     registerUserFunctions();
     registerTriggerFunctions();
+    registerCursorFunctions();
     // A file set up by this version of the engine opens without DDL; the
     // list of databases is made when a statement first asks for it.
     if (master || fileVersion() < kFileVersion) {
@@ -160,6 +161,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
 }
 
 Session::~Session() {
+  globalCursors_.clear();
   batches_.clear();
   catalog_.reset();
   sqlite3_finalize(procLookup_);

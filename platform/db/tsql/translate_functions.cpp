@@ -250,6 +250,7 @@ struct FunctionRegistry {
       return "hr_object_id(" + join(c.a) + ")";
     });
     add("OBJECTPROPERTY", 2, 2, simple("hr_objectproperty", Kind::Int));
+    add("CURSOR_STATUS", 2, 2, simple("hr_cursor_status", Kind::Int));
     add("COL_LENGTH", 2, 2, simple("hr_col_length", Kind::Int));
     add("DB_NAME", 0, 1, [](Call& c) {
       c.e.type = SqlType::text();

@@ -44,12 +44,13 @@ struct Compiled {
   std::string outputFinal;
   // INSERT/UPDATE/DELETE/MERGE of a table of the database: the table, its
   // actions ("I", "U", "D", a MERGE's several) and the columns its UPDATE
-  // sets, for its triggers.
+  // sets (an INSERT's: the columns it names), for its triggers.
   std::string changedTable;
   std::string changeKinds;
   std::vector<std::string> changedColumns;
   // MERGE (merge.cpp): what each statement of sql is for; run one by one.
   std::vector<int> mergeSteps;
+  bool mergeOutput = false;  // the MERGE has an OUTPUT clause
 };
 
 using VariableTypes = std::function<std::optional<SqlType>(const std::string& name)>;
@@ -204,6 +205,10 @@ class Translator {
   void outputItems(Stmt& s, std::vector<std::string>& items, std::vector<OutColumn>& cols);
   void outputTarget(Stmt& s, const std::vector<std::string>& items,
                     const std::vector<OutColumn>& cols, const std::string& from, Compiled& c);
+  // An INSERT/UPDATE/DELETE of a view: only one an INSTEAD OF trigger of
+  // the view takes for `action`, in the forms that trigger can be handed
+  // (instead_of.cpp); else `what` is unsupported.
+  void changeOfView(const Target& t, char action, const Stmt& s, const char* what);
   void constraintTriggers(const Target& t, const std::vector<ColumnInfo>& columns,
                           const TableConstraint& k, std::vector<std::string>& out);
 
