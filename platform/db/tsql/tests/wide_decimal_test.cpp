@@ -94,6 +94,12 @@ const Case kCases[] = {
      "DECLARE @v numeric(18,2) = 99.99 "
      "SELECT (SELECT COUNT(*) FROM t WHERE a = @v), (SELECT COUNT(*) FROM t WHERE a >= @v)",
      "2|3"},
+    // Only 0 * 1.000000000000000001 is a value of a itself.
+    {"in_subquery",
+     "SELECT (SELECT COUNT(*) FROM t WHERE a IN (SELECT a * 1.000000000000000001 FROM t)), "
+     "(SELECT COUNT(*) FROM t WHERE a * 1.000000000000000001 IN (SELECT a FROM t)), "
+     "(SELECT COUNT(*) FROM t WHERE a * 1.000000000000000001 NOT IN (SELECT a FROM t))",
+     "1|1|4"},
     // a * numeric(19,18) is numeric(38,20).
     {"order_by_computed", "SELECT id FROM t ORDER BY a * 1.000000000000000001, id",
      "3; 4; 1; 5; 2"},
