@@ -58,6 +58,17 @@ struct Cursor {
   // changes no rows; the row the last FETCH returned, 1-based (0: none).
   std::vector<std::pair<std::string, std::string>> tables;
   size_t current = 0;
+  // The parsed text the declaration belongs to, kept while the cursor
+  // outlives its frame (GLOBAL, or handed back through a parameter); its
+  // cache keeps the cursor's translation.
+  std::shared_ptr<Batch> home;
+};
+using CursorPtr = std::shared_ptr<Cursor>;
+
+// DECLARE @c CURSOR: the cursor it refers to, none until one is set.
+struct CursorVariable {
+  CursorPtr cursor;
+  const void* declaredBy = nullptr;
 };
 
 // What a trigger's body reads besides its tables (triggers.cpp): the temp
@@ -75,7 +86,8 @@ struct Frame {
   std::map<std::string, Variable> vars;          // folded names
   std::vector<std::string> tempTables;           // dropped when a procedure ends
   std::map<std::string, std::string> tableVars;  // @t -> its temp table, dropped with the frame
-  std::map<std::string, Cursor> cursors;
+  std::map<std::string, CursorPtr> cursors;            // LOCAL cursors, by folded name
+  std::map<std::string, CursorVariable> cursorVars;    // folded @names
   std::shared_ptr<TriggerFiring> trigger;  // the trigger whose body this frame runs
   int depth = 0;
   long long returnValue = 0;
@@ -174,6 +186,17 @@ class Session {
   void checkCursorDeclaration(const Stmt& s);
   void openCursor(Cursor& c, Frame& f);
   void positioned(Stmt& s, Frame& f);
+  // Cursor scopes (cursor_scopes.cpp): a frame's LOCAL cursors, the
+  // connection's GLOBAL ones, cursor variables and CURSOR_STATUS.
+  CursorPtr& cursorNamed(const std::string& reference, Frame& f, const Pos& p);
+  void declareCursorVariable(ProcParam& d, Frame& f, const Pos& p);
+  void setCursorVariable(Stmt& s, Frame& f);
+  void bindCursorParameter(ProcParam& p, const ExecArg& a, Frame& caller, Frame& inner,
+                           const Pos& pos);
+  void returnCursorParameter(const ProcParam& p, const ExecArg& a, Frame& caller, Frame& inner);
+  void registerCursorFunctions();
+  // ENABLE / DISABLE TRIGGER (trigger_state.cpp).
+  void setTriggerState(Stmt& s, Frame& f);
   void alterColumn(Stmt& s, Frame& f);
 
   CompiledStmt& compiled(const void* node, Frame& f,
@@ -279,6 +302,7 @@ class Session {
   unsigned long long generation_ = 1;
   int tranCount_ = 0;
   int fetchStatus_ = -1;
+  std::map<std::string, CursorPtr> globalCursors_;  // GLOBAL cursors, by folded name
   bool databaseListMade_ = false;
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
   long long rowsAffected_ = 0;

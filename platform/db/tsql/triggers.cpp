@@ -20,6 +20,7 @@
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/parser.h"
 #include "platform/db/tsql/session.h"
+#include "platform/db/tsql/trigger_state.h"
 
 namespace hr::db::tsql {
 
@@ -151,12 +152,13 @@ void Session::loadTriggers() {
   if (version == triggersSchema_) return;
   triggersSchema_ = version;
   triggers_.clear();
-  std::string sql = std::string("SELECT name, tbl_name FROM main.sqlite_master WHERE type = ") +
-                    "'trigger' AND substr(name, 1, 6) = '" + kMarker + "' ORDER BY rowid";
+  std::string sql =
+      std::string("SELECT name, tbl_name, sql FROM main.sqlite_master WHERE type = ") +
+      "'trigger' AND substr(name, 1, 6) = '" + kMarker + "' ORDER BY rowid";
   query(db_, sql, {}, [&](sqlite3_stmt* st) {
     std::string marker = column(st, 0);
     size_t last = marker.rfind('$');
-    if (last <= 6) return;
+    if (last <= 6 || disabledMarker(column(st, 2).c_str())) return;  // DISABLE TRIGGER
     std::string name = marker.substr(6, last - 6);
     triggers_[foldCase(column(st, 1))].emplace_back(name, marker[last + 1]);
   });
