@@ -245,10 +245,10 @@ class Session {
   void checkInsteadOfUnique(const Stmt& s, const TableInfo& target);  // 2111
   std::string insteadOfMarker(const std::string& prefix, const std::string& action,
                               const TableInfo& target);
-  // The connection's own (temp) SQLite trigger that holds back each row
-  // of `kind` on `target` while a statement's rows go to an INSTEAD OF
-  // trigger.
-  void holdRows(const TableInfo& target, char kind);
+  // Makes the connection's own (temp) SQLite trigger that holds back each
+  // row of `kind` on `target` while a statement's rows go to an INSTEAD OF
+  // trigger; its name.
+  std::string holdRows(const TableInfo& target, char kind);
   void registerInsteadOfFunctions();
   void createTrigger(Stmt& s, Frame& f);
   void dropTrigger(Stmt& s, const std::string& name);
