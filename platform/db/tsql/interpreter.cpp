@@ -70,7 +70,8 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
           t.withCommonTables(s.ctes);
           return t.selectInto(*s.select);
         });
-        run(cs, f, nullptr);
+        // The new table goes again when its rows fail.
+        underSavepoint("hr_select_into", [&] { run(cs, f, nullptr); });
         schemaChanged();
         if (isTempName(s.select->into) && f.depth > 0)
           f.tempTables.push_back(s.select->into.back());
@@ -203,6 +204,7 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
           dropForeignKeysOfMissingTables();
           if (n.back()[0] != '#') dropTriggersOfMissingTables();
         }
+        if (s.objectType == "VIEW" && !c.sql.empty()) dropTriggersOfMissingTables();
         schemaChanged();
       }
       return Flow::Next;

@@ -284,6 +284,7 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
     SqlValue v = (*f.literals)[static_cast<size_t>(token)];
     if (negated && v.k == SqlValue::K::Int) v.i = -v.i;
     if (negated && v.k == SqlValue::K::Real) v.r = -v.r;
+    if (negated && v.k == SqlValue::K::Blob) v.s = v.s[0] == '-' ? v.s.substr(1) : "-" + v.s;
     return v;
   }
   auto it = f.vars.find(name);

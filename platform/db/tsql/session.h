@@ -233,6 +233,23 @@ class Session {
   struct Capture;
   void fireTrigger(const std::string& name, char kind, const Compiled& c, const Capture& rows,
                    Frame& f, long long count);
+  // Runs `change` (which fills the rows it catches) under a savepoint and
+  // then the triggers of `fire`; an error or a ROLLBACK in them undoes the
+  // statement as SQL Server does (3609).
+  void withTriggers(const std::vector<std::pair<std::string, char>>& fire, const Compiled& c,
+                    Frame& f, const std::function<void(Capture&)>& change);
+  // INSTEAD OF triggers (instead_of.cpp): true when one of the table or
+  // view that `c` changes took the statement: `change` ran with every row
+  // held back and handed to the trigger as inserted / deleted.
+  bool insteadOf(const Compiled& c, Frame& f, const std::function<void()>& change);
+  void checkInsteadOfUnique(const Stmt& s, const TableInfo& target);  // 2111
+  std::string insteadOfMarker(const std::string& prefix, const std::string& action,
+                              const TableInfo& target);
+  // The connection's own (temp) SQLite trigger that holds back each row
+  // of `kind` on `target` while a statement's rows go to an INSTEAD OF
+  // trigger.
+  void holdRows(const TableInfo& target, char kind);
+  void registerInsteadOfFunctions();
   void createTrigger(Stmt& s, Frame& f);
   void dropTrigger(Stmt& s, const std::string& name);
   void dropTriggersOfMissingTables();
@@ -330,6 +347,7 @@ class Session {
     std::vector<std::vector<SqlValue>> inserted[3], deleted[3];
   };
   Capture* capture_ = nullptr;
+  Capture* held_ = nullptr;  // the rows an INSTEAD OF trigger is handed
   std::vector<std::string> firing_;
   std::map<std::string, std::vector<std::pair<std::string, char>>> triggers_;
   unsigned long long triggersGeneration_ = 0;
