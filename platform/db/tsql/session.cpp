@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/db/tsql/deadline.h"
+#include "platform/db/tsql/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/functions.h"
@@ -207,14 +208,7 @@ void Session::sqliteError(int rc, const std::string& sql) {
   if (m.rfind("no such column: ", 0) == 0) {
     throw DbError(err::kInvalidColumn, "Invalid column name '" + after("no such column: ") + "'.");
   }
-  if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
-    std::string cols = m.substr(m.find(": ") + 2);
-    std::string table = cols.substr(0, cols.find('.'));
-    throw DbError(err::kDuplicateKey,
-                  "Violation of PRIMARY KEY or UNIQUE KEY constraint. Cannot insert duplicate key "
-                  "in object 'dbo." +
-                      table + "' (" + cols + ").");
-  }
+  if (isDuplicateKey(db_)) throw duplicateKeyError(db_, *catalog_, nullptr);
   if (ext == SQLITE_CONSTRAINT_NOTNULL) {
     std::string col = m.substr(m.find(": ") + 2);
     size_t dot = col.find('.');
@@ -554,6 +548,7 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
     }
     if (rc != SQLITE_DONE) {
       sqlite3_reset(st);
+      if (isDuplicateKey(db_)) throw duplicateKeyError(db_, *catalog_, st);
       sqliteError(rc, cs.c.sql[k]);
     }
     sqlite3_reset(st);

@@ -213,6 +213,9 @@ class Session {
   void runQuery(CompiledStmt& cs, Frame& f);
   // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
   void runOutput(CompiledStmt& cs, Frame& f);
+  // 334 / 331 when a table the OUTPUT involves has triggers that forbid it
+  // (output_triggers.cpp).
+  void refuseOutputWithTriggers(const Compiled& c);
   // Runs a MERGE step by step as one statement (merge.cpp).
   void runMerge(CompiledStmt& cs, Frame& f);
   // Runs the statement of a DML kind, with its OUTPUT when it has one,
