@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/db/engine.h"
+#include "platform/db/tsql/binary.h"
 #include "platform/db/tsql/decimal.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/text.h"
@@ -157,7 +158,9 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
         if (!p) conversionFailed(v.s, t);
         n = *p;
       } else if (v.k == SqlValue::K::Blob) {
-        conversionFailed("", t);
+        // binary to a whole number: its rightmost bytes, big-endian.
+        if (t.kind == Kind::Bit) conversionFailed("", t);
+        return SqlValue::integer(bytesInteger(v.s, integerSize(t.name)));
       }
       if (t.kind == Kind::Bit) {
         return SqlValue::integer(n.number() != 0 ? 1 : 0);
@@ -229,9 +232,13 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
       std::string c = formatCanonical(st);
       return SqlValue::text(c.substr(11));
     }
-    case Kind::Binary:
-      if (v.k == SqlValue::K::Blob) return v;
-      return SqlValue::blob(toText(v));
+    case Kind::Binary: {
+      Kind from = v.k == SqlValue::K::Int    ? Kind::Int
+                  : v.k == SqlValue::K::Real ? Kind::Float
+                  : v.k == SqlValue::K::Text ? Kind::Text
+                                             : Kind::Binary;
+      return toBinary(v, from, 0, t);
+    }
     default:
       return v;
   }
