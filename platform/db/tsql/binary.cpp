@@ -72,7 +72,7 @@ SqlValue toBinary(const SqlValue& v, Kind from, int integerBytes, const SqlType&
   if (v.isNull()) return v;
   std::string bytes;
   bool number = false;  // a number keeps its rightmost bytes and pads on the left
-  if (from == Kind::Decimal && v.k != SqlValue::K::Blob) {
+  if (from == Kind::Decimal) {
     throw DbError(err::kUnsupported,
                   "Unsupported T-SQL in the embedded engine: numeric or decimal converted to "
                   "binary");
