@@ -324,6 +324,7 @@ void Session::dropFrameTables(Frame& f) {
   bool any = false;
   auto drop = [&](const std::string& t) {
     any = true;
+    if (!sqlite3_get_autocommit(db_)) droppedInTransaction_.push_back(t);
     if (!active_) {
       execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
       return;
@@ -337,7 +338,9 @@ void Session::dropFrameTables(Frame& f) {
     }
   };
   for (const std::string& t : f.tempTables) drop(t);
-  for (const auto& [name, t] : f.tableVars) drop(t);
+  for (const auto& [name, t] : f.tableVars) {
+    if (!releaseTableVariable(t)) drop(t);
+  }
   f.tempTables.clear();
   f.tableVars.clear();
   if (any) schemaChanged();

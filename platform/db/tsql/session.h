@@ -361,6 +361,31 @@ class Session {
   // called from it): SQLite drops none then, so they wait for the batch's end.
   std::vector<std::string> endedTables_;
   std::vector<std::shared_ptr<CompiledStmt>> retired_;  // replaced while stepping
+  // What a rollback keeps (rollback.cpp): table variables' rows and the
+  // IDENTITY values handed out, also those of an insert that failed.
+  struct KeptState;
+  KeptState keepBeforeRollback();
+  void restoreAfterRollback(const KeptState& kept);
+  bool catalogHasTemp(const std::string& table);
+  void rollbackTransaction();
+  void keepIdentityOfFailedInsert(const Stmt& s, Frame& f, const DbError& e,
+                                  long long rowidBefore);
+  bool tranSavepoint_ = false;  // BEGIN TRAN's savepoint hr_tran is open
+  int rollbacks_ = 0;
+  std::vector<std::string> droppedInTransaction_;  // frames' tables dropped
+  // Table variables kept from one frame to the next that runs the same
+  // declaration (table_variables.cpp); false from release: drop it.
+  void declareTableVariable(const Stmt& s, const void* key, Frame& f);
+  bool releaseTableVariable(const std::string& table);
+  void dropKeptTable(const std::string& table);
+  struct KeptTable {
+    std::string batch;  // the text of the batch that declares it
+    bool inUse = false;
+    bool identity = false;
+    unsigned long long lastUse = 0;
+  };
+  std::map<std::string, KeptTable> keptTables_;
+  unsigned long long tableUses_ = 0;
 };
 
 }  // namespace hr::db::tsql
