@@ -271,6 +271,9 @@ class Session {
   }
   void refreshDatabaseList();
   int fileVersion();  // PRAGMA user_version
+  // Whether the file opened is set up by this version (its schema is then
+  // read, and the catalogue has the schema's version).
+  bool openedSetUp();
   void checkDeadline();
   void registerVariableFunctions();
   // hr_udf(name, arguments...): a scalar function of the database.
@@ -307,6 +310,7 @@ class Session {
   int fetchStatus_ = -1;
   std::map<std::string, CursorPtr> globalCursors_;  // GLOBAL cursors, by folded name
   bool databaseListMade_ = false;
+  bool versionRead_ = false;  // by the open, for the first batch
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
