@@ -99,7 +99,8 @@ inline bool anyNull(int argc, sqlite3_value** argv) {
 
 inline SqlValue number(sqlite3_value* v) {
   SqlValue x = arg(v);
-  if (x.k == SqlValue::K::Text) return coerce(x, SqlType::of(Kind::Float));
+  // Text, or a wide decimal's blob, read as a number.
+  if (x.k == SqlValue::K::Text || x.k == SqlValue::K::Blob) return coerce(x, SqlType::of(Kind::Float));
   return x;
 }
 

@@ -122,9 +122,9 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           auto st = parseDateTime(v.s);
           auto f = st ? formatStyle(*st, p1) : std::nullopt;
           s = f ? *f : v.s;
-        } else if (p1 >= 300 && v.isNumber()) {
+        } else if (p1 >= 300 && (v.isNumber() || isWideForm(v))) {
           s = groupThousands(numberText(v, p1 - 300));
-        } else if (p1 >= 100 && v.isNumber()) {
+        } else if (p1 >= 100 && (v.isNumber() || isWideForm(v))) {
           s = numberText(v, p1 - 100);
         } else {
           s = toText(v);
@@ -143,10 +143,15 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return result(ctx, coerce(SqlValue::text(s), t));
       }
       case Kind::Decimal:
-      case Kind::Money:
+      case Kind::Money: {
         t.scale = p1;
         if (p2 > 0) t.precision = p2;
-        [[fallthrough]];
+        SqlValue r = coerce(v, t);
+        // Stored into a column: a table keeps only narrow values.
+        if (argc > 5 && sqlite3_value_int(argv[5]) != 0 && isWideForm(r))
+          arithmeticOverflow(target == Kind::Money ? "money" : "numeric");
+        return result(ctx, r);
+      }
       case Kind::Int:
       case Kind::Bit:
       case Kind::Float:
@@ -616,6 +621,8 @@ int registerFunctions(sqlite3* db) {
   int rc = fnsupport::registerTextFunctions(db);
   if (rc != SQLITE_OK) return rc;
   rc = registerRowPack(db);
+  if (rc != SQLITE_OK) return rc;
+  rc = registerWideDecimalFunctions(db);
   if (rc != SQLITE_OK) return rc;
   for (const Registration& r : kFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);

@@ -13,6 +13,7 @@
 #include "platform/db/tsql/deadline.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/text.h"
+#include "platform/db/tsql/trigger_state.h"
 
 namespace hr::db::tsql::fnsupport {
 
@@ -390,11 +391,12 @@ FN(fnObjectProperty) {
             "UNION ALL SELECT name, 'procedure' FROM main.") +
         kProcTable;
     sqlite3_stmt* st = nullptr;
-    std::string type;
+    std::string type, found;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
       while (sqlite3_step(st) == SQLITE_ROW) {
         std::string n = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         if (objectIdOf(n) == id) {
+          found = n;
           type = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
           break;
         }
@@ -405,6 +407,10 @@ FN(fnObjectProperty) {
     if (prop == "ISUSERTABLE" || prop == "ISTABLE") return sqlite3_result_int(ctx, type == "table");
     if (prop == "ISVIEW") return sqlite3_result_int(ctx, type == "view");
     if (prop == "ISPROCEDURE") return sqlite3_result_int(ctx, type == "procedure");
+    if (prop == "EXECISTRIGGERDISABLED") {
+      int disabled = type == "procedure" ? triggerDisabled(db, found) : -1;
+      if (disabled >= 0) return sqlite3_result_int(ctx, disabled);
+    }
     sqlite3_result_null(ctx);
   });
 }

@@ -402,6 +402,7 @@ Compiled Translator::merge(Stmt& s) {
     Compiled o;
     outputTarget(s, items, cols, from, o);
     step(kOutput, o.outputFinal);
+    c.mergeOutput = true;
     c.columns = o.columns;
   }
   step(kWork, "DROP TABLE " + kWorkTable);

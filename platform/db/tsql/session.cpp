@@ -144,6 +144,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     registerVariableFunctions();
     registerUserFunctions();
     registerTriggerFunctions();
+    registerCursorFunctions();
     // A file set up by this version of the engine opens without DDL; the
     // list of databases is made when a statement first asks for it.
     if (master || fileVersion() < kFileVersion) {
@@ -160,6 +161,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
 }
 
 Session::~Session() {
+  globalCursors_.clear();
   batches_.clear();
   catalog_.reset();
   sqlite3_finalize(procLookup_);
@@ -282,6 +284,7 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
     SqlValue v = (*f.literals)[static_cast<size_t>(token)];
     if (negated && v.k == SqlValue::K::Int) v.i = -v.i;
     if (negated && v.k == SqlValue::K::Real) v.r = -v.r;
+    if (negated && v.k == SqlValue::K::Blob) v.s = v.s[0] == '-' ? v.s.substr(1) : "-" + v.s;
     return v;
   }
   auto it = f.vars.find(name);

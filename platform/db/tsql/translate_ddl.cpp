@@ -216,6 +216,21 @@ Compiled Translator::selectInto(Select& s) {
     if (ty.isText()) create += " COLLATE TSQL";
   }
   create += ")";
+  // A table keeps only narrow decimals: a wide one is 8115 (see decimal.h).
+  std::string checked;
+  bool anyWide = false;
+  for (size_t k = 0; k < cols.size(); ++k) {
+    Expr probe;
+    probe.kind = ExprKind::Function;
+    probe.type = cols[k].type;
+    std::string c = quoteIdent(cols[k].name);
+    if (mayBeWide(probe)) {
+      anyWide = true;
+      c = "hr_dcol(" + c + ",'" + (probe.type.kind == Kind::Money ? "money" : "numeric") + "')";
+    }
+    checked += (k ? ", " : "") + c;
+  }
+  if (anyWide) query = "SELECT " + checked + " FROM (" + query + ")";
   Compiled c;
   c.sql = {create, "INSERT INTO " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " " + query};
   c.params = params_;

@@ -524,6 +524,7 @@ std::string Translator::column(Expr& e) {
         const SelectItem& it = (*s->items)[k];
         if (!it.alias.empty() && foldCase(it.alias) == fname) {
           e.type = it.expr->type;
+          if (!mayBeWide(*it.expr)) narrowColumns_.insert(&e);
           return quoteIdent(it.alias);
         }
       }
@@ -556,6 +557,7 @@ std::string Translator::column(Expr& e) {
     if (hit) {
       e.type = hitCol->type;
       if (hit->collated && e.type.isText() && e.collation.empty()) collatedColumns_.insert(&e);
+      if (hit->collated) narrowColumns_.insert(&e);
       return columnOf(*hit, static_cast<size_t>(hitCol - hit->columns.data()));
     }
     if (qualifierSeen) {
@@ -732,6 +734,8 @@ std::string Translator::orderSql(Select& s, Scope& scope) {
           408, "A constant expression was encountered in the ORDER BY list." + at(o.expr->pos));
     }
     if (o.expr->type.isText()) x += groupCollation(*o.expr);
+    // A decimal that may be wide sorts by a key SQLite orders rightly.
+    if (mayBeWide(*o.expr)) x = "hr_dkey(" + x + ")";
     sql += (k ? ", " : "") + x + (o.desc ? " DESC" : "");
   }
   (void)scope;
