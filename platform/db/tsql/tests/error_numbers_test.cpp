@@ -75,6 +75,12 @@ const KeyCase kKeyCases[] = {
      "INSERT INTO t (id) VALUES (7), (8), (7)", 2627,
      "Violation of PRIMARY KEY constraint 'PK_t'. Cannot insert duplicate key in object 'dbo.t'. "
      "The duplicate key value is (7)."},
+    {"key_column_altered",
+     "CREATE TABLE t (id int NOT NULL CONSTRAINT PK_t PRIMARY KEY, code varchar(5), amount "
+     "numeric(6,2), day date)\nGO\nALTER TABLE t ALTER COLUMN id bigint NOT NULL",
+     "INSERT INTO t (id) VALUES (1)", 2627,
+     "Violation of PRIMARY KEY constraint 'PK_t'. Cannot insert duplicate key in object 'dbo.t'. "
+     "The duplicate key value is (1)."},
     {"primary_key_of_a_table_with_identity",
      "CREATE TABLE t (id int NOT NULL, code varchar(5), amount numeric(6,2), day date, "
      "seq int IDENTITY(1,1), CONSTRAINT PK_t PRIMARY KEY (code))",
