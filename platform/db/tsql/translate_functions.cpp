@@ -128,7 +128,11 @@ struct FunctionRegistry {
     add("TRIM", 1, 1, textFn("hr_trim"));
     add("UPPER", 1, 1, textFn("hr_upper"));
     add("LOWER", 1, 1, textFn("hr_lower"));
-    add("SUBSTRING", 3, 3, textFn("hr_substring"));
+    add("SUBSTRING", 3, 3, [](Call& c) {
+      // SUBSTRING of binary is binary, cut in bytes.
+      c.e.type = c.type(0).kind == Kind::Binary ? SqlType::of(Kind::Binary) : SqlType::text();
+      return "hr_substring(" + join(c.a) + ")";
+    });
     add("LEFT", 2, 2, textFn("hr_left"));
     add("RIGHT", 2, 2, textFn("hr_right"));
     add("REPLACE", 3, 3, textFn("hr_replace"));

@@ -88,6 +88,8 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
         kind + " AS xtype, " + kind +
         " AS type, 1 AS uid, 0 AS parent_obj, '1900-01-01 00:00:00.000' AS crdate FROM " +
         masterOf(s) + " m WHERE m.type IN ('table','view')" + kHideInternal;
+    // Table variables (#@...) have no name a statement could look up.
+    if (s == "temp") sql += " AND substr(m.name, 1, 2) <> '#@'";
     if (s != "temp") {
       sql +=
           " UNION ALL SELECT p.name, hr_id(p.name), hr_id(p.name), hr_routinetype(p.definition), "
