@@ -57,8 +57,40 @@ std::string groupThousands(const std::string& n) {
 
 void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
+// Text already of the target text type (no longer than a varchar, as
+// long as a char): the same text, without the general conversion.
+bool castsToItself(sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT ||
+      static_cast<Kind>(sqlite3_value_int(argv[1])) != Kind::Text || sqlite3_value_int(argv[2]) >= 100)
+    return false;
+  Kind from = static_cast<Kind>(sqlite3_value_int(argv[4]));
+  if (from == Kind::DateTime || from == Kind::Date) return false;
+  int length = sqlite3_value_int(argv[3]);
+  if (length == 0) return true;
+  std::string_view s(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                     static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+  size_t n = charCount(s);
+  return length > 0 ? n <= static_cast<size_t>(length) : n == static_cast<size_t>(-length);
+}
+
 FN(fnCast) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (castsToItself(argv)) {
+    return sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                               sqlite3_value_bytes(argv[0]), SQLITE_TRANSIENT);
+  }
+  // Text to datetime without a style, read in place; what does not read
+  // as a date fails below with the general conversion's error.
+  if (sqlite3_value_type(argv[0]) == SQLITE_TEXT &&
+      static_cast<Kind>(sqlite3_value_int(argv[1])) == Kind::DateTime &&
+      sqlite3_value_int(argv[2]) == 0) {
+    try {
+      auto st = parseDateTime(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                               static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
+      if (st) return textResult(ctx, formatCanonical(*st));
+    } catch (const std::exception&) {
+    }
+  }
   guarded(ctx, argc, argv, [&] { castValue(ctx, argc, argv); });
 }
 
@@ -539,6 +571,11 @@ void stringAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 int compareKey(const SqlValue& a, const SqlValue& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
   if (a.isNumber() && b.isNumber()) return a.number() < b.number() ? -1 : a.number() > b.number();
+  if ((a.isNumber() || isWideForm(a)) && (b.isNumber() || isWideForm(b))) {
+    // A decimal past 15 digits among the keys: compared exactly.
+    auto x = decimalFromValue(a), y = decimalFromValue(b);
+    if (x && y) return compare(*x, *y);
+  }
   return collate(toText(a), toText(b));
 }
 

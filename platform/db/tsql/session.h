@@ -213,6 +213,9 @@ class Session {
   void runQuery(CompiledStmt& cs, Frame& f);
   // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
   void runOutput(CompiledStmt& cs, Frame& f);
+  // 334 / 331 when a table the OUTPUT involves has triggers that forbid it
+  // (output_triggers.cpp).
+  void refuseOutputWithTriggers(const Compiled& c);
   // Runs a MERGE step by step as one statement (merge.cpp).
   void runMerge(CompiledStmt& cs, Frame& f);
   // Runs the statement of a DML kind, with its OUTPUT when it has one,
@@ -245,10 +248,10 @@ class Session {
   void checkInsteadOfUnique(const Stmt& s, const TableInfo& target);  // 2111
   std::string insteadOfMarker(const std::string& prefix, const std::string& action,
                               const TableInfo& target);
-  // The connection's own (temp) SQLite trigger that holds back each row
-  // of `kind` on `target` while a statement's rows go to an INSTEAD OF
-  // trigger.
-  void holdRows(const TableInfo& target, char kind);
+  // Makes the connection's own (temp) SQLite trigger that holds back each
+  // row of `kind` on `target` while a statement's rows go to an INSTEAD OF
+  // trigger; its name.
+  std::string holdRows(const TableInfo& target, char kind);
   void registerInsteadOfFunctions();
   void createTrigger(Stmt& s, Frame& f);
   void dropTrigger(Stmt& s, const std::string& name);
@@ -268,6 +271,9 @@ class Session {
   }
   void refreshDatabaseList();
   int fileVersion();  // PRAGMA user_version
+  // Whether the file opened is set up by this version (its schema is then
+  // read, and the catalogue has the schema's version).
+  bool openedSetUp();
   void checkDeadline();
   void registerVariableFunctions();
   // hr_udf(name, arguments...): a scalar function of the database.
@@ -304,6 +310,7 @@ class Session {
   int fetchStatus_ = -1;
   std::map<std::string, CursorPtr> globalCursors_;  // GLOBAL cursors, by folded name
   bool databaseListMade_ = false;
+  bool versionRead_ = false;  // by the open, for the first batch
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;

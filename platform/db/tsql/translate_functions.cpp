@@ -358,8 +358,10 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
   if (fn == "MIN" || fn == "MAX") {
     e.type = t;
     // SQLite would rank a wide decimal's blob above every number.
-    if (!e.window && mayBeWide(*e.args[0]))
+    if (mayBeWide(*e.args[0])) {
+      if (e.window) return (fn == "MIN" ? "hr_dwmin(" : "hr_dwmax(") + x + ")";
       return (fn == "MIN" ? "hr_dmin(" : "hr_dmax(") + d + x + ")";
+    }
     if (t.isText()) x += " COLLATE TSQL";
     return (fn == "MIN" ? "min(" : "max(") + d + x + ")";
   }
@@ -450,6 +452,7 @@ std::string Translator::window(Expr& e) {
     for (size_t k = 0; k < e.windowOrder.size(); ++k) {
       std::string o = expr(*e.windowOrder[k]);
       if (e.windowOrder[k]->type.isText()) o += " COLLATE TSQL";
+      if (mayBeWide(*e.windowOrder[k])) o = "hr_dkey(" + o + ")";
       over += (k ? ", " : "") + o + (e.windowDesc[k] ? " DESC" : "");
     }
   }

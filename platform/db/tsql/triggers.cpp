@@ -200,9 +200,8 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
   });
 }
 
-void Session::withTriggers(const std::vector<std::pair<std::string, char>>& fire,
-                           const Compiled& c, Frame& f,
-                           const std::function<void(Capture&)>& change) {
+void Session::withTriggers(const std::vector<std::pair<std::string, char>>& fire, const Compiled& c,
+                           Frame& f, const std::function<void(Capture&)>& change) {
   if (f.depth >= kMaxNesting) throw DbError(217, kNestingText);
   std::string savepoint = "hr_trigger" + std::to_string(++changeDepth_);
   struct Depth {
