@@ -194,6 +194,7 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
     }
     info.columns.push_back(c);
   }
+  if (info.view) info.insteadOf = insteadOfActions(db_, schema, info.name);
   return &tables_.emplace(key, std::move(info)).first->second;
 }
 

@@ -188,11 +188,32 @@ std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order) {
 std::string formatCanonical(const Stamp& s) {
   int y, m, d;
   ymd(s.julian, y, m, d);
-  char buf[32];
   int ms = s.msecs;
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, ms / 3600000,
-                ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-  return buf;
+  if (y < 0 || y > 9999 || ms < 0 || ms >= 100 * 3600000) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, ms / 3600000,
+                  ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+    return buf;
+  }
+  // Written digit by digit: every stored date passes through here.
+  char buf[23];
+  auto put = [&buf](int at, int value, int digits) {
+    for (int k = digits - 1; k >= 0; --k, value /= 10) buf[at + k] = static_cast<char>('0' + value % 10);
+  };
+  put(0, y, 4);
+  buf[4] = '-';
+  put(5, m, 2);
+  buf[7] = '-';
+  put(8, d, 2);
+  buf[10] = ' ';
+  put(11, ms / 3600000, 2);
+  buf[13] = ':';
+  put(14, ms / 60000 % 60, 2);
+  buf[16] = ':';
+  put(17, ms / 1000 % 60, 2);
+  buf[19] = '.';
+  put(20, ms % 1000, 3);
+  return std::string(buf, sizeof buf);
 }
 
 Stamp stampFromDays(double days) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/db/tsql/deadline.h"
+#include "platform/db/tsql/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/functions.h"
@@ -149,6 +150,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     registerVariableFunctions();
     registerUserFunctions();
     registerTriggerFunctions();
+    registerCursorFunctions();
     // A file set up by this version of the engine opens without DDL; the
     // list of databases is made when a statement first asks for it.
     if (master || !openedSetUp()) {
@@ -165,6 +167,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
 }
 
 Session::~Session() {
+  globalCursors_.clear();
   batches_.clear();
   catalog_.reset();
   sqlite3_finalize(procLookup_);
@@ -210,14 +213,7 @@ void Session::sqliteError(int rc, const std::string& sql) {
   if (m.rfind("no such column: ", 0) == 0) {
     throw DbError(err::kInvalidColumn, "Invalid column name '" + after("no such column: ") + "'.");
   }
-  if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
-    std::string cols = m.substr(m.find(": ") + 2);
-    std::string table = cols.substr(0, cols.find('.'));
-    throw DbError(err::kDuplicateKey,
-                  "Violation of PRIMARY KEY or UNIQUE KEY constraint. Cannot insert duplicate key "
-                  "in object 'dbo." +
-                      table + "' (" + cols + ").");
-  }
+  if (isDuplicateKey(db_)) throw duplicateKeyError(db_, *catalog_, nullptr);
   if (ext == SQLITE_CONSTRAINT_NOTNULL) {
     std::string col = m.substr(m.find(": ") + 2);
     size_t dot = col.find('.');
@@ -287,6 +283,7 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
     SqlValue v = (*f.literals)[static_cast<size_t>(token)];
     if (negated && v.k == SqlValue::K::Int) v.i = -v.i;
     if (negated && v.k == SqlValue::K::Real) v.r = -v.r;
+    if (negated && v.k == SqlValue::K::Blob) v.s = v.s[0] == '-' ? v.s.substr(1) : "-" + v.s;
     return v;
   }
   auto it = f.vars.find(name);
@@ -332,6 +329,7 @@ void Session::dropFrameTables(Frame& f) {
   bool any = false;
   auto drop = [&](const std::string& t) {
     any = true;
+    if (!sqlite3_get_autocommit(db_)) droppedInTransaction_.push_back(t);
     if (!active_) {
       execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
       return;
@@ -345,7 +343,9 @@ void Session::dropFrameTables(Frame& f) {
     }
   };
   for (const std::string& t : f.tempTables) drop(t);
-  for (const auto& [name, t] : f.tableVars) drop(t);
+  for (const auto& [name, t] : f.tableVars) {
+    if (!releaseTableVariable(t)) drop(t);
+  }
   f.tempTables.clear();
   f.tableVars.clear();
   if (any) schemaChanged();
@@ -566,6 +566,7 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
     }
     if (rc != SQLITE_DONE) {
       sqlite3_reset(st);
+      if (isDuplicateKey(db_)) throw duplicateKeyError(db_, *catalog_, st);
       sqliteError(rc, cs.c.sql[k]);
     }
     sqlite3_reset(st);
