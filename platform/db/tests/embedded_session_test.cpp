@@ -154,6 +154,31 @@ TEST_F(StatementCache, OnlyTheEmbeddedEngineHasOne) {
   EXPECT_THROW(statementCache(other), hr::db::DbError);
 }
 
+// A connection reads the schema as it opens; what another connection
+// changes before its first batch, or between its batches, is still seen.
+TEST_F(EngineTest, AConnectionSeesTheSchemaAsItIsWhenItsBatchesRun) {
+  struct Case {
+    const char* before;  // by another connection, after the open
+    const char* batch;
+    const char* rows;
+  } cases[] = {
+      {"ALTER TABLE t ADD b varchar(5) NULL UPDATE t SET b = 'x'", "SELECT * FROM t", "1|'x'"},
+      {"CREATE TABLE u (n int) INSERT INTO u VALUES (4)", "SELECT n FROM u", "4"},
+      {"DROP TABLE u CREATE TABLE u (fecha datetime) INSERT INTO u VALUES ('20240131')",
+       "SELECT * FROM u", "2024-01-31 00:00:00.000"},
+  };
+  for (bool between : {false, true}) {
+    q("IF OBJECT_ID('t') IS NOT NULL DROP TABLE t IF OBJECT_ID('u') IS NOT NULL DROP TABLE u");
+    q("CREATE TABLE t (a int) INSERT INTO t VALUES (1)");
+    auto opened = hr::db::tsql::openEmbedded(folder.path(), "nomina");
+    if (between) EXPECT_EQ(show(opened->execute("SELECT a FROM t")), "1");
+    for (const Case& k : cases) {
+      q(k.before);
+      EXPECT_EQ(show(opened->execute(k.batch)), k.rows) << k.before << (between ? " (later)" : "");
+    }
+  }
+}
+
 // The file read with SQLite itself: its user_version, journal mode and
 // whether it holds the engine's procedure table.
 struct FileFacts {

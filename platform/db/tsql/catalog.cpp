@@ -136,16 +136,14 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
   if (it != tables_.end()) return &it->second;
   TableInfo info;
   info.schema = schema;
-  // A table's name, kind and columns in one statement (one read of the
-  // file), kept prepared for each schema: every statement naming a table
-  // not seen yet asks.
+  // The lookup of each schema is kept prepared: every statement naming a
+  // table not seen yet asks. Its columns are read while the lookup still
+  // holds its row: one read of the file for both.
   sqlite3_stmt*& st = lookups_[schema];
   if (!st) {
     std::string master =
         schema == "temp" ? "sqlite_temp_master" : quoteIdent(schema) + ".sqlite_master";
-    std::string sql = "SELECT m.name, m.type, c.name, c.type, c.\"notnull\", c.pk FROM " + master +
-                      " AS m, pragma_table_info(m.name, " + quoteText(schema) +
-                      ") AS c WHERE m.type IN ('table','view') AND m.name = ?1 COLLATE TSQL";
+    std::string sql = "SELECT name, type FROM " + master + " WHERE name = ?1 COLLATE TSQL";
     if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
         SQLITE_OK) {
       sqlite3_finalize(st);
@@ -153,24 +151,39 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
       return nullptr;
     }
   }
-  sqlite3_bind_text(st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_STATIC);
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    std::string_view table(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                           static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-    if (info.columns.empty()) {
-      info.name = table;
-      info.view = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) ==
-                  "view";
-    } else if (table != info.name) {
-      break;  // another object whose name compares equal: the first one stands
+  struct Reset {
+    sqlite3_stmt* s;
+    ~Reset() {
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
     }
+  } reset{st};
+  sqlite3_bind_text(st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_STATIC);
+  // Indexes and triggers may share the name: the first table or view.
+  for (;;) {
+    if (sqlite3_step(st) != SQLITE_ROW) return nullptr;
+    std::string_view type(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    if (type == "table" || type == "view") break;
+  }
+  info.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+  info.view = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == "view";
+  std::string sql = "PRAGMA " + quoteIdent(schema) + ".table_info(" + quoteIdent(info.name) + ")";
+  sqlite3_stmt* columns = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &columns, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(columns);
+    return nullptr;
+  }
+  struct Finalize {
+    sqlite3_stmt* s;
+    ~Finalize() { sqlite3_finalize(s); }
+  } finalize{columns};
+  while (sqlite3_step(columns) == SQLITE_ROW) {
     ColumnInfo c;
-    c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-    const unsigned char* decl = sqlite3_column_text(st, 3);
+    c.name = reinterpret_cast<const char*>(sqlite3_column_text(columns, 1));
+    const unsigned char* decl = sqlite3_column_text(columns, 2);
     std::string d = decl ? reinterpret_cast<const char*>(decl) : "";
-    c.notNull = sqlite3_column_int(st, 4) != 0;
-    bool pk = sqlite3_column_int(st, 5) != 0;
+    c.notNull = sqlite3_column_int(columns, 3) != 0;
+    bool pk = sqlite3_column_int(columns, 5) != 0;
     // IDENTITY columns are made the table's INTEGER PRIMARY KEY, and only
     // they are declared with that exact type name.
     if (pk && d == "INTEGER") {
@@ -181,9 +194,6 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
     }
     info.columns.push_back(c);
   }
-  sqlite3_reset(st);
-  sqlite3_clear_bindings(st);
-  if (info.columns.empty() || (rc != SQLITE_ROW && rc != SQLITE_DONE)) return nullptr;
   if (info.view) info.insteadOf = insteadOfActions(db_, schema, info.name);
   return &tables_.emplace(key, std::move(info)).first->second;
 }

@@ -389,36 +389,22 @@ void Session::checkDeadline() {
 bool Session::openedSetUp() {
   // One read of the file for its version, its schema (which the first
   // statement needs anyway) and the schema's version (the catalogue's
-  // starting point): a transaction held from the first read to the end.
-  execSql("BEGIN");
-  bool setUp = false;
-  try {
-    setUp = fileVersion() >= kFileVersion;
-    if (setUp) {
-      // Reads the schema (SQLITE_ERROR only tells the table is not there).
-      int rc = sqlite3_table_column_metadata(db_, "main", kProcTable, nullptr, nullptr, nullptr,
-                                             nullptr, nullptr, nullptr);
-      if (rc != SQLITE_OK && rc != SQLITE_ERROR) sqliteError(rc, "schema");
-      catalog_->refreshIfChanged();
-      versionRead_ = true;
-    }
-  } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
-  }
-  execSql("COMMIT");
-  return setUp;
-}
-
-int Session::fileVersion() {
+  // starting point): the version's statement holds the read open while it
+  // has its row.
   sqlite3_stmt* st = nullptr;
   int rc = sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &st, nullptr);
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> version(st, sqlite3_finalize);
   if (rc != SQLITE_OK) sqliteError(rc, "PRAGMA user_version");
   rc = sqlite3_step(st);
-  int version = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
-  sqlite3_finalize(st);
   if (rc != SQLITE_ROW) sqliteError(rc, "PRAGMA user_version");
-  return version;
+  if (sqlite3_column_int(st, 0) < kFileVersion) return false;
+  // Reads the schema (SQLITE_ERROR only tells the table is not there).
+  rc = sqlite3_table_column_metadata(db_, "main", kProcTable, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_ERROR) sqliteError(rc, "schema");
+  catalog_->refreshIfChanged();
+  versionRead_ = true;
+  return true;
 }
 
 void Session::refreshDatabaseList() {

@@ -270,9 +270,9 @@ class Session {
     catalog_->invalidate();
   }
   void refreshDatabaseList();
-  int fileVersion();  // PRAGMA user_version
-  // Whether the file opened is set up by this version (its schema is then
-  // read, and the catalogue has the schema's version).
+  // Whether the file opened is set up by this version of the engine (its
+  // PRAGMA user_version); its schema is then read, and the catalogue has
+  // the schema's version.
   bool openedSetUp();
   void checkDeadline();
   void registerVariableFunctions();
