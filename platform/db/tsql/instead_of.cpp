@@ -18,6 +18,7 @@
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/session.h"
+#include "platform/db/tsql/trigger_state.h"
 
 namespace hr::db::tsql {
 
@@ -44,7 +45,7 @@ std::string textOf(sqlite3_stmt* st, int k) {
 std::string insteadOfActions(sqlite3* db, const std::string& schema, const std::string& table) {
   std::string master =
       schema == "temp" ? "sqlite_temp_master" : quoteIdent(schema) + ".sqlite_master";
-  std::string sql = "SELECT name FROM " + master +
+  std::string sql = "SELECT name, sql FROM " + master +
                     " WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE AND name GLOB "
                     "'hr_tr$*'";
   sqlite3_stmt* st = nullptr;
@@ -53,6 +54,7 @@ std::string insteadOfActions(sqlite3* db, const std::string& schema, const std::
   std::string actions;
   while (sqlite3_step(st) == SQLITE_ROW) {
     std::string name = textOf(st, 0);
+    if (disabledMarker(textOf(st, 1).c_str())) continue;  // DISABLE TRIGGER
     std::string action = name.substr(name.rfind('$') + 1);
     for (char kind : std::string("IUD")) {
       if (action == lower(actionWord(kind)) && actions.find(kind) == std::string::npos)
@@ -159,6 +161,7 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
   if (it == triggers_.end() || !info) return false;
   std::vector<std::pair<std::string, char>> fire;
   std::string passed;  // actions no INSTEAD OF trigger takes
+  bool running = false;
   for (char kind : std::string("IUD")) {
     if (c.changeKinds.find(kind) == std::string::npos) continue;
     auto taker = std::find_if(it->second.begin(), it->second.end(), [&](const auto& t) {
@@ -166,11 +169,12 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
     });
     // The trigger's own statements (also through other triggers it fires)
     // go to the table as if it had none.
-    bool running = taker != it->second.end() &&
-                   std::any_of(firing_.begin(), firing_.end(), [&](const std::string& n) {
-                     return foldCase(n) == foldCase(taker->first);
-                   });
-    if (taker == it->second.end() || running) {
+    bool itself = taker != it->second.end() &&
+                  std::any_of(firing_.begin(), firing_.end(), [&](const std::string& n) {
+                    return foldCase(n) == foldCase(taker->first);
+                  });
+    running = running || itself;
+    if (taker == it->second.end() || itself) {
       passed += kind;
     } else {
       fire.emplace_back(taker->first, kind);
@@ -178,10 +182,13 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
   }
   if (fire.empty()) {
     if (info->view) {
+      // None took it: a statement of the view's own trigger, or the
+      // trigger is disabled.
       throw DbError(err::kUnsupported, std::string("Unsupported T-SQL in the embedded engine: ") +
                                            actionWord(passed.empty() ? 'I' : passed[0]) +
                                            " of the view '" + info->name +
-                                           "' from inside its own INSTEAD OF trigger");
+                                           "' that no enabled INSTEAD OF trigger takes" +
+                                           (running ? " (from inside its own trigger)" : ""));
     }
     return false;
   }

@@ -288,6 +288,27 @@ TEST_F(EngineTest, InsteadOfTriggersAreStoredObjects) {
   EXPECT_EQ(rows("SELECT COUNT(*) FROM empleados"), "3");
 }
 
+// DISABLE TRIGGER: the table takes its statements itself again (and its
+// AFTER triggers run), the view none; ENABLE TRIGGER gives them back.
+TEST_F(EngineTest, InsteadOfTriggerDisabled) {
+  q(kData);
+  q(kView);
+  q("CREATE TRIGGER tr_alta ON empleados INSTEAD OF INSERT AS\n"
+    "INSERT INTO bitacora (accion, dato) SELECT 'I', nombre FROM inserted");
+  q("CREATE TRIGGER tr_despues ON empleados AFTER INSERT AS\n"
+    "INSERT INTO bitacora (accion, dato) SELECT 'A', nombre FROM inserted");
+  q("CREATE TRIGGER tr_vista ON vista_empleados INSTEAD OF DELETE AS\n"
+    "INSERT INTO bitacora (accion, dato) SELECT 'D', nombre FROM deleted");
+  q("DISABLE TRIGGER tr_alta ON empleados\nDISABLE TRIGGER ALL ON vista_empleados");
+  q("INSERT INTO empleados (nombre) VALUES ('a')");
+  EXPECT_EQ(errorOf("DELETE FROM vista_empleados"), 50001);
+  q("ENABLE TRIGGER tr_alta ON empleados\nENABLE TRIGGER tr_vista ON vista_empleados");
+  q("INSERT INTO empleados (nombre) VALUES ('b')");
+  q("DELETE FROM vista_empleados WHERE id = 1");
+  EXPECT_EQ(rows(kLog), "'A'|'a'|NULL; 'I'|'b'|NULL; 'D'|'Ana'|NULL");
+  EXPECT_EQ(rows("SELECT nombre FROM empleados ORDER BY id"), "'Ana'; 'Luis'; 'a'");
+}
+
 // inserted has the table's columns of the moment, and a column the
 // trigger once handed over can still be dropped.
 TEST_F(EngineTest, InsteadOfTriggerFollowsTheColumns) {
