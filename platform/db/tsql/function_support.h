@@ -72,7 +72,11 @@ inline void bind(sqlite3_stmt* st, int k, const SqlValue& v) {
       sqlite3_bind_double(st, k, v.r);
       break;
     case SqlValue::K::Text:
-      sqlite3_bind_text(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      // Bound with its terminator (SQLite then keeps one) unless the text
+      // holds a NUL: a function reading the parameter gets it in place.
+      sqlite3_bind_text(st, k, v.s.c_str(),
+                        v.s.find('\0') == std::string::npos ? -1 : static_cast<int>(v.s.size()),
+                        SQLITE_TRANSIENT);
       break;
     case SqlValue::K::Blob:
       sqlite3_bind_blob(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);

@@ -233,7 +233,13 @@ void Session::withTriggers(const std::vector<std::pair<std::string, char>>& fire
   } catch (...) {
     // An error in a trigger undoes its statement and ends the transaction
     // (SQL Server runs triggers with XACT_ABORT on).
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) {
+      try {
+        rollbackTransaction();
+      } catch (const DbError&) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+    }
     tranCount_ = 0;
     rowTables_.clear();  // their creation may have been undone too
     throw;
