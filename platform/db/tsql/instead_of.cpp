@@ -199,6 +199,7 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
                             "statement, if any action has an enabled INSTEAD OF trigger on the "
                             "target, then all actions must have enabled INSTEAD OF triggers.");
   }
+  refuseOutputWithTriggers(c);  // 334, 331 as for any trigger
   if (c.output || c.mergeOutput) {
     throw DbError(err::kUnsupported,
                   "Unsupported T-SQL in the embedded engine: OUTPUT of a statement on '" +

@@ -225,8 +225,8 @@ TEST_F(EngineTest, InsteadOfTriggerRefuses) {
 // (2111; CREATE OR ALTER of the same one is no second); a view takes no
 // AFTER trigger (8197), and a view without an INSTEAD OF trigger for the
 // action takes no change, nor from inside its own trigger; OUTPUT of a
-// statement a trigger takes and a MERGE with a trigger for only some of its
-// actions (5316) are refused.
+// statement a trigger takes (334 and 331 as for any trigger) and a MERGE
+// with a trigger for only some of its actions (5316) are refused.
 TEST_F(EngineTest, InsteadOfTriggerRules) {
   q(kData);
   q(kView);
@@ -249,6 +249,10 @@ TEST_F(EngineTest, InsteadOfTriggerRules) {
       {"DECLARE @t TABLE (n varchar(20))\n"
        "INSERT INTO empleados (nombre) OUTPUT inserted.nombre INTO @t VALUES ('Eva')",
        50001},
+      // OUTPUT to the client, or INTO a table with a trigger, as with any
+      // trigger.
+      {"INSERT INTO empleados (nombre) OUTPUT inserted.nombre VALUES ('Eva')", 334},
+      {"DELETE FROM bitacora OUTPUT deleted.dato INTO empleados (nombre)", 331},
       {"MERGE empleados AS t USING (SELECT 'Ana' AS nombre) AS s ON t.nombre = s.nombre\n"
        "WHEN MATCHED THEN DELETE WHEN NOT MATCHED THEN INSERT (nombre) VALUES (s.nombre);",
        5316},
