@@ -16,8 +16,9 @@ void Session::refuseOutputWithTriggers(const Compiled& c) {
   auto triggered = [&](const std::string& table, const std::string& actions) {
     auto it = triggers_.find(foldCase(table));
     if (it == triggers_.end()) return false;
+    // AFTER triggers are listed by INSERT/UPDATE/DELETE's initial, INSTEAD
+    // OF ones by its lower case.
     for (const auto& trigger : it->second) {
-      // An INSTEAD OF trigger's action is kept in lower case.
       char action = static_cast<char>(std::toupper(static_cast<unsigned char>(trigger.second)));
       if (actions.find(action) != std::string::npos) return true;
     }
