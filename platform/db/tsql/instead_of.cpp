@@ -161,6 +161,7 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
   if (it == triggers_.end() || !info) return false;
   std::vector<std::pair<std::string, char>> fire;
   std::string passed;  // actions no INSTEAD OF trigger takes
+  bool running = false;
   for (char kind : std::string("IUD")) {
     if (c.changeKinds.find(kind) == std::string::npos) continue;
     auto taker = std::find_if(it->second.begin(), it->second.end(), [&](const auto& t) {
@@ -168,11 +169,12 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
     });
     // The trigger's own statements (also through other triggers it fires)
     // go to the table as if it had none.
-    bool running = taker != it->second.end() &&
-                   std::any_of(firing_.begin(), firing_.end(), [&](const std::string& n) {
-                     return foldCase(n) == foldCase(taker->first);
-                   });
-    if (taker == it->second.end() || running) {
+    bool itself = taker != it->second.end() &&
+                  std::any_of(firing_.begin(), firing_.end(), [&](const std::string& n) {
+                    return foldCase(n) == foldCase(taker->first);
+                  });
+    running = running || itself;
+    if (taker == it->second.end() || itself) {
       passed += kind;
     } else {
       fire.emplace_back(taker->first, kind);
@@ -180,10 +182,13 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
   }
   if (fire.empty()) {
     if (info->view) {
+      // None took it: a statement of the view's own trigger, or the
+      // trigger is disabled.
       throw DbError(err::kUnsupported, std::string("Unsupported T-SQL in the embedded engine: ") +
                                            actionWord(passed.empty() ? 'I' : passed[0]) +
                                            " of the view '" + info->name +
-                                           "' from inside its own INSTEAD OF trigger");
+                                           "' that no enabled INSTEAD OF trigger takes" +
+                                           (running ? " (from inside its own trigger)" : ""));
     }
     return false;
   }
@@ -194,6 +199,7 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
                             "statement, if any action has an enabled INSTEAD OF trigger on the "
                             "target, then all actions must have enabled INSTEAD OF triggers.");
   }
+  refuseOutputWithTriggers(c);  // 334, 331 as for any trigger
   if (c.output || c.mergeOutput) {
     throw DbError(err::kUnsupported,
                   "Unsupported T-SQL in the embedded engine: OUTPUT of a statement on '" +

@@ -225,8 +225,8 @@ TEST_F(EngineTest, InsteadOfTriggerRefuses) {
 // (2111; CREATE OR ALTER of the same one is no second); a view takes no
 // AFTER trigger (8197), and a view without an INSTEAD OF trigger for the
 // action takes no change, nor from inside its own trigger; OUTPUT of a
-// statement a trigger takes and a MERGE with a trigger for only some of its
-// actions (5316) are refused.
+// statement a trigger takes (334 and 331 as for any trigger) and a MERGE
+// with a trigger for only some of its actions (5316) are refused.
 TEST_F(EngineTest, InsteadOfTriggerRules) {
   q(kData);
   q(kView);
@@ -249,6 +249,10 @@ TEST_F(EngineTest, InsteadOfTriggerRules) {
       {"DECLARE @t TABLE (n varchar(20))\n"
        "INSERT INTO empleados (nombre) OUTPUT inserted.nombre INTO @t VALUES ('Eva')",
        50001},
+      // OUTPUT to the client, or INTO a table with a trigger, as with any
+      // trigger.
+      {"INSERT INTO empleados (nombre) OUTPUT inserted.nombre VALUES ('Eva')", 334},
+      {"DELETE FROM bitacora OUTPUT deleted.dato INTO empleados (nombre)", 331},
       {"MERGE empleados AS t USING (SELECT 'Ana' AS nombre) AS s ON t.nombre = s.nombre\n"
        "WHEN MATCHED THEN DELETE WHEN NOT MATCHED THEN INSERT (nombre) VALUES (s.nombre);",
        5316},
@@ -286,6 +290,27 @@ TEST_F(EngineTest, InsteadOfTriggersAreStoredObjects) {
   q("DROP VIEW vista_empleados");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM sysobjects WHERE xtype = 'TR'"), "0");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM empleados"), "3");
+}
+
+// DISABLE TRIGGER: the table takes its statements itself again (and its
+// AFTER triggers run), the view none; ENABLE TRIGGER gives them back.
+TEST_F(EngineTest, InsteadOfTriggerDisabled) {
+  q(kData);
+  q(kView);
+  q("CREATE TRIGGER tr_alta ON empleados INSTEAD OF INSERT AS\n"
+    "INSERT INTO bitacora (accion, dato) SELECT 'I', nombre FROM inserted");
+  q("CREATE TRIGGER tr_despues ON empleados AFTER INSERT AS\n"
+    "INSERT INTO bitacora (accion, dato) SELECT 'A', nombre FROM inserted");
+  q("CREATE TRIGGER tr_vista ON vista_empleados INSTEAD OF DELETE AS\n"
+    "INSERT INTO bitacora (accion, dato) SELECT 'D', nombre FROM deleted");
+  q("DISABLE TRIGGER tr_alta ON empleados\nDISABLE TRIGGER ALL ON vista_empleados");
+  q("INSERT INTO empleados (nombre) VALUES ('a')");
+  EXPECT_EQ(errorOf("DELETE FROM vista_empleados"), 50001);
+  q("ENABLE TRIGGER tr_alta ON empleados\nENABLE TRIGGER tr_vista ON vista_empleados");
+  q("INSERT INTO empleados (nombre) VALUES ('b')");
+  q("DELETE FROM vista_empleados WHERE id = 1");
+  EXPECT_EQ(rows(kLog), "'A'|'a'|NULL; 'I'|'b'|NULL; 'D'|'Ana'|NULL");
+  EXPECT_EQ(rows("SELECT nombre FROM empleados ORDER BY id"), "'Ana'; 'Luis'; 'a'");
 }
 
 // inserted has the table's columns of the moment, and a column the
