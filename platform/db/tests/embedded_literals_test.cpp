@@ -187,6 +187,18 @@ TEST_F(SharedLiterals, RowsInsertedByManyTextsOfOneShapeKeepEachTextsValues) {
             "350|90.25|2024-03-15 00:00:00.000|'EMP '");
 }
 
+TEST_F(SharedLiterals, ATextHoldingANulKeepsEveryByteWhenBound) {
+  q("CREATE TABLE z (n int, s varchar(10))");
+  // The first text alone, the next ones sharing its translation.
+  for (int n = 1; n <= 3; ++n)
+    q("INSERT INTO z VALUES (" + std::to_string(n) + ", 'a" + std::string(1, '\0') + "b" +
+      std::to_string(n) + "')");
+  EXPECT_EQ(rows("SELECT n, LEN(s) FROM z ORDER BY n"), "1|4; 2|4; 3|4");
+  hr::db::ResultSet r = db->execute("SELECT s FROM z WHERE n = 3");
+  ASSERT_EQ(r.rows.size(), 1u);
+  EXPECT_EQ(r.rows[0][0].asText(), std::string("a\0b3", 4));
+}
+
 TEST_F(SharedLiterals, ASchemaChangeTranslatesTheShapeAgain) {
   q("CREATE TABLE s (a int, b varchar(10))");
   for (int n = 1; n <= 3; ++n) q("INSERT INTO s VALUES (" + std::to_string(n) + ", 'v')");

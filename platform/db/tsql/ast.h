@@ -158,6 +158,7 @@ struct ColumnDef {
   bool notNull = false;
   bool primaryKey = false;
   bool unique = false;
+  std::string keyName;  // CONSTRAINT name of its PRIMARY KEY or UNIQUE
   ExprPtr defaultValue;
   ExprPtr computed;  // AS expr: not supported, kept for the error
   std::vector<TableConstraint> constraints;  // column CHECK and REFERENCES
@@ -175,6 +176,7 @@ struct ProcParam {
   SqlType type;
   ExprPtr defaultValue;
   bool output = false;
+  bool cursor = false;  // DECLARE @c CURSOR; a parameter @c CURSOR VARYING OUTPUT
 };
 
 struct Assignment {
@@ -190,11 +192,15 @@ inline constexpr const char* kRowidColumn = "\x01rowid";
 // The variable holding the rowid a positioned change (WHERE CURRENT OF)
 // reaches.
 inline constexpr const char* kCurrentRow = "@\x01ROW";
+// Written before a cursor's name where a statement says GLOBAL name
+// (FETCH ... FROM GLOBAL c, WHERE CURRENT OF GLOBAL c).
+inline constexpr char kGlobalCursor = '\x01';
 
 // DECLARE CURSOR: what the cursor may change.
 struct CursorSpec {
   bool readOnly = false;   // READ_ONLY, STATIC, FAST_FORWARD, INSENSITIVE or FOR READ ONLY
   bool forUpdate = false;  // FOR UPDATE [OF updateColumns]
+  bool global = false;     // GLOBAL; LOCAL or neither: the batch's or procedure's own
   std::vector<std::string> updateColumns;
   // The query's shape lets its rows be changed: one table or inner joins
   // of tables, no DISTINCT, grouping, aggregate or UNION.
@@ -308,7 +314,7 @@ struct Stmt {
 // again (defined by the session).
 struct CompiledStmt;
 
-struct Batch {
+struct Batch : std::enable_shared_from_this<Batch> {
   std::string text;
   std::vector<StmtPtr> statements;
   std::unordered_map<const void*, std::shared_ptr<CompiledStmt>> compiled;

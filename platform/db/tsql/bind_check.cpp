@@ -276,7 +276,7 @@ class Binder {
         attempt(s, [&](Translator& t) { return t.merge(s); });
         return;
       case StmtKind::DeclareCursor:
-        attempt(s, [&](Translator& t) { return t.query(*s.select); });
+        if (s.select) attempt(s, [&](Translator& t) { return t.query(*s.select); });
         return;
       case StmtKind::Set:
       case StmtKind::Return:

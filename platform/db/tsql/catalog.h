@@ -25,6 +25,9 @@ struct TableInfo {
   std::string schema;  // "main", "temp" or an attached database
   std::string name;    // as SQLite stores it
   bool view = false;
+  // A view's actions ("I", "U", "D") that an INSTEAD OF trigger takes,
+  // which makes the view a target of INSERT, UPDATE or DELETE.
+  std::string insteadOf;
   std::vector<ColumnInfo> columns;
   const ColumnInfo* column(const std::string& name) const;
 };
@@ -35,6 +38,9 @@ inline constexpr const char* kDatabasesTable = "hr_tsql_databases";
 
 std::string quoteIdent(const std::string& name);
 std::string quoteText(const std::string& text);
+// The actions of the INSTEAD OF triggers on a table or view of `schema`
+// (instead_of.cpp).
+std::string insteadOfActions(sqlite3* db, const std::string& schema, const std::string& table);
 // The object id SQL Server would give: stable for a name, case ignored.
 long long objectIdOf(const std::string& name);
 
@@ -69,6 +75,7 @@ class Catalog {
   std::string folder_, database_;
   int schemaVersion_ = -1;
   sqlite3_stmt* versionQuery_ = nullptr;  // asked before every batch, so kept prepared
+  std::map<std::string, sqlite3_stmt*> lookups_;  // a table's name and kind, by schema
   std::map<std::string, TableInfo> tables_;
   std::map<std::string, TableInfo> pretended_;
   std::map<std::string, std::string> attached_;

@@ -49,12 +49,7 @@ void Session::openCursor(Cursor& c, Frame& f) {
 }
 
 void Session::positioned(Stmt& s, Frame& f) {
-  auto it = f.cursors.find(s.currentOf);
-  if (it == f.cursors.end()) {
-    throw DbError(16916,
-                  "A cursor with the name '" + s.currentOf + "' does not exist." + at(s.pos));
-  }
-  Cursor& c = it->second;
+  Cursor& c = *cursorNamed(s.currentOf, f, s.pos);
   if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
   if (c.tables.empty()) throw DbError(16929, "The cursor is READ ONLY." + at(s.pos));
   if (c.current == 0) {

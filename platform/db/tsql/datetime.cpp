@@ -121,10 +121,43 @@ void ymd(int32_t julian, int& y, int& m, int& d) {
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// The form the engine stores, 'yyyy-mm-dd[ hh:mm:ss[.mmm]]', read without
+// the general parser (a list of dates reads one per row); false for any
+// other shape, which the general parser then reads as it always did.
+bool storedForm(std::string_view s, std::optional<Stamp>& out) {
+  if (s.size() != 10 && s.size() != 19 && s.size() != 23) return false;
+  auto at = [&](size_t i) { return static_cast<unsigned>(s[i] - '0'); };
+  static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd.ddd";
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (kShape[i] == 'd' ? at(i) > 9 : s[i] != kShape[i]) return false;
+  }
+  int y = static_cast<int>(at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3));
+  int m = static_cast<int>(at(5) * 10 + at(6)), d = static_cast<int>(at(8) * 10 + at(9));
+  if (y < 100) y += y < 50 ? 2000 : 1900;
+  Date date = y <= 9999 ? Date::fromYmd(y, m, d) : Date();
+  if (date.empty()) {
+    out = std::nullopt;
+    return true;
+  }
+  int32_t ms = 0;
+  if (s.size() > 10) {
+    unsigned hh = at(11) * 10 + at(12), mm = at(14) * 10 + at(15), ss = at(17) * 10 + at(18);
+    if (hh > 23 || mm > 59 || ss > 59) {
+      out = std::nullopt;
+      return true;
+    }
+    ms = static_cast<int32_t>(((hh * 60 + mm) * 60 + ss) * 1000);
+    if (s.size() == 23) ms += static_cast<int32_t>(at(20) * 100 + at(21) * 10 + at(22));
+  }
+  out = Stamp{date.julian(), ms};
+  return true;
+}
+
 }  // namespace
 
 std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order) {
   std::string_view s = trim(text);
+  if (std::optional<Stamp> stored; storedForm(s, stored)) return stored;
   if (s.empty()) return Stamp{kJulian1900, 0};
   // yyyymmdd [time] and yymmdd
   size_t n = 0;
@@ -155,11 +188,32 @@ std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order) {
 std::string formatCanonical(const Stamp& s) {
   int y, m, d;
   ymd(s.julian, y, m, d);
-  char buf[32];
   int ms = s.msecs;
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, ms / 3600000,
-                ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
-  return buf;
+  if (y < 0 || y > 9999 || ms < 0 || ms >= 100 * 3600000) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, ms / 3600000,
+                  ms / 60000 % 60, ms / 1000 % 60, ms % 1000);
+    return buf;
+  }
+  // Written digit by digit: every stored date passes through here.
+  char buf[23];
+  auto put = [&buf](int at, int value, int digits) {
+    for (int k = digits - 1; k >= 0; --k, value /= 10) buf[at + k] = static_cast<char>('0' + value % 10);
+  };
+  put(0, y, 4);
+  buf[4] = '-';
+  put(5, m, 2);
+  buf[7] = '-';
+  put(8, d, 2);
+  buf[10] = ' ';
+  put(11, ms / 3600000, 2);
+  buf[13] = ':';
+  put(14, ms / 60000 % 60, 2);
+  buf[16] = ':';
+  put(17, ms / 1000 % 60, 2);
+  buf[19] = '.';
+  put(20, ms % 1000, 3);
+  return std::string(buf, sizeof buf);
 }
 
 Stamp stampFromDays(double days) {

@@ -158,6 +158,7 @@ std::optional<Decimal> decimalFromValue(const SqlValue& v) {
       return decimalFromText(buf);
     }
     case SqlValue::K::Text:
+    case SqlValue::K::Blob:  // the wide form
       return decimalFromText(v.s);
     default:
       return std::nullopt;
@@ -191,17 +192,79 @@ std::string decimalText(const Decimal& d) {
   return d.units < 0 ? "-" + digits : digits;
 }
 
-SqlValue decimalValue(const Decimal& d, const std::string& typeName) {
-  if (d.integralDigits() > kExactDigits) arithmeticOverflow(typeName);
-  Int128 p = pow10(d.scale);
-  if (d.units % p == 0) {
-    Int128 whole = d.units / p;
-    return SqlValue::integer(static_cast<long long>(whole));
-  }
+namespace {
+
+// The same value without trailing zeros after the point, and with a
+// scale of at least 0.
+Decimal stripped(const Decimal& d) {
   Decimal x = d;
-  int extra = digitsOf(x.units) - kExactDigits;
-  if (extra > 0) x = rescale(x, x.scale - extra);
-  return SqlValue::real(std::strtod(decimalText(x).c_str(), nullptr));
+  if (x.scale < 0) x = Decimal{x.units * pow10(-x.scale), 0};
+  if (x.units == 0) return Decimal{0, 0};
+  while (x.scale > 0 && x.units % 10 == 0) {
+    x.units /= 10;
+    --x.scale;
+  }
+  return x;
+}
+
+constexpr Int128 kInt64Min = -static_cast<Int128>(9223372036854775807LL) - 1;
+constexpr Int128 kInt64Max = 9223372036854775807LL;
+
+// The whole number nearest below (floor) or above (ceiling) d.
+Int128 wholeBound(const Decimal& x, bool up) {
+  Int128 p = pow10(x.scale);
+  Int128 q = x.units / p, r = x.units % p;
+  if (up && r > 0) ++q;
+  if (!up && r < 0) --q;
+  return q;
+}
+
+}  // namespace
+
+SqlValue decimalValue(const Decimal& d, const std::string&) {
+  Decimal x = stripped(d);
+  if (x.scale == 0 && x.units >= kInt64Min && x.units <= kInt64Max)
+    return SqlValue::integer(static_cast<long long>(x.units));
+  std::string text = decimalText(x);
+  if (digitsOf(x.units) <= kExactDigits) return SqlValue::real(std::strtod(text.c_str(), nullptr));
+  return SqlValue::blob(std::move(text));
+}
+
+bool isWide(const Decimal& d) { return decimalValue(d).k == SqlValue::K::Blob; }
+
+Decimal narrowBound(const Decimal& d, bool up) {
+  Decimal x = stripped(d);
+  if (!isWide(x)) return x;
+  // 15 significant digits, rounded toward the bound's side.
+  int drop = digitsOf(x.units) - kExactDigits;
+  Int128 p = pow10(drop);
+  Int128 q = x.units / p, r = x.units % p;
+  if (up && r > 0) ++q;
+  if (!up && r < 0) --q;
+  Decimal best = x.scale >= drop ? Decimal{q, x.scale - drop} : Decimal{q * pow10(drop - x.scale), 0};
+  // A whole number within 64 bits is narrow too and may lie nearer.
+  Int128 whole = wholeBound(x, up);
+  if (whole >= kInt64Min && whole <= kInt64Max) {
+    Decimal w{whole, 0};
+    if (up ? compare(w, best) < 0 : compare(w, best) > 0) best = w;
+  }
+  return best;
+}
+
+std::string orderKey(const Decimal& d) {
+  Decimal x = stripped(d);
+  if (x.units == 0) return std::string(1, '\x01');
+  bool neg = x.units < 0;
+  std::string digits = decimalText(Decimal{absolute(x.units), 0});
+  // The value is 0.<digits> times 10^exponent.
+  int exponent = static_cast<int>(digits.size()) - x.scale;
+  std::string key(1, neg ? '\x00' : '\x02');
+  unsigned char e = static_cast<unsigned char>(exponent + 128);
+  key += static_cast<char>(neg ? 255 - e : e);
+  for (char c : digits) key += neg ? static_cast<char>('9' - c + '0') : c;
+  // A shorter negative mantissa is the larger value.
+  if (neg) key += '\xff';
+  return key;
 }
 
 int compare(const Decimal& a, const Decimal& b) {

@@ -72,7 +72,11 @@ inline void bind(sqlite3_stmt* st, int k, const SqlValue& v) {
       sqlite3_bind_double(st, k, v.r);
       break;
     case SqlValue::K::Text:
-      sqlite3_bind_text(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
+      // Bound with its terminator (SQLite then keeps one) unless the text
+      // holds a NUL: a function reading the parameter gets it in place.
+      sqlite3_bind_text(st, k, v.s.c_str(),
+                        v.s.find('\0') == std::string::npos ? -1 : static_cast<int>(v.s.size()),
+                        SQLITE_TRANSIENT);
       break;
     case SqlValue::K::Blob:
       sqlite3_bind_blob(st, k, v.s.data(), static_cast<int>(v.s.size()), SQLITE_TRANSIENT);
@@ -95,7 +99,8 @@ inline bool anyNull(int argc, sqlite3_value** argv) {
 
 inline SqlValue number(sqlite3_value* v) {
   SqlValue x = arg(v);
-  if (x.k == SqlValue::K::Text) return coerce(x, SqlType::of(Kind::Float));
+  // Text, or a wide decimal's blob, read as a number.
+  if (x.k == SqlValue::K::Text || x.k == SqlValue::K::Blob) return coerce(x, SqlType::of(Kind::Float));
   return x;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/engine.h"
+#include "platform/db/tsql/binary.h"
 #include "platform/db/tsql/catalog.h"
 #include "platform/db/tsql/decimal.h"
 #include "platform/db/tsql/errors.h"
@@ -56,8 +57,40 @@ std::string groupThousands(const std::string& n) {
 
 void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
+// Text already of the target text type (no longer than a varchar, as
+// long as a char): the same text, without the general conversion.
+bool castsToItself(sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT ||
+      static_cast<Kind>(sqlite3_value_int(argv[1])) != Kind::Text || sqlite3_value_int(argv[2]) >= 100)
+    return false;
+  Kind from = static_cast<Kind>(sqlite3_value_int(argv[4]));
+  if (from == Kind::DateTime || from == Kind::Date) return false;
+  int length = sqlite3_value_int(argv[3]);
+  if (length == 0) return true;
+  std::string_view s(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                     static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+  size_t n = charCount(s);
+  return length > 0 ? n <= static_cast<size_t>(length) : n == static_cast<size_t>(-length);
+}
+
 FN(fnCast) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  if (castsToItself(argv)) {
+    return sqlite3_result_text(ctx, reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                               sqlite3_value_bytes(argv[0]), SQLITE_TRANSIENT);
+  }
+  // Text to datetime without a style, read in place; what does not read
+  // as a date fails below with the general conversion's error.
+  if (sqlite3_value_type(argv[0]) == SQLITE_TEXT &&
+      static_cast<Kind>(sqlite3_value_int(argv[1])) == Kind::DateTime &&
+      sqlite3_value_int(argv[2]) == 0) {
+    try {
+      auto st = parseDateTime(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                               static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
+      if (st) return textResult(ctx, formatCanonical(*st));
+    } catch (const std::exception&) {
+    }
+  }
   guarded(ctx, argc, argv, [&] { castValue(ctx, argc, argv); });
 }
 
@@ -90,9 +123,11 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           auto st = parseDateTime(v.s);
           auto f = st ? formatStyle(*st, p1) : std::nullopt;
           s = f ? *f : v.s;
-        } else if (p1 >= 300 && v.isNumber()) {
+        } else if (v.k == SqlValue::K::Blob && from == Kind::Binary && (p1 == 1 || p1 == 2)) {
+          s = hexText(v.s, p1 == 1);  // CONVERT(varchar, binary, 1 or 2)
+        } else if (p1 >= 300 && (v.isNumber() || isWideForm(v))) {
           s = groupThousands(numberText(v, p1 - 300));
-        } else if (p1 >= 100 && v.isNumber()) {
+        } else if (p1 >= 100 && (v.isNumber() || isWideForm(v))) {
           s = numberText(v, p1 - 100);
         } else {
           s = toText(v);
@@ -111,10 +146,15 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         return result(ctx, coerce(SqlValue::text(s), t));
       }
       case Kind::Decimal:
-      case Kind::Money:
+      case Kind::Money: {
         t.scale = p1;
         if (p2 > 0) t.precision = p2;
-        [[fallthrough]];
+        SqlValue r = coerce(v, t);
+        // Stored into a column: a table keeps only narrow values.
+        if (argc > 5 && sqlite3_value_int(argv[5]) != 0 && isWideForm(r))
+          arithmeticOverflow(target == Kind::Money ? "money" : "numeric");
+        return result(ctx, r);
+      }
       case Kind::Int:
       case Kind::Bit:
       case Kind::Float:
@@ -137,6 +177,18 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           v = SqlValue::text(formatCanonical(*st));
         }
         return result(ctx, coerce(v, t));
+      }
+      case Kind::Binary: {
+        // p1: the style of a text (1, 2), or the whole-number type of a
+        // number (integerTypeCode + 1); p2: the length, negative for binary(n).
+        t.length = p2 < 0 ? -p2 : p2;
+        t.name = p2 < 0 ? "binary" : "varbinary";
+        if (v.k == SqlValue::K::Text && (p1 == 1 || p1 == 2))
+          v = SqlValue::blob(bytesFromHex(v.s, p1 == 1));
+        int size = from == Kind::Bit ? 1
+                   : from == Kind::Int && p1 > 0 ? integerSize(integerTypeName(p1 - 1))
+                                                 : 0;
+        return result(ctx, toBinary(v, v.k == SqlValue::K::Blob ? Kind::Binary : from, size, t));
       }
       default:
         return result(ctx, coerce(v, t));
@@ -519,6 +571,11 @@ void stringAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 int compareKey(const SqlValue& a, const SqlValue& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
   if (a.isNumber() && b.isNumber()) return a.number() < b.number() ? -1 : a.number() > b.number();
+  if ((a.isNumber() || isWideForm(a)) && (b.isNumber() || isWideForm(b))) {
+    // A decimal past 15 digits among the keys: compared exactly.
+    auto x = decimalFromValue(a), y = decimalFromValue(b);
+    if (x && y) return compare(*x, *y);
+  }
   return collate(toText(a), toText(b));
 }
 
@@ -584,6 +641,8 @@ int registerFunctions(sqlite3* db) {
   int rc = fnsupport::registerTextFunctions(db);
   if (rc != SQLITE_OK) return rc;
   rc = registerRowPack(db);
+  if (rc != SQLITE_OK) return rc;
+  rc = registerWideDecimalFunctions(db);
   if (rc != SQLITE_OK) return rc;
   for (const Registration& r : kFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);

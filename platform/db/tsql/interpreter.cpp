@@ -47,6 +47,8 @@ void Session::execBody(std::vector<StmtPtr>& list, Frame& f) {
 Session::Flow Session::exec(Stmt& s, Frame& f) {
   errorJudged_ = false;
   errorSeen_ = false;
+  const long long rowidBefore = sqlite3_last_insert_rowid(db_);
+  const int rollbacks = rollbacks_;
   try {
     Flow fl = execOne(s, f);
     if (s.kind != StmtKind::Block && s.kind != StmtKind::TryCatch && s.kind != StmtKind::If &&
@@ -54,6 +56,8 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
       lastError_ = 0;
     return fl;
   } catch (const DbError& e) {
+    // A rollback on the way out has already kept the identity values.
+    if (!errorJudged_ && rollbacks == rollbacks_) keepIdentityOfFailedInsert(s, f, e, rowidBefore);
     onStatementError(s);
     if (endsStatementOnly(s, f, e)) return Flow::Next;
     throw;
@@ -70,7 +74,8 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
           t.withCommonTables(s.ctes);
           return t.selectInto(*s.select);
         });
-        run(cs, f, nullptr);
+        // The new table goes again when its rows fail.
+        underSavepoint("hr_select_into", [&] { run(cs, f, nullptr); });
         schemaChanged();
         if (isTempName(s.select->into) && f.depth > 0)
           f.tempTables.push_back(s.select->into.back());
@@ -140,20 +145,8 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       return Flow::Next;
     case StmtKind::CreateTable:
       if (s.objectType == "TABLEVAR") {
-        std::string n = foldCase(s.target.back());
-        if (f.tableVars.count(n) || f.vars.count(n)) {
-          throw DbError(err::kDuplicateVariable, "The variable name '" + s.target.back() +
-                                                     "' has already been declared." + at(s.pos));
-        }
-        // Each frame has its own copy, so a procedure may reuse the name.
-        std::string temp = "#" + s.target.back() + "#" + std::to_string(f.depth) + "#" +
-                           std::to_string(reinterpret_cast<uintptr_t>(&f));
-        Stmt create = s;
-        create.target = {temp};
-        Translator t = translator(f);
-        for (const std::string& sql : t.createTable(create).sql) execSql(sql);
-        f.tableVars[n] = temp;
-        schemaChanged();
+        // Each frame has its own table, so a procedure may reuse the name.
+        declareTableVariable(s, &s, f);
         return Flow::Next;
       }
       [[fallthrough]];
@@ -166,6 +159,10 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
         return Flow::Next;
       }
       if (s.kind == StmtKind::AlterTable && s.objectType == "NOTHING") return Flow::Next;
+      if (s.kind == StmtKind::AlterTable && s.objectType == "TRIGGER") {
+        setTriggerState(s, f);
+        return Flow::Next;
+      }
       Translator t = translator(f);
       Compiled c = s.kind == StmtKind::CreateTable   ? t.createTable(s)
                    : s.kind == StmtKind::CreateView  ? t.createView(s)
@@ -199,6 +196,7 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
           dropForeignKeysOfMissingTables();
           if (n.back()[0] != '#') dropTriggersOfMissingTables();
         }
+        if (s.objectType == "VIEW" && !c.sql.empty()) dropTriggersOfMissingTables();
         schemaChanged();
       }
       return Flow::Next;
@@ -223,13 +221,17 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       return Flow::Next;
     case StmtKind::Declare:
       for (ProcParam& d : s.declares) {
+        if (d.cursor) {
+          declareCursorVariable(d, f, s.pos);
+          continue;
+        }
         std::string n = foldCase(d.name);
         auto seen = f.vars.find(n);
         if (seen != f.vars.end() && seen->second.declaredBy == &d) {
           if (d.defaultValue) assign(f, n, evaluate(d.defaultValue.get(), *d.defaultValue, f));
           continue;
         }
-        if (seen != f.vars.end()) {
+        if (seen != f.vars.end() || f.cursorVars.count(n)) {
           throw DbError(err::kDuplicateVariable,
                         "The variable name '" + d.name +
                             "' has already been declared. Variable names must be "
@@ -372,64 +374,14 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
   return Flow::Next;
 }
 
-void Session::cursor(Stmt& s, Frame& f) {
-  auto it = f.cursors.find(s.variable);
-  if (s.kind == StmtKind::DeclareCursor) {
-    if (it != f.cursors.end() && it->second.declaration != &s) {
-      throw DbError(16915,
-                    "A cursor with the name '" + s.variable + "' already exists." + at(s.pos));
-    }
-    checkCursorDeclaration(s);
-    f.cursors[s.variable] = Cursor{&s, false, {}, 0, {}, 0};
-    return;
-  }
-  if (it == f.cursors.end()) {
-    throw DbError(16916, "A cursor with the name '" + s.variable + "' does not exist." + at(s.pos));
-  }
-  Cursor& c = it->second;
-  switch (s.kind) {
-    case StmtKind::OpenCursor: {
-      if (c.open) throw DbError(16905, "The cursor is already open." + at(s.pos));
-      openCursor(c, f);
-      return;
-    }
-    case StmtKind::Fetch: {
-      if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
-      if (c.next >= c.rows.rows.size()) {
-        fetchStatus_ = -1;
-        c.current = 0;
-        return;
-      }
-      auto& row = c.rows.rows[c.next++];
-      c.current = c.next;
-      size_t own = row.size() - c.tables.size();  // the rowids follow
-      if (!s.columns.empty() && s.columns.size() != own) {
-        throw DbError(16924,
-                      "Cursorfetch: The number of variables declared in the INTO list must "
-                      "match that of selected columns." +
-                          at(s.pos));
-      }
-      for (size_t k = 0; k < s.columns.size(); ++k) assign(f, s.columns[k], row[k]);
-      fetchStatus_ = 0;
-      return;
-    }
-    case StmtKind::CloseCursor:
-      if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
-      c.open = false;
-      c.rows = Rows();
-      c.current = 0;
-      return;
-    default:
-      f.cursors.erase(it);
-      return;
-  }
-}
-
 void Session::transaction(StmtKind k) {
   if (k == StmtKind::BeginTran) {
     // IMMEDIATE takes the write lock at once, so that two connections never
     // deadlock upgrading a read lock.
-    if (tranCount_ == 0) execSql("BEGIN IMMEDIATE");
+    if (tranCount_ == 0) {
+      execSql("BEGIN IMMEDIATE; SAVEPOINT hr_tran");
+      tranSavepoint_ = true;
+    }
     ++tranCount_;
     return;
   }
@@ -441,11 +393,15 @@ void Session::transaction(StmtKind k) {
   }
   if (k == StmtKind::Commit) {
     if (doomed_) uncommittable("");
-    if (--tranCount_ == 0) execSql("COMMIT");
+    if (--tranCount_ == 0) {
+      execSql("COMMIT");
+      tranSavepoint_ = false;
+      droppedInTransaction_.clear();
+    }
   } else {
     tranCount_ = 0;
     doomed_ = false;
-    execSql("ROLLBACK");
+    rollbackTransaction();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/tsql/lexer.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "platform/db/tsql/errors.h"
 
@@ -33,9 +34,13 @@ bool Token::isWord(std::string_view upper) const {
 
 namespace {
 
-bool isIdentStart(unsigned char c) { return std::isalpha(c) || c == '_' || c == '#' || c >= 0x80; }
+// ASCII classes written out: the same in every locale, and inline.
+bool isAsciiAlpha(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isBlank(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isIdentStart(unsigned char c) { return isAsciiAlpha(c) || c == '_' || c == '#' || c >= 0x80; }
 bool isIdentPart(unsigned char c) {
-  return std::isalnum(c) || c == '_' || c == '#' || c == '@' || c == '$' || c >= 0x80;
+  return isAsciiAlpha(c) || isDigit(c) || c == '_' || c == '#' || c == '@' || c == '$' || c >= 0x80;
 }
 
 class Lexer {
@@ -44,7 +49,7 @@ class Lexer {
 
   std::vector<Token> run() {
     std::vector<Token> out;
-    out.reserve(s_.size() / 6 + 4);
+    out.reserve(s_.size() / 4 + 4);
     for (;;) {
       skipBlanksAndComments();
       Token t;
@@ -70,8 +75,7 @@ class Lexer {
           t.text += s_[i_];
           advance(1);
         }
-      } else if (std::isdigit(c) ||
-                 (c == '.' && std::isdigit(static_cast<unsigned char>(peek(1))))) {
+      } else if (isDigit(c) || (c == '.' && isDigit(static_cast<unsigned char>(peek(1))))) {
         t.kind = Tok::Number;
         t.text = readNumber();
       } else if (c == '[') {
@@ -85,26 +89,23 @@ class Lexer {
         size_t start = i_;
         advance(1);
         if (peek(0) == '@') advance(1);
-        while (i_ < s_.size() && isIdentPart(s_[i_])) advance(1);
+        skipName();
         t.text = std::string(s_.substr(start, i_ - start));
-      } else if (isIdentStart(c) ||
-                 (c == '$' && std::isalpha(static_cast<unsigned char>(peek(1))))) {
+      } else if (isIdentStart(c) || (c == '$' && isAsciiAlpha(static_cast<unsigned char>(peek(1))))) {
         // $action of a MERGE's OUTPUT is a name too.
         t.kind = Tok::Word;
         size_t start = i_;
-        while (i_ < s_.size() && isIdentPart(s_[i_])) advance(1);
+        skipName();
         t.text = std::string(s_.substr(start, i_ - start));
       } else {
         t.kind = Tok::Symbol;
-        static const char* two[] = {"<>", "!=", "<=", ">=", "!<", "!>", "+=", "-=", "*=", "/="};
-        std::string_view rest = s_.substr(i_);
-        for (const char* op : two) {
-          if (rest.starts_with(op)) {
-            t.text = op;
-            break;
-          }
-        }
-        if (t.text.empty()) {
+        // Two-character operators: <> != <= >= !< !> += -= *= /=.
+        char d = peek(1);
+        bool pair = (c == '<' && d == '>') || (d == '=' && c != 0 && std::strchr("!<>+-*/", c)) ||
+                    (c == '!' && (d == '<' || d == '>'));
+        if (pair) {
+          t.text.assign(s_.substr(i_, 2));
+        } else {
           if (c == 0)
             throw DbError(err::kSyntax,
                           "Incorrect syntax: a NUL character outside a text value." + at(pos_));
@@ -134,9 +135,35 @@ class Lexer {
     }
   }
 
+  // The rest of a name: no line break in it, so only the column moves
+  // (by characters: UTF-8 continuation bytes are no column of their own).
+  void skipName() {
+    size_t start = i_;
+    int columns = 0;
+    while (i_ < s_.size() && isIdentPart(static_cast<unsigned char>(s_[i_]))) {
+      if ((static_cast<unsigned char>(s_[i_]) & 0xC0) != 0x80) ++columns;
+      ++i_;
+    }
+    if (i_ > start) pos_.column += columns;
+  }
+
+  // ASCII digits: one column each.
+  void skipDigits() {
+    size_t start = i_;
+    while (i_ < s_.size() && isDigit(static_cast<unsigned char>(s_[i_]))) ++i_;
+    pos_.column += static_cast<int>(i_ - start);
+  }
+
   void skipBlanksAndComments() {
     for (;;) {
-      while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) advance(1);
+      for (; i_ < s_.size() && isBlank(static_cast<unsigned char>(s_[i_])); ++i_) {
+        if (s_[i_] == '\n') {
+          ++pos_.line;
+          pos_.column = 1;
+        } else {
+          ++pos_.column;
+        }
+      }
       if (peek(0) == '-' && peek(1) == '-') {
         while (i_ < s_.size() && s_[i_] != '\n') advance(1);
       } else if (peek(0) == '/' && peek(1) == '*') {
@@ -181,8 +208,11 @@ class Lexer {
         advance(1);
         return out;
       }
-      out += s_[i_];
-      advance(1);
+      // Up to the next quote at once.
+      size_t end = s_.find('\'', i_);
+      if (end == std::string_view::npos) end = s_.size();
+      out.append(s_.substr(i_, end - i_));
+      advance(end - i_);
     }
   }
 
@@ -213,17 +243,16 @@ class Lexer {
 
   std::string readNumber() {
     size_t start = i_;
-    while (std::isdigit(static_cast<unsigned char>(peek(0)))) advance(1);
+    skipDigits();
     if (peek(0) == '.') {
       advance(1);
-      while (std::isdigit(static_cast<unsigned char>(peek(0)))) advance(1);
+      skipDigits();
     }
     if ((peek(0) == 'e' || peek(0) == 'E') &&
-        (std::isdigit(static_cast<unsigned char>(peek(1))) ||
-         ((peek(1) == '-' || peek(1) == '+') &&
-          std::isdigit(static_cast<unsigned char>(peek(2)))))) {
+        (isDigit(static_cast<unsigned char>(peek(1))) ||
+         ((peek(1) == '-' || peek(1) == '+') && isDigit(static_cast<unsigned char>(peek(2)))))) {
       advance(2);
-      while (std::isdigit(static_cast<unsigned char>(peek(0)))) advance(1);
+      skipDigits();
     }
     return std::string(s_.substr(start, i_ - start));
   }

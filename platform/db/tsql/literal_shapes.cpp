@@ -1,6 +1,7 @@
 #include "platform/db/tsql/literal_shapes.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/db/tsql/parser.h"
 
@@ -11,8 +12,6 @@ namespace {
 // SQLite binds at most 32766 parameters; a batch with this many literals is
 // a generated one that seldom repeats.
 constexpr size_t kMostLiterals = 400;
-
-bool isLiteral(const Token& t) { return t.kind == Tok::Number || t.kind == Tok::String; }
 
 int decimalDigits(long long v) {
   unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : v;
@@ -58,6 +57,52 @@ NumberShape numberShape(const std::string& txt, SqlValue* value = nullptr) {
   return n;
 }
 
+// The shape and value of a plain number (digits, at most one point, no
+// exponent) of at most 9 digits when whole and 15 significant digits
+// otherwise, read here without numberLiteral's general parse: a whole one
+// is an int, one with a point the double nearest to it (its digits and
+// the power of ten are exact doubles, so one division rounds as strtod
+// does). False for any other number.
+bool plainNumberShape(const std::string& txt, NumberShape& n, SqlValue& value) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  long long units = 0;
+  int digits = 0, integral = 0, scale = 0;
+  bool dot = false;
+  for (char c : txt) {
+    if (c >= '0' && c <= '9') {
+      if (units == 0 && c == '0') {
+        if (dot) ++scale;  // zeros after the point count as places
+        continue;
+      }
+      if (++digits > 15) return false;
+      units = units * 10 + (c - '0');
+      if (dot)
+        ++scale;
+      else
+        ++integral;
+    } else if (c == '.' && !dot) {
+      dot = true;
+    } else {
+      return false;
+    }
+  }
+  if (!dot) {
+    if (digits > 9) return false;
+    n.form = NumberForm::Int;
+    n.integral = decimalDigits(units);
+    n.scale = 0;
+    value = SqlValue::integer(units);
+    return true;
+  }
+  if (scale > 15) return false;
+  n.form = NumberForm::Decimal;
+  n.integral = integral;
+  n.scale = scale;
+  value = SqlValue::real(static_cast<double>(units) / kTens[scale]);
+  return true;
+}
+
 std::string repeat(char c, int n) { return std::string(static_cast<size_t>(std::max(0, n)), c); }
 
 // Another number of the same shape; `ordinal` keeps two literals of a batch
@@ -95,43 +140,71 @@ bool literalShape(const std::vector<Token>& tokens, LiteralShape& out) {
   out.literals.clear();
   out.values.clear();
   if (tokens.empty()) return false;
-  size_t length = 16;
-  for (const Token& t : tokens) length += t.text.size() + 4;
-  out.key.reserve(length);
-  auto number = [&](int n) { out.key += std::to_string(n); };
+  // Written into a buffer long enough for any token: a number's shape
+  // takes three numbers of at most 11 characters and three marks.
+  size_t length = 24, literals = 0;
+  for (const Token& t : tokens) {
+    length += t.text.size() + 2;
+    if (t.kind == Tok::Number || t.kind == Tok::String) {
+      length += 40;
+      ++literals;
+    }
+  }
+  if (literals == 0 || literals > kMostLiterals) return false;
+  out.literals.reserve(literals);
+  out.values.reserve(literals);
+  out.key.resize(length);
+  char* p = out.key.data();
+  auto number = [&p](int n) {
+    if (n < 0) {
+      *p++ = '-';
+      n = -n;
+    }
+    char digits[12];
+    int k = 0;
+    do {
+      digits[k++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n > 0);
+    while (k > 0) *p++ = digits[--k];
+  };
   // Errors name the place of the batch's first word.
   number(tokens[0].pos.line);
-  out.key += ':';
+  *p++ = ':';
   number(tokens[0].pos.column);
   for (size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];
-    out.key += '\x1f';
+    *p++ = '\x1f';
     switch (t.kind) {
       case Tok::Number: {
         SqlValue v;
-        NumberShape n = numberShape(t.text, &v);
-        out.key += '#';
+        NumberShape n;
+        if (!plainNumberShape(t.text, n, v)) n = numberShape(t.text, &v);
+        *p++ = '#';
         number(static_cast<int>(n.form));
-        out.key += '.';
+        *p++ = '.';
         number(n.integral);
-        out.key += '.';
+        *p++ = '.';
         number(n.scale);
         out.literals.push_back(k);
         out.values.push_back(std::move(v));
         break;
       }
       case Tok::String:
-        out.key += t.national ? "#N" : "#s";
+        *p++ = '#';
+        *p++ = t.national ? 'N' : 's';
         out.literals.push_back(k);
         out.values.push_back(SqlValue::text(t.text));
         break;
       default:
-        out.key += static_cast<char>('a' + static_cast<int>(t.kind));
-        out.key += t.text;
+        *p++ = static_cast<char>('a' + static_cast<int>(t.kind));
+        std::memcpy(p, t.text.data(), t.text.size());
+        p += t.text.size();
         break;
     }
   }
-  return !out.literals.empty() && out.literals.size() <= kMostLiterals;
+  out.key.resize(static_cast<size_t>(p - out.key.data()));
+  return true;
 }
 
 SqlValue literalTokenValue(const Token& t) {
@@ -201,7 +274,9 @@ std::string literalParam(int token, bool negated) {
 bool literalOfParam(const std::string& name, int& token, bool& negated) {
   if (name.empty() || name[0] != '\x02') return false;
   negated = name.size() > 1 && name[1] == '-';
-  token = std::atoi(name.c_str() + (negated ? 2 : 1));
+  token = 0;
+  for (size_t k = negated ? 2 : 1; k < name.size() && name[k] >= '0' && name[k] <= '9'; ++k)
+    token = token * 10 + (name[k] - '0');
   return true;
 }
 

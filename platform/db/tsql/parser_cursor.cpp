@@ -1,4 +1,6 @@
-// What a cursor may change: FOR READ ONLY / FOR UPDATE [OF columns] after
+// Cursors as written: DECLARE c CURSOR [options] FOR select, SET @c =
+// CURSOR ... | @other | name, the [GLOBAL] name or @variable a statement
+// names. What a cursor may change: FOR READ ONLY / FOR UPDATE [OF columns] after
 // its query, and UPDATE/DELETE ... WHERE CURRENT OF cursor. A cursor whose
 // query could be changed row by row carries each of its tables' rowids
 // after its own columns, so that a positioned change reaches the very row
@@ -82,9 +84,7 @@ void Parser::currentOf(Stmt& s) {
   Pos p = cur().pos;
   expectWord("CURRENT");
   expectWord("OF");
-  acceptWord("GLOBAL");
-  if (cur().kind == Tok::Variable) unsupported("cursor variable", cur().pos);
-  s.currentOf = foldCase(simpleName());
+  s.currentOf = cursorReference();
   // The target's row whose rowid the session binds (kCurrentRow).
   auto rowid = makeExpr(ExprKind::Column, p);
   rowid->parts = {s.target.back(), kRowidColumn};
@@ -94,6 +94,61 @@ void Parser::currentOf(Stmt& s) {
   same->op = "=";
   same->args = {rowid, current};
   s.where = same;
+}
+
+void Parser::cursorDeclaration(Stmt& c) {
+  c.cursor = std::make_shared<CursorSpec>();
+  CursorSpec& spec = *c.cursor;
+  spec.readOnly = acceptWord("INSENSITIVE");
+  // Rows are read when the cursor opens and handed out forward; SCROLL is
+  // taken, the FETCH forms that would scroll are refused where written.
+  acceptWord("SCROLL");
+  expectWord("CURSOR");
+  while (word("LOCAL") || word("GLOBAL") || word("FORWARD_ONLY") || word("SCROLL") ||
+         word("STATIC") || word("KEYSET") || word("DYNAMIC") || word("FAST_FORWARD") ||
+         word("READ_ONLY") || word("SCROLL_LOCKS") || word("OPTIMISTIC") ||
+         word("TYPE_WARNING")) {
+    if (word("STATIC") || word("FAST_FORWARD") || word("READ_ONLY")) spec.readOnly = true;
+    if (word("GLOBAL")) spec.global = true;
+    if (word("LOCAL")) spec.global = false;
+    next();
+  }
+  expectWord("FOR");
+  if (!word("SELECT")) fail();
+  c.select = select();
+  cursorUse(c);
+}
+
+StmtPtr Parser::cursorAssignment(const Pos& p, const std::string& variable) {
+  auto c = makeStmt(StmtKind::DeclareCursor, p);
+  c->variable = foldCase(variable);
+  if (word("CURSOR") || word("INSENSITIVE") || word("SCROLL")) {
+    cursorDeclaration(*c);
+    return c;
+  }
+  // Another cursor variable, or a cursor's name: the same cursor.
+  Pos at = cur().pos;
+  if (cur().kind == Tok::Variable) {
+    c->expr = makeExpr(ExprKind::Variable, at);
+    c->expr->op = foldCase(next().text);
+  } else {
+    c->expr = makeExpr(ExprKind::Column, at);
+    c->expr->parts = {cursorReference()};
+  }
+  return c;
+}
+
+std::string Parser::cursorReference() {
+  if (cur().kind == Tok::Variable) return foldCase(next().text);
+  if (word("GLOBAL") && (isNameToken(ahead(1)))) {
+    next();
+    return std::string(1, kGlobalCursor) + foldCase(simpleName());
+  }
+  return foldCase(simpleName());
+}
+
+void Parser::noteCursorVariable(const std::string& name) {
+  cursorVariables_.insert(foldCase(name));
 }
 
 }  // namespace hr::db::tsql

@@ -233,9 +233,11 @@ bool Parser::columnDef(ColumnDef& c) {
         expectWord("KEY");
         if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
         c.primaryKey = true;
+        c.keyName = constraintName;
       } else if (acceptWord("UNIQUE")) {
         if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
         c.unique = true;
+        c.keyName = constraintName;
       } else if (word("FOREIGN") || word("REFERENCES")) {
         TableConstraint k;
         k.pos = cur().pos;
@@ -275,6 +277,17 @@ StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
       if (cur().kind != Tok::Variable) fail();
       prm.name = next().text;
       acceptWord("AS");
+      if (word("CURSOR")) {
+        // Handed back to the caller: CURSOR VARYING OUTPUT, in that order.
+        Pos at = next().pos;
+        if (!acceptWord("VARYING") || !(acceptWord("OUTPUT") || acceptWord("OUT")))
+          unsupported("a cursor parameter not written CURSOR VARYING OUTPUT", at);
+        prm.cursor = true;
+        prm.output = true;
+        noteCursorVariable(prm.name);
+        s->params.push_back(prm);
+        continue;
+      }
       prm.type = declaredType();
       if (acceptWord("VARYING")) {
       }
@@ -459,6 +472,10 @@ StmtPtr Parser::alterTable(const Pos& p) {
     do {
       s->columns.push_back(simpleName());
     } while (acceptSymbol(","));
+    return s;
+  }
+  if ((word("ENABLE") || word("DISABLE")) && ahead(1).isWord("TRIGGER")) {
+    triggerStateOf(*s);
     return s;
   }
   if (word("ALTER") && ahead(1).isWord("COLUMN")) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/db/tsql/decimal.h"
 #include "platform/db/tsql/parser.h"
 #include "platform/db/tsql/parser_impl.h"
 
@@ -219,6 +220,8 @@ SqlValue numberLiteral(const std::string& txt, SqlType& type) {
       size_t lead = txt.find_first_not_of('0');
       int integral = lead == std::string::npos || lead >= dot ? 0 : static_cast<int>(dot - lead);
       type.precision = std::max(1, integral + type.scale);
+      // Past 15 significant digits a double cannot hold it: the exact form.
+      if (auto d = decimalFromText(txt); d && isWide(*d)) value = decimalValue(*d);
     }
   } else if (value.k == SqlValue::K::Int && value.i <= INT32_MAX) {
     type = SqlType::integer();
@@ -229,6 +232,7 @@ SqlValue numberLiteral(const std::string& txt, SqlType& type) {
     type.precision =
         std::min(38, std::max(1, static_cast<int>(lead == std::string::npos ? 1 : txt.size() - lead)));
     type.scale = 0;
+    if (auto d = decimalFromText(txt); d && isWide(*d)) value = decimalValue(*d);
   }
   return value;
 }

@@ -2,6 +2,7 @@
 // statement family.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,20 @@ class Parser {
   // query's rowids for positioned changes (parser_cursor.cpp).
   void cursorUse(Stmt& declaration);
   void currentOf(Stmt& change);  // WHERE CURRENT OF cursor
+  // From [INSENSITIVE] [SCROLL] CURSOR on: the options, the query and what
+  // it may change, of DECLARE c CURSOR ... and SET @c = CURSOR ...
+  void cursorDeclaration(Stmt& declaration);
+  // SET @c = CURSOR ... FOR select | @other | cursor_name, where @c was
+  // declared a cursor variable (or parameter) earlier in the text.
+  StmtPtr cursorAssignment(const Pos& p, const std::string& variable);
+  // [GLOBAL] name or @variable after OPEN, FETCH ... FROM, CLOSE,
+  // DEALLOCATE, CURRENT OF: folded, a GLOBAL name after kGlobalCursor.
+  std::string cursorReference();
+  void noteCursorVariable(const std::string& name);
+  // ENABLE | DISABLE TRIGGER names | ALL ON table, and ALTER TABLE t
+  // ENABLE | DISABLE TRIGGER names | ALL (trigger_state.cpp).
+  StmtPtr triggerStateStmt();
+  void triggerStateOf(Stmt& alterTable);
   StmtPtr setStmt();
   StmtPtr ifStmt();
   StmtPtr whileStmt();
@@ -143,6 +158,7 @@ class Parser {
   size_t i_ = 0;
   int depth_ = 0;
   bool scalarFunctionBody_ = false;  // RETURN always has a value there
+  std::set<std::string> cursorVariables_;  // folded names of cursor variables seen
 };
 
 ExprPtr makeExpr(ExprKind k, const Pos& p);

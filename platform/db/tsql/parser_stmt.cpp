@@ -139,6 +139,9 @@ StmtPtr Parser::statement(bool batchStart) {
   if (t.isWord("OPEN") || t.isWord("FETCH") || t.isWord("CLOSE") || t.isWord("DEALLOCATE")) {
     return cursorStmt();
   }
+  if ((t.isWord("ENABLE") || t.isWord("DISABLE")) && ahead(1).isWord("TRIGGER")) {
+    return triggerStateStmt();
+  }
   if (t.isWord("GOTO") && ahead(1).kind == Tok::Word) {
     next();
     auto s = makeStmt(StmtKind::Goto, p);
@@ -387,8 +390,7 @@ StmtPtr Parser::cursorStmt() {
     acceptWord("NEXT");
     acceptWord("FROM");
   }
-  acceptWord("GLOBAL");
-  s->variable = foldCase(simpleName());
+  s->variable = cursorReference();
   if (kind == StmtKind::Fetch && acceptWord("INTO")) {
     do {
       if (cur().kind != Tok::Variable) fail();
@@ -405,20 +407,7 @@ StmtPtr Parser::declareStmt() {
       (ahead(1).isWord("CURSOR") || ahead(1).isWord("INSENSITIVE") || ahead(1).isWord("SCROLL"))) {
     auto c = makeStmt(StmtKind::DeclareCursor, s->pos);
     c->variable = foldCase(next().text);
-    c->cursor = std::make_shared<CursorSpec>();
-    c->cursor->readOnly = acceptWord("INSENSITIVE");
-    if (word("SCROLL")) unsupported("SCROLL cursor", cur().pos);
-    expectWord("CURSOR");
-    while (word("LOCAL") || word("GLOBAL") || word("FORWARD_ONLY") || word("STATIC") ||
-           word("KEYSET") || word("DYNAMIC") || word("FAST_FORWARD") || word("READ_ONLY") ||
-           word("SCROLL_LOCKS") || word("OPTIMISTIC") || word("TYPE_WARNING")) {
-      if (word("STATIC") || word("FAST_FORWARD") || word("READ_ONLY")) c->cursor->readOnly = true;
-      next();
-    }
-    expectWord("FOR");
-    if (!word("SELECT")) fail();
-    c->select = select();
-    cursorUse(*c);
+    cursorDeclaration(*c);
     return c;
   }
   do {
@@ -447,7 +436,12 @@ StmtPtr Parser::declareStmt() {
       expectSymbol(")");
       return t;
     }
-    if (word("CURSOR")) unsupported("cursor", cur().pos);
+    if (acceptWord("CURSOR")) {
+      v.cursor = true;
+      noteCursorVariable(v.name);
+      s->declares.push_back(v);
+      continue;
+    }
     v.type = declaredType();
     if (acceptSymbol("=")) v.defaultValue = expr();
     s->declares.push_back(v);
@@ -459,6 +453,11 @@ StmtPtr Parser::setStmt() {
   Pos p = cur().pos;
   next();
   if (cur().kind == Tok::Variable) {
+    if (cursorVariables_.count(foldCase(cur().text)) && ahead(1).isSymbol("=")) {
+      std::string variable = next().text;
+      next();
+      return cursorAssignment(p, variable);
+    }
     auto s = makeStmt(StmtKind::Set, p);
     s->variable = next().text;
     static const char* const kOps[] = {"=", "+=", "-=", "*=", "/="};

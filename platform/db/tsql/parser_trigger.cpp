@@ -1,5 +1,6 @@
-// CREATE [OR ALTER] / ALTER TRIGGER name ON table {AFTER | FOR} actions AS
-// body, and UPDATE(column) inside a trigger's body.
+// CREATE [OR ALTER] / ALTER TRIGGER name ON table_or_view
+// {AFTER | FOR | INSTEAD OF} actions AS body, and UPDATE(column) inside a
+// trigger's body.
 #include "platform/db/tsql/parser_impl.h"
 
 namespace hr::db::tsql {
@@ -15,11 +16,13 @@ StmtPtr Parser::createTrigger(const Pos& p, size_t begin, bool alter) {
   table->name = name();
   s->from.push_back(table);
   routineOptions();
-  if (word("INSTEAD")) {
-    unsupported("INSTEAD OF trigger (AFTER triggers are run)", cur().pos);
+  if (acceptWord("INSTEAD")) {
+    expectWord("OF");
+    s->objectType = "INSTEAD OF";
+  } else {
+    if (!acceptWord("AFTER")) expectWord("FOR");
+    s->objectType = "AFTER";
   }
-  if (!acceptWord("AFTER")) expectWord("FOR");
-  s->objectType = "AFTER";
   do {
     if (!word("INSERT") && !word("UPDATE") && !word("DELETE")) fail();
     std::string action = foldCase(next().text);

@@ -90,6 +90,14 @@ void Session::execDynamic(const std::string& sql, Frame& f) {
 
 void Session::execProcedure(Stmt& s, Frame& f) {
   const std::string& name = s.target.back();
+  // A function's body may call functions only; the CREATE let it through,
+  // as SQL Server's does.
+  if (f.batch && !f.batch->statements.empty() &&
+      f.batch->statements[0]->kind == StmtKind::CreateFunction) {
+    throw DbError(557, "Only functions and some extended stored procedures can be executed from "
+                       "within a function." +
+                           at(s.pos));
+  }
   if (f.depth >= kMaxNesting)
     throw DbError(217, "Maximum stored procedure nesting level exceeded (limit 32).");
   if (!procLookup_) {
@@ -130,6 +138,7 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   inner.procedure = stored;
   std::vector<bool> given(def.params.size(), false);
   std::vector<std::pair<std::string, std::string>> outputs;  // parameter, caller variable
+  std::vector<std::pair<const ProcParam*, const ExecArg*>> cursors;  // CURSOR VARYING OUTPUT
   size_t position = 0;
   bool named = false;
   for (ExecArg& a : s.args) {
@@ -155,6 +164,12 @@ void Session::execProcedure(Stmt& s, Frame& f) {
       }
     }
     ProcParam& p = def.params[index];
+    if (p.cursor) {
+      bindCursorParameter(p, a, f, inner, s.pos);
+      given[index] = true;
+      cursors.emplace_back(&p, &a);
+      continue;
+    }
     SqlValue v;
     if (a.value) {
       v = a.value->kind == ExprKind::Literal ? literalValue(f, *a.value)
@@ -200,6 +215,7 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   }
   dropTemps();
   for (auto& [param, var] : outputs) assign(f, var, inner.vars[param].value);
+  for (auto& [param, arg] : cursors) returnCursorParameter(*param, *arg, f, inner);
   if (!s.returnVariable.empty())
     assign(f, foldCase(s.returnVariable), SqlValue::integer(inner.returnValue));
 }

@@ -58,6 +58,17 @@ struct Cursor {
   // changes no rows; the row the last FETCH returned, 1-based (0: none).
   std::vector<std::pair<std::string, std::string>> tables;
   size_t current = 0;
+  // The parsed text the declaration belongs to, kept while the cursor
+  // outlives its frame (GLOBAL, or handed back through a parameter); its
+  // cache keeps the cursor's translation.
+  std::shared_ptr<Batch> home;
+};
+using CursorPtr = std::shared_ptr<Cursor>;
+
+// DECLARE @c CURSOR: the cursor it refers to, none until one is set.
+struct CursorVariable {
+  CursorPtr cursor;
+  const void* declaredBy = nullptr;
 };
 
 // What a trigger's body reads besides its tables (triggers.cpp): the temp
@@ -75,7 +86,8 @@ struct Frame {
   std::map<std::string, Variable> vars;          // folded names
   std::vector<std::string> tempTables;           // dropped when a procedure ends
   std::map<std::string, std::string> tableVars;  // @t -> its temp table, dropped with the frame
-  std::map<std::string, Cursor> cursors;
+  std::map<std::string, CursorPtr> cursors;            // LOCAL cursors, by folded name
+  std::map<std::string, CursorVariable> cursorVars;    // folded @names
   std::shared_ptr<TriggerFiring> trigger;  // the trigger whose body this frame runs
   int depth = 0;
   long long returnValue = 0;
@@ -174,6 +186,17 @@ class Session {
   void checkCursorDeclaration(const Stmt& s);
   void openCursor(Cursor& c, Frame& f);
   void positioned(Stmt& s, Frame& f);
+  // Cursor scopes (cursor_scopes.cpp): a frame's LOCAL cursors, the
+  // connection's GLOBAL ones, cursor variables and CURSOR_STATUS.
+  CursorPtr& cursorNamed(const std::string& reference, Frame& f, const Pos& p);
+  void declareCursorVariable(ProcParam& d, Frame& f, const Pos& p);
+  void setCursorVariable(Stmt& s, Frame& f);
+  void bindCursorParameter(ProcParam& p, const ExecArg& a, Frame& caller, Frame& inner,
+                           const Pos& pos);
+  void returnCursorParameter(const ProcParam& p, const ExecArg& a, Frame& caller, Frame& inner);
+  void registerCursorFunctions();
+  // ENABLE / DISABLE TRIGGER (trigger_state.cpp).
+  void setTriggerState(Stmt& s, Frame& f);
   void alterColumn(Stmt& s, Frame& f);
 
   CompiledStmt& compiled(const void* node, Frame& f,
@@ -190,6 +213,9 @@ class Session {
   void runQuery(CompiledStmt& cs, Frame& f);
   // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
   void runOutput(CompiledStmt& cs, Frame& f);
+  // 334 / 331 when a table the OUTPUT involves has triggers that forbid it
+  // (output_triggers.cpp).
+  void refuseOutputWithTriggers(const Compiled& c);
   // Runs a MERGE step by step as one statement (merge.cpp).
   void runMerge(CompiledStmt& cs, Frame& f);
   // Runs the statement of a DML kind, with its OUTPUT when it has one,
@@ -210,6 +236,23 @@ class Session {
   struct Capture;
   void fireTrigger(const std::string& name, char kind, const Compiled& c, const Capture& rows,
                    Frame& f, long long count);
+  // Runs `change` (which fills the rows it catches) under a savepoint and
+  // then the triggers of `fire`; an error or a ROLLBACK in them undoes the
+  // statement as SQL Server does (3609).
+  void withTriggers(const std::vector<std::pair<std::string, char>>& fire, const Compiled& c,
+                    Frame& f, const std::function<void(Capture&)>& change);
+  // INSTEAD OF triggers (instead_of.cpp): true when one of the table or
+  // view that `c` changes took the statement: `change` ran with every row
+  // held back and handed to the trigger as inserted / deleted.
+  bool insteadOf(const Compiled& c, Frame& f, const std::function<void()>& change);
+  void checkInsteadOfUnique(const Stmt& s, const TableInfo& target);  // 2111
+  std::string insteadOfMarker(const std::string& prefix, const std::string& action,
+                              const TableInfo& target);
+  // Makes the connection's own (temp) SQLite trigger that holds back each
+  // row of `kind` on `target` while a statement's rows go to an INSTEAD OF
+  // trigger; its name.
+  std::string holdRows(const TableInfo& target, char kind);
+  void registerInsteadOfFunctions();
   void createTrigger(Stmt& s, Frame& f);
   void dropTrigger(Stmt& s, const std::string& name);
   void dropTriggersOfMissingTables();
@@ -228,6 +271,9 @@ class Session {
   }
   void refreshDatabaseList();
   int fileVersion();  // PRAGMA user_version
+  // Whether the file opened is set up by this version (its schema is then
+  // read, and the catalogue has the schema's version).
+  bool openedSetUp();
   void checkDeadline();
   void registerVariableFunctions();
   // hr_udf(name, arguments...): a scalar function of the database.
@@ -262,7 +308,9 @@ class Session {
   unsigned long long generation_ = 1;
   int tranCount_ = 0;
   int fetchStatus_ = -1;
+  std::map<std::string, CursorPtr> globalCursors_;  // GLOBAL cursors, by folded name
   bool databaseListMade_ = false;
+  bool versionRead_ = false;  // by the open, for the first batch
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
@@ -306,6 +354,7 @@ class Session {
     std::vector<std::vector<SqlValue>> inserted[3], deleted[3];
   };
   Capture* capture_ = nullptr;
+  Capture* held_ = nullptr;  // the rows an INSTEAD OF trigger is handed
   std::vector<std::string> firing_;
   std::map<std::string, std::vector<std::pair<std::string, char>>> triggers_;
   unsigned long long triggersGeneration_ = 0;
@@ -316,6 +365,31 @@ class Session {
   // called from it): SQLite drops none then, so they wait for the batch's end.
   std::vector<std::string> endedTables_;
   std::vector<std::shared_ptr<CompiledStmt>> retired_;  // replaced while stepping
+  // What a rollback keeps (rollback.cpp): table variables' rows and the
+  // IDENTITY values handed out, also those of an insert that failed.
+  struct KeptState;
+  KeptState keepBeforeRollback();
+  void restoreAfterRollback(const KeptState& kept);
+  bool catalogHasTemp(const std::string& table);
+  void rollbackTransaction();
+  void keepIdentityOfFailedInsert(const Stmt& s, Frame& f, const DbError& e,
+                                  long long rowidBefore);
+  bool tranSavepoint_ = false;  // BEGIN TRAN's savepoint hr_tran is open
+  int rollbacks_ = 0;
+  std::vector<std::string> droppedInTransaction_;  // frames' tables dropped
+  // Table variables kept from one frame to the next that runs the same
+  // declaration (table_variables.cpp); false from release: drop it.
+  void declareTableVariable(const Stmt& s, const void* key, Frame& f);
+  bool releaseTableVariable(const std::string& table);
+  void dropKeptTable(const std::string& table);
+  struct KeptTable {
+    std::string batch;  // the text of the batch that declares it
+    bool inUse = false;
+    bool identity = false;
+    unsigned long long lastUse = 0;
+  };
+  std::map<std::string, KeptTable> keptTables_;
+  unsigned long long tableUses_ = 0;
 };
 
 }  // namespace hr::db::tsql

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/db/engine.h"
+#include "platform/db/tsql/binary.h"
 #include "platform/db/tsql/decimal.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/text.h"
@@ -50,6 +51,7 @@ std::optional<SqlValue> parseNumber(std::string_view text, bool integerOnly) {
 
 std::string numberText(const SqlValue& v, int scale) {
   if (v.k == SqlValue::K::Int && scale <= 0) return std::to_string(v.i);
+  if (v.k == SqlValue::K::Blob && scale < 0) return v.s;  // a wide decimal's own text
   char buf[64];
   double d = v.number();
   if (scale >= 0) {
@@ -157,7 +159,16 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
         if (!p) conversionFailed(v.s, t);
         n = *p;
       } else if (v.k == SqlValue::K::Blob) {
-        conversionFailed("", t);
+        // A wide decimal: its whole part, as SQL Server truncates; binary:
+        // its rightmost bytes, big-endian.
+        auto d = decimalFromValue(v);
+        if (!d || !isWide(*d)) {
+          if (t.kind == Kind::Bit) conversionFailed("", t);
+          return SqlValue::integer(bytesInteger(v.s, integerSize(t.name)));
+        }
+        if (t.kind == Kind::Bit) return SqlValue::integer(d->units != 0 ? 1 : 0);
+        n = decimalValue(rescale(*d, 0, true));
+        if (n.k != SqlValue::K::Int) arithmeticOverflow(t.name);
       }
       if (t.kind == Kind::Bit) {
         return SqlValue::integer(n.number() != 0 ? 1 : 0);
@@ -174,10 +185,9 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
         if (!p) conversionFailed(v.s, t);
         d = decimalFromText(v.s);
         if (!d) d = decimalFromValue(*p);
-      } else if (v.k == SqlValue::K::Blob) {
-        conversionFailed("", t);
       } else {
         d = decimalFromValue(v);
+        if (!d && v.k == SqlValue::K::Blob) conversionFailed("", t);
       }
       std::string name = t.kind == Kind::Money ? t.name : "numeric";
       if (!d) arithmeticOverflow(name);
@@ -201,7 +211,9 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
         if (!p) conversionFailed(v.s, t);
         n = *p;
       } else if (v.k == SqlValue::K::Blob) {
-        conversionFailed("", t);
+        auto p = parseNumber(v.s, false);  // a wide decimal's text
+        if (!p) conversionFailed("", t);
+        n = *p;
       }
       return SqlValue::real(n.number());
     }
@@ -229,9 +241,13 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
       std::string c = formatCanonical(st);
       return SqlValue::text(c.substr(11));
     }
-    case Kind::Binary:
-      if (v.k == SqlValue::K::Blob) return v;
-      return SqlValue::blob(toText(v));
+    case Kind::Binary: {
+      Kind from = v.k == SqlValue::K::Int    ? Kind::Int
+                  : v.k == SqlValue::K::Real ? Kind::Float
+                  : v.k == SqlValue::K::Text ? Kind::Text
+                                             : Kind::Binary;
+      return toBinary(v, from, 0, t);
+    }
     default:
       return v;
   }
@@ -243,6 +259,8 @@ hr::Value toValue(const SqlValue& v, const SqlType& t) {
       return hr::Value();
     case SqlValue::K::Blob:
       if (t.kind == Kind::Text) return hr::Value(v.s);
+      // A wide decimal: the program's number nearest to it.
+      if (t.kind == Kind::Decimal || t.kind == Kind::Money) return textToValue(v.s, t);
       return hr::Value(Bytes{v.s});
     case SqlValue::K::Int:
       if (t.kind == Kind::Bit) return hr::Value(v.i != 0);

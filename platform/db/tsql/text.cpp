@@ -1,5 +1,7 @@
 #include "platform/db/tsql/text.h"
 
+#include <cstring>
+
 #include "platform/db/tsql/deadline.h"
 #include "platform/db/tsql/lexer.h"
 
@@ -128,10 +130,24 @@ bool likeAt(std::string_view v, std::string_view p, int escape) {
 }  // namespace
 
 int collate(std::string_view a, std::string_view b) {
+  // Equal bytes are equal whatever the folding: a group's or a join's
+  // keys mostly are.
+  if (a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0) return 0;
   a = trimRight(a);
   b = trimRight(b);
   size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
+    // Two ASCII bytes: folded here, without the multi-byte cases.
+    unsigned char p = static_cast<unsigned char>(a[i]), q = static_cast<unsigned char>(b[j]);
+    if ((p | q) < 0x80) {
+      if (p != q) {
+        unsigned x = p >= 'a' && p <= 'z' ? p - 32u : p, y = q >= 'a' && q <= 'z' ? q - 32u : q;
+        if (x != y) return x < y ? -1 : 1;
+      }
+      ++i;
+      ++j;
+      continue;
+    }
     Folded x = foldAt(a, i), y = foldAt(b, j);
     if (x.value != y.value) return x.value < y.value ? -1 : 1;
     i += x.size;

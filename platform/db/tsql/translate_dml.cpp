@@ -31,7 +31,7 @@ Translator::OutputJoin Translator::outputJoin(const Scope& scope, const std::str
 
 Compiled Translator::insert(Stmt& s) {
   Target t = resolveTable(s.target, s.pos, true);
-  if (t.info->view) unsupported("INSERT into a view", s.pos);
+  if (t.info->view) changeOfView(t, 'I', s, "INSERT into a view");
   std::vector<const ColumnInfo*> cols;
   if (s.columns.empty()) {
     // Without a column list the values go by declared order, the IDENTITY
@@ -91,6 +91,7 @@ Compiled Translator::insert(Stmt& s) {
   if (t.schema == "main") {
     c.changedTable = t.name;
     c.changeKinds = "I";
+    for (const ColumnInfo* ci : cols) c.changedColumns.push_back(ci->name);
   }
   return c;
 }
@@ -118,7 +119,7 @@ Compiled Translator::update(Stmt& s) {
   };
   for (auto& r : s.from) findAlias(*r);
   Target t = resolveTable(tableParts, s.pos, true);
-  if (t.info->view) unsupported("UPDATE of a view", s.pos);
+  if (t.info->view) changeOfView(t, 'U', s, "UPDATE of a view");
   for (Assignment& a : s.sets) {
     if (!a.variable.empty()) unsupported("SET @variable inside UPDATE", s.pos);
   }
@@ -218,7 +219,7 @@ Compiled Translator::remove(Stmt& s) {
   scopes_.emplace_back();
   if (s.from.empty()) {
     Target t = resolveTable(s.target, s.pos, true);
-    if (t.info->view) unsupported("DELETE from a view", s.pos);
+    if (t.info->view) changeOfView(t, 'D', s, "DELETE from a view");
     Source src;
     src.alias = t.name;
     src.table = t.name;
@@ -257,6 +258,7 @@ Compiled Translator::remove(Stmt& s) {
     std::vector<std::string> parts = {target->table};
     if (s.target.size() >= 3) parts = s.target;
     Target t = resolveTable(parts, s.pos, true);
+    if (t.info->view) changeOfView(t, 'D', s, "DELETE from a view");
     if (s.where) from += " WHERE " + expr(*s.where);
     std::string inner = "SELECT " + quoteIdent(target->alias) + ".rowid FROM " + from;
     if (s.top) inner += " LIMIT " + expr(*s.top);
@@ -413,9 +415,11 @@ void Translator::outputTarget(Stmt& s, const std::vector<std::string>& items,
     }
     c.outputFinal = sql + from;
     c.columns = cols;
+    c.outputToClient = true;
     return;
   }
   Target into = resolveTable(s.outputInto, s.pos, true);
+  if (into.schema == "main") c.outputIntoTable = into.name;
   std::vector<const ColumnInfo*> targets;
   if (s.outputColumns.empty()) {
     for (const ColumnInfo& ci : into.info->columns) {

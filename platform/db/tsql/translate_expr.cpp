@@ -142,6 +142,8 @@ std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType&
     case Kind::Decimal:
     case Kind::Money:
     case Kind::Float:
+      // A wide decimal is a blob SQLite would not read as a number.
+      if (target.kind == Kind::Float && mayBeWide(e)) return "CAST(" + sql + " AS REAL)";
       needed = !from.isNumeric();
       break;
     case Kind::Text:
@@ -164,10 +166,26 @@ std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType&
          "," + std::to_string(p2) + "," + std::to_string(kindCode(from)) + ")";
 }
 
-std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& target) {
+std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& target,
+                                bool column) {
   if (!target.known()) return sql;
+  bool exact = target.kind == Kind::Decimal || target.kind == Kind::Money;
   if (e.kind == ExprKind::Literal && !boundLiteral(e)) {
     if (e.value.isNull()) return sql;
+    if (exact && column) {
+      // A table keeps only narrow decimals (see decimal.h).
+      SqlValue v;
+      try {
+        v = coerce(e.value, target);
+      } catch (const DbError& x) {
+        throw DbError(x.number(), x.description() + at(e.pos));
+      }
+      if (isWideForm(v)) {
+        throw DbError(8115, "Arithmetic overflow error converting numeric to data type " +
+                                std::string(target.kind == Kind::Money ? "money" : "numeric") +
+                                "." + at(e.pos));
+      }
+    }
     if (target.kind == Kind::Text && target.length > 0 && e.value.k == SqlValue::K::Text) {
       size_t n = charCount(e.value.s);
       if (n > static_cast<size_t>(target.length) &&
@@ -175,6 +193,10 @@ std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& 
         throw DbError(8152, "String or binary data would be truncated." + at(e.pos));
       }
       return literal(coerce(e.value, target));
+    }
+    if (target.kind == Kind::Binary && target.length > 0 && e.value.k == SqlValue::K::Blob &&
+        e.value.s.size() > static_cast<size_t>(target.length)) {
+      throw DbError(8152, "String or binary data would be truncated." + at(e.pos));
     }
     return coerceTo(e, sql, target);
   }
@@ -219,11 +241,16 @@ std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& 
     default:
       return coerceTo(e, sql, target);
   }
-  if (!needed) return sql;
+  std::string typeWord = target.kind == Kind::Money ? "money" : "numeric";
+  if (!needed) {
+    if (exact && column && mayBeWide(e)) return "hr_dcol(" + sql + ",'" + typeWord + "')";
+    return sql;
+  }
   int p1 = target.kind == Kind::Int ? integerTypeCode(target) : target.scale;
   int p2 = target.kind == Kind::Int ? 0 : target.precision;
   return "hr_cast(" + sql + "," + std::to_string(kindCode(target)) + "," + std::to_string(p1) +
-         "," + std::to_string(p2) + "," + std::to_string(kindCode(from)) + ")";
+         "," + std::to_string(p2) + "," + std::to_string(kindCode(from)) +
+         (exact && column ? ",1)" : ")");
 }
 
 std::string Translator::textCollation(const Expr& e) {
@@ -266,6 +293,12 @@ std::string Translator::collatedExpr(Expr& e) {
         a = coerceTo(*e.args[0], a, SqlType::of(Kind::Decimal));
         e.type = SqlType::of(Kind::Float);
       }
+      if (e.op == "-" && mayBeWide(*e.args[0])) {
+        // SQLite would negate a wide decimal's blob as a double.
+        SqlType d = asDecimalType(e.type);
+        return "hr_dec('-',0," + a + "," + std::to_string(d.precision) + "," +
+               std::to_string(d.scale) + ")";
+      }
       return "(" + e.op + " " + a + ")";
     }
     case ExprKind::Binary:
@@ -296,6 +329,13 @@ std::string Translator::collatedExpr(Expr& e) {
       std::string v = expr(*e.args[0]), lo = expr(*e.args[1]), hi = expr(*e.args[2]);
       SqlType t = commonType(commonType(e.args[0]->type, e.args[1]->type), e.args[2]->type);
       std::string coll;
+      e.type = SqlType::of(Kind::Bit);
+      if ((t.kind == Kind::Decimal || t.kind == Kind::Money) &&
+          (mayBeWide(*e.args[0]) || mayBeWide(*e.args[1]) || mayBeWide(*e.args[2]))) {
+        std::string both = "(" + compareSql(*e.args[0], v, *e.args[1], lo, ">=") + " AND " +
+                           compareSql(*e.args[0], v, *e.args[2], hi, "<=") + ")";
+        return e.negated ? "(NOT " + both + ")" : both;
+      }
       if (t.isText() || !t.known()) {
         coll = textCollation(*e.args[0]);
       } else {
@@ -303,7 +343,6 @@ std::string Translator::collatedExpr(Expr& e) {
         lo = coerceTo(*e.args[1], lo, t);
         hi = coerceTo(*e.args[2], hi, t);
       }
-      e.type = SqlType::of(Kind::Bit);
       return "(" + v + coll + (e.negated ? " NOT BETWEEN " : " BETWEEN ") + lo + " AND " + hi + ")";
     }
     case ExprKind::InList: {
@@ -314,18 +353,15 @@ std::string Translator::collatedExpr(Expr& e) {
         items.push_back(expr(*e.args[k]));
         t = commonType(t, e.args[k]->type);
       }
-      std::string out = "(";
+      e.type = SqlType::of(Kind::Bit);
       if (t.isText() || !t.known()) {
-        out += v + textCollation(*e.args[0]);
+        v += textCollation(*e.args[0]);
       } else {
-        out += coerceTo(*e.args[0], v, t);
+        v = coerceTo(*e.args[0], v, t);
         for (size_t k = 1; k < e.args.size(); ++k)
           items[k - 1] = coerceTo(*e.args[k], items[k - 1], t);
       }
-      out += e.negated ? " NOT IN (" : " IN (";
-      for (size_t k = 0; k < items.size(); ++k) out += (k ? ", " : "") + items[k];
-      e.type = SqlType::of(Kind::Bit);
-      return out + "))";
+      return inListSql(e, v, items, t);
     }
     case ExprKind::InSelect: {
       std::string v = expr(*e.args[0]);
@@ -422,6 +458,10 @@ std::string Translator::binary(Expr& e) {
       e.type = SqlType::dateTime();
       return "hr_dtsub(" + as + "," + bs + ")";
     }
+    if (op == "+" && ta.kind == Kind::Binary && tb.kind == Kind::Binary) {
+      e.type = SqlType::of(Kind::Binary);  // bytes joined
+      return "hr_binconcat(" + as + "," + bs + ")";
+    }
     if (op == "+" && (ta.isText() || tb.isText()) && !ta.isNumeric() && !tb.isNumeric() &&
         !ta.isTemporal() && !tb.isTemporal()) {
       e.type = SqlType::text();
@@ -503,11 +543,9 @@ std::string Translator::compareOperands(Expr& a, const std::string& as, Expr& b,
 
 std::string Translator::compare(Expr& e) {
   std::string as = expr(*e.args[0]), bs = expr(*e.args[1]);
-  std::string bo;
-  std::string ao = compareOperands(*e.args[0], as, *e.args[1], bs, bo);
   e.type = SqlType::of(Kind::Bit);
   (void)isTextLiteral;
-  return "(" + ao + " " + e.op + " " + bo + ")";
+  return compareSql(*e.args[0], as, *e.args[1], bs, e.op);
 }
 
 std::string Translator::caseExpr(Expr& e) {
@@ -525,11 +563,7 @@ std::string Translator::caseExpr(Expr& e) {
   SqlType result;
   for (size_t i = k; i + 1 < pairsEnd + 1 && i < pairsEnd; i += 2) {
     std::string w = expr(*e.args[i]);
-    if (e.hasOperand) {
-      std::string wo;
-      std::string o = compareOperands(*e.args[0], operand, *e.args[i], w, wo);
-      w = "(" + o + " = " + wo + ")";
-    }
+    if (e.hasOperand) w = compareSql(*e.args[0], operand, *e.args[i], w, "=");
     whens.push_back(w);
     thens.push_back(expr(*e.args[i + 1]));
     result = result.known() ? commonType(result, e.args[i + 1]->type) : e.args[i + 1]->type;
@@ -593,7 +627,15 @@ std::string Translator::cast(Expr& e) {
         p1 = style == 1 ? 302 : style == 2 ? 104 : 102;
       else if (x.type.kind == Kind::Decimal)
         p1 = 100 + x.type.scale;
+      else if (x.type.kind == Kind::Binary && (style == 1 || style == 2))
+        p1 = style;
       if (t.length > 0) p2 = t.isFixedText() ? -t.length : t.length;
+      break;
+    case Kind::Binary:
+      // A number keeps the bytes of its own type; text may be hexadecimal.
+      if (x.type.kind == Kind::Int) p1 = integerTypeCode(x.type) + 1;
+      if (x.type.kind == Kind::Text && (style == 1 || style == 2)) p1 = style;
+      if (t.length > 0) p2 = t.name == "binary" ? -t.length : t.length;
       break;
     case Kind::DateTime:
     case Kind::Date:

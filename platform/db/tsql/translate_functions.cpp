@@ -1,5 +1,6 @@
 // The registry of T-SQL functions: each name maps to the SQLite text that
 // keeps its meaning and to the static type of its result.
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -127,7 +128,11 @@ struct FunctionRegistry {
     add("TRIM", 1, 1, textFn("hr_trim"));
     add("UPPER", 1, 1, textFn("hr_upper"));
     add("LOWER", 1, 1, textFn("hr_lower"));
-    add("SUBSTRING", 3, 3, textFn("hr_substring"));
+    add("SUBSTRING", 3, 3, [](Call& c) {
+      // SUBSTRING of binary is binary, cut in bytes.
+      c.e.type = c.type(0).kind == Kind::Binary ? SqlType::of(Kind::Binary) : SqlType::text();
+      return "hr_substring(" + join(c.a) + ")";
+    });
     add("LEFT", 2, 2, textFn("hr_left"));
     add("RIGHT", 2, 2, textFn("hr_right"));
     add("REPLACE", 3, 3, textFn("hr_replace"));
@@ -204,13 +209,24 @@ struct FunctionRegistry {
       return "hr_eomonth(" + d + (c.a.size() > 1 ? "," + c.a[1] : std::string(",0")) + ")";
     });
     add("ISNUMERIC", 1, 1, simple("hr_isnumeric", Kind::Int));
-    add("ABS", 1, 1, [](Call& c) {
+    // A decimal that may be wide keeps its exact value.
+    auto exact = [](Call& c, const char* fn) {
+      return c.t.mayBeWide(c.arg(0)) ? std::string("hr_dfn('") + fn + "'," + c.a[0] + ")"
+                                     : std::string();
+    };
+    add("ABS", 1, 1, [exact](Call& c) {
       c.e.type = c.type(0).isNumeric() ? c.type(0) : SqlType::of(Kind::Float);
+      if (auto x = exact(c, "ABS"); !x.empty()) return x;
       return "abs(" + c.t.coerceTo(c.arg(0), c.a[0], c.e.type) + ")";
     });
-    auto sameNumber = [](const char* fn) {
-      return [fn](Call& c) {
+    auto sameNumber = [exact](const char* fn) {
+      return [fn, exact](Call& c) {
         c.e.type = c.type(0).isNumeric() ? c.type(0) : SqlType::of(Kind::Float);
+        std::string name = std::string(fn).substr(3);
+        for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (name != "POWER") {
+          if (auto x = exact(c, name.c_str()); !x.empty()) return x;
+        }
         std::vector<std::string> x = c.a;
         x[0] = c.t.coerceTo(c.arg(0), x[0], c.e.type);
         return std::string(fn) + "(" + join(x) + ")";
@@ -238,6 +254,7 @@ struct FunctionRegistry {
       return "hr_object_id(" + join(c.a) + ")";
     });
     add("OBJECTPROPERTY", 2, 2, simple("hr_objectproperty", Kind::Int));
+    add("CURSOR_STATUS", 2, 2, simple("hr_cursor_status", Kind::Int));
     add("COL_LENGTH", 2, 2, simple("hr_col_length", Kind::Int));
     add("DB_NAME", 0, 1, [](Call& c) {
       c.e.type = SqlType::text();
@@ -328,6 +345,11 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
   }
   if (fn == "MIN" || fn == "MAX") {
     e.type = t;
+    // SQLite would rank a wide decimal's blob above every number.
+    if (mayBeWide(*e.args[0])) {
+      if (e.window) return (fn == "MIN" ? "hr_dwmin(" : "hr_dwmax(") + x + ")";
+      return (fn == "MIN" ? "hr_dmin(" : "hr_dmax(") + d + x + ")";
+    }
     if (t.isText()) x += " COLLATE TSQL";
     return (fn == "MIN" ? "min(" : "max(") + d + x + ")";
   }
@@ -418,6 +440,7 @@ std::string Translator::window(Expr& e) {
     for (size_t k = 0; k < e.windowOrder.size(); ++k) {
       std::string o = expr(*e.windowOrder[k]);
       if (e.windowOrder[k]->type.isText()) o += " COLLATE TSQL";
+      if (mayBeWide(*e.windowOrder[k])) o = "hr_dkey(" + o + ")";
       over += (k ? ", " : "") + o + (e.windowDesc[k] ? " DESC" : "");
     }
   }
@@ -526,10 +549,11 @@ std::map<std::string, std::pair<std::string, SqlType>> Translator::bindArguments
                                                   "' expects parameter '" + p.name +
                                                   "', which was not supplied." + at(pos));
       }
-      bound[foldCase(p.name)] = {storeAs(*p.defaultValue, expr(*p.defaultValue), p.type), p.type};
+      bound[foldCase(p.name)] = {storeAs(*p.defaultValue, expr(*p.defaultValue), p.type, false),
+                                 p.type};
       continue;
     }
-    std::string sql = storeAs(*args[k], expr(*args[k]), p.type);
+    std::string sql = storeAs(*args[k], expr(*args[k]), p.type, false);
     bound[foldCase(p.name)] = {sql, p.type};
   }
   return bound;

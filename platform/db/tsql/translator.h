@@ -42,14 +42,19 @@ struct Compiled {
   bool output = false;
   std::string outputOld;
   std::string outputFinal;
+  // Whose triggers forbid the OUTPUT (output_triggers.cpp): rows to the
+  // client (334), or the table of OUTPUT ... INTO (331).
+  bool outputToClient = false;
+  std::string outputIntoTable;
   // INSERT/UPDATE/DELETE/MERGE of a table of the database: the table, its
   // actions ("I", "U", "D", a MERGE's several) and the columns its UPDATE
-  // sets, for its triggers.
+  // sets (an INSERT's: the columns it names), for its triggers.
   std::string changedTable;
   std::string changeKinds;
   std::vector<std::string> changedColumns;
   // MERGE (merge.cpp): what each statement of sql is for; run one by one.
   std::vector<int> mergeSteps;
+  bool mergeOutput = false;  // the MERGE has an OUTPUT clause
 };
 
 using VariableTypes = std::function<std::optional<SqlType>(const std::string& name)>;
@@ -93,7 +98,9 @@ class Translator {
   std::string coerceTo(Expr& e, const std::string& sql, const SqlType& target);
   // The value stored into a column of type `target`: numbers rounded or
   // truncated with overflow errors, text longer than the column is 8152.
-  std::string storeAs(Expr& e, const std::string& sql, const SqlType& target);
+  // `column` false: the value is only carried (an inline function's
+  // argument), so a decimal may stay wide.
+  std::string storeAs(Expr& e, const std::string& sql, const SqlType& target, bool column = true);
 
   // " DEFAULT ..." for a column of type t, as CREATE TABLE writes it.
   std::string defaultSql(Expr& value, const SqlType& t);
@@ -151,6 +158,13 @@ class Translator {
   };
   std::string compareOperands(Expr& a, const std::string& as, Expr& b, const std::string& bs,
                               std::string& bOut);
+  // Decimals past 15 significant digits (translate_wide.cpp): whether e
+  // may yield the wide form, and `a op b` written so that a wide value
+  // compares exactly (a plain column keeps its index).
+  bool mayBeWide(const Expr& e) const;
+  std::string compareSql(Expr& a, const std::string& as, Expr& b, const std::string& bs,
+                         const std::string& op);
+  std::string inListSql(Expr& e, std::string v, std::vector<std::string> items, const SqlType& t);
   std::string aggregate(Expr& e, const std::string& fn);
   std::string window(Expr& e);
   std::string userFunction(Expr& e);
@@ -195,6 +209,10 @@ class Translator {
   void outputItems(Stmt& s, std::vector<std::string>& items, std::vector<OutColumn>& cols);
   void outputTarget(Stmt& s, const std::vector<std::string>& items,
                     const std::vector<OutColumn>& cols, const std::string& from, Compiled& c);
+  // An INSERT/UPDATE/DELETE of a view: only one an INSTEAD OF trigger of
+  // the view takes for `action`, in the forms that trigger can be handed
+  // (instead_of.cpp); else `what` is unsupported.
+  void changeOfView(const Target& t, char action, const Stmt& s, const char* what);
   void constraintTriggers(const Target& t, const std::vector<ColumnInfo>& columns,
                           const TableConstraint& k, std::vector<std::string>& out);
 
@@ -213,6 +231,7 @@ class Translator {
   bool inViewBody_ = false;
   std::vector<std::string>* assign_ = nullptr;
   std::set<std::string> liveVars_;
+  std::set<const Expr*> narrowColumns_;  // columns of tables, which hold only narrow decimals
   std::string lastTail_, lastOrder_;
   // A common table being translated that names itself: its anchor's
   // columns, and the alias its recursive part reads it by.

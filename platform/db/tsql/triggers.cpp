@@ -6,6 +6,8 @@
 // hands over each row as it is written, and once the statement is done
 // each trigger for the action runs once, however many rows it changed
 // (none included), reading those rows as its inserted and deleted tables.
+// An INSTEAD OF trigger's marker names its action in lower case
+// (instead_of.cpp), so that the AFTER triggers' lookup passes it by.
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1  // the hook's declarations in sqlite3.h
 #include <sqlite3.h>
 
@@ -18,6 +20,7 @@
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/parser.h"
 #include "platform/db/tsql/session.h"
+#include "platform/db/tsql/trigger_state.h"
 
 namespace hr::db::tsql {
 
@@ -137,6 +140,7 @@ void Session::registerTriggerFunctions() {
                                  nullptr, nullptr);
   }
   if (rc != SQLITE_OK) sqliteError(rc, "functions");
+  registerInsteadOfFunctions();
 }
 
 void Session::loadTriggers() {
@@ -148,12 +152,13 @@ void Session::loadTriggers() {
   if (version == triggersSchema_) return;
   triggersSchema_ = version;
   triggers_.clear();
-  std::string sql = std::string("SELECT name, tbl_name FROM main.sqlite_master WHERE type = ") +
-                    "'trigger' AND substr(name, 1, 6) = '" + kMarker + "' ORDER BY rowid";
+  std::string sql =
+      std::string("SELECT name, tbl_name, sql FROM main.sqlite_master WHERE type = ") +
+      "'trigger' AND substr(name, 1, 6) = '" + kMarker + "' ORDER BY rowid";
   query(db_, sql, {}, [&](sqlite3_stmt* st) {
     std::string marker = column(st, 0);
     size_t last = marker.rfind('$');
-    if (last <= 6) return;
+    if (last <= 6 || disabledMarker(column(st, 2).c_str())) return;  // DISABLE TRIGGER
     std::string name = marker.substr(6, last - 6);
     triggers_[foldCase(column(st, 1))].emplace_back(name, marker[last + 1]);
   });
@@ -165,6 +170,7 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
   if (triggers_.empty()) return change();
   auto it = triggers_.find(foldCase(c.changedTable));
   if (it == triggers_.end()) return change();
+  if (insteadOf(c, f, change)) return;
   // Each action's triggers (a MERGE's for every action it names).
   std::vector<std::pair<std::string, char>> fire;
   for (char kind : std::string("IUD")) {
@@ -178,8 +184,25 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
     }
   }
   if (fire.empty()) return change();
-  if (f.depth >= kMaxNesting) throw DbError(217, kNestingText);
+  withTriggers(fire, c, f, [&](Capture& cap) {
+    Capture* outer = capture_;
+    capture_ = &cap;
+    sqlite3_preupdate_hook(db_, &Session::catchRow, this);
+    try {
+      change();
+    } catch (...) {
+      sqlite3_preupdate_hook(db_, nullptr, nullptr);
+      capture_ = outer;
+      throw;
+    }
+    sqlite3_preupdate_hook(db_, nullptr, nullptr);
+    capture_ = outer;
+  });
+}
 
+void Session::withTriggers(const std::vector<std::pair<std::string, char>>& fire, const Compiled& c,
+                           Frame& f, const std::function<void(Capture&)>& change) {
+  if (f.depth >= kMaxNesting) throw DbError(217, kNestingText);
   std::string savepoint = "hr_trigger" + std::to_string(++changeDepth_);
   struct Depth {
     int& depth;
@@ -188,23 +211,16 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
   execSql("SAVEPOINT " + savepoint);
   Capture cap;
   cap.table = foldCase(c.changedTable);
-  Capture* outer = capture_;
-  capture_ = &cap;
-  sqlite3_preupdate_hook(db_, &Session::catchRow, this);
   try {
-    change();
+    change(cap);
   } catch (...) {
     // The statement failed: it is undone, the transaction goes on.
-    sqlite3_preupdate_hook(db_, nullptr, nullptr);
-    capture_ = outer;
     if (!sqlite3_get_autocommit(db_)) {
       sqlite3_exec(db_, ("ROLLBACK TO " + savepoint).c_str(), nullptr, nullptr, nullptr);
       sqlite3_exec(db_, ("RELEASE " + savepoint).c_str(), nullptr, nullptr, nullptr);
     }
     throw;
   }
-  sqlite3_preupdate_hook(db_, nullptr, nullptr);
-  capture_ = outer;
   long long count = rowCount_, affected = rowsAffected_;
   // Inside a trigger the statement's own transaction counts.
   bool implicit = tranCount_ == 0;
@@ -217,7 +233,13 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
   } catch (...) {
     // An error in a trigger undoes its statement and ends the transaction
     // (SQL Server runs triggers with XACT_ABORT on).
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) {
+      try {
+        rollbackTransaction();
+      } catch (const DbError&) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+    }
     tranCount_ = 0;
     rowTables_.clear();  // their creation may have been undone too
     throw;
@@ -342,7 +364,8 @@ void Session::createTrigger(Stmt& s, Frame& f) {
   const std::vector<std::string>& tableParts = s.from.at(0)->name;
   Translator t = translator(f);
   Translator::Target target = t.resolveTable(tableParts, s.pos, false);
-  if (!target.info || target.info->view || target.schema != "main") {
+  const bool instead = s.objectType == "INSTEAD OF";
+  if (!target.info || (target.info->view && !instead) || target.schema != "main") {
     throw DbError(8197, "The object '" + tableParts.back() +
                             "' does not exist or is invalid for this operation." + at(s.pos));
   }
@@ -363,6 +386,7 @@ void Session::createTrigger(Stmt& s, Frame& f) {
   if (existing.empty() && s.replace && !orAlter) {
     throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'." + at(s.pos));
   }
+  if (instead) checkInsteadOfUnique(s, *target.info);
   checkBody(s);
   underSavepoint("hr_create_trigger", [&] {
     std::vector<std::string> old;
@@ -374,6 +398,10 @@ void Session::createTrigger(Stmt& s, Frame& f) {
     for (const std::string& m : old) execSql("DROP TRIGGER main." + quoteIdent(m));
     storeRoutine(name, s.definition);
     for (const std::string& action : s.columns) {
+      if (instead) {
+        execSql(insteadOfMarker(prefix, action, *target.info));
+        continue;
+      }
       execSql("CREATE TRIGGER main." + quoteIdent(prefix + action) + " AFTER " + action + " ON " +
               quoteIdent(target.name) + " FOR EACH ROW WHEN 0 BEGIN SELECT 1; END");
     }

@@ -285,7 +285,6 @@ TEST_F(EngineTest, TriggerCreationErrors) {
       {"CREATE TRIGGER cuentas ON bitacora AFTER DELETE AS SELECT 1", 2714},
       {"ALTER TRIGGER tr_nuevo ON cuentas AFTER DELETE AS SELECT 1", 208},
       {"CREATE TRIGGER tr_x ON cuentas AFTER UPDATE AS SELECT NO_EXISTE(1)", 195},
-      {"CREATE TRIGGER tr_x ON cuentas INSTEAD OF DELETE AS SELECT 1", 50001},
       {"SELECT 1\nCREATE TRIGGER tr_x ON cuentas AFTER INSERT AS SELECT 1", 111},
       {"CREATE TRIGGER tr_x ON cuentas AFTER INSERT, INSERT AS SELECT 1", 1034},
   };

@@ -3,6 +3,7 @@
 
 #include "platform/db/tsql/datetime.h"
 #include "platform/db/tsql/lexer.h"
+#include "platform/db/tsql/literal_shapes.h"
 #include "platform/db/tsql/text.h"
 
 namespace hr::db::tsql {
@@ -66,6 +67,9 @@ TEST(TextTest, CollationIgnoresCaseAndTrailingBlanksOnly) {
       {"Ñandú", "ñANDÚ", 0}, {"ñandú ", "ÑANDÚ", 0}, {"a", "B", -1}, {"a  ", "B", -1},
       {"b   ", "A", 1},      {"ab ", "a", 1},       {"a ", "ab", -1}, {" a", "a", -1},
       {"a", "á", -1},
+      // Letters fold to upper case before comparing: 'a' is 'A', below '_'.
+      {"a", "_", -1},        {"EMPLEADO 12", "empleado 12", 0}, {"abcX", "ABCy", -1},
+      {"zz", "ZÁ", -1},      {"Zá", "zÁ  ", 0},
   };
   auto sign = [](int n) { return (n > 0) - (n < 0); };
   for (const auto& c : cases) {
@@ -94,6 +98,66 @@ TEST(LexerTest, SplitsNamesStringsAndVariables) {
                                       ",", "1.5", "FROM", "dbo", ".", "Añs", ";", ""}));
   EXPECT_TRUE(t[5].national);
   EXPECT_EQ(t[15].pos.line, 1);
+}
+
+TEST(LexerTest, PlacesEachTokenByLineCharacterAndByte) {
+  // A tab is one column, a letter of two bytes one column, a line break in
+  // a text or a comment starts the next line.
+  auto t = lex("SELECT\tAñs,\n  'x\ny', N'ñ' <> 1.5e3 /* a\nb */ @v");
+  struct Place {
+    std::string text;
+    int line, column;
+    size_t offset;
+  } want[] = {{"SELECT", 1, 1, 0}, {"Añs", 1, 8, 7},  {",", 1, 11, 11},  {"x\ny", 2, 3, 15},
+              {",", 3, 3, 20},     {"ñ", 3, 5, 22},   {"<>", 3, 10, 28}, {"1.5e3", 3, 13, 31},
+              {"@v", 4, 6, 47},    {"", 4, 8, 49}};
+  ASSERT_EQ(t.size(), std::size(want));
+  for (size_t k = 0; k < t.size(); ++k) {
+    EXPECT_EQ(t[k].text, want[k].text) << k;
+    EXPECT_EQ(t[k].pos.line, want[k].line) << want[k].text;
+    EXPECT_EQ(t[k].pos.column, want[k].column) << want[k].text;
+    EXPECT_EQ(t[k].offset, want[k].offset) << want[k].text;
+  }
+}
+
+TEST(LiteralShapeTest, NumbersKeepTheParsersValueAndShareByWhatTheirTypeDependsOn) {
+  // Each group holds numbers of one shape; the next group's differ.
+  std::vector<std::vector<const char*>> groups = {
+      {"0", "7", "007"},
+      {"10", "99"},
+      {"123456789", "999999999"},
+      {"1234567890", "2147483647"},
+      {"2147483648", "9999999999"},
+      {"1.5", "9.0", "2.5"},
+      {"0.05", ".07", "00.01"},
+      {"150.25", "999.99"},
+      {"123456789.123456", "100000000.000001"},
+      {"0.1234567890123456", "0.9999999999999999"},
+      {"1e3", "2.5E-2", "7e+1"},
+      {"5.", "9."},
+  };
+  std::vector<std::string> keys;
+  for (const auto& group : groups) {
+    std::string first;
+    for (const char* n : group) {
+      auto tokens = lex(std::string("SELECT ") + n + " AS v");
+      LiteralShape shape;
+      ASSERT_TRUE(literalShape(tokens, shape)) << n;
+      ASSERT_EQ(shape.values.size(), 1u) << n;
+      SqlValue parsed = literalTokenValue(tokens[1]);
+      EXPECT_EQ(shape.values[0].k, parsed.k) << n;
+      EXPECT_EQ(shape.values[0].i, parsed.i) << n;
+      EXPECT_EQ(shape.values[0].r, parsed.r) << n;
+      if (first.empty()) {
+        first = shape.key;
+        keys.push_back(shape.key);
+      }
+      EXPECT_EQ(shape.key, first) << n;
+    }
+  }
+  for (size_t a = 0; a < keys.size(); ++a) {
+    for (size_t b = a + 1; b < keys.size(); ++b) EXPECT_NE(keys[a], keys[b]) << a << " " << b;
+  }
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ const Case kCases[] = {
     {"decimal_text_keeps_scale",
      "CREATE TABLE r (v numeric(12,3)) INSERT INTO r VALUES (5)",
      "SELECT CONVERT(varchar(20), v), CAST(v * 2 AS varchar(20)) FROM r", "'5.000'|'10.000'"},
+    {"texts_and_dates_that_fit_are_stored_as_given",
+     "CREATE TABLE u (v varchar(5), c char(3), d datetime) "
+     "INSERT INTO u VALUES ('ñandú', 'abc', '20240229 10:30')",
+     "SELECT v + '|', c + '|', d FROM u", "'ñandú|'|'abc|'|2024-02-29 10:30:00.000"},
     {"char_pads_and_blanks_fit",
      "CREATE TABLE t (c char(4), v varchar(3)) INSERT INTO t VALUES ('ab', 'xy   ')",
      "SELECT c + '|', v + '|' FROM t", "'ab  |'|'xy |'"},
@@ -129,6 +133,7 @@ TEST_F(EngineTest, ValuesThatDoNotFitAreErrorsAndWriteNothing) {
     int number;
   } cases[] = {
       {"INSERT INTO t (c) VALUES ('abcd')", 8152},
+      {"INSERT INTO t (c) VALUES ('ñand')", 8152},
       {"INSERT INTO t (c) SELECT 'ab' UNION ALL SELECT 'abcd'", 8152},
       {"UPDATE t SET c = c + 'x'", 8152},
       {"INSERT INTO t (n) VALUES (1000)", 8115},
