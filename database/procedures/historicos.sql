@@ -69,6 +69,9 @@ GO
 
 -- @concepto 0 is every absence concept. The year is a range of start dates,
 -- so the absences are a seek in the company's absences by type and date.
+-- The absences come first and each finds its employee: joined the other way
+-- round, SQLite reads every deduction of each employee in the year (a few
+-- of them absences) before the type is looked at.
 CREATE PROCEDURE ObtenHistoricoAusentismos @empresa INT, @concepto INT, @ayo INT
 AS
 SELECT d.codigo,
@@ -81,8 +84,9 @@ SELECT d.codigo,
        ISNULL(d.dias, 0) AS dias,
        ISNULL(d.justificar, '') AS justificar
 FROM deducciones d
-JOIN empleados e ON e.empresa = d.empresa AND e.codigo = d.codigo
-WHERE d.empresa = @empresa
+CROSS JOIN empleados e
+WHERE e.empresa = d.empresa AND e.codigo = d.codigo
+  AND d.empresa = @empresa
   AND d.tipoinc IN ('F', 'E', 'M', 'T')
   AND d.fchinicio >= DATEFROMPARTS(@ayo, 1, 1) AND d.fchinicio < DATEFROMPARTS(@ayo + 1, 1, 1)
   AND (@concepto = 0 OR d.num_conc = @concepto)
