@@ -528,6 +528,50 @@ void sqliteLarge(benchmark::State& state, const std::string& sql) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 
+// A multi-statement table function called once per statement, with
+// another argument each time, against the same rows from an inline one:
+// what a call costs beyond its query. A database of its own, made at once.
+class FunctionFixture {
+ public:
+  FunctionFixture() {
+    dir_ = fs::temp_directory_path() / ("hr_tvf_bench_" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+    db_ = hr::db::tsql::openEmbedded(dir_.string(), "bench", true);
+    db_->execute("create table emp (id int, sueldo numeric(12,2))");
+    db_->execute("insert into emp values (1, 100), (2, 200), (3, 300), (4, 400), (5, 500)");
+    db_->execute(
+        "create function dbo.escalaMulti (@n int) returns @t table (id int, v numeric(12,2)) as "
+        "begin insert into @t select id, sueldo * @n from emp; return end");
+    db_->execute(
+        "create function dbo.escalaInline (@n int) returns table as return "
+        "(select id, sueldo * @n as v from emp)");
+  }
+  ~FunctionFixture() {
+    db_.reset();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  hr::db::Connection& db() { return *db_; }
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<hr::db::Connection> db_;
+};
+
+FunctionFixture& functionFixture() {
+  static FunctionFixture f;
+  return f;
+}
+
+void layerTableFunction(benchmark::State& state, const char* function) {
+  auto& db = functionFixture().db();
+  long long n = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(db.execute(std::string("select sum(v) from dbo.") + function + "(" +
+                                        std::to_string(++n % 100) + ")"));
+  }
+}
+
 // Prints layer/SQLite for each pair "layer/<name>" and "sqlite/<name>".
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -604,6 +648,9 @@ BENCHMARK_CAPTURE(layerLarge, years, kYearsTsql)->Name("layer/history_years");
 BENCHMARK_CAPTURE(sqliteLarge, years, kYearsSqlite)->Name("sqlite/history_years");
 BENCHMARK_CAPTURE(layerLarge, concepts, kConceptsTsql)->Name("layer/history_concepts");
 BENCHMARK_CAPTURE(sqliteLarge, concepts, kConceptsSqlite)->Name("sqlite/history_concepts");
+
+BENCHMARK_CAPTURE(layerTableFunction, multi, "escalaMulti")->Name("layer/tvf_multi_statement");
+BENCHMARK_CAPTURE(layerTableFunction, inline, "escalaInline")->Name("layer/tvf_inline");
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

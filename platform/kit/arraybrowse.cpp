@@ -71,7 +71,7 @@ class BrowseModel : public QAbstractTableModel {
       return col.images ? QVariant() : QVariant(qs(s_.cellText(row, i.column() + 1)));
     if (role == Qt::DecorationRole && col.images) {
       std::string path = App().ResourcePath(col.images(s_.cell(row, i.column() + 1)));
-      return path.empty() ? QVariant() : QVariant(QPixmap(qs(path)));
+      return path.empty() ? QVariant() : QVariant(detail::pictureFile(path));
     }
     if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && s_.self->OnDrawRow) {
       Color back = clNone, fore = clNone;

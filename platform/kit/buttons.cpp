@@ -85,7 +85,7 @@ void TButton::SetCursor(const std::string& resource) {
   auto& d = static_cast<ButtonImpl&>(impl());
   d.cursor = resource;
   std::string path = App().ResourcePath(resource);
-  QPixmap picture = path.empty() ? QPixmap() : QPixmap(qs(path));
+  QPixmap picture = detail::pictureFile(path);
   if (picture.isNull())
     d.button()->unsetCursor();
   else
@@ -98,7 +98,7 @@ TBtnBmp::TBtnBmp(TControl* parent, std::string name) : TButton(parent, std::move
 void TBtnBmp::SetPicture(const std::string& resource) {
   auto* b = static_cast<QToolButton*>(impl().widget.data());
   std::string path = App().ResourcePath(resource);
-  b->setIcon(path.empty() ? QIcon() : QIcon(qs(path)));
+  b->setIcon(path.empty() ? QIcon() : QIcon(detail::pictureFile(path)));
   if (!path.empty()) b->setIconSize(QSize(32, 32));
 }
 void TBtnBmp::SetFlat(bool flat) {

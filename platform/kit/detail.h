@@ -16,6 +16,7 @@
 #include "platform/kit/msgbox.h"
 
 class QMessageBox;
+class QPixmap;
 
 namespace hr::kit::detail {
 
@@ -103,6 +104,10 @@ std::string missingDisplayMessage(int argc, char** argv);
 // Called as each window is shown: with HR_EXIT_AT_FIRST_WINDOW set the
 // process ends once the first one is painted (firstwindow.cpp).
 void noteWindowShown(QWidget* window);
+// A picture file ("" or unreadable: a null pixmap). A kind Qt reads itself
+// (PNG, BMP...) is read by that reader alone, so showing a picture does not
+// load every image plug-in; other kinds go through the plug-ins.
+QPixmap pictureFile(const std::string& path);
 // A font asked for as on Windows (family, size in points at 96 DPI).
 QFont windowsFont(const std::string& family, int points, bool bold = false);
 

@@ -1,12 +1,11 @@
 #include "platform/kit/dialogs.h"
 
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 
 #include "platform/kit/detail.h"
 #include "platform/kit/form.h"
+#include "platform/kit/msgbox.h"
+#include "platform/kit/printing.h"
 #include "platform/kit/testdriver.h"
 
 namespace hr::kit {
@@ -23,12 +22,11 @@ std::string FileSaveDialog(TForm* owner, const std::string& title, const std::st
 
 bool PrinterSetupDialog(TForm* owner, std::string& printerName) {
   if (TestDriver* driver = TestDriver::Active()) return driver->TakePrinterSetup(printerName);
-  QPrinter printer;
-  if (!printerName.empty()) printer.setPrinterName(qs(printerName));
-  QPrintDialog dialog(&printer, owner ? owner->impl().widget.data() : nullptr);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  printerName = ss(printer.printerName());
-  return true;
+  std::string error;
+  if (detail::printerDialog(owner ? owner->impl().widget.data() : nullptr, printerName, error))
+    return true;
+  if (!error.empty()) MSGSTOP(error);
+  return false;
 }
 
 namespace {
@@ -41,16 +39,14 @@ std::string& selectedPrinter() {
 std::vector<std::string> InstalledPrinters() {
   if (TestDriver* driver = TestDriver::Active(); driver && driver->HasPrinters())
     return driver->Printers();
-  std::vector<std::string> names;
-  for (const QString& n : QPrinterInfo::availablePrinterNames()) names.push_back(ss(n));
-  return names;
+  return detail::printerNames();
 }
 
 std::string CurrentPrinter() {
   if (!selectedPrinter().empty()) return selectedPrinter();
   if (TestDriver* driver = TestDriver::Active(); driver && driver->HasPrinters())
     return driver->DefaultPrinter();
-  return ss(QPrinterInfo::defaultPrinterName());
+  return detail::defaultPrinterName();
 }
 
 std::string SelectPrinter(const std::string& name) {

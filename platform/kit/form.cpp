@@ -197,7 +197,7 @@ void FormImpl::center() {
 
 void FormImpl::present() {
   if (window()->windowIcon().isNull() && !App().oIcon.empty())
-    window()->setWindowIcon(QIcon(qs(App().ResourcePath(App().oIcon))));
+    window()->setWindowIcon(QIcon(pictureFile(App().ResourcePath(App().oIcon))));
   open = true;
   App().FormOpened(form());
   if (owner && owner->IsOpen()) {
@@ -360,7 +360,7 @@ int TForm::nModalResult() const { return F(this).modalResult; }
 
 void TForm::SetIcon(const std::string& resource) {
   std::string path = App().ResourcePath(resource);
-  if (!path.empty()) F(this).window()->setWindowIcon(QIcon(detail::qs(path)));
+  if (!path.empty()) F(this).window()->setWindowIcon(QIcon(detail::pictureFile(path)));
 }
 
 void TForm::SetBorderStyle(BorderStyle style) {
@@ -430,7 +430,7 @@ bool TForm::HelpIcon() const { return !F(this).helpIcon.isNull(); }
 
 void TForm::SetPicture(const std::string& resource) {
   auto* client = static_cast<detail::ClientWidget*>(impl().container.data());
-  client->picture = QPixmap(detail::qs(App().ResourcePath(resource)));
+  client->picture = detail::pictureFile(App().ResourcePath(resource));
   client->update();
 }
 

@@ -131,7 +131,7 @@ void TImage::SetPicture(const std::string& picture) {
   auto& d = static_cast<ImageImpl&>(impl());
   d.picture = picture;
   std::string path = App().ResourcePath(picture);
-  d.label()->setPixmap(path.empty() ? QPixmap() : QPixmap(qs(path)));
+  d.label()->setPixmap(detail::pictureFile(path));
 }
 
 void TImage::SetStretch(bool fit) {

@@ -1,6 +1,11 @@
 // Small text and picture helpers of the kit.
 #include <QApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <stdexcept>
 
@@ -22,6 +27,22 @@ std::string fixed(double n, int dec) {
 }
 
 }  // namespace
+
+QPixmap pictureFile(const std::string& path) {
+  if (path.empty()) return QPixmap();
+  const QString file = qs(path);
+  const QByteArray kind = QFileInfo(file).suffix().toLower().toLatin1();
+  // Qt's own readers; with the kind given and detection off, QImageReader
+  // asks no plug-in whether it reads the file.
+  static const QByteArray builtIn[] = {"png", "bmp", "xpm", "xbm", "ppm", "pgm", "pbm"};
+  if (std::find(std::begin(builtIn), std::end(builtIn), kind) != std::end(builtIn)) {
+    QImageReader reader(file, kind);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (!image.isNull()) return QPixmap::fromImage(std::move(image));
+  }
+  return QPixmap(file);
+}
 
 bool isNumericPicture(const std::string& picture) {
   return !picture.empty() && hr::Picture::parse(picture).numeric();

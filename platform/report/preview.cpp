@@ -2,8 +2,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include "platform/kit/detail.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/msgbox.h"
+#include "platform/kit/printing.h"
 #include "platform/kit/testdriver.h"
 #include "platform/report/paint.h"
 
@@ -190,31 +189,31 @@ void TFrPreview::Acomoda() {
 }
 
 void TFrPreview::Imprimir() {
-  QPrinter qp(QPrinter::HighResolution);
-  qp.setDocName(QString::fromStdString(title_));
+  hr::kit::detail::PrintJob job;
+  job.document = title_;
   if (hr::kit::TestDriver::Active()) {
     // Under the test driver the kit's printer dialog takes the queued
     // answer; a name ending in .pdf stands for Qt's "print to file".
     std::string printer = hr::kit::CurrentPrinter();
     if (!hr::kit::PrinterSetupDialog(this, printer)) return;
-    if (hr::Upper(printer).size() > 4 && hr::Upper(printer).ends_with(".PDF")) {
-      qp.setOutputFormat(QPrinter::PdfFormat);
-      qp.setOutputFileName(QString::fromStdString(printer));
-    } else if (!printer.empty()) {
-      qp.setPrinterName(QString::fromStdString(printer));
-    }
+    if (hr::Upper(printer).size() > 4 && hr::Upper(printer).ends_with(".PDF"))
+      job.pdfFile = printer;
+    else
+      job.printer = printer;
   } else {
     // Qt's own dialog on our printer keeps the user's copies, page range
     // and print-to-file choices; it starts on the program's printer.
-    if (std::string current = hr::kit::CurrentPrinter(); !current.empty())
-      qp.setPrinterName(QString::fromStdString(current));
-    QPrintDialog dialog(&qp, impl().widget.data());
-    dialog.setMinMax(1, oPaginas->PageCount());
-    if (dialog.exec() != QDialog::Accepted) return;
+    job.printer = hr::kit::CurrentPrinter();
+    job.dialog = true;
+    job.dialogParent = impl().widget.data();
+    job.pages = oPaginas->PageCount();
   }
-  int from = qp.fromPage(), to = qp.toPage();
   std::string error;
-  if (!paintAll(qp, report_, error, from, to)) hr::kit::MSGSTOP(error, lang_.text("preview.error"));
+  auto paint = [this](QPagedPaintDevice& device, int from, int to, std::string& why) {
+    return paintAll(device, report_, why, from, to);
+  };
+  if (hr::kit::detail::printPages(job, paint, error) == hr::kit::detail::PrintOutcome::Failed)
+    hr::kit::MSGSTOP(error, lang_.text("preview.error"));
 }
 
 void TFrPreview::ExportarPdf() {

@@ -9,8 +9,11 @@
 
 #include "platform/db/engine.h"
 #include "platform/db/tests/loopback.h"
+#include "platform/os/tests/mapped.h"
 
 namespace {
+
+using hr::os::testing::mapped;
 
 using hr::db::DbError;
 
@@ -47,14 +50,6 @@ TEST(SqlServer, NothingListeningFailsClearlyAndQuietly) {
     EXPECT_EQ(e.description().find("Secreto99"), std::string::npos);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-}
-
-// Whether a shared object whose file name holds part is mapped into this process.
-bool mapped(const std::string& part) {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
 }
 
 // The client is a module: a program loads FreeTDS only with its first SQL

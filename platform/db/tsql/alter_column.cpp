@@ -79,7 +79,7 @@ void Session::alterColumn(Stmt& s, Frame& f) {
     // collation are written anew.
     std::string rest = p.substr(b + quoted.size());
     size_t cut = rest.size();
-    for (const char* marker : {" NOT NULL", " PRIMARY KEY", " UNIQUE", " DEFAULT ", " COLLATE "}) {
+    for (const char* marker : {" NOT NULL", " CONSTRAINT ", " PRIMARY KEY", " UNIQUE", " DEFAULT ", " COLLATE "}) {
       cut = std::min(cut, rest.find(marker));
     }
     std::string tail = rest.substr(cut);

@@ -158,6 +158,7 @@ struct ColumnDef {
   bool notNull = false;
   bool primaryKey = false;
   bool unique = false;
+  std::string keyName;  // CONSTRAINT name of its PRIMARY KEY or UNIQUE
   ExprPtr defaultValue;
   ExprPtr computed;  // AS expr: not supported, kept for the error
   std::vector<TableConstraint> constraints;  // column CHECK and REFERENCES

@@ -8,6 +8,7 @@
 
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/merge.h"
+#include "platform/db/tsql/routine_check.h"
 
 namespace hr::db::tsql {
 
@@ -52,51 +53,13 @@ void checkSelect(const Select& s) {
   for (const OrderItem& o : s.orderBy) checkExpr(*o.expr);
 }
 
-// Every variable an inline function's query reads is one of its parameters.
-void checkVariables(const Expr& e, const std::vector<ProcParam>& params);
-
-void checkVariables(const Select& s, const std::vector<ProcParam>& params) {
-  auto x = [&](const ExprPtr& e) {
-    if (e) checkVariables(*e, params);
-  };
-  std::function<void(const TableRef&)> table = [&](const TableRef& r) {
-    if (r.derived) checkVariables(*r.derived, params);
-    if (r.left) table(*r.left);
-    if (r.right) table(*r.right);
-    x(r.on);
-    for (const ExprPtr& a : r.functionArgs) x(a);
-  };
-  x(s.top);
-  for (const SelectItem& it : s.items) x(it.expr);
-  for (const TableRefPtr& r : s.from) table(*r);
-  x(s.where);
-  for (const ExprPtr& g : s.groupBy) x(g);
-  x(s.having);
-  for (const auto& u : s.unions) checkVariables(*u.second, params);
-  for (const OrderItem& o : s.orderBy) x(o.expr);
-}
-
-void checkVariables(const Expr& e, const std::vector<ProcParam>& params) {
-  if (e.kind == ExprKind::Variable && e.op.rfind("@@", 0) != 0) {
-    bool known = false;
-    for (const ProcParam& p : params) known = known || foldCase(p.name) == foldCase(e.op);
-    if (!known) {
-      throw DbError(err::kMustDeclare,
-                    "Must declare the scalar variable \"" + e.op + "\"." + at(e.pos));
-    }
-  }
-  for (const ExprPtr& a : e.args) {
-    if (a) checkVariables(*a, params);
-  }
-  for (const ExprPtr& a : e.partitionBy) checkVariables(*a, params);
-  for (const ExprPtr& a : e.windowOrder) checkVariables(*a, params);
-  if (e.select) checkVariables(*e.select, params);
-}
-
 }  // namespace
 
 void checkBody(const Stmt& s) {
-  if (s.kind == StmtKind::CreateFunction && s.select) checkVariables(*s.select, s.params);
+  if (s.kind == StmtKind::CreateProcedure || s.kind == StmtKind::CreateFunction ||
+      s.kind == StmtKind::CreateTrigger)
+    checkDeclared(s);
+  if (s.kind == StmtKind::CreateFunction) checkFunctionEffects(s);
   if (s.select) checkSelect(*s.select);
   for (const CommonTable& c : s.ctes) checkSelect(*c.select);
   for (const auto& row : s.values) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/db/engine.h"
 #include "platform/db/tsql/errors.h"
@@ -57,7 +58,10 @@ const ColumnInfo* TableInfo::column(const std::string& n) const {
 Catalog::Catalog(sqlite3* db, std::string folder, std::string database)
     : db_(db), folder_(std::move(folder)), database_(std::move(database)) {}
 
-Catalog::~Catalog() { sqlite3_finalize(versionQuery_); }
+Catalog::~Catalog() {
+  sqlite3_finalize(versionQuery_);
+  for (auto& entry : lookups_) sqlite3_finalize(entry.second);
+}
 
 bool Catalog::isMaster() const { return foldCase(database_) == "MASTER"; }
 
@@ -132,29 +136,40 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
   if (it != tables_.end()) return &it->second;
   TableInfo info;
   info.schema = schema;
-  std::string master =
-      schema == "temp" ? "sqlite_temp_master" : quoteIdent(schema) + ".sqlite_master";
-  std::string sql = "SELECT name, type FROM " + master +
-                    " WHERE type IN ('table','view') AND name = ?1 COLLATE TSQL";
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return nullptr;
-  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  bool found = false;
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    found = true;
-    info.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    info.view = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == "view";
+  // A table's name, kind and columns in one statement (one read of the
+  // file), kept prepared for each schema: every statement naming a table
+  // not seen yet asks.
+  sqlite3_stmt*& st = lookups_[schema];
+  if (!st) {
+    std::string master =
+        schema == "temp" ? "sqlite_temp_master" : quoteIdent(schema) + ".sqlite_master";
+    std::string sql = "SELECT m.name, m.type, c.name, c.type, c.\"notnull\", c.pk FROM " + master +
+                      " AS m, pragma_table_info(m.name, " + quoteText(schema) +
+                      ") AS c WHERE m.type IN ('table','view') AND m.name = ?1 COLLATE TSQL";
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) !=
+        SQLITE_OK) {
+      sqlite3_finalize(st);
+      st = nullptr;
+      return nullptr;
+    }
   }
-  sqlite3_finalize(st);
-  if (!found) return nullptr;
-  sql = "PRAGMA " + quoteIdent(schema) + ".table_info(" + quoteIdent(info.name) + ")";
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) return nullptr;
-  while (sqlite3_step(st) == SQLITE_ROW) {
+  sqlite3_bind_text(st, 1, name.c_str(), static_cast<int>(name.size()), SQLITE_STATIC);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    std::string_view table(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                           static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+    if (info.columns.empty()) {
+      info.name = table;
+      info.view = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) ==
+                  "view";
+    } else if (table != info.name) {
+      break;  // another object whose name compares equal: the first one stands
+    }
     ColumnInfo c;
-    c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-    const unsigned char* decl = sqlite3_column_text(st, 2);
+    c.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    const unsigned char* decl = sqlite3_column_text(st, 3);
     std::string d = decl ? reinterpret_cast<const char*>(decl) : "";
-    c.notNull = sqlite3_column_int(st, 3) != 0;
+    c.notNull = sqlite3_column_int(st, 4) != 0;
     bool pk = sqlite3_column_int(st, 5) != 0;
     // IDENTITY columns are made the table's INTEGER PRIMARY KEY, and only
     // they are declared with that exact type name.
@@ -166,7 +181,9 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
     }
     info.columns.push_back(c);
   }
-  sqlite3_finalize(st);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (info.columns.empty() || (rc != SQLITE_ROW && rc != SQLITE_DONE)) return nullptr;
   if (info.view) info.insteadOf = insteadOfActions(db_, schema, info.name);
   return &tables_.emplace(key, std::move(info)).first->second;
 }

@@ -75,6 +75,7 @@ class Catalog {
   std::string folder_, database_;
   int schemaVersion_ = -1;
   sqlite3_stmt* versionQuery_ = nullptr;  // asked before every batch, so kept prepared
+  std::map<std::string, sqlite3_stmt*> lookups_;  // a table's name and kind, by schema
   std::map<std::string, TableInfo> tables_;
   std::map<std::string, TableInfo> pretended_;
   std::map<std::string, std::string> attached_;

@@ -121,10 +121,43 @@ void ymd(int32_t julian, int& y, int& m, int& d) {
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// The form the engine stores, 'yyyy-mm-dd[ hh:mm:ss[.mmm]]', read without
+// the general parser (a list of dates reads one per row); false for any
+// other shape, which the general parser then reads as it always did.
+bool storedForm(std::string_view s, std::optional<Stamp>& out) {
+  if (s.size() != 10 && s.size() != 19 && s.size() != 23) return false;
+  auto at = [&](size_t i) { return static_cast<unsigned>(s[i] - '0'); };
+  static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd.ddd";
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (kShape[i] == 'd' ? at(i) > 9 : s[i] != kShape[i]) return false;
+  }
+  int y = static_cast<int>(at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3));
+  int m = static_cast<int>(at(5) * 10 + at(6)), d = static_cast<int>(at(8) * 10 + at(9));
+  if (y < 100) y += y < 50 ? 2000 : 1900;
+  Date date = y <= 9999 ? Date::fromYmd(y, m, d) : Date();
+  if (date.empty()) {
+    out = std::nullopt;
+    return true;
+  }
+  int32_t ms = 0;
+  if (s.size() > 10) {
+    unsigned hh = at(11) * 10 + at(12), mm = at(14) * 10 + at(15), ss = at(17) * 10 + at(18);
+    if (hh > 23 || mm > 59 || ss > 59) {
+      out = std::nullopt;
+      return true;
+    }
+    ms = static_cast<int32_t>(((hh * 60 + mm) * 60 + ss) * 1000);
+    if (s.size() == 23) ms += static_cast<int32_t>(at(20) * 100 + at(21) * 10 + at(22));
+  }
+  out = Stamp{date.julian(), ms};
+  return true;
+}
+
 }  // namespace
 
 std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order) {
   std::string_view s = trim(text);
+  if (std::optional<Stamp> stored; storedForm(s, stored)) return stored;
   if (s.empty()) return Stamp{kJulian1900, 0};
   // yyyymmdd [time] and yymmdd
   size_t n = 0;

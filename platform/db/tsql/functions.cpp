@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/db/engine.h"
+#include "platform/db/tsql/binary.h"
 #include "platform/db/tsql/catalog.h"
 #include "platform/db/tsql/decimal.h"
 #include "platform/db/tsql/errors.h"
@@ -122,6 +123,8 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           auto st = parseDateTime(v.s);
           auto f = st ? formatStyle(*st, p1) : std::nullopt;
           s = f ? *f : v.s;
+        } else if (v.k == SqlValue::K::Blob && from == Kind::Binary && (p1 == 1 || p1 == 2)) {
+          s = hexText(v.s, p1 == 1);  // CONVERT(varchar, binary, 1 or 2)
         } else if (p1 >= 300 && (v.isNumber() || isWideForm(v))) {
           s = groupThousands(numberText(v, p1 - 300));
         } else if (p1 >= 100 && (v.isNumber() || isWideForm(v))) {
@@ -174,6 +177,18 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           v = SqlValue::text(formatCanonical(*st));
         }
         return result(ctx, coerce(v, t));
+      }
+      case Kind::Binary: {
+        // p1: the style of a text (1, 2), or the whole-number type of a
+        // number (integerTypeCode + 1); p2: the length, negative for binary(n).
+        t.length = p2 < 0 ? -p2 : p2;
+        t.name = p2 < 0 ? "binary" : "varbinary";
+        if (v.k == SqlValue::K::Text && (p1 == 1 || p1 == 2))
+          v = SqlValue::blob(bytesFromHex(v.s, p1 == 1));
+        int size = from == Kind::Bit ? 1
+                   : from == Kind::Int && p1 > 0 ? integerSize(integerTypeName(p1 - 1))
+                                                 : 0;
+        return result(ctx, toBinary(v, v.k == SqlValue::K::Blob ? Kind::Binary : from, size, t));
       }
       default:
         return result(ctx, coerce(v, t));
@@ -556,6 +571,11 @@ void stringAggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 int compareKey(const SqlValue& a, const SqlValue& b) {
   if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
   if (a.isNumber() && b.isNumber()) return a.number() < b.number() ? -1 : a.number() > b.number();
+  if ((a.isNumber() || isWideForm(a)) && (b.isNumber() || isWideForm(b))) {
+    // A decimal past 15 digits among the keys: compared exactly.
+    auto x = decimalFromValue(a), y = decimalFromValue(b);
+    if (x && y) return compare(*x, *y);
+  }
   return collate(toText(a), toText(b));
 }
 

@@ -11,7 +11,8 @@ int registerFunctions(sqlite3* db);
 // hr_pack/hr_unpack (rowpack.cpp): a row carried exactly through JSON.
 int registerRowPack(sqlite3* db);
 
-// hr_dcmp, hr_dbound, hr_dkey, hr_dcol, hr_dfn, hr_dmin, hr_dmax
+// hr_dcmp, hr_dbound, hr_dkey, hr_dcol, hr_dfn, hr_dmin/hr_dmax and the
+// window functions hr_dwmin/hr_dwmax
 // (wide_decimal.cpp): decimals that may be wide.
 int registerWideDecimalFunctions(sqlite3* db);
 

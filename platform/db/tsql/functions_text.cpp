@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "platform/db/tsql/binary.h"
 #include "platform/db/tsql/catalog.h"
 #include "platform/db/tsql/lexer.h"
 #include "platform/db/tsql/deadline.h"
@@ -21,8 +22,13 @@ namespace {
 
 #define FN HR_TSQL_FN
 
+// A binary value: counted and cut in bytes, compared byte for byte.
+bool isBlob(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_BLOB; }
+
 FN(fnLen) {
   guarded(ctx, argc, argv, [&] {
+    if (isBlob(argv[0]))  // bytes, as varchar, trailing blanks aside
+      return sqlite3_result_int64(ctx, static_cast<long long>(trimRight(text(argv[0])).size()));
     sqlite3_result_int64(ctx, static_cast<long long>(charCount(trimRight(text(argv[0])))));
   });
 }
@@ -54,6 +60,10 @@ FN(fnLower) {
 FN(fnSubstring) {
   guarded(ctx, argc, argv, [&] {
     long long n = intArg(argv[2]);
+    if (isBlob(argv[0])) {
+      std::string part = bytesSubstring(text(argv[0]), intArg(argv[1]), n);
+      return sqlite3_result_blob(ctx, part.data(), static_cast<int>(part.size()), SQLITE_TRANSIENT);
+    }
     if (n < 0) throw DbError(537, "Invalid length parameter passed to the substring function.");
     textResult(ctx, substring(text(argv[0]), intArg(argv[1]), n));
   });
@@ -62,6 +72,7 @@ FN(fnLeft) {
   guarded(ctx, argc, argv, [&] {
     long long n = intArg(argv[1]);
     if (n < 0) throw DbError(536, "Invalid length parameter passed to the left function.");
+    if (isBlob(argv[0])) return textResult(ctx, bytesSubstring(text(argv[0]), 1, n));
     textResult(ctx, substring(text(argv[0]), 1, n));
   });
 }
@@ -70,8 +81,18 @@ FN(fnRight) {
     std::string s = text(argv[0]);
     long long n = intArg(argv[1]);
     if (n < 0) throw DbError(536, "Invalid length parameter passed to the right function.");
+    if (isBlob(argv[0])) {
+      long long size = static_cast<long long>(s.size());
+      return textResult(ctx, bytesSubstring(s, std::max(1LL, size - n + 1), std::min(n, size)));
+    }
     long long len = static_cast<long long>(charCount(s));
     textResult(ctx, substring(s, std::max(1LL, len - n + 1), std::min(n, len)));
+  });
+}
+FN(fnBinConcat) {
+  guarded(ctx, argc, argv, [&] {
+    std::string b = text(argv[0]) + text(argv[1]);
+    sqlite3_result_blob(ctx, b.data(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
   });
 }
 FN(fnReplace) {
@@ -225,6 +246,10 @@ FN(fnTableName) {
 }
 FN(fnCharIndex) {
   guarded(ctx, argc, argv, [&] {
+    if (isBlob(argv[0]) && isBlob(argv[1])) {
+      return sqlite3_result_int64(
+          ctx, findBytes(text(argv[1]), text(argv[0]), argc > 2 ? intArg(argv[2]) : 1));
+    }
     sqlite3_result_int64(ctx,
                          findText(text(argv[1]), text(argv[0]), argc > 2 ? intArg(argv[2]) : 1));
   });
@@ -473,6 +498,7 @@ constexpr Registration kTextFunctions[] = {
     {"hr_left", 2, fnLeft, true},
     {"hr_right", 2, fnRight, true},
     {"hr_replace", 3, fnReplace, true},
+    {"hr_binconcat", 2, fnBinConcat, true},
     {"hr_replicate", 2, fnReplicate, true},
     {"hr_reverse", 1, fnReverse, true},
     {"hr_concat", -1, fnConcat, true},

@@ -2,10 +2,10 @@
 // (triggers.cpp), with a do-nothing SQLite trigger per action on the table
 // or view whose name gives the action in lower case:
 // hr_tr$<trigger>$insert. A statement whose action such a trigger takes
-// writes nothing: the connection's own TEMP trigger on the table (SQLite
-// runs those before the database's, so before the CHECK and FOREIGN KEY
-// ones) hands each row to hr_hold and skips it with RAISE(IGNORE); on a
-// view SQLite's INSTEAD OF trigger does the same. SQLite so works out
+// writes nothing: a TEMP trigger of the connection on the table, made for
+// the statement alone (SQLite runs those before the database's, so before
+// the CHECK and FOREIGN KEY ones), hands each row to hr_hold and skips it
+// with RAISE(IGNORE); on a view SQLite's INSTEAD OF trigger does the same. SQLite so works out
 // every row the statement would have written, its values already in the
 // columns' types and defaults filled in, and the trigger then runs once
 // with them as inserted and deleted. The trigger's own statements on the
@@ -97,9 +97,9 @@ void Session::checkInsteadOfUnique(const Stmt& s, const TableInfo& target) {
   }
 }
 
-void Session::holdRows(const TableInfo& target, char kind) {
+std::string Session::holdRows(const TableInfo& target, char kind) {
   const std::string action = actionWord(kind);
-  const std::string name = "hr_io$" + target.name + "$" + action;
+  const std::string name = "temp." + quoteIdent("hr_io$" + target.name + "$" + action);
   const std::string table = quoteText(foldCase(target.name));
   std::string args = table + ", " + std::to_string(actionIndex(kind));
   for (const char* row : {"OLD.", "NEW."}) {
@@ -107,24 +107,12 @@ void Session::holdRows(const TableInfo& target, char kind) {
     for (const ColumnInfo& ci : target.columns)
       args += ", " + std::string(row) + quoteIdent(ci.name);
   }
-  // What follows the trigger's name, as SQLite keeps it.
-  std::string body = std::string(target.view ? " INSTEAD OF " : " BEFORE ") + action + " ON main." +
-                     quoteIdent(target.name) + " FOR EACH ROW WHEN hr_held(" + table +
-                     ") BEGIN SELECT hr_hold(" + args + ");" +
-                     (target.view ? "" : " SELECT RAISE(IGNORE);") + " END";
-  std::string kept;
-  sqlite3_stmt* st = nullptr;
-  const char* sql = "SELECT sql FROM sqlite_temp_master WHERE type = 'trigger' AND name = ?1";
-  if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) sqliteError(0, sql);
-  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-  if (sqlite3_step(st) == SQLITE_ROW) kept = textOf(st, 0);
-  sqlite3_finalize(st);
-  if (!kept.empty() && kept.size() >= body.size() &&
-      kept.compare(kept.size() - body.size(), body.size(), body) == 0) {
-    return;  // made before for the table's present columns
-  }
-  if (!kept.empty()) execSql("DROP TRIGGER temp." + quoteIdent(name));
-  execSql("CREATE TEMP TRIGGER " + quoteIdent(name) + body);
+  execSql("DROP TRIGGER IF EXISTS " + name);
+  execSql("CREATE TRIGGER " + name + (target.view ? " INSTEAD OF " : " BEFORE ") + action +
+          " ON main." + quoteIdent(target.name) + " FOR EACH ROW WHEN hr_held(" + table +
+          ") BEGIN SELECT hr_hold(" + args + ");" + (target.view ? "" : " SELECT RAISE(IGNORE);") +
+          " END");
+  return name;
 }
 
 void Session::registerInsteadOfFunctions() {
@@ -209,7 +197,6 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
                   "Unsupported T-SQL in the embedded engine: OUTPUT of a statement on '" +
                       info->name + "' that an INSTEAD OF trigger takes");
   }
-  for (const auto& taken : fire) holdRows(*info, taken.second);
   // An identity column the INSERT does not name is 0 in inserted, as
   // SQL Server hands it over (no value has been drawn).
   std::vector<size_t> unnamed;
@@ -223,15 +210,25 @@ bool Session::insteadOf(const Compiled& c, Frame& f, const std::function<void()>
     }
   }
   withTriggers(fire, c, f, [&](Capture& cap) {
+    // The holding triggers live for this statement only: kept, they would
+    // name columns that an ALTER TABLE (here or on another connection)
+    // may drop.
+    std::vector<std::string> made;
     Capture* outer = held_;
-    held_ = &cap;
+    auto release = [&] {
+      held_ = outer;
+      for (const std::string& name : made)
+        sqlite3_exec(db_, ("DROP TRIGGER IF EXISTS " + name).c_str(), nullptr, nullptr, nullptr);
+    };
     try {
+      for (const auto& taken : fire) made.push_back(holdRows(*info, taken.second));
+      held_ = &cap;
       change();
     } catch (...) {
-      held_ = outer;
+      release();
       throw;
     }
-    held_ = outer;
+    release();
     for (auto& row : cap.inserted[0]) {
       for (size_t k : unnamed) {
         if (k < row.size()) row[k] = SqlValue::integer(0);

@@ -47,6 +47,8 @@ void Session::execBody(std::vector<StmtPtr>& list, Frame& f) {
 Session::Flow Session::exec(Stmt& s, Frame& f) {
   errorJudged_ = false;
   errorSeen_ = false;
+  const long long rowidBefore = sqlite3_last_insert_rowid(db_);
+  const int rollbacks = rollbacks_;
   try {
     Flow fl = execOne(s, f);
     if (s.kind != StmtKind::Block && s.kind != StmtKind::TryCatch && s.kind != StmtKind::If &&
@@ -54,6 +56,8 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
       lastError_ = 0;
     return fl;
   } catch (const DbError& e) {
+    // A rollback on the way out has already kept the identity values.
+    if (!errorJudged_ && rollbacks == rollbacks_) keepIdentityOfFailedInsert(s, f, e, rowidBefore);
     onStatementError(s);
     if (endsStatementOnly(s, f, e)) return Flow::Next;
     throw;
@@ -141,20 +145,8 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       return Flow::Next;
     case StmtKind::CreateTable:
       if (s.objectType == "TABLEVAR") {
-        std::string n = foldCase(s.target.back());
-        if (f.tableVars.count(n) || f.vars.count(n)) {
-          throw DbError(err::kDuplicateVariable, "The variable name '" + s.target.back() +
-                                                     "' has already been declared." + at(s.pos));
-        }
-        // Each frame has its own copy, so a procedure may reuse the name.
-        std::string temp = "#" + s.target.back() + "#" + std::to_string(f.depth) + "#" +
-                           std::to_string(reinterpret_cast<uintptr_t>(&f));
-        Stmt create = s;
-        create.target = {temp};
-        Translator t = translator(f);
-        for (const std::string& sql : t.createTable(create).sql) execSql(sql);
-        f.tableVars[n] = temp;
-        schemaChanged();
+        // Each frame has its own table, so a procedure may reuse the name.
+        declareTableVariable(s, &s, f);
         return Flow::Next;
       }
       [[fallthrough]];
@@ -386,7 +378,10 @@ void Session::transaction(StmtKind k) {
   if (k == StmtKind::BeginTran) {
     // IMMEDIATE takes the write lock at once, so that two connections never
     // deadlock upgrading a read lock.
-    if (tranCount_ == 0) execSql("BEGIN IMMEDIATE");
+    if (tranCount_ == 0) {
+      execSql("BEGIN IMMEDIATE; SAVEPOINT hr_tran");
+      tranSavepoint_ = true;
+    }
     ++tranCount_;
     return;
   }
@@ -398,11 +393,15 @@ void Session::transaction(StmtKind k) {
   }
   if (k == StmtKind::Commit) {
     if (doomed_) uncommittable("");
-    if (--tranCount_ == 0) execSql("COMMIT");
+    if (--tranCount_ == 0) {
+      execSql("COMMIT");
+      tranSavepoint_ = false;
+      droppedInTransaction_.clear();
+    }
   } else {
     tranCount_ = 0;
     doomed_ = false;
-    execSql("ROLLBACK");
+    rollbackTransaction();
   }
 }
 

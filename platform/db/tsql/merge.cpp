@@ -404,6 +404,8 @@ Compiled Translator::merge(Stmt& s) {
     step(kOutput, o.outputFinal);
     c.mergeOutput = true;
     c.columns = o.columns;
+    c.outputToClient = o.outputToClient;
+    c.outputIntoTable = o.outputIntoTable;
   }
   step(kWork, "DROP TABLE " + kWorkTable);
   if (t.schema == "main") {
@@ -426,6 +428,7 @@ Compiled Translator::merge(Stmt& s) {
 
 void Session::runMerge(CompiledStmt& cs, Frame& f) {
   const Compiled& c = cs.c;
+  refuseOutputWithTriggers(c);
   const sqlite3_int64 before = sqlite3_last_insert_rowid(db_);
   sqlite3_int64 identity = before;
   long long touched = 0;

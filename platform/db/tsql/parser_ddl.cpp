@@ -233,9 +233,11 @@ bool Parser::columnDef(ColumnDef& c) {
         expectWord("KEY");
         if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
         c.primaryKey = true;
+        c.keyName = constraintName;
       } else if (acceptWord("UNIQUE")) {
         if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
         c.unique = true;
+        c.keyName = constraintName;
       } else if (word("FOREIGN") || word("REFERENCES")) {
         TableConstraint k;
         k.pos = cur().pos;

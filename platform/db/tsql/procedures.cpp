@@ -90,6 +90,14 @@ void Session::execDynamic(const std::string& sql, Frame& f) {
 
 void Session::execProcedure(Stmt& s, Frame& f) {
   const std::string& name = s.target.back();
+  // A function's body may call functions only; the CREATE let it through,
+  // as SQL Server's does.
+  if (f.batch && !f.batch->statements.empty() &&
+      f.batch->statements[0]->kind == StmtKind::CreateFunction) {
+    throw DbError(557, "Only functions and some extended stored procedures can be executed from "
+                       "within a function." +
+                           at(s.pos));
+  }
   if (f.depth >= kMaxNesting)
     throw DbError(217, "Maximum stored procedure nesting level exceeded (limit 32).");
   if (!procLookup_) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/db/tsql/deadline.h"
+#include "platform/db/tsql/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/functions.h"
@@ -113,15 +114,20 @@ Session::Session(const std::string& folder, const std::string& name, bool create
   bool master = foldCase(database) == "MASTER";
   std::string path =
       master ? ":memory:" : (std::filesystem::path(folder) / (database + ".db")).string();
-  if (!master && !create && !std::filesystem::exists(path)) {
-    throw DbError(4060, "Cannot open database \"" + database +
-                            "\" requested by the login. The login failed.");
-  }
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // A connection is used by one session at a time: SQLite's lock of each
+  // call on it is not needed. A missing file is not made unless asked for.
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+  if (master || create) flags |= SQLITE_OPEN_CREATE;
+  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
+    std::error_code ec;
+    if ((rc & 0xFF) == SQLITE_CANTOPEN && !std::filesystem::exists(path, ec)) {
+      throw DbError(4060, "Cannot open database \"" + database +
+                              "\" requested by the login. The login failed.");
+    }
     throw DbError(4060, "Cannot open database \"" + database + "\": " + m);
   }
   catalog_ = std::make_unique<Catalog>(db_, folder, database);
@@ -147,7 +153,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     registerCursorFunctions();
     // A file set up by this version of the engine opens without DDL; the
     // list of databases is made when a statement first asks for it.
-    if (master || fileVersion() < kFileVersion) {
+    if (master || !openedSetUp()) {
       if (!master) execSql("PRAGMA journal_mode=WAL");
       execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
               " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
@@ -207,14 +213,7 @@ void Session::sqliteError(int rc, const std::string& sql) {
   if (m.rfind("no such column: ", 0) == 0) {
     throw DbError(err::kInvalidColumn, "Invalid column name '" + after("no such column: ") + "'.");
   }
-  if (ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE) {
-    std::string cols = m.substr(m.find(": ") + 2);
-    std::string table = cols.substr(0, cols.find('.'));
-    throw DbError(err::kDuplicateKey,
-                  "Violation of PRIMARY KEY or UNIQUE KEY constraint. Cannot insert duplicate key "
-                  "in object 'dbo." +
-                      table + "' (" + cols + ").");
-  }
+  if (isDuplicateKey(db_)) throw duplicateKeyError(db_, *catalog_, nullptr);
   if (ext == SQLITE_CONSTRAINT_NOTNULL) {
     std::string col = m.substr(m.find(": ") + 2);
     size_t dot = col.find('.');
@@ -330,6 +329,7 @@ void Session::dropFrameTables(Frame& f) {
   bool any = false;
   auto drop = [&](const std::string& t) {
     any = true;
+    if (!sqlite3_get_autocommit(db_)) droppedInTransaction_.push_back(t);
     if (!active_) {
       execSql("DROP TABLE IF EXISTS temp." + quoteIdent(t));
       return;
@@ -343,7 +343,9 @@ void Session::dropFrameTables(Frame& f) {
     }
   };
   for (const std::string& t : f.tempTables) drop(t);
-  for (const auto& [name, t] : f.tableVars) drop(t);
+  for (const auto& [name, t] : f.tableVars) {
+    if (!releaseTableVariable(t)) drop(t);
+  }
   f.tempTables.clear();
   f.tableVars.clear();
   if (any) schemaChanged();
@@ -382,6 +384,30 @@ CompiledStmt& Session::compiled(const void* node, Frame& f,
 void Session::checkDeadline() {
   if (hasDeadline_ && std::chrono::steady_clock::now() > deadline_)
     throw DbError(-2, "Query timeout expired.");
+}
+
+bool Session::openedSetUp() {
+  // One read of the file for its version, its schema (which the first
+  // statement needs anyway) and the schema's version (the catalogue's
+  // starting point): a transaction held from the first read to the end.
+  execSql("BEGIN");
+  bool setUp = false;
+  try {
+    setUp = fileVersion() >= kFileVersion;
+    if (setUp) {
+      // Reads the schema (SQLITE_ERROR only tells the table is not there).
+      int rc = sqlite3_table_column_metadata(db_, "main", kProcTable, nullptr, nullptr, nullptr,
+                                             nullptr, nullptr, nullptr);
+      if (rc != SQLITE_OK && rc != SQLITE_ERROR) sqliteError(rc, "schema");
+      catalog_->refreshIfChanged();
+      versionRead_ = true;
+    }
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  execSql("COMMIT");
+  return setUp;
 }
 
 int Session::fileVersion() {
@@ -554,6 +580,7 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
     }
     if (rc != SQLITE_DONE) {
       sqlite3_reset(st);
+      if (isDuplicateKey(db_)) throw duplicateKeyError(db_, *catalog_, st);
       sqliteError(rc, cs.c.sql[k]);
     }
     sqlite3_reset(st);
@@ -639,7 +666,12 @@ ResultSet Session::run(std::string_view text) {
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
   }
   CommandDeadline inFunctions(hasDeadline_ ? &deadline_ : nullptr);
-  if (catalog_->refreshIfChanged()) ++generation_;
+  // Nothing is cached yet on the first batch after the open read the
+  // schema's version.
+  if (versionRead_)
+    versionRead_ = false;
+  else if (catalog_->refreshIfChanged())
+    ++generation_;
   std::vector<SqlValue> literals;
   std::shared_ptr<Batch> batch = sharedOrParsed(std::string(text), literals);
   // The connection's language and date settings hold while its batch runs.

@@ -213,6 +213,9 @@ class Session {
   void runQuery(CompiledStmt& cs, Frame& f);
   // Runs an INSERT/UPDATE/DELETE translated with OUTPUT (output.cpp).
   void runOutput(CompiledStmt& cs, Frame& f);
+  // 334 / 331 when a table the OUTPUT involves has triggers that forbid it
+  // (output_triggers.cpp).
+  void refuseOutputWithTriggers(const Compiled& c);
   // Runs a MERGE step by step as one statement (merge.cpp).
   void runMerge(CompiledStmt& cs, Frame& f);
   // Runs the statement of a DML kind, with its OUTPUT when it has one,
@@ -245,10 +248,10 @@ class Session {
   void checkInsteadOfUnique(const Stmt& s, const TableInfo& target);  // 2111
   std::string insteadOfMarker(const std::string& prefix, const std::string& action,
                               const TableInfo& target);
-  // The connection's own (temp) SQLite trigger that holds back each row
-  // of `kind` on `target` while a statement's rows go to an INSTEAD OF
-  // trigger.
-  void holdRows(const TableInfo& target, char kind);
+  // Makes the connection's own (temp) SQLite trigger that holds back each
+  // row of `kind` on `target` while a statement's rows go to an INSTEAD OF
+  // trigger; its name.
+  std::string holdRows(const TableInfo& target, char kind);
   void registerInsteadOfFunctions();
   void createTrigger(Stmt& s, Frame& f);
   void dropTrigger(Stmt& s, const std::string& name);
@@ -268,6 +271,9 @@ class Session {
   }
   void refreshDatabaseList();
   int fileVersion();  // PRAGMA user_version
+  // Whether the file opened is set up by this version (its schema is then
+  // read, and the catalogue has the schema's version).
+  bool openedSetUp();
   void checkDeadline();
   void registerVariableFunctions();
   // hr_udf(name, arguments...): a scalar function of the database.
@@ -304,6 +310,7 @@ class Session {
   int fetchStatus_ = -1;
   std::map<std::string, CursorPtr> globalCursors_;  // GLOBAL cursors, by folded name
   bool databaseListMade_ = false;
+  bool versionRead_ = false;  // by the open, for the first batch
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
@@ -358,6 +365,31 @@ class Session {
   // called from it): SQLite drops none then, so they wait for the batch's end.
   std::vector<std::string> endedTables_;
   std::vector<std::shared_ptr<CompiledStmt>> retired_;  // replaced while stepping
+  // What a rollback keeps (rollback.cpp): table variables' rows and the
+  // IDENTITY values handed out, also those of an insert that failed.
+  struct KeptState;
+  KeptState keepBeforeRollback();
+  void restoreAfterRollback(const KeptState& kept);
+  bool catalogHasTemp(const std::string& table);
+  void rollbackTransaction();
+  void keepIdentityOfFailedInsert(const Stmt& s, Frame& f, const DbError& e,
+                                  long long rowidBefore);
+  bool tranSavepoint_ = false;  // BEGIN TRAN's savepoint hr_tran is open
+  int rollbacks_ = 0;
+  std::vector<std::string> droppedInTransaction_;  // frames' tables dropped
+  // Table variables kept from one frame to the next that runs the same
+  // declaration (table_variables.cpp); false from release: drop it.
+  void declareTableVariable(const Stmt& s, const void* key, Frame& f);
+  bool releaseTableVariable(const std::string& table);
+  void dropKeptTable(const std::string& table);
+  struct KeptTable {
+    std::string batch;  // the text of the batch that declares it
+    bool inUse = false;
+    bool identity = false;
+    unsigned long long lastUse = 0;
+  };
+  std::map<std::string, KeptTable> keptTables_;
+  unsigned long long tableUses_ = 0;
 };
 
 }  // namespace hr::db::tsql

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/db/engine.h"
+#include "platform/db/tsql/binary.h"
 #include "platform/db/tsql/decimal.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/text.h"
@@ -158,9 +159,13 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
         if (!p) conversionFailed(v.s, t);
         n = *p;
       } else if (v.k == SqlValue::K::Blob) {
-        // A wide decimal: its whole part, as SQL Server truncates.
+        // A wide decimal: its whole part, as SQL Server truncates; binary:
+        // its rightmost bytes, big-endian.
         auto d = decimalFromValue(v);
-        if (!d) conversionFailed("", t);
+        if (!d || !isWide(*d)) {
+          if (t.kind == Kind::Bit) conversionFailed("", t);
+          return SqlValue::integer(bytesInteger(v.s, integerSize(t.name)));
+        }
         if (t.kind == Kind::Bit) return SqlValue::integer(d->units != 0 ? 1 : 0);
         n = decimalValue(rescale(*d, 0, true));
         if (n.k != SqlValue::K::Int) arithmeticOverflow(t.name);
@@ -236,9 +241,13 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
       std::string c = formatCanonical(st);
       return SqlValue::text(c.substr(11));
     }
-    case Kind::Binary:
-      if (v.k == SqlValue::K::Blob) return v;
-      return SqlValue::blob(toText(v));
+    case Kind::Binary: {
+      Kind from = v.k == SqlValue::K::Int    ? Kind::Int
+                  : v.k == SqlValue::K::Real ? Kind::Float
+                  : v.k == SqlValue::K::Text ? Kind::Text
+                                             : Kind::Binary;
+      return toBinary(v, from, 0, t);
+    }
     default:
       return v;
   }

@@ -63,16 +63,19 @@ std::string Session::callTableFunction(const std::string& name, std::vector<SqlV
     table.target = {def.returnVariable};
     table.columnDefs = def.columnDefs;
     table.constraints = def.constraints;
-    exec(table, inner);
+    declareTableVariable(table, &def, inner);
     execBody(def.body, inner);
-    std::string values;
-    for (size_t k = 0; k < def.columnDefs.size(); ++k)
-      values += (k ? "," : "") + jsonColumn(def.columnDefs[k]);
-    CompiledStmt read;
-    read.c.sql = {"SELECT json_group_array(json_array(" + values + ")) FROM (SELECT * FROM temp." +
-                  quoteIdent(inner.tableVars.at(foldCase(def.returnVariable))) +
-                  " ORDER BY rowid)"};
-    read.c.columns = {OutColumn{"", SqlType::text()}};
+    // Kept with the function's other statements, prepared once.
+    CompiledStmt& read = compiled(&def.columnDefs, inner, [&](Translator&) {
+      std::string values;
+      for (size_t k = 0; k < def.columnDefs.size(); ++k)
+        values += (k ? "," : "") + jsonColumn(def.columnDefs[k]);
+      Compiled c;
+      c.sql = {"SELECT json_group_array(json_array(" + values + ")) FROM (SELECT * FROM temp." +
+               quoteIdent(inner.tableVars.at(foldCase(def.returnVariable))) + " ORDER BY rowid)"};
+      c.columns = {OutColumn{"", SqlType::text()}};
+      return c;
+    });
     Rows out;
     run(read, inner, &out);
     json = out.rows.empty() || out.rows[0][0].isNull() ? "[]" : out.rows[0][0].s;

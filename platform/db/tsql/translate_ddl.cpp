@@ -1,3 +1,4 @@
+#include "platform/db/tsql/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/translator.h"
 
@@ -15,10 +16,13 @@ std::string Translator::columnDefSql(const ColumnDef& c, bool identityKey, bool 
     if (inAlter) unsupported("ALTER TABLE ADD of an IDENTITY column", c.pos);
     // The IDENTITY column becomes SQLite's rowid: numbered from 1, never
     // reused, and known again by this exact declared type.
-    return sql + "INTEGER PRIMARY KEY AUTOINCREMENT";
+    // A key declared on it keeps its kind and name (duplicate_key.h).
+    std::string key = c.primaryKey || c.unique ? keyConstraintSql(c.primaryKey, c.keyName) : "";
+    return sql + "INTEGER" + key + " PRIMARY KEY AUTOINCREMENT";
   }
   sql += sqliteDeclType(c.type);
   if (c.notNull) sql += " NOT NULL";
+  if (c.primaryKey || c.unique) sql += keyConstraintSql(c.primaryKey, c.keyName);
   if (c.primaryKey && !identityKey) sql += " PRIMARY KEY";
   if (c.unique || (c.primaryKey && identityKey)) sql += " UNIQUE";
   if (c.defaultValue) {
@@ -57,7 +61,16 @@ Compiled Translator::createTable(Stmt& s) {
   for (const ColumnDef& c : s.columnDefs) hasIdentity = hasIdentity || c.identity;
   std::string sql = "CREATE TABLE " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " (";
   for (size_t k = 0; k < s.columnDefs.size(); ++k) {
-    sql += (k ? ", " : "") + columnDefSql(s.columnDefs[k], hasIdentity, false);
+    ColumnDef d = s.columnDefs[k];
+    // PRIMARY KEY (id) on the IDENTITY column: the key is the column's own.
+    for (const TableConstraint& key : s.constraints) {
+      if (d.identity && key.kind == TableConstraint::Kind::PrimaryKey && key.columns.size() == 1 &&
+          foldCase(key.columns[0]) == foldCase(d.name)) {
+        d.primaryKey = true;
+        d.keyName = key.name;
+      }
+    }
+    sql += (k ? ", " : "") + columnDefSql(d, hasIdentity, false);
   }
   for (const TableConstraint& k : s.constraints) {
     if (k.columns.empty() || (k.kind != TableConstraint::Kind::PrimaryKey &&
@@ -74,7 +87,8 @@ Compiled Translator::createTable(Stmt& s) {
     }
     if (identityKey) continue;
     bool pk = k.kind == TableConstraint::Kind::PrimaryKey && !hasIdentity;
-    sql += std::string(", ") + (pk ? "PRIMARY KEY (" : "UNIQUE (") + cols + ")";
+    sql += "," + keyConstraintSql(k.kind == TableConstraint::Kind::PrimaryKey, k.name) +
+           (pk ? " PRIMARY KEY (" : " UNIQUE (") + cols + ")";
   }
   sql += ")";
   Compiled c;
@@ -309,9 +323,10 @@ Compiled Translator::alterTable(Stmt& s) {
       std::string cols;
       for (size_t i = 0; i < k.columns.size(); ++i)
         cols += (i ? ", " : "") + quoteIdent(k.columns[i]);
-      c.sql.push_back("CREATE UNIQUE INDEX " + quoteIdent(t.schema) + "." +
-                      quoteIdent(t.name + "$key" + std::to_string(++n) + "_" + k.columns[0]) +
-                      " ON " + quoteIdent(t.name) + " (" + cols + ")");
+      c.sql.push_back(
+          "CREATE UNIQUE INDEX " + quoteIdent(t.schema) + "." +
+          quoteIdent(keyIndexName(t.name, k.kind == TableConstraint::Kind::PrimaryKey, k.name, ++n)) +
+          " ON " + quoteIdent(t.name) + " (" + cols + ")");
     }
   } else if (s.objectType == "DROP") {
     for (const std::string& col : s.columns) {

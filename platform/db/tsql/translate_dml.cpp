@@ -415,9 +415,11 @@ void Translator::outputTarget(Stmt& s, const std::vector<std::string>& items,
     }
     c.outputFinal = sql + from;
     c.columns = cols;
+    c.outputToClient = true;
     return;
   }
   Target into = resolveTable(s.outputInto, s.pos, true);
+  if (into.schema == "main") c.outputIntoTable = into.name;
   std::vector<const ColumnInfo*> targets;
   if (s.outputColumns.empty()) {
     for (const ColumnInfo& ci : into.info->columns) {

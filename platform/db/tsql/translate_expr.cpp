@@ -194,6 +194,10 @@ std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& 
       }
       return literal(coerce(e.value, target));
     }
+    if (target.kind == Kind::Binary && target.length > 0 && e.value.k == SqlValue::K::Blob &&
+        e.value.s.size() > static_cast<size_t>(target.length)) {
+      throw DbError(8152, "String or binary data would be truncated." + at(e.pos));
+    }
     return coerceTo(e, sql, target);
   }
   const SqlType& from = e.type;
@@ -454,6 +458,10 @@ std::string Translator::binary(Expr& e) {
       e.type = SqlType::dateTime();
       return "hr_dtsub(" + as + "," + bs + ")";
     }
+    if (op == "+" && ta.kind == Kind::Binary && tb.kind == Kind::Binary) {
+      e.type = SqlType::of(Kind::Binary);  // bytes joined
+      return "hr_binconcat(" + as + "," + bs + ")";
+    }
     if (op == "+" && (ta.isText() || tb.isText()) && !ta.isNumeric() && !tb.isNumeric() &&
         !ta.isTemporal() && !tb.isTemporal()) {
       e.type = SqlType::text();
@@ -619,7 +627,15 @@ std::string Translator::cast(Expr& e) {
         p1 = style == 1 ? 302 : style == 2 ? 104 : 102;
       else if (x.type.kind == Kind::Decimal)
         p1 = 100 + x.type.scale;
+      else if (x.type.kind == Kind::Binary && (style == 1 || style == 2))
+        p1 = style;
       if (t.length > 0) p2 = t.isFixedText() ? -t.length : t.length;
+      break;
+    case Kind::Binary:
+      // A number keeps the bytes of its own type; text may be hexadecimal.
+      if (x.type.kind == Kind::Int) p1 = integerTypeCode(x.type) + 1;
+      if (x.type.kind == Kind::Text && (style == 1 || style == 2)) p1 = style;
+      if (t.length > 0) p2 = t.name == "binary" ? -t.length : t.length;
       break;
     case Kind::DateTime:
     case Kind::Date:

@@ -128,7 +128,11 @@ struct FunctionRegistry {
     add("TRIM", 1, 1, textFn("hr_trim"));
     add("UPPER", 1, 1, textFn("hr_upper"));
     add("LOWER", 1, 1, textFn("hr_lower"));
-    add("SUBSTRING", 3, 3, textFn("hr_substring"));
+    add("SUBSTRING", 3, 3, [](Call& c) {
+      // SUBSTRING of binary is binary, cut in bytes.
+      c.e.type = c.type(0).kind == Kind::Binary ? SqlType::of(Kind::Binary) : SqlType::text();
+      return "hr_substring(" + join(c.a) + ")";
+    });
     add("LEFT", 2, 2, textFn("hr_left"));
     add("RIGHT", 2, 2, textFn("hr_right"));
     add("REPLACE", 3, 3, textFn("hr_replace"));
@@ -342,8 +346,10 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
   if (fn == "MIN" || fn == "MAX") {
     e.type = t;
     // SQLite would rank a wide decimal's blob above every number.
-    if (!e.window && mayBeWide(*e.args[0]))
+    if (mayBeWide(*e.args[0])) {
+      if (e.window) return (fn == "MIN" ? "hr_dwmin(" : "hr_dwmax(") + x + ")";
       return (fn == "MIN" ? "hr_dmin(" : "hr_dmax(") + d + x + ")";
+    }
     if (t.isText()) x += " COLLATE TSQL";
     return (fn == "MIN" ? "min(" : "max(") + d + x + ")";
   }
@@ -434,6 +440,7 @@ std::string Translator::window(Expr& e) {
     for (size_t k = 0; k < e.windowOrder.size(); ++k) {
       std::string o = expr(*e.windowOrder[k]);
       if (e.windowOrder[k]->type.isText()) o += " COLLATE TSQL";
+      if (mayBeWide(*e.windowOrder[k])) o = "hr_dkey(" + o + ")";
       over += (k ? ", " : "") + o + (e.windowDesc[k] ? " DESC" : "");
     }
   }

@@ -88,6 +88,8 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
         kind + " AS xtype, " + kind +
         " AS type, 1 AS uid, 0 AS parent_obj, '1900-01-01 00:00:00.000' AS crdate FROM " +
         masterOf(s) + " m WHERE m.type IN ('table','view')" + kHideInternal;
+    // Table variables (#@...) have no name a statement could look up.
+    if (s == "temp") sql += " AND substr(m.name, 1, 2) <> '#@'";
     if (s != "temp") {
       sql +=
           " UNION ALL SELECT p.name, hr_id(p.name), hr_id(p.name), hr_routinetype(p.definition), "
@@ -733,6 +735,12 @@ std::string Translator::orderSql(Select& s, Scope& scope) {
       throw DbError(
           408, "A constant expression was encountered in the ORDER BY list." + at(o.expr->pos));
     }
+    if (o.expr->kind == ExprKind::Literal && scope.items && o.expr->value.i >= 1 &&
+        o.expr->value.i <= static_cast<long long>(scope.items->size())) {
+      // ORDER BY n of a decimal that may be wide: by its key.
+      Expr& item = *(*scope.items)[static_cast<size_t>(o.expr->value.i - 1)].expr;
+      if (item.kind != ExprKind::Star && mayBeWide(item)) x = "hr_dkey(" + expr(item) + ")";
+    }
     if (o.expr->type.isText()) x += groupCollation(*o.expr);
     // A decimal that may be wide sorts by a key SQLite orders rightly.
     if (mayBeWide(*o.expr)) x = "hr_dkey(" + x + ")";
@@ -877,7 +885,8 @@ std::string Translator::selectSql(Select& s, std::vector<OutColumn>* out,
     for (size_t k = 0; k < cols.size(); ++k) cols[k].type = commonType(cols[k].type, more[k].type);
   }
   if (!s.unions.empty() && !s.orderBy.empty()) {
-    sql += " ORDER BY ";
+    std::string items;
+    bool keyed = false;
     for (size_t k = 0; k < s.orderBy.size(); ++k) {
       OrderItem& o = s.orderBy[k];
       std::string x = resultColumn(o, cols);
@@ -887,8 +896,21 @@ std::string Translator::selectSql(Select& s, std::vector<OutColumn>* out,
                       "contains a UNION, INTERSECT or EXCEPT operator." +
                           at(o.expr->pos));
       }
-      sql += (k ? ", " : "") + x + (o.desc ? " DESC" : "");
+      // A decimal column that may be wide sorts by its key, named.
+      size_t c = std::stoul(x) - 1;
+      if (c < cols.size() && !cols[c].name.empty()) {
+        Expr probe;
+        probe.kind = ExprKind::Function;
+        probe.type = cols[c].type;
+        if (mayBeWide(probe)) {
+          keyed = true;
+          x = "hr_dkey(" + quoteIdent(cols[c].name) + ")";
+        }
+      }
+      items += (k ? ", " : "") + x + (o.desc ? " DESC" : "");
     }
+    if (keyed) sql = "SELECT * FROM (" + sql + ")";
+    sql += " ORDER BY " + items;
   }
   if (s.top) {
     if (!s.unions.empty()) unsupported("TOP with UNION", s.pos);

@@ -42,6 +42,10 @@ struct Compiled {
   bool output = false;
   std::string outputOld;
   std::string outputFinal;
+  // Whose triggers forbid the OUTPUT (output_triggers.cpp): rows to the
+  // client (334), or the table of OUTPUT ... INTO (331).
+  bool outputToClient = false;
+  std::string outputIntoTable;
   // INSERT/UPDATE/DELETE/MERGE of a table of the database: the table, its
   // actions ("I", "U", "D", a MERGE's several) and the columns its UPDATE
   // sets (an INSERT's: the columns it names), for its triggers.

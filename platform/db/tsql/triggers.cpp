@@ -200,9 +200,8 @@ void Session::changing(const Compiled& c, Frame& f, const std::function<void()>&
   });
 }
 
-void Session::withTriggers(const std::vector<std::pair<std::string, char>>& fire,
-                           const Compiled& c, Frame& f,
-                           const std::function<void(Capture&)>& change) {
+void Session::withTriggers(const std::vector<std::pair<std::string, char>>& fire, const Compiled& c,
+                           Frame& f, const std::function<void(Capture&)>& change) {
   if (f.depth >= kMaxNesting) throw DbError(217, kNestingText);
   std::string savepoint = "hr_trigger" + std::to_string(++changeDepth_);
   struct Depth {
@@ -234,7 +233,13 @@ void Session::withTriggers(const std::vector<std::pair<std::string, char>>& fire
   } catch (...) {
     // An error in a trigger undoes its statement and ends the transaction
     // (SQL Server runs triggers with XACT_ABORT on).
-    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db_)) {
+      try {
+        rollbackTransaction();
+      } catch (const DbError&) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      }
+    }
     tranCount_ = 0;
     rowTables_.clear();  // their creation may have been undone too
     throw;

@@ -3,6 +3,7 @@
 // translator calls them wherever SQLite itself would compare, order or
 // pick such a value, so it never meets a blob where a number is meant.
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -128,6 +129,53 @@ void extremeFinal(sqlite3_context* ctx) {
   result(ctx, decimalValue(e.best));
 }
 
+// hr_dwmin(x) and hr_dwmax(x): the same as window functions, whose frame
+// also loses rows: the frame's values kept sorted by their keys.
+using Frame = std::multimap<std::string, SqlValue>;
+
+Frame*& frameSlot(sqlite3_context* ctx, bool create) {
+  static Frame* none = nullptr;
+  void* p = sqlite3_aggregate_context(ctx, create ? static_cast<int>(sizeof(Frame*)) : 0);
+  return p ? *static_cast<Frame**>(p) : none;
+}
+
+void frameChange(sqlite3_context* ctx, sqlite3_value* v, bool add) {
+  if (sqlite3_value_type(v) == SQLITE_NULL) return;
+  Frame*& slot = frameSlot(ctx, true);
+  if (!slot) slot = new Frame;
+  try {
+    Decimal d = decimalOf(v);
+    std::string key = orderKey(d);
+    if (add) {
+      slot->emplace(std::move(key), decimalValue(d));
+    } else if (auto it = slot->find(key); it != slot->end()) {
+      slot->erase(it);
+    }
+  } catch (const DbError& x) {
+    fail(ctx, x);
+  }
+}
+
+void frameStep(sqlite3_context* ctx, int, sqlite3_value** argv) { frameChange(ctx, argv[0], true); }
+void frameInverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  frameChange(ctx, argv[0], false);
+}
+
+template <bool Max>
+void frameValue(sqlite3_context* ctx) {
+  Frame*& slot = frameSlot(ctx, false);
+  if (!slot || slot->empty()) return sqlite3_result_null(ctx);
+  result(ctx, Max ? slot->rbegin()->second : slot->begin()->second);
+}
+
+template <bool Max>
+void frameFinal(sqlite3_context* ctx) {
+  frameValue<Max>(ctx);
+  Frame*& slot = frameSlot(ctx, false);
+  delete slot;
+  slot = nullptr;
+}
+
 }  // namespace
 
 int registerWideDecimalFunctions(sqlite3* db) {
@@ -142,6 +190,13 @@ int registerWideDecimalFunctions(sqlite3* db) {
   for (const Scalar& s : scalars) {
     int rc = sqlite3_create_function(db, s.name, s.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                      nullptr, s.fn, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  for (bool max : {false, true}) {
+    int rc = sqlite3_create_window_function(
+        db, max ? "hr_dwmax" : "hr_dwmin", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+        frameStep, max ? frameFinal<true> : frameFinal<false>,
+        max ? frameValue<true> : frameValue<false>, frameInverse, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
   int rc = sqlite3_create_function(db, "hr_dmin", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,

@@ -18,7 +18,7 @@ void Session::rollbackDoomed() {
   doomed_ = false;
   if (tranCount_ == 0) return;
   tranCount_ = 0;
-  execSql("ROLLBACK");
+  rollbackTransaction();
 }
 
 void Session::refuseDoomedWrite(Stmt& s) {

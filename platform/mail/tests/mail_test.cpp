@@ -11,9 +11,12 @@
 #include <string>
 
 #include "platform/mail/testsupport/smtpserver.h"
+#include "platform/os/tests/mapped.h"
 
 namespace hr::mail {
 namespace {
+
+using hr::os::testing::mapped;
 
 using testing::SmtpSession;
 using testing::SmtpTestServer;
@@ -167,14 +170,6 @@ TEST(MailSend, RefusedBeforeConnecting) {
   ok->Subject = "after the refusals";
   ASSERT_EQ(ok->SendMail(), 0) << ok->GetLastErrDescription();
   EXPECT_EQ(server("starttls").next().subject, "after the refusals");
-}
-
-// Whether a shared object whose file name holds part is mapped into this process.
-bool mapped(const std::string& part) {
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);)
-    if (line.find(part) != std::string::npos) return true;
-  return false;
 }
 
 // libcurl (and its TLS libraries) comes with the first mail sent, so a

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/os/tests/mapped.h"
 #include "platform/os/tests/tempfolder.h"
 #include "platform/sheets/tests/sheetreader.h"
 
@@ -25,7 +26,10 @@ class ExcelTest : public hr::os::testing::TempFolderTest {
   }
 };
 
+// libxlsxwriter comes with the first workbook saved, so a program that
+// saves none does not load it (nor the zip and crypto libraries it needs).
 TEST_F(ExcelTest, CellsComeBackWithTheirValuesAndFonts) {
+  const bool savedBefore = hr::os::testing::mapped("libxlsxwriter");
   std::shared_ptr<ExcelApplication> excel = CreateExcel();
   std::shared_ptr<ExcelWorkbook> book = excel->Workbooks().Add();
   std::shared_ptr<ExcelWorksheet> sheet = book->Worksheets(1);
@@ -37,8 +41,12 @@ TEST_F(ExcelTest, CellsComeBackWithTheirValuesAndFonts) {
   sheet->Cells(5, 3).Value = true;
   sheet->Cells(5, 4).Value = "ÑANDÚ";
   sheet->Cells(5, 5).Value = hr::Value();
+  if (!savedBefore) {
+    EXPECT_FALSE(hr::os::testing::mapped("libxlsxwriter")) << "loaded before any workbook was saved";
+  }
   book->SaveAs("TotPerDed.xlsx");
   book->Close();
+  EXPECT_TRUE(hr::os::testing::mapped("libxlsxwriter"));
 
   std::string error;
   Facts facts = readXlsx((root_ / "TotPerDed.xlsx").string(), &error);

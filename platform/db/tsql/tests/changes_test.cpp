@@ -156,7 +156,8 @@ TEST_F(EngineTest, OutputIntoFailureUndoesTheChange) {
                  "END TRY BEGIN CATCH SELECT ERROR_NUMBER(), @@TRANCOUNT END CATCH "
                  "COMMIT"),
             "547|1");
-  EXPECT_EQ(rows("SELECT id, n, v FROM k ORDER BY id"), before + "; 4|'z'|1");
+  // The failed INSERT ... OUTPUT INTO above spent IDENTITY value 4.
+  EXPECT_EQ(rows("SELECT id, n, v FROM k ORDER BY id"), before + "; 5|'z'|1");
   EXPECT_EQ(rows("SELECT count(*) FROM pos"), "0");
 }
 

@@ -238,6 +238,26 @@ TEST_F(EngineTest, GlobalCursorsBelongToTheirConnection) {
   EXPECT_EQ(rows("SELECT CURSOR_STATUS('global', 'g')"), "1");
 }
 
+// A cursor outlives the text that declared it even when the statement
+// cache keeps no batch: it is opened and read by later batches.
+TEST_F(EngineTest, CursorsOutliveTheirUncachedText) {
+  q(kData);
+  q("CREATE PROCEDURE abre @cur CURSOR VARYING OUTPUT AS\n"
+    "SET @cur = CURSOR FOR SELECT nombre FROM gente ORDER BY id DESC\nOPEN @cur");
+  setStatementCacheLimit(*db, 1);
+  q("DECLARE g CURSOR GLOBAL FOR SELECT id * 2 FROM gente ORDER BY id");
+  q("OPEN g");
+  EXPECT_EQ(rows("DECLARE @i int FETCH NEXT FROM g INTO @i FETCH NEXT FROM g INTO @i SELECT @i"),
+            "4");
+  EXPECT_EQ(rows("DECLARE @c CURSOR, @n varchar(10), @i int\n"
+                 "EXEC abre @c OUTPUT\n"
+                 "FETCH NEXT FROM @c INTO @n FETCH NEXT FROM @c INTO @n\n"
+                 "FETCH NEXT FROM g INTO @i\n"
+                 "SELECT @n, @i"),
+            "'LUIS'|6");
+  EXPECT_EQ(statementCache(*db).batches, 0u);
+}
+
 // ENABLE / DISABLE TRIGGER and ALTER TABLE ... ENABLE / DISABLE TRIGGER: a
 // disabled trigger does not run, for this connection and any other, until
 // it is enabled again.

@@ -288,5 +288,24 @@ TEST_F(EngineTest, InsteadOfTriggersAreStoredObjects) {
   EXPECT_EQ(rows("SELECT COUNT(*) FROM empleados"), "3");
 }
 
+// inserted has the table's columns of the moment, and a column the
+// trigger once handed over can still be dropped.
+TEST_F(EngineTest, InsteadOfTriggerFollowsTheColumns) {
+  q(kData);
+  q("CREATE TRIGGER tr_alta ON empleados INSTEAD OF INSERT AS\n"
+    "INSERT INTO bitacora (accion, dato) SELECT 'I', nombre FROM inserted");
+  q("INSERT INTO empleados (nombre) VALUES ('a')");
+  q("ALTER TABLE empleados ADD extra int NULL");
+  q("ALTER TRIGGER tr_alta ON empleados INSTEAD OF INSERT AS\n"
+    "INSERT INTO bitacora (accion, dato, filas) SELECT 'I', nombre, extra FROM inserted");
+  q("INSERT INTO empleados (nombre, extra) VALUES ('b', 7)");
+  q("ALTER TRIGGER tr_alta ON empleados INSTEAD OF INSERT AS\n"
+    "INSERT INTO bitacora (accion, dato) SELECT 'I', nombre FROM inserted");
+  EXPECT_EQ(errorOf("ALTER TABLE empleados DROP COLUMN extra"), 0) << lastError;
+  q("INSERT INTO empleados (nombre) VALUES ('c')");
+  EXPECT_EQ(rows(kLog), "'I'|'a'|NULL; 'I'|'b'|7; 'I'|'c'|NULL");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM empleados"), "2");
+}
+
 }  // namespace
 }  // namespace hr::db::tsql::testing

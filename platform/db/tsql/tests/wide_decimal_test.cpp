@@ -94,6 +94,12 @@ const Case kCases[] = {
      "DECLARE @v numeric(18,2) = 99.99 "
      "SELECT (SELECT COUNT(*) FROM t WHERE a = @v), (SELECT COUNT(*) FROM t WHERE a >= @v)",
      "2|3"},
+    // Only 0 * 1.000000000000000001 is a value of a itself.
+    {"in_subquery",
+     "SELECT (SELECT COUNT(*) FROM t WHERE a IN (SELECT a * 1.000000000000000001 FROM t)), "
+     "(SELECT COUNT(*) FROM t WHERE a * 1.000000000000000001 IN (SELECT a FROM t)), "
+     "(SELECT COUNT(*) FROM t WHERE a * 1.000000000000000001 NOT IN (SELECT a FROM t))",
+     "1|1|4"},
     // a * numeric(19,18) is numeric(38,20).
     {"order_by_computed", "SELECT id FROM t ORDER BY a * 1.000000000000000001, id",
      "3; 4; 1; 5; 2"},
@@ -113,6 +119,19 @@ const Case kCases[] = {
      "SELECT CAST(MIN(a * 1.000000000000000001) AS varchar(40)), "
      "CAST(MAX(a * 1.000000000000000001) AS varchar(40)) FROM t",
      "'-5.00000000000000000500'|'100.01000000000000010001'"},
+    {"window_max_and_order",
+     "SELECT id, MIN(a * 1.000000000000000001) OVER (ORDER BY id), "
+     "ROW_NUMBER() OVER (ORDER BY a * 1.000000000000000001, id) FROM t ORDER BY id",
+     "1|99.99|3; 2|99.99|5; 3|-5|1; 4|-5|2; 5|-5|4"},
+    {"order_by_position_and_union",
+     "SELECT id, a * 1.000000000000000001 FROM t ORDER BY 2, 1 "
+     "SELECT a * 1.000000000000000001 AS w FROM t WHERE id < 3 UNION "
+     "SELECT a * 1.000000000000000001 FROM t WHERE id >= 3 ORDER BY w DESC",
+     "3|-5; 4|0; 1|99.99; 5|99.99; 2|100.01"},
+    {"string_agg_in_computed_order",
+     "SELECT STRING_AGG(CAST(id AS varchar(5)), ',') WITHIN GROUP "
+     "(ORDER BY a * 1.000000000000000001 DESC, id) FROM t",
+     "'2,1,5,4,3'"},
     {"functions_on_wide_values",
      "DECLARE @seven int = 7 DECLARE @w numeric(29,13) = -(CAST(1000 AS numeric(18,2)) / @seven) "
      "SELECT CAST(@w AS varchar(40)), CAST(ABS(@w) AS varchar(40)), FLOOR(@w), CEILING(@w), "
