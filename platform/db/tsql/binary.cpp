@@ -48,6 +48,28 @@ long long bytesInteger(std::string_view b, int size) {
   return static_cast<long long>(v);
 }
 
+int storageSize(const SqlType& t) {
+  switch (t.kind) {
+    case Kind::Int:
+    case Kind::Bit:
+      return integerSize(t.kind == Kind::Bit ? "bit" : t.name);
+    case Kind::Float:
+      return t.name == "real" ? 4 : 8;
+    case Kind::Money:
+      return t.name == "smallmoney" ? 4 : 8;
+    case Kind::Decimal: {
+      int p = t.precision > 0 ? t.precision : 18;
+      return p <= 9 ? 5 : p <= 19 ? 9 : p <= 28 ? 13 : 17;
+    }
+    case Kind::DateTime:
+      return t.name == "smalldatetime" ? 4 : 8;
+    case Kind::Date:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
 namespace {
 
 std::string bigEndian(uint64_t v, int size) {

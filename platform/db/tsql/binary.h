@@ -21,6 +21,9 @@ int integerSize(const std::string& name);
 // Bytes as a whole number of `size` bytes: the rightmost ones, big-endian,
 // fewer bytes padded with zeros on the left; tinyint has no sign.
 long long bytesInteger(std::string_view b, int size);
+// DATALENGTH of a value of type t whose size does not depend on the value
+// (numbers, dates, bit); 0 for text, binary and unknown types.
+int storageSize(const SqlType& t);
 // A value converted to binary(n) or varbinary(n) (`t.name`, `t.length`; 0 or
 // less: as long as it is): a whole number as the big-endian bytes of its
 // type (`integerBytes`, 0 for as many as its value needs of 4 or 8), float as

@@ -18,6 +18,7 @@
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/session.h"
+#include "platform/db/tsql/trigger_state.h"
 
 namespace hr::db::tsql {
 
@@ -44,7 +45,7 @@ std::string textOf(sqlite3_stmt* st, int k) {
 std::string insteadOfActions(sqlite3* db, const std::string& schema, const std::string& table) {
   std::string master =
       schema == "temp" ? "sqlite_temp_master" : quoteIdent(schema) + ".sqlite_master";
-  std::string sql = "SELECT name FROM " + master +
+  std::string sql = "SELECT name, sql FROM " + master +
                     " WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE AND name GLOB "
                     "'hr_tr$*'";
   sqlite3_stmt* st = nullptr;
@@ -53,6 +54,7 @@ std::string insteadOfActions(sqlite3* db, const std::string& schema, const std::
   std::string actions;
   while (sqlite3_step(st) == SQLITE_ROW) {
     std::string name = textOf(st, 0);
+    if (disabledMarker(textOf(st, 1).c_str())) continue;  // DISABLE TRIGGER
     std::string action = name.substr(name.rfind('$') + 1);
     for (char kind : std::string("IUD")) {
       if (action == lower(actionWord(kind)) && actions.find(kind) == std::string::npos)

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/db/tsql/binary.h"
 #include "platform/db/tsql/body_check.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/parser.h"
@@ -116,7 +117,14 @@ struct FunctionRegistry {
       return std::string("hr_getutcdate()");
     });
     add("LEN", 1, 1, simple("hr_len", Kind::Int));
-    add("DATALENGTH", 1, 1, simple("hr_datalength", Kind::Int));
+    add("DATALENGTH", 1, 1, [](Call& c) {
+      c.e.type = SqlType::integer();
+      // A number or date takes the bytes of its type, whatever its value.
+      int size = storageSize(c.type(0));
+      if (size > 0)
+        return "CASE WHEN " + c.a[0] + " IS NULL THEN NULL ELSE " + std::to_string(size) + " END";
+      return "hr_datalength(" + c.a[0] + ")";
+    });
     auto textFn = [](const char* fn) {
       return [fn](Call& c) {
         c.e.type = SqlType::text();
@@ -167,8 +175,12 @@ struct FunctionRegistry {
       // The last identity given in a table: SQLite keeps it per table.
       c.e.type = SqlType::of(Kind::Decimal);
       c.e.type.precision = 38;
-      return "(SELECT seq FROM sqlite_sequence WHERE name = hr_tablename(" + c.a[0] +
-             ") COLLATE TSQL)";
+      // A table whose IDENTITY has handed out nothing yet (or since
+      // TRUNCATE) gives its seed, 1.
+      return "coalesce((SELECT seq FROM sqlite_sequence WHERE name = hr_tablename(" + c.a[0] +
+             ") COLLATE TSQL), (SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = "
+             "hr_tablename(" +
+             c.a[0] + ") COLLATE TSQL AND instr(sql, 'AUTOINCREMENT') > 0))";
     });
     add("SPACE", 1, 1, [](Call& c) {
       c.e.type = SqlType::text();

@@ -97,7 +97,8 @@ void Session::setTriggerState(Stmt& s, Frame& f) {
   bool alterTable = s.variable != "ON";
   Translator t = translator(f);
   Translator::Target target = t.resolveTable(s.target, s.pos, false);
-  if (!target.info || target.info->view || target.schema != "main") {
+  // A view's INSTEAD OF triggers are named with ENABLE / DISABLE TRIGGER.
+  if (!target.info || (alterTable && target.info->view) || target.schema != "main") {
     throw DbError(alterTable ? 4902 : 1088, "Cannot find the object \"" + s.target.back() +
                                                 "\" because it does not exist or you do not "
                                                 "have permissions." +

@@ -314,6 +314,31 @@ TEST_F(TriggerStateTest, DisabledTriggersDoNotRun) {
   EXPECT_EQ(rows("SELECT OBJECTPROPERTY(OBJECT_ID('gente'), 'ExecIsTriggerDisabled')"), "NULL");
 }
 
+// A disabled INSTEAD OF trigger no longer takes its statement: on a table
+// the statement writes its rows; on a view over a join nothing else can
+// take it, and it is refused rather than writing nothing.
+TEST_F(TriggerStateTest, DisabledInsteadOfTriggers) {
+  q("CREATE TRIGGER tr_en_vez ON gente INSTEAD OF DELETE AS "
+    "INSERT INTO bitacora SELECT nombre FROM deleted");
+  q("CREATE VIEW gente_vista AS SELECT g.id, g.nombre FROM gente g JOIN vacia v ON v.id = g.id");
+  q("CREATE TRIGGER tr_vista ON gente_vista INSTEAD OF INSERT AS "
+    "INSERT INTO bitacora SELECT nombre FROM inserted");
+  q("DELETE FROM gente WHERE id = 1");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM gente"), "3");
+  q("DISABLE TRIGGER tr_en_vez ON gente");
+  q("DELETE FROM bitacora DELETE FROM gente WHERE id = 1");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM gente"), "2");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM bitacora"), "0");
+  q("INSERT INTO gente_vista (id, nombre) VALUES (7, 'VISTA')");
+  EXPECT_EQ(rows("SELECT quien FROM bitacora"), "'VISTA'");
+  q("DISABLE TRIGGER tr_vista ON gente_vista");
+  EXPECT_EQ(disabled("tr_vista"), "1");
+  EXPECT_NE(errorOf("INSERT INTO gente_vista (id, nombre) VALUES (8, 'OTRA')"), 0);
+  q("ENABLE TRIGGER ALL ON gente_vista");
+  q("INSERT INTO gente_vista (id, nombre) VALUES (9, 'OTRA')");
+  EXPECT_EQ(rows("SELECT quien FROM bitacora ORDER BY quien"), "'OTRA'; 'VISTA'");
+}
+
 TEST_F(TriggerStateTest, Refusals) {
   q("CREATE TABLE otra (id int)");
   q("CREATE TRIGGER tr_otra ON otra AFTER INSERT AS RETURN");

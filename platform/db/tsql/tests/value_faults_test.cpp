@@ -117,7 +117,39 @@ TEST_F(ValueFaultsTest, AnIdentityValueOnceHandedOutIsNeverHandedOutAgain) {
        "begin tran; insert into t (x, u) values (9, 'j'); commit; "
        "select id from t where u = 'j'",
        "12", 0},
+      // Nothing handed out yet, or since TRUNCATE: the seed.
+      {"create table t2 (id int identity, a int); select ident_current('t2'), ident_current('nada')",
+       "1|NULL", 0},
+      {"truncate table t; select ident_current('t')", "1", 0},
+      {"insert into t (x, u) values (1, 'a'); select id from t", "1", 0},
   });
+}
+
+TEST_F(ValueFaultsTest, DataLengthOfANumberOrDateIsTheSizeOfItsType) {
+  struct Case {
+    const char* expr;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"DATALENGTH(CAST(1 AS int))", "4"},
+      {"DATALENGTH(123456)", "4"},
+      {"DATALENGTH(CAST(1 AS bigint))", "8"},
+      {"DATALENGTH(CAST(1 AS smallint))", "2"},
+      {"DATALENGTH(CAST(1 AS tinyint))", "1"},
+      {"DATALENGTH(CAST(1 AS bit))", "1"},
+      {"DATALENGTH(CAST(1.5 AS numeric(12,2)))", "9"},
+      {"DATALENGTH(CAST(1.5 AS decimal(5,2)))", "5"},
+      {"DATALENGTH(CAST(1.5 AS numeric(38,2)))", "17"},
+      {"DATALENGTH(CAST(1 AS money))", "8"},
+      {"DATALENGTH(CAST(1 AS float))", "8"},
+      {"DATALENGTH(GETDATE())", "8"},
+      {"DATALENGTH(CAST(NULL AS int))", "NULL"},
+      {"DATALENGTH('abc ')", "4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expr);
+    EXPECT_EQ(rows(std::string("SELECT ") + c.expr), c.expected);
+  }
 }
 
 TEST_F(ValueFaultsTest, BinaryValuesAreCutAndConvertedInBytes) {

@@ -90,6 +90,21 @@ const Case kCases[] = {
      "(SELECT COUNT(*) FROM t WHERE a NOT IN (@v)), "
      "(SELECT COUNT(*) FROM t WHERE @v < a)",
      "1|1|4|4|0|5|4|1|5|1"},
+    // Against whole numbers past 15 digits and below zero: the nearest
+    // stored values on either side.
+    {"column_against_wide_values_at_the_edges",
+     "CREATE TABLE e (n numeric(20,1)) "
+     "INSERT INTO e VALUES (999999999999999), (1000000000000000), (1234567890123456789), "
+     "(-0.1), (0) "
+     "DECLARE @a numeric(16,1) = 999999999999999.5 "
+     "DECLARE @b numeric(20,1) = 1234567890123456789.5 "
+     "DECLARE @c numeric(21,20) = -0.10000000000000000001 "
+     "SELECT (SELECT COUNT(*) FROM e WHERE n > @a), (SELECT COUNT(*) FROM e WHERE n < @a), "
+     "(SELECT CAST(MAX(n) AS varchar(30)) FROM e WHERE n <= @a), "
+     "(SELECT COUNT(*) FROM e WHERE n < @b), "
+     "(SELECT COUNT(*) FROM e WHERE n >= @b), (SELECT COUNT(*) FROM e WHERE n < @c), "
+     "(SELECT COUNT(*) FROM e WHERE n > @c), (SELECT COUNT(*) FROM e WHERE n >= @c)",
+     "2|3|'999999999999999.0'|5|0|0|5|5"},
     {"column_against_narrow_variable",
      "DECLARE @v numeric(18,2) = 99.99 "
      "SELECT (SELECT COUNT(*) FROM t WHERE a = @v), (SELECT COUNT(*) FROM t WHERE a >= @v)",
