@@ -155,6 +155,8 @@ struct ColumnDef {
   std::string name;
   SqlType type;
   bool identity = false;
+  long long identitySeed = 1;       // IDENTITY(seed, increment)
+  long long identityIncrement = 1;
   bool notNull = false;
   bool primaryKey = false;
   bool unique = false;

@@ -209,7 +209,19 @@ bool Parser::columnDef(ColumnDef& c) {
   for (;;) {
     if (acceptWord("IDENTITY")) {
       c.identity = true;
-      if (symbol("(")) skipParens();
+      if (acceptSymbol("(")) {
+        auto signedNumber = [&] {
+          bool minus = acceptSymbol("-");
+          if (!minus) acceptSymbol("+");
+          if (cur().kind != Tok::Number) fail();
+          long long v = std::stoll(next().text);
+          return minus ? -v : v;
+        };
+        c.identitySeed = signedNumber();
+        expectSymbol(",");
+        c.identityIncrement = signedNumber();
+        expectSymbol(")");
+      }
     } else if (acceptWord("NULL")) {
       c.notNull = false;
     } else if (word("NOT") && ahead(1).isWord("NULL")) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "platform/db/tsql/identity_seed.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/session.h"
 
@@ -37,8 +38,10 @@ void Session::declareTableVariable(const Stmt& s, const void* key, Frame& f) {
       catalogHasTemp(name)) {
     // Emptied when its last frame ended; its IDENTITY starts again.
     execSql("DELETE FROM temp." + quoteIdent(name));
-    if (it->second.identity)
+    if (it->second.identity) {
       execSql("DELETE FROM temp.sqlite_sequence WHERE name = " + quoteText(name));
+      execSql(identityRestartSql("temp", name));
+    }
     it->second.inUse = true;
     f.tableVars[n] = name;
     return;

@@ -1,5 +1,6 @@
 #include "platform/db/tsql/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/identity_seed.h"
 #include "platform/db/tsql/translator.h"
 
 namespace hr::db::tsql {
@@ -18,7 +19,7 @@ std::string Translator::columnDefSql(const ColumnDef& c, bool identityKey, bool 
     // reused, and known again by this exact declared type.
     // A key declared on it keeps its kind and name (duplicate_key.h).
     std::string key = c.primaryKey || c.unique ? keyConstraintSql(c.primaryKey, c.keyName) : "";
-    return sql + "INTEGER" + key + " PRIMARY KEY AUTOINCREMENT";
+    return sql + "INTEGER" + key + " PRIMARY KEY AUTOINCREMENT" + identitySeedMark(c);
   }
   sql += sqliteDeclType(c.type);
   if (c.notNull) sql += " NOT NULL";
@@ -93,6 +94,7 @@ Compiled Translator::createTable(Stmt& s) {
   sql += ")";
   Compiled c;
   c.sql.push_back(sql);
+  if (hasIdentity) c.sql.push_back(identityRestartSql(t.schema, t.name));
   c.changesSchema = true;
   std::vector<ColumnInfo> columns;
   for (const ColumnDef& d : s.columnDefs) columns.push_back(ColumnInfo{d.name, d.type});

@@ -1,3 +1,4 @@
+#include "platform/db/tsql/identity_seed.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/translator.h"
 
@@ -288,6 +289,7 @@ Compiled Translator::truncate(Stmt& s) {
   if (identity) {
     c.sql.push_back("DELETE FROM " + quoteIdent(t.schema) +
                     ".sqlite_sequence WHERE name = " + quoteText(t.name));
+    c.sql.push_back(identityRestartSql(t.schema, t.name));
   }
   return c;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "platform/db/tsql/identity_seed.h"
 #include "platform/db/tsql/binary.h"
 #include "platform/db/tsql/body_check.h"
 #include "platform/db/tsql/errors.h"
@@ -176,11 +177,22 @@ struct FunctionRegistry {
       c.e.type = SqlType::of(Kind::Decimal);
       c.e.type.precision = 38;
       // A table whose IDENTITY has handed out nothing yet (or since
-      // TRUNCATE) gives its seed, 1.
-      return "coalesce((SELECT seq FROM sqlite_sequence WHERE name = hr_tablename(" + c.a[0] +
-             ") COLLATE TSQL), (SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = "
-             "hr_tablename(" +
-             c.a[0] + ") COLLATE TSQL AND instr(sql, 'AUTOINCREMENT') > 0))";
+      // TRUNCATE) gives its seed: its counter stands at seed - 1.
+      std::string name = "hr_tablename(" + c.a[0] + ")";
+      std::string seed = identitySeedSql(name);
+      return "coalesce(max((SELECT seq FROM sqlite_sequence WHERE name = " + name +
+             " COLLATE TSQL), coalesce(" + seed + ", 1)), " + seed + ")";
+    });
+    add("IDENT_SEED", 1, 1, [](Call& c) {
+      c.e.type = SqlType::of(Kind::Decimal);
+      c.e.type.precision = 38;
+      return identitySeedSql("hr_tablename(" + c.a[0] + ")");
+    });
+    add("IDENT_INCR", 1, 1, [](Call& c) {
+      // Every IDENTITY column counts by 1 (identity_seed.h).
+      c.e.type = SqlType::of(Kind::Decimal);
+      c.e.type.precision = 38;
+      return "(SELECT 1 WHERE " + identitySeedSql("hr_tablename(" + c.a[0] + ")") + " IS NOT NULL)";
     });
     add("SPACE", 1, 1, [](Call& c) {
       c.e.type = SqlType::text();
