@@ -70,7 +70,14 @@ Compiled Translator::createTable(Stmt& s) {
         d.primaryKey = true;
         d.keyName = key.name;
       }
+      // Every column of a PRIMARY KEY is NOT NULL, as SQL Server makes it.
+      if (key.kind == TableConstraint::Kind::PrimaryKey) {
+        for (const std::string& col : key.columns) {
+          if (foldCase(col) == foldCase(d.name)) d.notNull = true;
+        }
+      }
     }
+    if (d.primaryKey) d.notNull = true;
     sql += (k ? ", " : "") + columnDefSql(d, hasIdentity, false);
   }
   for (const TableConstraint& k : s.constraints) {
@@ -296,6 +303,23 @@ Compiled Translator::createIndex(Stmt& s) {
   return c;
 }
 
+// A PRIMARY KEY added to a table stands only on columns that refuse NULL
+// (8111); the table's columns keep their nullability.
+void Translator::requireKeyColumnsNotNull(const Target& t, const Stmt& s,
+                                          const TableConstraint& k) {
+  for (const std::string& col : k.columns) {
+    bool notNull = false;
+    if (const ColumnInfo* c = t.info->column(col)) notNull = c->notNull || c->identity;
+    for (const ColumnDef& d : s.columnDefs) {
+      if (foldCase(d.name) == foldCase(col)) notNull = d.notNull;
+    }
+    if (!notNull) {
+      throw DbError(8111, "Cannot define PRIMARY KEY constraint on nullable column in table '" +
+                              t.name + "'." + at(k.pos));
+    }
+  }
+}
+
 Compiled Translator::alterTable(Stmt& s) {
   Target t = resolveTable(s.target, s.pos, true);
   std::string head = "ALTER TABLE " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " ";
@@ -325,6 +349,7 @@ Compiled Translator::alterTable(Stmt& s) {
       std::string cols;
       for (size_t i = 0; i < k.columns.size(); ++i)
         cols += (i ? ", " : "") + quoteIdent(k.columns[i]);
+      if (k.kind == TableConstraint::Kind::PrimaryKey) requireKeyColumnsNotNull(t, s, k);
       c.sql.push_back(
           "CREATE UNIQUE INDEX " + quoteIdent(t.schema) + "." +
           quoteIdent(keyIndexName(t.name, k.kind == TableConstraint::Kind::PrimaryKey, k.name, ++n)) +

@@ -213,6 +213,7 @@ class Translator {
   // the view takes for `action`, in the forms that trigger can be handed
   // (instead_of.cpp); else `what` is unsupported.
   void changeOfView(const Target& t, char action, const Stmt& s, const char* what);
+  void requireKeyColumnsNotNull(const Target& t, const Stmt& s, const TableConstraint& k);
   void constraintTriggers(const Target& t, const std::vector<ColumnInfo>& columns,
                           const TableConstraint& k, std::vector<std::string>& out);
 
