@@ -106,6 +106,23 @@ FN(fnTryCast) {
   }
 }
 
+// A float as CAST and CONVERT write it: style 0 at most six significant
+// digits, scientific past them; 1 eight and 2 sixteen digits, always
+// scientific; the exponent signed and of three digits.
+std::string floatText(double d, int style) {
+  char buf[64];
+  if (style == 1)
+    std::snprintf(buf, sizeof buf, "%.7e", d);
+  else if (style == 2)
+    std::snprintf(buf, sizeof buf, "%.15e", d);
+  else
+    std::snprintf(buf, sizeof buf, "%.6g", d);
+  std::string s = buf;
+  size_t e = s.find('e');
+  if (e != std::string::npos && s.size() - e < 5) s.insert(e + 2, 5 - (s.size() - e), '0');
+  return s;
+}
+
 void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   [&] {
     SqlValue v = arg(argv[0]);
@@ -125,6 +142,8 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           s = f ? *f : v.s;
         } else if (v.k == SqlValue::K::Blob && from == Kind::Binary && (p1 == 1 || p1 == 2)) {
           s = hexText(v.s, p1 == 1);  // CONVERT(varchar, binary, 1 or 2)
+        } else if (from == Kind::Float && v.isNumber()) {
+          s = floatText(v.number(), p1);
         } else if (p1 >= 300 && (v.isNumber() || isWideForm(v))) {
           s = groupThousands(numberText(v, p1 - 300));
         } else if (p1 >= 100 && (v.isNumber() || isWideForm(v))) {

@@ -627,7 +627,7 @@ std::string Translator::cast(Expr& e) {
         p1 = style == 1 ? 302 : style == 2 ? 104 : 102;
       else if (x.type.kind == Kind::Decimal)
         p1 = 100 + x.type.scale;
-      else if (x.type.kind == Kind::Binary && (style == 1 || style == 2))
+      else if ((x.type.kind == Kind::Binary || x.type.kind == Kind::Float) && (style == 1 || style == 2))
         p1 = style;
       if (t.length > 0) p2 = t.isFixedText() ? -t.length : t.length;
       break;
