@@ -428,7 +428,6 @@ Compiled Translator::merge(Stmt& s) {
 
 void Session::runMerge(CompiledStmt& cs, Frame& f) {
   const Compiled& c = cs.c;
-  refuseOutputWithTriggers(c);
   const sqlite3_int64 before = sqlite3_last_insert_rowid(db_);
   sqlite3_int64 identity = before;
   long long touched = 0;

@@ -10,7 +10,6 @@
 namespace hr::db::tsql {
 
 void Session::runOutput(CompiledStmt& cs, Frame& f) {
-  refuseOutputWithTriggers(cs.c);
   struct Rowset {
     Frame& f;
     ~Rowset() {

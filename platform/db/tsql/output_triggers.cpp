@@ -3,6 +3,8 @@
 // with an enabled trigger for its action (334), and the table of OUTPUT
 // ... INTO may have no enabled trigger at all (331). The rows the client
 // would see could differ from what the triggers leave in the table.
+#include <cctype>
+
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/session.h"
 
@@ -14,8 +16,11 @@ void Session::refuseOutputWithTriggers(const Compiled& c) {
   auto triggered = [&](const std::string& table, const std::string& actions) {
     auto it = triggers_.find(foldCase(table));
     if (it == triggers_.end()) return false;
+    // AFTER triggers are listed by INSERT/UPDATE/DELETE's initial, INSTEAD
+    // OF ones by its lower case.
     for (const auto& trigger : it->second) {
-      if (actions.find(trigger.second) != std::string::npos) return true;
+      char action = static_cast<char>(std::toupper(static_cast<unsigned char>(trigger.second)));
+      if (actions.find(action) != std::string::npos) return true;
     }
     return false;
   };

@@ -183,8 +183,10 @@ class Declarations {
         if (s.objectType == "TABLEVAR") tables_.insert(foldCase(s.target.back()));
         return;
       case StmtKind::DeclareCursor:
+        // DECLARE c CURSOR FOR ..., or SET @c = CURSOR FOR ... | @other.
         if (s.select) visitor_.walk(*s.select);
-        if (isVariableName(s.variable)) scalars_.insert(foldCase(s.variable));
+        if (s.expr && s.expr->kind == ExprKind::Variable) visitor_.walk(*s.expr);
+        scalar(s.variable, s.pos);
         return;
       case StmtKind::Goto:
       case StmtKind::Label:

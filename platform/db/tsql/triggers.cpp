@@ -165,6 +165,7 @@ void Session::loadTriggers() {
 }
 
 void Session::changing(const Compiled& c, Frame& f, const std::function<void()>& change) {
+  refuseOutputWithTriggers(c);
   if (c.changedTable.empty() || c.changeKinds.empty()) return change();
   loadTriggers();
   if (triggers_.empty()) return change();

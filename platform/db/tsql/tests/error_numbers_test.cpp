@@ -3,7 +3,6 @@
 // faults CREATE PROCEDURE, FUNCTION and TRIGGER find in a body before
 // storing it (137 and 1087 for an undeclared variable, 443 for a side
 // effect inside a function), and OUTPUT on a table with triggers (334, 331).
-#include <iterator>
 #include <regex>
 
 #include "platform/db/tsql/tests/tsql_fixture.h"
@@ -76,6 +75,12 @@ const KeyCase kKeyCases[] = {
      "INSERT INTO t (id) VALUES (7), (8), (7)", 2627,
      "Violation of PRIMARY KEY constraint 'PK_t'. Cannot insert duplicate key in object 'dbo.t'. "
      "The duplicate key value is (7)."},
+    {"key_column_altered",
+     "CREATE TABLE t (id int NOT NULL CONSTRAINT PK_t PRIMARY KEY, code varchar(5), amount "
+     "numeric(6,2), day date)\nGO\nALTER TABLE t ALTER COLUMN id bigint NOT NULL",
+     "INSERT INTO t (id) VALUES (1)", 2627,
+     "Violation of PRIMARY KEY constraint 'PK_t'. Cannot insert duplicate key in object 'dbo.t'. "
+     "The duplicate key value is (1)."},
     {"primary_key_of_a_table_with_identity",
      "CREATE TABLE t (id int NOT NULL, code varchar(5), amount numeric(6,2), day date, "
      "seq int IDENTITY(1,1), CONSTRAINT PK_t PRIMARY KEY (code))",
@@ -201,6 +206,10 @@ const CreateCase kDeclareCases[] = {
      "CREATE PROCEDURE x AS\nDECLARE @p int = 4\nEXEC sp_executesql N'SELECT @q', N'@q int', @q = "
      "@p\nEXEC ('SELECT @w')",
      0, 0, ""},
+    {"cursor_variable",
+     "CREATE PROCEDURE x AS\nDECLARE @cur CURSOR, @id int\nSET @cur = CURSOR FOR SELECT id FROM "
+     "emp\nOPEN @cur\nFETCH NEXT FROM @cur INTO @id\nCLOSE @cur\nDEALLOCATE @cur",
+     0, 0, ""},
     {"table_variables_and_trigger_tables",
      "CREATE TRIGGER x ON emp AFTER INSERT AS\nDECLARE @t TABLE (id int)\nINSERT @t SELECT id FROM "
      "inserted\nINSERT INTO bitacora (quien) SELECT CAST(COUNT(*) AS varchar(10)) FROM @t",
@@ -265,6 +274,15 @@ const CreateCase kFunctionCases[] = {
 
 void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
 
+template <size_t N>
+const char* createText(const CreateCase (&cases)[N], const std::string& name) {
+  for (const CreateCase& c : cases) {
+    if (name == c.name) return c.create;
+  }
+  ADD_FAILURE() << "no case " << name;
+  return "";
+}
+
 class CreateRefusalTest : public EngineTest, public ::testing::WithParamInterface<CreateCase> {
  protected:
   void SetUp() override {
@@ -301,10 +319,10 @@ INSTANTIATE_TEST_SUITE_P(FunctionEffects, CreateRefusalTest, ::testing::ValuesIn
 TEST_F(EngineTest, AcceptedBodiesRunAndProcedureCallInFunctionFailsWhenRun) {
   q("CREATE TABLE emp (id int)");
   q("INSERT INTO emp VALUES (1), (2)");
-  q(kFunctionCases[std::size(kFunctionCases) - 1].create);
+  q(createText(kFunctionCases, "own_table_variables"));
   EXPECT_EQ(rows("SELECT id, n FROM dbo.x() ORDER BY id"), "1|0; 2|1");
   q("DROP FUNCTION x");
-  q(kDeclareCases[std::size(kDeclareCases) - 4].create);
+  q(createText(kDeclareCases, "declared_in_a_block_seen_after_it"));
   EXPECT_EQ(rows("EXEC x"), "2");
   q("CREATE PROCEDURE uno AS SELECT 1");
   q("CREATE FUNCTION dbo.llama (@n int) RETURNS int AS\nBEGIN\n  IF @n > 0\n    EXEC uno\n  "
@@ -319,7 +337,7 @@ TEST_F(EngineTest, AcceptedBodiesRunAndProcedureCallInFunctionFailsWhenRun) {
 }
 
 // OUTPUT and triggers: rows to the client from a statement on a table with
-// a trigger for its action is 334; OUTPUT ... INTO a table with any
+// a trigger (AFTER or INSTEAD OF) for its action is 334; OUTPUT ... INTO a table with any
 // trigger is 331; INTO a table variable, or a trigger for another action,
 // is allowed. Nothing of a refused statement stays.
 TEST_F(EngineTest, OutputRefusedWhereTriggersWouldFire) {
@@ -329,6 +347,7 @@ TEST_F(EngineTest, OutputRefusedWhereTriggersWouldFire) {
   q("INSERT INTO pago VALUES (1, 10), (2, 20)");
   q("CREATE TRIGGER pago_upd ON pago AFTER UPDATE AS INSERT INTO eco SELECT COUNT(*) FROM inserted");
   q("CREATE TRIGGER bitacora_ins ON bitacora AFTER INSERT AS INSERT INTO eco VALUES (-1)");
+  q("CREATE TRIGGER pago_del ON pago INSTEAD OF DELETE AS INSERT INTO eco VALUES (-2)");
   const char* k334 =
       "The target table 'pago' of the DML statement cannot have any enabled triggers if the "
       "statement contains an OUTPUT clause without INTO clause.";
@@ -345,6 +364,7 @@ TEST_F(EngineTest, OutputRefusedWhereTriggersWouldFire) {
       {"MERGE pago USING (SELECT 2 AS id) s ON pago.id = s.id WHEN MATCHED THEN UPDATE SET "
        "monto = 21 OUTPUT $action;",
        334, k334, "1|10; 2|20"},
+      {"DELETE FROM pago OUTPUT deleted.id WHERE id = 2", 334, k334, "1|10; 2|20"},
       {"DELETE FROM pago OUTPUT deleted.id INTO bitacora (id) WHERE id = 2", 331, k331,
        "1|10; 2|20"},
       {"UPDATE pago SET monto = 12 OUTPUT inserted.id, inserted.monto INTO bitacora WHERE id = 1",
