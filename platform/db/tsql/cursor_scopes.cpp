@@ -121,14 +121,22 @@ void Session::cursor(Stmt& s, Frame& f) {
     }
     case StmtKind::Fetch: {
       if (!c.open) throw DbError(16917, "Cursor is not open." + at(s.pos));
+      // Without INTO the row comes back as a result set of the cursor's
+      // own columns (the rowids follow them); none past the end.
+      size_t own = c.rows.columns.size() - c.tables.size();
+      Rows shown;
+      if (s.columns.empty()) {
+        shown.columns.assign(c.rows.columns.begin(),
+                             c.rows.columns.begin() + static_cast<std::ptrdiff_t>(own));
+      }
       if (c.next >= c.rows.rows.size()) {
         fetchStatus_ = -1;
         c.current = 0;
+        if (s.columns.empty()) resultRows(std::move(shown));
         return;
       }
       auto& row = c.rows.rows[c.next++];
       c.current = c.next;
-      size_t own = row.size() - c.tables.size();  // the rowids follow
       if (!s.columns.empty() && s.columns.size() != own) {
         throw DbError(16924,
                       "Cursorfetch: The number of variables declared in the INTO list must "
@@ -137,6 +145,10 @@ void Session::cursor(Stmt& s, Frame& f) {
       }
       for (size_t k = 0; k < s.columns.size(); ++k) assign(f, s.columns[k], row[k]);
       fetchStatus_ = 0;
+      if (s.columns.empty()) {
+        shown.rows.emplace_back(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(own));
+        resultRows(std::move(shown));
+      }
       return;
     }
     case StmtKind::CloseCursor:

@@ -629,6 +629,24 @@ void Session::assign(Frame& f, const std::string& name, const SqlValue& v) {
   it->second.value = coerce(v, it->second.type);
 }
 
+// Rows read before (FETCH without INTO) handed on as a query's result set
+// would be: the first result set of the batch, or into the sink.
+void Session::resultRows(Rows&& rows) {
+  if (sink_) return takeRows(std::move(rows));
+  if (first_) return;
+  ResultSet out;
+  for (const OutColumn& c : rows.columns) {
+    out.columns.push_back(c.name);
+    out.types.push_back(columnType(c.type));
+  }
+  for (const auto& r : rows.rows) {
+    std::vector<hr::Value>& row = out.rows.emplace_back();
+    for (size_t k = 0; k < r.size() && k < rows.columns.size(); ++k)
+      row.push_back(toValue(r[k], rows.columns[k].type));
+  }
+  first_ = std::move(out);
+}
+
 void Session::takeRows(Rows&& rows) {
   for (auto& r : rows.rows) sink_->rows.push_back(std::move(r));
   if (sink_->columns.empty()) sink_->columns = rows.columns;

@@ -265,6 +265,7 @@ class Session {
   bool test(Expr& e, Frame& f);
   void assign(Frame& f, const std::string& name, const SqlValue& v);
   void takeRows(Rows&& rows);  // into sink_
+  void resultRows(Rows&& rows);  // rows already read, as a query's result set
   void schemaChanged() {
     ++generation_;
     catalog_->invalidate();
