@@ -142,7 +142,10 @@ std::shared_ptr<Batch> Session::sharedOrParsed(const std::string& text,
   if (!literalShape(tokens, shape)) return parsed(text);
   if (shapes_.size() >= kMostShapes && !shapes_.count(shape.key)) shapes_.clear();
   SharedShape& known = shapes_[shape.key];
-  if (known.generation != generation_) known = SharedShape{generation_};
+  if (known.generation != generation_) {
+    known = SharedShape{};
+    known.generation = generation_;
+  }
   if (!known.learnt) {
     // A shape seen once is any text; the second time it is learnt.
     if (++known.seen < 2) return parsed(text);

@@ -31,10 +31,6 @@ constexpr const char* kMarker = "hr_tr$";
 constexpr const char* kNestingText =
     "Maximum stored procedure, function, trigger, or view nesting level exceeded (limit 32).";
 
-const char* actionWord(char kind) {
-  return kind == 'I' ? "INSERT" : kind == 'U' ? "UPDATE" : "DELETE";
-}
-
 std::string column(sqlite3_stmt* st, int k) {
   const unsigned char* p = sqlite3_column_text(st, k);
   return p ? std::string(reinterpret_cast<const char*>(p),
