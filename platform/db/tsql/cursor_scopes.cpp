@@ -10,6 +10,8 @@
 // VARYING OUTPUT parameter.
 #include <sqlite3.h>
 
+#include <optional>
+
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/function_support.h"
 #include "platform/db/tsql/session.h"
@@ -44,6 +46,35 @@ int status(const Cursor& c) {
 
 std::shared_ptr<Batch> homeOf(const Frame& f) {
   return f.batch ? f.batch->weak_from_this().lock() : nullptr;
+}
+
+// Where a FETCH moves the cursor: the row (1-based) it lands on, or none
+// with the cursor left before the first row or after the last. A cursor
+// between rows is `current` 0 with `next` 0 (before the first) or at the
+// row count (after the last). `n` is ABSOLUTE's or RELATIVE's count.
+std::optional<size_t> fetchTarget(const Stmt& s, Cursor& c, long long n) {
+  const long long count = static_cast<long long>(c.rows.rows.size());
+  long long here = c.current ? static_cast<long long>(c.current) : c.next == 0 ? 0 : count + 1;
+  long long to = here + 1;
+  if (!s.option.empty()) {
+    if (c.declaration->option != "SCROLL") {
+      throw DbError(16911, "fetch: The fetch type " + s.option +
+                               " cannot be used with forward only cursors." + at(s.pos));
+    }
+    if (s.option == "PRIOR") to = here - 1;
+    if (s.option == "FIRST") to = 1;
+    if (s.option == "LAST") to = count;
+    if (s.option == "ABSOLUTE") to = n >= 0 ? n : count + 1 + n;
+    if (s.option == "RELATIVE") to = here + n;
+  }
+  if (to < 1 || to > count) {
+    // ABSOLUTE 0 and anything before the rows leave the cursor before the
+    // first row; past them, after the last.
+    c.current = 0;
+    c.next = to < 1 ? 0 : c.rows.rows.size();
+    return std::nullopt;
+  }
+  return static_cast<size_t>(to);
 }
 
 }  // namespace
@@ -129,14 +160,20 @@ void Session::cursor(Stmt& s, Frame& f) {
         shown.columns.assign(c.rows.columns.begin(),
                              c.rows.columns.begin() + static_cast<std::ptrdiff_t>(own));
       }
-      if (c.next >= c.rows.rows.size()) {
+      long long n = 0;
+      if (s.expr) {
+        SqlValue v = coerce(evaluate(&s, *s.expr, f), SqlType::integer());
+        if (v.isNull()) unsupported("FETCH " + s.option + " with a NULL row number", s.pos);
+        n = v.i;
+      }
+      std::optional<size_t> target = fetchTarget(s, c, n);
+      if (!target) {
         fetchStatus_ = -1;
-        c.current = 0;
         if (s.columns.empty()) resultRows(std::move(shown));
         return;
       }
-      auto& row = c.rows.rows[c.next++];
-      c.current = c.next;
+      auto& row = c.rows.rows[*target - 1];
+      c.current = c.next = *target;
       if (!s.columns.empty() && s.columns.size() != own) {
         throw DbError(16924,
                       "Cursorfetch: The number of variables declared in the INTO list must "

@@ -100,23 +100,48 @@ void Parser::cursorDeclaration(Stmt& c) {
   c.cursor = std::make_shared<CursorSpec>();
   CursorSpec& spec = *c.cursor;
   spec.readOnly = acceptWord("INSENSITIVE");
-  // Rows are read when the cursor opens and handed out forward; SCROLL is
-  // taken, the FETCH forms that would scroll are refused where written.
-  acceptWord("SCROLL");
+  // Rows are read when the cursor opens; one that scrolls (SCROLL, or
+  // STATIC, KEYSET or DYNAMIC without FORWARD_ONLY or FAST_FORWARD) is
+  // marked by the declaration's option "SCROLL" and may be fetched in any
+  // direction.
+  bool scroll = acceptWord("SCROLL");
+  bool forwardOnly = false;
   expectWord("CURSOR");
   while (word("LOCAL") || word("GLOBAL") || word("FORWARD_ONLY") || word("SCROLL") ||
          word("STATIC") || word("KEYSET") || word("DYNAMIC") || word("FAST_FORWARD") ||
          word("READ_ONLY") || word("SCROLL_LOCKS") || word("OPTIMISTIC") ||
          word("TYPE_WARNING")) {
+    if (word("SCROLL") || word("STATIC") || word("KEYSET") || word("DYNAMIC")) scroll = true;
+    if (word("FORWARD_ONLY") || word("FAST_FORWARD")) forwardOnly = true;
     if (word("STATIC") || word("FAST_FORWARD") || word("READ_ONLY")) spec.readOnly = true;
     if (word("GLOBAL")) spec.global = true;
     if (word("LOCAL")) spec.global = false;
     next();
   }
+  if (scroll && !forwardOnly) c.option = "SCROLL";
   expectWord("FOR");
   if (!word("SELECT")) fail();
   c.select = select();
   cursorUse(c);
+}
+
+void Parser::fetchDirection(Stmt& s) {
+  // A direction word names the direction unless it is the cursor's own
+  // name (FETCH last INTO @x).
+  bool direction = (word("PRIOR") || word("FIRST") || word("LAST") || word("ABSOLUTE") ||
+                    word("RELATIVE")) &&
+                   !ahead(1).isWord("INTO") && ahead(1).kind != Tok::End &&
+                   !(ahead(1).kind == Tok::Symbol && ahead(1).text == ";");
+  if (direction) {
+    for (const char* w : {"PRIOR", "FIRST", "LAST", "ABSOLUTE", "RELATIVE"}) {
+      if (word(w)) s.option = w;
+    }
+    next();
+    if (s.option == "ABSOLUTE" || s.option == "RELATIVE") s.expr = expr();
+  } else {
+    acceptWord("NEXT");
+  }
+  acceptWord("FROM");
 }
 
 StmtPtr Parser::cursorAssignment(const Pos& p, const std::string& variable) {

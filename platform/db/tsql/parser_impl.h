@@ -91,6 +91,9 @@ class Parser {
   // query's rowids for positioned changes (parser_cursor.cpp).
   void cursorUse(Stmt& declaration);
   void currentOf(Stmt& change);  // WHERE CURRENT OF cursor
+  // FETCH's direction: none or NEXT, PRIOR, FIRST, LAST (s.option), or
+  // ABSOLUTE/RELATIVE with its count in s.expr; then FROM when written.
+  void fetchDirection(Stmt& s);
   // From [INSENSITIVE] [SCROLL] CURSOR on: the options, the query and what
   // it may change, of DECLARE c CURSOR ... and SET @c = CURSOR ...
   void cursorDeclaration(Stmt& declaration);

@@ -374,7 +374,8 @@ StmtPtr Parser::execStmt(bool keyword) {
 }
 
 // Cursors: DECLARE c CURSOR [options] FOR select, OPEN, FETCH NEXT ... INTO,
-// CLOSE, DEALLOCATE. Only forward reading, which is what procedures do.
+// CLOSE, DEALLOCATE; a SCROLL cursor's FETCH PRIOR, FIRST, LAST, ABSOLUTE n
+// and RELATIVE n.
 StmtPtr Parser::cursorStmt() {
   Pos p = cur().pos;
   std::string verb = foldCase(next().text);
@@ -383,13 +384,7 @@ StmtPtr Parser::cursorStmt() {
                   : verb == "CLOSE" ? StmtKind::CloseCursor
                                     : StmtKind::Deallocate;
   auto s = makeStmt(kind, p);
-  if (kind == StmtKind::Fetch) {
-    if (word("PRIOR") || word("FIRST") || word("LAST") || word("ABSOLUTE") || word("RELATIVE")) {
-      unsupported("FETCH " + foldCase(cur().text), cur().pos);
-    }
-    acceptWord("NEXT");
-    acceptWord("FROM");
-  }
+  if (kind == StmtKind::Fetch) fetchDirection(*s);
   s->variable = cursorReference();
   if (kind == StmtKind::Fetch && acceptWord("INTO")) {
     do {
