@@ -288,6 +288,73 @@ std::string keyIndexName(const std::string& table, bool primary, const std::stri
          (name.empty() ? "$" + std::to_string(n) : name);
 }
 
+namespace {
+
+// hr_keyerror(number, text, key values...): the statement fails with
+// "#<number> <text> The duplicate key value is (<values>)."
+void keyError(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  std::string value;
+  for (int k = 2; k < argc; ++k)
+    value += (k > 2 ? ", " : "") + keyValueText(fnsupport::arg(argv[k]), nullptr);
+  std::string m = "#" + std::to_string(argc > 0 ? sqlite3_value_int(argv[0]) : 0) + " " +
+                  (argc > 1 ? toText(fnsupport::arg(argv[1])) : std::string()) +
+                  " The duplicate key value is (" + value + ").";
+  sqlite3_result_error(ctx, m.c_str(), -1);
+}
+
+std::string nullKeyTriggerName(const std::string& table, const std::string& name,
+                               const char* action) {
+  return "hr_uqn$" + table + "$" + name + "$" + action;
+}
+
+}  // namespace
+
+int registerKeyFunctions(sqlite3* db) {
+  return sqlite3_create_function(db, "hr_keyerror", -1, SQLITE_UTF8, nullptr, keyError, nullptr,
+                                 nullptr);
+}
+
+std::vector<std::string> nullKeyTriggersSql(const std::string& schema, const std::string& table,
+                                            const std::vector<std::string>& columns, bool index,
+                                            const std::string& name) {
+  std::string object = "dbo." + shownTable(table);
+  std::string own = name.empty() ? generatedName(false, table, columns) : name;
+  std::string number = index ? "2601" : "2627";
+  std::string text = index ? "Cannot insert duplicate key row in object '" + object +
+                                 "' with unique index '" + own + "'."
+                           : "Violation of UNIQUE KEY constraint '" + own +
+                                 "'. Cannot insert duplicate key in object '" + object + "'.";
+  std::string anyNull, same, values, list;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    std::string c = quoteIdent(columns[k]);
+    anyNull += (k ? " OR new." : "new.") + c + " IS NULL";
+    same += (k ? " AND " : "") + std::string("o.") + c + " IS new." + c;
+    values += ", new." + c;
+    list += (k ? ", " : "") + c;
+  }
+  std::vector<std::string> out;
+  for (const char* action : {"INSERT", "UPDATE"}) {
+    bool update = action[0] == 'U';
+    out.push_back("CREATE TRIGGER " + quoteIdent(schema) + "." +
+                  quoteIdent(nullKeyTriggerName(table, own, action)) + " BEFORE " + action +
+                  (update ? " OF " + list : std::string()) + " ON " + quoteIdent(table) +
+                  " WHEN (" + anyNull + ") AND EXISTS (SELECT 1 FROM " + quoteIdent(table) +
+                  " AS o WHERE " + same + (update ? " AND o.rowid <> old.rowid" : "") +
+                  ") BEGIN SELECT hr_keyerror(" + number + ", " + quoteText(text) + values +
+                  "); END");
+  }
+  return out;
+}
+
+std::vector<std::string> dropNullKeyTriggersSql(const std::string& schema, const std::string& table,
+                                                const std::string& index) {
+  std::vector<std::string> out;
+  for (const char* action : {"INSERT", "UPDATE"})
+    out.push_back("DROP TRIGGER IF EXISTS " + quoteIdent(schema) + "." +
+                  quoteIdent(nullKeyTriggerName(table, index, action)));
+  return out;
+}
+
 DbError duplicateKeyError(sqlite3* db, Catalog& catalog, sqlite3_stmt* failed) {
   // "UNIQUE constraint failed: t.a, t.b"
   const std::string message = sqlite3_errmsg(db);

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/db/engine.h"
 #include "platform/db/tsql/catalog.h"
@@ -28,5 +29,20 @@ DbError duplicateKeyError(sqlite3* db, Catalog& catalog, sqlite3_stmt* failed);
 // <table>$#PK$name, or <table>$#PK$$<n> without a name.
 std::string keyConstraintSql(bool primary, const std::string& name);
 std::string keyIndexName(const std::string& table, bool primary, const std::string& name, int n);
+
+// SQLite takes any number of rows whose unique key holds NULL; SQL Server
+// takes one. For a UNIQUE constraint (`index` false; `name` "" when the
+// script gave none) or a unique index named `name` on nullable columns:
+// BEFORE INSERT and UPDATE triggers that refuse a row whose key holds NULL
+// when another row has the same key (IS on each column, in the columns'
+// own collation) with 2627 or 2601. Keys without NULL stay on SQLite's index.
+std::vector<std::string> nullKeyTriggersSql(const std::string& schema, const std::string& table,
+                                            const std::vector<std::string>& columns, bool index,
+                                            const std::string& name);
+// Dropping a unique index drops its triggers.
+std::vector<std::string> dropNullKeyTriggersSql(const std::string& schema, const std::string& table,
+                                                const std::string& index);
+// hr_keyerror(number, text, key values...), which those triggers call.
+int registerKeyFunctions(sqlite3* db);
 
 }  // namespace hr::db::tsql

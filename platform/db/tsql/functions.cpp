@@ -1,4 +1,5 @@
 #include "platform/db/tsql/functions.h"
+#include "platform/db/tsql/duplicate_key.h"
 
 #include <unistd.h>
 
@@ -662,6 +663,8 @@ int registerFunctions(sqlite3* db) {
   rc = registerRowPack(db);
   if (rc != SQLITE_OK) return rc;
   rc = registerWideDecimalFunctions(db);
+  if (rc != SQLITE_OK) return rc;
+  rc = registerKeyFunctions(db);
   if (rc != SQLITE_OK) return rc;
   for (const Registration& r : kFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);

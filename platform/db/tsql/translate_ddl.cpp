@@ -111,6 +111,27 @@ Compiled Translator::createTable(Stmt& s) {
     for (const TableConstraint& k : d.constraints) checks.push_back(&k);
   }
   for (const TableConstraint* k : checks) constraintTriggers(t, columns, *k, c.sql);
+  // UNIQUE keys on nullable columns take one row whose key holds NULL.
+  auto nullable = [&](const std::vector<std::string>& cols) {
+    for (const std::string& col : cols) {
+      for (const ColumnDef& d : s.columnDefs) {
+        if (foldCase(d.name) == foldCase(col) && !d.notNull && !d.primaryKey && !d.identity)
+          return true;
+      }
+    }
+    return false;
+  };
+  auto nullKeys = [&](const std::vector<std::string>& cols, const std::string& name) {
+    if (!nullable(cols)) return;
+    for (std::string& q : nullKeyTriggersSql(t.schema, t.name, cols, false, name))
+      c.sql.push_back(std::move(q));
+  };
+  for (const ColumnDef& d : s.columnDefs) {
+    if (d.unique) nullKeys({d.name}, d.keyName);
+  }
+  for (const TableConstraint& k : s.constraints) {
+    if (k.kind == TableConstraint::Kind::Unique && !k.columns.empty()) nullKeys(k.columns, k.name);
+  }
   return c;
 }
 
@@ -299,6 +320,12 @@ Compiled Translator::createIndex(Stmt& s) {
   c.sql.push_back(std::string("CREATE ") + (s.unique ? "UNIQUE " : "") + "INDEX " +
                   quoteIdent(t.schema) + "." + quoteIdent(t.name + "$" + s.target.back()) + " ON " +
                   quoteIdent(t.name) + " (" + cols + ")");
+  bool nullable = false;
+  for (const std::string& col : s.columns) nullable = nullable || !t.info->column(col)->notNull;
+  if (s.unique && nullable) {
+    for (std::string& q : nullKeyTriggersSql(t.schema, t.name, s.columns, true, s.target.back()))
+      c.sql.push_back(std::move(q));
+  }
   c.changesSchema = true;
   return c;
 }
@@ -354,6 +381,19 @@ Compiled Translator::alterTable(Stmt& s) {
           "CREATE UNIQUE INDEX " + quoteIdent(t.schema) + "." +
           quoteIdent(keyIndexName(t.name, k.kind == TableConstraint::Kind::PrimaryKey, k.name, ++n)) +
           " ON " + quoteIdent(t.name) + " (" + cols + ")");
+      bool nullable = false;
+      for (const std::string& col : k.columns) {
+        const ColumnInfo* ci = t.info->column(col);
+        bool notNull = ci && ci->notNull;
+        for (const ColumnDef& d : s.columnDefs) {
+          if (foldCase(d.name) == foldCase(col)) notNull = d.notNull;
+        }
+        nullable = nullable || !notNull;
+      }
+      if (k.kind == TableConstraint::Kind::Unique && nullable) {
+        for (std::string& q : nullKeyTriggersSql(t.schema, t.name, k.columns, false, k.name))
+          c.sql.push_back(std::move(q));
+      }
     }
   } else if (s.objectType == "DROP") {
     for (const std::string& col : s.columns) {
@@ -381,6 +421,8 @@ Compiled Translator::drop(Stmt& s, const std::vector<std::string>& name) {
     Target t = resolveTable({table}, s.pos, true);
     c.sql.push_back(std::string("DROP INDEX ") + (s.ifExists ? "IF EXISTS " : "") +
                     quoteIdent(t.schema) + "." + quoteIdent(t.name + "$" + index));
+    for (std::string& q : dropNullKeyTriggersSql(t.schema, t.name, index))
+      c.sql.push_back(std::move(q));
     return c;
   }
   Target t = resolveTable(name, s.pos, false);
