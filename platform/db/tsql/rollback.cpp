@@ -192,18 +192,11 @@ void Session::rollbackTransaction() {
     // The write lock is held throughout: no other connection takes an
     // identity value that this one handed out.
     execSql("ROLLBACK TO hr_tran");
-    try {
-      restoreAfterRollback(kept);
-      execSql("COMMIT");
-    } catch (...) {
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw;
-    }
-    return;
+  } else {
+    if (!sqlite3_get_autocommit(db_)) execSql("ROLLBACK");
+    if (kept.tables.empty() && kept.counters.empty() && droppedInTransaction_.empty()) return;
+    execSql("BEGIN IMMEDIATE");
   }
-  if (!sqlite3_get_autocommit(db_)) execSql("ROLLBACK");
-  if (kept.tables.empty() && kept.counters.empty() && droppedInTransaction_.empty()) return;
-  execSql("BEGIN IMMEDIATE");
   try {
     restoreAfterRollback(kept);
     execSql("COMMIT");
