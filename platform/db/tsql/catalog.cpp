@@ -167,6 +167,7 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
   }
   info.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   info.view = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == "view";
+  if (info.view && beforeView_) beforeView_();
   std::string sql = "PRAGMA " + quoteIdent(schema) + ".table_info(" + quoteIdent(info.name) + ")";
   sqlite3_stmt* columns = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &columns, nullptr) != SQLITE_OK) {

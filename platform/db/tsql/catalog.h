@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -69,6 +70,9 @@ class Catalog {
   // when it did.
   bool refreshIfChanged();
   std::vector<std::string> databaseNames() const;
+  // Called before a view's columns are read: SQLite prepares its query,
+  // which may call the engine's functions.
+  void beforeViewColumns(std::function<void()> f) { beforeView_ = std::move(f); }
 
  private:
   sqlite3* db_;
@@ -79,6 +83,7 @@ class Catalog {
   std::map<std::string, TableInfo> tables_;
   std::map<std::string, TableInfo> pretended_;
   std::map<std::string, std::string> attached_;
+  std::function<void()> beforeView_;
 };
 
 }  // namespace hr::db::tsql
