@@ -426,6 +426,7 @@ bool Session::openedSetUp() {
                                      nullptr, nullptr);
   if (rc != SQLITE_OK && rc != SQLITE_ERROR) sqliteError(rc, "schema");
   catalog_->refreshIfChanged();
+  catalog_->schemaLoaded();
   versionRead_ = true;
   return true;
 }

@@ -133,5 +133,28 @@ TEST_F(OpenFunctionsTest, ViewsMadeByAnotherConnectionAfterTheOpen) {
   EXPECT_EQ(rows("SELECT r FROM w WHERE id = 1"), "'nauj'");
 }
 
+// Tables are found in the schema SQLite read at the open while its
+// version holds: by a name in other case, keeping the name they were made
+// with; made by another connection after the open; temporary ones.
+TEST_F(OpenFunctionsTest, TablesFoundWithTheNameTheyWereMadeWith) {
+  q("CREATE TABLE Plantilla (Clave int PRIMARY KEY, Puesto varchar(20))");
+  q("INSERT INTO Plantilla VALUES (1, 'Chofer')");
+  reopen();
+  EXPECT_EQ(errorOf("INSERT INTO PLANTILLA VALUES (1, 'Otro')"), 2627);
+  EXPECT_NE(lastError.find("'dbo.Plantilla'"), std::string::npos) << lastError;
+  EXPECT_EQ(rows("SELECT puesto FROM plantilla"), "'Chofer'");
+  reopen();
+  q("ALTER TABLE PLANTILLA ALTER COLUMN PUESTO varchar(40) NOT NULL");
+  EXPECT_EQ(errorOf("INSERT INTO plantilla VALUES (2, NULL)"), 515) << lastError;
+  auto other = openEmbedded(folder.path(), "nomina", false);
+  other->execute("CREATE TABLE Nueva (n int)");
+  other->execute("INSERT INTO Nueva VALUES (5)");
+  EXPECT_EQ(rows("SELECT n FROM NUEVA"), "5");
+  q("CREATE TABLE #Temporal (t int)");
+  q("INSERT INTO #temporal VALUES (8)");
+  EXPECT_EQ(rows("SELECT t FROM #TEMPORAL"), "8");
+  EXPECT_EQ(errorOf("SELECT * FROM NoHay"), 208);
+}
+
 }  // namespace
 }  // namespace hr::db::tsql::testing
