@@ -26,12 +26,18 @@ constexpr std::string_view kReserved[] = {
     "TRAN",      "TRANSACTION", "TRUNCATE",   "UNION",     "UNIQUE",     "UPDATE",   "USE",
     "VALUES",    "VIEW",        "WHEN",       "WHERE",     "WHILE",      "WITH"};
 
+static_assert(std::is_sorted(std::begin(kReserved), std::end(kReserved)));
+
 }  // namespace
 
 bool isReserved(const Token& t) {
-  if (t.kind != Tok::Word) return false;
-  return std::any_of(std::begin(kReserved), std::end(kReserved),
-                     [&](std::string_view w) { return t.isWord(w); });
+  if (t.kind != Tok::Word || t.text.size() > 11) return false;
+  // Every word is asked about: found by halving the sorted list.
+  char upper[12];
+  for (size_t i = 0; i < t.text.size(); ++i)
+    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(t.text[i])));
+  return std::binary_search(std::begin(kReserved), std::end(kReserved),
+                            std::string_view(upper, t.text.size()));
 }
 
 ExprPtr makeExpr(ExprKind k, const Pos& p) {
