@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/kit/application.h"
+#include "platform/kit/celldelegate.h"
 #include "platform/kit/detail.h"
 #include "platform/kit/testdriver.h"
 
@@ -242,6 +243,7 @@ TArrayBrowse::TArrayBrowse(TControl* parent, std::string name)
   s_->model = new BrowseModel(*s_);
   s_->model->setParent(s_->view);
   s_->view->setModel(s_->model);
+  s_->view->setItemDelegate(new detail::TextCellDelegate(s_->view));
   s_->view->setSelectionBehavior(QAbstractItemView::SelectRows);
   s_->view->setSelectionMode(QAbstractItemView::SingleSelection);
   s_->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
