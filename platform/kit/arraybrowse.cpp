@@ -180,6 +180,9 @@ void TArrayBrowse::State::applyColumns() {
 void TArrayBrowse::State::layoutFilters() {
   if (!filterRow) return;
   filterRow->setVisible(filterBar);
+  // The edits are made and placed while the bar shows; they take the
+  // filters' texts then.
+  if (!filterBar) return;
   while (filterEdits.size() < cols.size()) {
     auto* e = new QLineEdit(filterRow);
     int col = int(filterEdits.size()) + 1;

@@ -1,6 +1,7 @@
 #include "platform/kit/lists.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -23,22 +24,62 @@ int prefixIndex(const std::vector<std::string>& items, const std::string& text) 
 struct ComboImpl : detail::ControlImpl {
   QComboBox* combo() const { return static_cast<QComboBox*>(widget.data()); }
   QPointer<QLineEdit> watchedEdit;
+  // The style the program asked for. A drop-down's edit (with its completer
+  // and list) is made when the combo is first shown, or when its text or
+  // its focus is wanted before that: a combo made a drop-down list before
+  // it is shown, as most are, never makes one only to throw it away.
+  bool editable = false;
+  bool styleSettled = true;
+  void settleStyle();
+  QWidget* focusWidget() const override {
+    const_cast<ComboImpl*>(this)->settleStyle();
+    return widget;
+  }
   std::vector<std::string> items() const {
     std::vector<std::string> out;
     for (int i = 0; i < combo()->count(); ++i) out.push_back(ss(combo()->itemText(i)));
     return out;
   }
   std::string text() const override {
+    const_cast<ComboImpl*>(this)->settleStyle();
     if (combo()->isEditable()) return ss(combo()->currentText());
     return combo()->currentIndex() < 0 ? std::string() : ss(combo()->currentText());
   }
   void setText(const std::string& t) override {
+    settleStyle();
     int i = prefixIndex(items(), t);
     if (i > 0)
       combo()->setCurrentIndex(i - 1);
     else if (combo()->isEditable())
       combo()->setEditText(qs(t));
   }
+};
+
+void ComboImpl::settleStyle() {
+  if (styleSettled || dying) return;
+  styleSettled = true;
+  detail::WriteGuard g(programWrite);
+  combo()->setEditable(editable);
+  QLineEdit* e = combo()->lineEdit();
+  if (e && e != watchedEdit) {
+    watchedEdit = e;
+    QObject::connect(e, &QLineEdit::textEdited, combo(), [this] {
+      if (!dying && userAction()) detail::fire(static_cast<TComboBox*>(self)->OnChange);
+    });
+  }
+}
+
+// Settles the combo's style as it is shown, before it is first painted.
+class SettleOnShow : public QObject {
+ public:
+  SettleOnShow(ComboImpl& d, QObject* parent) : QObject(parent), d_(d) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) d_.settleStyle();
+    return false;
+  }
+
+ private:
+  ComboImpl& d_;
 };
 
 }  // namespace
@@ -50,27 +91,21 @@ TComboBox::TComboBox(TControl* parent, std::string name)
         return d;
       }()) {
   auto& d = static_cast<ComboImpl&>(impl());
-  d.combo()->setEditable(true);
   d.combo()->setInsertPolicy(QComboBox::NoInsert);
   // activated() is the user's pick only.
   QObject::connect(d.combo(), &QComboBox::activated, d.combo(), [this, &d] {
     if (!d.dying && d.userAction()) detail::fire(OnChange);
   });
-  SetStyle(ComboStyle::DropDown);
   detail::watchFocus(d);
+  d.combo()->installEventFilter(new SettleOnShow(d, d.combo()));
+  SetStyle(ComboStyle::DropDown);
 }
 
 void TComboBox::SetStyle(ComboStyle style) {
   auto& d = static_cast<ComboImpl&>(impl());
-  detail::WriteGuard g(d.programWrite);
-  d.combo()->setEditable(style == ComboStyle::DropDown);
-  QLineEdit* e = d.combo()->lineEdit();
-  if (e && e != d.watchedEdit) {
-    d.watchedEdit = e;
-    QObject::connect(e, &QLineEdit::textEdited, d.combo(), [this, &d] {
-      if (!d.dying && d.userAction()) detail::fire(OnChange);
-    });
-  }
+  d.editable = style == ComboStyle::DropDown;
+  d.styleSettled = false;
+  if (d.combo()->isVisible()) d.settleStyle();
 }
 
 void TComboBox::SetItems(const std::vector<std::string>& items) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 
+#include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 
@@ -194,6 +196,33 @@ TEST(BrowseMadeLate, ABrowseMadeAfterItsWindowAppearedShowsItsRows) {
   late->OnDrawRow = [](int, Color& back, Color&) { back = clYellow; };
   late->Refresh();
   EXPECT_GT(yellowPixels(*late, "kit_browse_late.png"), 1000);
+  form->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// A browse shown without its filter bar: filters set meanwhile hold, and
+// the bar turned on later shows them and takes typing.
+TEST(BrowseFilterBarLater, FiltersSetWhileTheBarIsOffShowWhenItIsTurnedOn) {
+  TestDriver drv;
+  auto* form = new TForm;
+  form->New();
+  form->SetClientSize(500, 300);
+  auto* browse = new TArrayBrowse(form, "arraySinBarra");
+  browse->SetBounds(0, 0, 500, 300);
+  form->Show();
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  EXPECT_THROW(TestDriver::TypeFilter(*browse, 2, "x"), std::runtime_error);
+  browse->SetFilter(2, "sur");
+  EXPECT_EQ(browse->VisibleRowNumbers(), std::vector<int>{2});
+  browse->SetFilterBar(true);
+  auto* edit = browse->impl().widget->findChild<QLineEdit*>(QStringLiteral("filter2"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QStringLiteral("sur"));
+  TestDriver::TypeFilter(*browse, 2, "comercial");
+  EXPECT_EQ(browse->VisibleRowNumbers(), (std::vector<int>{1, 3}));
   form->Close();
 }
 
