@@ -227,3 +227,41 @@ TEST(BrowseFilterBarLater, FiltersSetWhileTheBarIsOffShowWhenItIsTurnedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dark pixels of the record selector (the strip left of the first
+// column): how many, and the mean of their rows.
+struct Marker {
+  int pixels = 0;
+  double y = 0;
+};
+Marker selectorMarker(const QImage& png, int selectorWidth) {
+  Marker m;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 2; x < selectorWidth - 2; ++x)
+      if (png.pixelColor(x, y).lightness() < 90) {
+        ++m.pixels;
+        m.y += y;
+      }
+  if (m.pixels) m.y /= m.pixels;
+  return m;
+}
+
+// The record selector points at the current row, and follows it.
+TEST_F(BrowseTest, TheRecordSelectorMarksTheCurrentRow) {
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  const std::string path = ::testing::TempDir() + "kit_browse_selector.png";
+  auto markerAt = [&](int row) {
+    TestDriver::SelectRow(*browse, row);
+    QImage png;
+    EXPECT_TRUE(TestDriver::SavePng(*browse, path) && png.load(QString::fromStdString(path)));
+    return selectorMarker(png, 16);
+  };
+  const Marker first = markerAt(1), third = markerAt(3);
+  EXPECT_GT(first.pixels, 8);
+  EXPECT_EQ(third.pixels, first.pixels);
+  EXPECT_NEAR(third.y - first.y, 2 * 20, 0.5);  // two rows of 20 pixels down
+}
+
+}  // namespace
