@@ -417,15 +417,30 @@ void layerOpen(benchmark::State& state) {
   }
 }
 
+// The file's text columns declare the collation TSQL: plain SQLite needs
+// one of that name to prepare a statement on them (count(*) reads the
+// primary key's index), here a case-blind comparison.
+int plainTsqlCollation(void*, int na, const void* a, int nb, const void* b) {
+  int c = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b),
+                           na < nb ? na : nb);
+  return c != 0 ? c : na - nb;
+}
+
 void sqliteOpen(benchmark::State& state) {
   auto& f = fixture();
   std::string file = (f.dir() / "bench.db").string();
   for (auto _ : state) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
+    sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, plainTsqlCollation);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "select count(*) from usuarios", -1, &st, nullptr);
-    sqlite3_step(st);
+    if (!st || sqlite3_step(st) != SQLITE_ROW) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      sqlite3_finalize(st);
+      sqlite3_close(db);
+      break;
+    }
     benchmark::DoNotOptimize(sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
     sqlite3_close(db);

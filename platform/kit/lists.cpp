@@ -24,16 +24,30 @@ int prefixIndex(const std::vector<std::string>& items, const std::string& text) 
 struct ComboImpl : detail::ControlImpl {
   QComboBox* combo() const { return static_cast<QComboBox*>(widget.data()); }
   QPointer<QLineEdit> watchedEdit;
-  // The style the program asked for. A drop-down's edit (with its completer
-  // and list) is made when the combo is first shown, or when its text or
-  // its focus is wanted before that: a combo made a drop-down list before
-  // it is shown, as most are, never makes one only to throw it away.
-  bool editable = false;
-  bool styleSettled = true;
-  void settleStyle();
-  QWidget* focusWidget() const override {
-    const_cast<ComboImpl*>(this)->settleStyle();
-    return widget;
+  // Whether the box takes typed text (DropDown, as a new box does). Qt's
+  // line edit, with its completer and the list's frame, is made when the
+  // box first appears or its text or keys are first used: a box set to a
+  // drop-down list before that never makes one.
+  bool editable = true;
+  bool settled = false;
+  bool made = false;  // the constructor has finished
+  std::function<void()> changed;  // raises OnChange
+
+  void apply() {
+    detail::WriteGuard g(programWrite);
+    combo()->setEditable(editable);
+    QLineEdit* e = combo()->lineEdit();
+    if (e && e != watchedEdit) {
+      watchedEdit = e;
+      QObject::connect(e, &QLineEdit::textEdited, combo(), [this] {
+        if (!dying && userAction()) changed();
+      });
+    }
+  }
+  void settle() {
+    if (settled || !made) return;
+    settled = true;
+    if (editable != combo()->isEditable()) apply();
   }
   std::vector<std::string> items() const {
     std::vector<std::string> out;
@@ -41,40 +55,30 @@ struct ComboImpl : detail::ControlImpl {
     return out;
   }
   std::string text() const override {
-    const_cast<ComboImpl*>(this)->settleStyle();
+    const_cast<ComboImpl*>(this)->settle();
     if (combo()->isEditable()) return ss(combo()->currentText());
     return combo()->currentIndex() < 0 ? std::string() : ss(combo()->currentText());
   }
   void setText(const std::string& t) override {
-    settleStyle();
+    settle();
     int i = prefixIndex(items(), t);
     if (i > 0)
       combo()->setCurrentIndex(i - 1);
     else if (combo()->isEditable())
       combo()->setEditText(qs(t));
   }
+  QWidget* focusWidget() const override {
+    const_cast<ComboImpl*>(this)->settle();
+    return widget;
+  }
 };
 
-void ComboImpl::settleStyle() {
-  if (styleSettled || dying) return;
-  styleSettled = true;
-  detail::WriteGuard g(programWrite);
-  combo()->setEditable(editable);
-  QLineEdit* e = combo()->lineEdit();
-  if (e && e != watchedEdit) {
-    watchedEdit = e;
-    QObject::connect(e, &QLineEdit::textEdited, combo(), [this] {
-      if (!dying && userAction()) detail::fire(static_cast<TComboBox*>(self)->OnChange);
-    });
-  }
-}
-
-// Settles the combo's style as it is shown, before it is first painted.
+// Settles the box's style as it appears.
 class SettleOnShow : public QObject {
  public:
-  SettleOnShow(ComboImpl& d, QObject* parent) : QObject(parent), d_(d) {}
+  SettleOnShow(ComboImpl& d) : QObject(d.combo()), d_(d) { d.combo()->installEventFilter(this); }
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Show) d_.settleStyle();
+    if (event->type() == QEvent::Show) d_.settle();
     return false;
   }
 
@@ -92,20 +96,22 @@ TComboBox::TComboBox(TControl* parent, std::string name)
       }()) {
   auto& d = static_cast<ComboImpl&>(impl());
   d.combo()->setInsertPolicy(QComboBox::NoInsert);
+  d.changed = [this] { detail::fire(OnChange); };
   // activated() is the user's pick only.
   QObject::connect(d.combo(), &QComboBox::activated, d.combo(), [this, &d] {
     if (!d.dying && d.userAction()) detail::fire(OnChange);
   });
   detail::watchFocus(d);
-  d.combo()->installEventFilter(new SettleOnShow(d, d.combo()));
-  SetStyle(ComboStyle::DropDown);
+  new SettleOnShow(d);
+  d.made = true;
+  // A box made after its window appeared is on screen already.
+  if (d.combo()->isVisible()) d.settle();
 }
 
 void TComboBox::SetStyle(ComboStyle style) {
   auto& d = static_cast<ComboImpl&>(impl());
   d.editable = style == ComboStyle::DropDown;
-  d.styleSettled = false;
-  if (d.combo()->isVisible()) d.settleStyle();
+  if (d.settled) d.apply();
 }
 
 void TComboBox::SetItems(const std::vector<std::string>& items) {

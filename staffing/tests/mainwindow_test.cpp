@@ -8,13 +8,13 @@
 #include <filesystem>
 
 #include "common/actualiza.h"
+#include "database/testsupport/demofolder.h"
 #include "platform/kit/appdata.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 #include "platform/os/paths.h"
 #include "staffing/plantillas.h"
 #include "staffing/tcatalogos.h"
-#include "database/testsupport/demofolder.h"
 #include "staffing/tests/windows.h"
 #include "staffing/tinicio.h"
 #include "staffing/ventanas.h"
@@ -228,9 +228,12 @@ TEST_F(MainWindowTest, AreasOpenTheirWindowWithWhatItNeeds) {
   });
   TestDriver::Click(TestDriver::Get(*inicio, "btnA"));
   EXPECT_EQ(opened, 1);
-  // Areas whose windows this build does not have open nothing.
+  // A window that is not registered opens nothing. Which area buttons have
+  // their window depends on what else this process registered, so the
+  // hand-off is asked for a class no build has.
   size_t modals = driver.Modals().size();
-  TestDriver::Click(TestDriver::Get(*inicio, "btnB"));
+  EXPECT_FALSE(
+      openStaffingWindow("TSinVentana", HandOff{inicio->CNX, "       1", "", inicio->objUsuario}));
   EXPECT_EQ(driver.Modals().size(), modals);
   EXPECT_EQ(driver.Modals().back(), "TPlantilla");
 }
@@ -255,8 +258,8 @@ TEST_F(MainWindowTest, PictureOfTheMainWindow) {
     const char* letter;
     int left, top;
     bool locked;
-  } locks[] = {{"A", 240, 76, false},  {"B", 432, 64, true},  {"C", 524, 388, false},
-               {"D", 284, 468, true},  {"E", 220, 360, true}, {"K", 296, 252, true}};
+  } locks[] = {{"A", 240, 76, false}, {"B", 432, 64, true},  {"C", 524, 388, false},
+               {"D", 284, 468, true}, {"E", 220, 360, true}, {"K", 296, 252, true}};
   const QColor gold(218, 165, 32);
   for (const Lock& lock : locks) {
     QColor seen = png.pixelColor(lock.left + 14, lock.top + 22);

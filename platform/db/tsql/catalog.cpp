@@ -136,6 +136,7 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
   if (it != tables_.end()) return &it->second;
   TableInfo info;
   info.schema = schema;
+  if (storedTableName(schema, name, info.name)) return withColumns(key, std::move(info));
   // The lookup of each schema is kept prepared: every statement naming a
   // table not seen yet asks. Its columns are read while the lookup still
   // holds its row: one read of the file for both.
@@ -167,6 +168,39 @@ const TableInfo* Catalog::table(const std::string& schema, const std::string& na
   }
   info.name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
   info.view = std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))) == "view";
+  return withColumns(key, std::move(info));
+}
+
+bool Catalog::storedTableName(const std::string& schema, const std::string& name,
+                              std::string& out) {
+  // SQLite's schema in memory answers for a table (not a view) without a
+  // read of the file: the temporary one always, the database's own while
+  // its version is the one read with it at the open. Its lookup ignores
+  // the case of ASCII letters only; any other name goes the long way.
+  if (schema != "temp" && (schema != "main" || loadedVersion_ < 0 ||
+                           loadedVersion_ != schemaVersion_))
+    return false;
+  if (sqlite3_table_column_metadata(db_, schema.c_str(), name.c_str(), nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr) != SQLITE_OK)
+    return false;
+  // The name as the table was made, from a statement only prepared.
+  std::string sql = "SELECT rowid FROM " + quoteIdent(schema) + "." + quoteIdent(name);
+  sqlite3_stmt* st = nullptr;
+  bool found = false;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) ==
+      SQLITE_OK) {
+    if (const char* stored = sqlite3_column_table_name(st, 0)) {
+      out = stored;
+      found = true;
+    }
+  }
+  sqlite3_finalize(st);
+  return found;
+}
+
+const TableInfo* Catalog::withColumns(const std::string& key, TableInfo info) {
+  const std::string& schema = info.schema;
+  if (info.view && beforeView_) beforeView_();
   std::string sql = "PRAGMA " + quoteIdent(schema) + ".table_info(" + quoteIdent(info.name) + ")";
   sqlite3_stmt* columns = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &columns, nullptr) != SQLITE_OK) {

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -68,17 +69,28 @@ class Catalog {
   // Drops cached tables when another connection changed the schema; true
   // when it did.
   bool refreshIfChanged();
+  // The schema SQLite holds was read with the version last seen: until
+  // another version is seen, a table's name comes from it.
+  void schemaLoaded() { loadedVersion_ = schemaVersion_; }
   std::vector<std::string> databaseNames() const;
+  // Called before a view's columns are read: SQLite prepares its query,
+  // which may call the engine's functions.
+  void beforeViewColumns(std::function<void()> f) { beforeView_ = std::move(f); }
 
  private:
   sqlite3* db_;
   std::string folder_, database_;
   int schemaVersion_ = -1;
+  int loadedVersion_ = -1;
   sqlite3_stmt* versionQuery_ = nullptr;  // asked before every batch, so kept prepared
   std::map<std::string, sqlite3_stmt*> lookups_;  // a table's name and kind, by schema
   std::map<std::string, TableInfo> tables_;
   std::map<std::string, TableInfo> pretended_;
   std::map<std::string, std::string> attached_;
+  std::function<void()> beforeView_;
+  bool storedTableName(const std::string& schema, const std::string& name, std::string& out);
+  // Reads the columns of the table or view found and keeps it under key.
+  const TableInfo* withColumns(const std::string& key, TableInfo info);
 };
 
 }  // namespace hr::db::tsql

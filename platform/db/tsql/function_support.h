@@ -144,7 +144,11 @@ struct Registration {
   bool deterministic;
 };
 
-// The text and catalogue functions and the TSQL collation (functions_text.cpp).
+// The TSQL collations and LIKE, which replace SQLite's own
+// (functions_text.cpp).
+int registerCollationsAndLike(sqlite3* db);
+
+// The text and catalogue functions (functions_text.cpp).
 int registerTextFunctions(sqlite3* db);
 
 }  // namespace hr::db::tsql::fnsupport

@@ -657,6 +657,8 @@ constexpr Registration kFunctions[] = {
 
 }  // namespace
 
+int registerOpenFunctions(sqlite3* db) { return fnsupport::registerCollationsAndLike(db); }
+
 int registerFunctions(sqlite3* db) {
   int rc = fnsupport::registerTextFunctions(db);
   if (rc != SQLITE_OK) return rc;

@@ -5,7 +5,12 @@
 
 namespace hr::db::tsql {
 
-// Registers everything on one connection; returns an SQLite result code.
+// What a connection needs from its open on: the collations and the
+// SQLite built-ins the engine replaces. Returns an SQLite result code.
+int registerOpenFunctions(sqlite3* db);
+
+// The engine's own hr_* functions that need no session, registered the
+// first time a statement may call one; returns an SQLite result code.
 int registerFunctions(sqlite3* db);
 
 // hr_pack/hr_unpack (rowpack.cpp): a row carried exactly through JSON.

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -523,23 +524,36 @@ constexpr Registration kTextFunctions[] = {
     {"hr_routinetype", 1, fnRoutineType, true},
     {"hr_objectproperty", 2, fnObjectProperty, false},
     {"hr_col_length", 2, fnColLength, false},
+};
+
+// SQLite's own LIKE, replaced: any statement may use it without naming
+// one of the engine's functions.
+constexpr Registration kReplacedBuiltIns[] = {
     {"like", 2, fnLike, true},
     {"like", 3, fnLike, true},
 };
 
+int registerAll(sqlite3* db, const Registration* begin, const Registration* end) {
+  for (const Registration* r = begin; r != end; ++r) {
+    int flags = SQLITE_UTF8 | (r->deterministic ? SQLITE_DETERMINISTIC : 0);
+    int rc = sqlite3_create_function(db, r->name, r->args, flags, nullptr, r->fn, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
 }  // namespace
 
-int registerTextFunctions(sqlite3* db) {
+int registerCollationsAndLike(sqlite3* db) {
   int rc = sqlite3_create_collation(db, "TSQL", SQLITE_UTF8, nullptr, collateTsql);
   if (rc == SQLITE_OK)
     rc = sqlite3_create_collation(db, "TSQL_BIN", SQLITE_UTF8, nullptr, collateBinary);
   if (rc != SQLITE_OK) return rc;
-  for (const Registration& r : kTextFunctions) {
-    int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
-    rc = sqlite3_create_function(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr);
-    if (rc != SQLITE_OK) return rc;
-  }
-  return SQLITE_OK;
+  return registerAll(db, std::begin(kReplacedBuiltIns), std::end(kReplacedBuiltIns));
+}
+
+int registerTextFunctions(sqlite3* db) {
+  return registerAll(db, std::begin(kTextFunctions), std::end(kTextFunctions));
 }
 
 }  // namespace hr::db::tsql::fnsupport

@@ -345,6 +345,7 @@ void Session::execInsertExec(Stmt& s, Frame& f) {
 }
 
 std::string Session::functionText(const std::string& name) {
+  ensureFunctions();  // hr_routinetype below; the caller is about to call the function
   sqlite3_stmt* st = nullptr;
   std::string sql = std::string("SELECT definition FROM main.") + kProcTable +
                     " WHERE name = ?1 AND hr_routinetype(definition) <> 'P'";

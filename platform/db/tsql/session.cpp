@@ -131,6 +131,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
     throw DbError(4060, "Cannot open database \"" + database + "\": " + m);
   }
   catalog_ = std::make_unique<Catalog>(db_, folder, database);
+  catalog_->beforeViewColumns([this] { ensureFunctions(); });
   try {
     // A misspelt column in double quotes must fail, never become a text.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -146,11 +147,9 @@ Session::Session(const std::string& folder, const std::string& name, bool create
           return 1;
         },
         this);
-    if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
-    registerVariableFunctions();
-    registerUserFunctions();
-    registerTriggerFunctions();
-    registerCursorFunctions();
+    // The collations and LIKE from the start; the engine's own functions
+    // when a statement may need them.
+    if (registerOpenFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
     // A file set up by this version of the engine opens without DDL; the
     // list of databases is made when a statement first asks for it.
     if (master || !openedSetUp()) {
@@ -174,7 +173,31 @@ Session::~Session() {
   sqlite3_close_v2(db_);
 }
 
+void Session::ensureFunctions() {
+  if (functionsReady_) return;
+  if (registerFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
+  registerVariableFunctions();
+  registerUserFunctions();
+  registerTriggerFunctions();
+  registerCursorFunctions();
+  functionsReady_ = true;
+}
+
+bool Session::functionMissing() const {
+  if (functionsReady_) return false;
+  // SQLite's words for a function it does not have: in a statement, and
+  // in an expression of the schema (index, CHECK, DEFAULT).
+  std::string_view m = sqlite3_errmsg(db_);
+  for (std::string_view prefix : {"no such function: ", "unknown function: "}) {
+    if (m.size() > prefix.size() + 3 && m.substr(0, prefix.size()) == prefix &&
+        foldCase(m.substr(prefix.size(), 3)) == "HR_")
+      return true;
+  }
+  return false;
+}
+
 void Session::execSql(const std::string& sql) {
+  ensureFunctions();
   char* msg = nullptr;
   int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg);
   if (rc != SQLITE_OK) {
@@ -403,6 +426,7 @@ bool Session::openedSetUp() {
                                      nullptr, nullptr);
   if (rc != SQLITE_OK && rc != SQLITE_ERROR) sqliteError(rc, "schema");
   catalog_->refreshIfChanged();
+  catalog_->schemaLoaded();
   versionRead_ = true;
   return true;
 }
@@ -516,8 +540,15 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
     // Prepared one by one: a later step may use a table an earlier one makes.
     if (k == cs.prepared.size()) {
       const std::string& sql = cs.c.sql[k];
+      if (!functionsReady_ && sql.find("hr_") != std::string::npos) ensureFunctions();
       sqlite3_stmt* p = nullptr;
       int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &p, nullptr);
+      if (rc != SQLITE_OK && functionMissing()) {
+        sqlite3_finalize(p);
+        p = nullptr;
+        ensureFunctions();
+        rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &p, nullptr);
+      }
       if (rc != SQLITE_OK) sqliteError(rc, sql);
       ++prepares_;
       cs.prepared.push_back(p);
@@ -546,23 +577,35 @@ void Session::run(CompiledStmt& cs, Frame& f, Rows* sink, ResultSet* values, lon
     long long count = 0;
     int rc;
     static const SqlType kUntyped;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-      ++count;
-      if (sink) {
-        std::vector<SqlValue> row;
-        row.reserve(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) row.push_back(columnValue(st, c));
-        sink->rows.push_back(std::move(row));
-      } else if (values && (limit <= 0 || static_cast<long long>(values->rows.size()) < limit)) {
-        // Each value made once, in the form the programs keep.
-        std::vector<Value>& row = values->rows.emplace_back();
-        row.reserve(static_cast<size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-          const SqlType& t =
-              static_cast<size_t>(c) < cs.c.columns.size() ? cs.c.columns[c].type : kUntyped;
-          row.push_back(cellValue(st, c, t));
+    auto stepAll = [&] {
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++count;
+        if (sink) {
+          std::vector<SqlValue> row;
+          row.reserve(static_cast<size_t>(columns));
+          for (int c = 0; c < columns; ++c) row.push_back(columnValue(st, c));
+          sink->rows.push_back(std::move(row));
+        } else if (values && (limit <= 0 || static_cast<long long>(values->rows.size()) < limit)) {
+          // Each value made once, in the form the programs keep.
+          std::vector<Value>& row = values->rows.emplace_back();
+          row.reserve(static_cast<size_t>(columns));
+          for (int c = 0; c < columns; ++c) {
+            const SqlType& t =
+                static_cast<size_t>(c) < cs.c.columns.size() ? cs.c.columns[c].type : kUntyped;
+            row.push_back(cellValue(st, c, t));
+          }
         }
       }
+    };
+    stepAll();
+    // Another connection's schema change makes SQLite prepare the
+    // statement again at its first step, before it does anything: a view,
+    // trigger or constraint added there may call a function not
+    // registered here yet.
+    if (rc != SQLITE_DONE && count == 0 && functionMissing()) {
+      sqlite3_reset(st);
+      ensureFunctions();
+      stepAll();
     }
     if (rc != SQLITE_DONE) {
       sqlite3_reset(st);
@@ -687,6 +730,14 @@ ResultSet Session::run(std::string_view text) {
   Frame f;
   f.batch = batch.get();
   if (batch->literalParams) f.literals = &literals;
+  if (!functionsReady_) {
+    for (const StmtPtr& st : batch->statements) {
+      if (st->kind != StmtKind::Select || !st->select || !st->select->into.empty()) {
+        ensureFunctions();
+        break;
+      }
+    }
+  }
   for (size_t k = 1; k < batch->statements.size(); ++k) {
     if (batch->statements[k]->kind == StmtKind::CreateProcedure) {
       throw DbError(111, "'CREATE/ALTER PROCEDURE' must be the first statement in a query batch." +

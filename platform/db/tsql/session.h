@@ -277,6 +277,14 @@ class Session {
   bool openedSetUp();
   void checkDeadline();
   void registerVariableFunctions();
+  // The engine's own hr_* functions, registered once per connection the
+  // first time a statement may call one: before a batch that does more
+  // than read (its triggers, constraints and procedures), before a
+  // statement whose text names one, and when SQLite finds one missing in
+  // a view, an index or a constraint of the schema (the statement is then
+  // prepared again). An open and a plain read do without them.
+  void ensureFunctions();
+  bool functionMissing() const;
   // hr_udf(name, arguments...): a scalar function of the database.
   void registerUserFunctions();
   SqlValue callFunction(const std::string& name, std::vector<SqlValue> args);
@@ -312,6 +320,7 @@ class Session {
   std::map<std::string, CursorPtr> globalCursors_;  // GLOBAL cursors, by folded name
   bool databaseListMade_ = false;
   bool versionRead_ = false;  // by the open, for the first batch
+  bool functionsReady_ = false;  // by ensureFunctions()
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;

@@ -254,6 +254,7 @@ void Session::withTriggers(const std::vector<std::pair<std::string, char>>& fire
 
 void Session::fireTrigger(const std::string& name, char kind, const Compiled& c,
                           const Capture& cap, Frame& f, long long count) {
+  ensureFunctions();  // hr_routinetype below, and the trigger's own statements
   std::string definition;
   query(db_,
         std::string("SELECT definition FROM main.") + kProcTable +
