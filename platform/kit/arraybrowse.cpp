@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 #include "platform/kit/application.h"
+#include "platform/kit/celldelegate.h"
 #include "platform/kit/detail.h"
 #include "platform/kit/testdriver.h"
 
@@ -94,10 +96,7 @@ class BrowseModel : public QAbstractTableModel {
     if (role != Qt::DisplayRole) return {};
     if (o == Qt::Horizontal)
       return section < int(s_.cols.size()) ? qs(s_.cols[size_t(section)].header) : QVariant();
-    // The record selector marks the current row.
-    return section < int(s_.order.size()) && s_.order[size_t(section)] == s_.current
-               ? QStringLiteral("\u25B6")
-               : QString();
+    return QString();  // the record selector draws its marker (RecordSelector)
   }
   void reset() {
     beginResetModel();
@@ -109,6 +108,44 @@ class BrowseModel : public QAbstractTableModel {
 };
 
 namespace {
+
+// The record selector: the vertical header, with a triangle pointing at the
+// current row. Drawn rather than written: no font the windows use has the
+// character "\u25B6", and a fallback font (and its bold face, for the
+// selected row) would be looked up and loaded for it alone.
+class RecordSelector : public QHeaderView {
+ public:
+  // current(section): whether the section shows the current row.
+  RecordSelector(std::function<bool(int)> current, QWidget* parent)
+      : QHeaderView(Qt::Vertical, parent), current_(std::move(current)) {
+    // As QTableView makes its own vertical header.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int section) const override {
+    // The style's header drawing leaves the painter clipped to nothing
+    // when it had no clip before.
+    painter->save();
+    QHeaderView::paintSection(painter, rect, section);
+    painter->restore();
+    if (!current_(section)) return;
+    const QPointF c = QRectF(rect).center();
+    const qreal h = std::max<qreal>(3, std::min(rect.width(), rect.height()) * 0.25);
+    const QPointF marker[] = {{c.x() - h * 0.8, c.y() - h}, {c.x() - h * 0.8, c.y() + h},
+                              {c.x() + h * 0.9, c.y()}};
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::ButtonText));
+    painter->drawPolygon(marker, 3);
+    painter->restore();
+  }
+
+ private:
+  std::function<bool(int)> current_;
+};
 
 int compareValues(const hr::Value& a, const hr::Value& b) {
   using T = hr::Value::Type;
@@ -179,6 +216,9 @@ void TArrayBrowse::State::applyColumns() {
 void TArrayBrowse::State::layoutFilters() {
   if (!filterRow) return;
   filterRow->setVisible(filterBar);
+  // The edits are made and placed while the bar shows; they take the
+  // filters' texts then.
+  if (!filterBar) return;
   while (filterEdits.size() < cols.size()) {
     auto* e = new QLineEdit(filterRow);
     int col = int(filterEdits.size()) + 1;
@@ -242,6 +282,12 @@ TArrayBrowse::TArrayBrowse(TControl* parent, std::string name)
   s_->model = new BrowseModel(*s_);
   s_->model->setParent(s_->view);
   s_->view->setModel(s_->model);
+  s_->view->setItemDelegate(new detail::TextCellDelegate(s_->view));
+  s_->view->setVerticalHeader(new RecordSelector(
+      [s = s_](int section) {
+        return section < int(s->order.size()) && s->order[size_t(section)] == s->current;
+      },
+      s_->view));
   s_->view->setSelectionBehavior(QAbstractItemView::SelectRows);
   s_->view->setSelectionMode(QAbstractItemView::SingleSelection);
   s_->view->setEditTriggers(QAbstractItemView::NoEditTriggers);

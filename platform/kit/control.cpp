@@ -217,7 +217,10 @@ std::string TControl::ToolTip() const { return d_->widget ? ss(d_->widget->toolT
 void TControl::SetFont(const Font& font) {
   if (!d_->widget) return;
   QFont f = d_->widget->font();
-  if (!font.name.empty()) f.setFamily(qs(font.name));
+  if (!font.name.empty()) {
+    detail::useFontFamily(font.name);
+    f.setFamily(qs(font.name));
+  }
   if (font.size > 0)
     f.setPixelSize(detail::scaled(detail::windowsFont(font.name, font.size).pixelSize()));
   f.setBold(font.bold);

@@ -110,6 +110,12 @@ void noteWindowShown(QWidget* window);
 QPixmap pictureFile(const std::string& path);
 // A font asked for as on Windows (family, size in points at 96 DPI).
 QFont windowsFont(const std::string& family, int points, bool bold = false);
+// Makes sure the faces a family is drawn with are known to Qt: the dialog
+// font's face is read at start-up, Tahoma's (also the face of "MS Shell
+// Dlg 2") when a font first names it.
+void useFontFamily(const std::string& family);
+// Reads every face the kit brings (before a report, which may name any).
+void useEveryFontFace();
 
 // The application's scale: the windows are laid out in pixels of a 96 DPI
 // screen ("design pixels"); on screen each is scaleFactor() pixels. The

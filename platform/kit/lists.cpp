@@ -1,6 +1,7 @@
 #include "platform/kit/lists.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -23,22 +24,66 @@ int prefixIndex(const std::vector<std::string>& items, const std::string& text) 
 struct ComboImpl : detail::ControlImpl {
   QComboBox* combo() const { return static_cast<QComboBox*>(widget.data()); }
   QPointer<QLineEdit> watchedEdit;
+  // Whether the box takes typed text (DropDown, as a new box does). Qt's
+  // line edit, with its completer and the list's frame, is made when the
+  // box first appears or its text or keys are first used: a box set to a
+  // drop-down list before that never makes one.
+  bool editable = true;
+  bool settled = false;
+  bool made = false;  // the constructor has finished
+  std::function<void()> changed;  // raises OnChange
+
+  void apply() {
+    detail::WriteGuard g(programWrite);
+    combo()->setEditable(editable);
+    QLineEdit* e = combo()->lineEdit();
+    if (e && e != watchedEdit) {
+      watchedEdit = e;
+      QObject::connect(e, &QLineEdit::textEdited, combo(), [this] {
+        if (!dying && userAction()) changed();
+      });
+    }
+  }
+  void settle() {
+    if (settled || !made) return;
+    settled = true;
+    if (editable != combo()->isEditable()) apply();
+  }
   std::vector<std::string> items() const {
     std::vector<std::string> out;
     for (int i = 0; i < combo()->count(); ++i) out.push_back(ss(combo()->itemText(i)));
     return out;
   }
   std::string text() const override {
+    const_cast<ComboImpl*>(this)->settle();
     if (combo()->isEditable()) return ss(combo()->currentText());
     return combo()->currentIndex() < 0 ? std::string() : ss(combo()->currentText());
   }
   void setText(const std::string& t) override {
+    settle();
     int i = prefixIndex(items(), t);
     if (i > 0)
       combo()->setCurrentIndex(i - 1);
     else if (combo()->isEditable())
       combo()->setEditText(qs(t));
   }
+  QWidget* focusWidget() const override {
+    const_cast<ComboImpl*>(this)->settle();
+    return widget;
+  }
+};
+
+// Settles the box's style as it appears.
+class SettleOnShow : public QObject {
+ public:
+  SettleOnShow(ComboImpl& d) : QObject(d.combo()), d_(d) { d.combo()->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) d_.settle();
+    return false;
+  }
+
+ private:
+  ComboImpl& d_;
 };
 
 }  // namespace
@@ -50,27 +95,23 @@ TComboBox::TComboBox(TControl* parent, std::string name)
         return d;
       }()) {
   auto& d = static_cast<ComboImpl&>(impl());
-  d.combo()->setEditable(true);
   d.combo()->setInsertPolicy(QComboBox::NoInsert);
+  d.changed = [this] { detail::fire(OnChange); };
   // activated() is the user's pick only.
   QObject::connect(d.combo(), &QComboBox::activated, d.combo(), [this, &d] {
     if (!d.dying && d.userAction()) detail::fire(OnChange);
   });
-  SetStyle(ComboStyle::DropDown);
   detail::watchFocus(d);
+  new SettleOnShow(d);
+  d.made = true;
+  // A box made after its window appeared is on screen already.
+  if (d.combo()->isVisible()) d.settle();
 }
 
 void TComboBox::SetStyle(ComboStyle style) {
   auto& d = static_cast<ComboImpl&>(impl());
-  detail::WriteGuard g(d.programWrite);
-  d.combo()->setEditable(style == ComboStyle::DropDown);
-  QLineEdit* e = d.combo()->lineEdit();
-  if (e && e != d.watchedEdit) {
-    d.watchedEdit = e;
-    QObject::connect(e, &QLineEdit::textEdited, d.combo(), [this, &d] {
-      if (!d.dying && d.userAction()) detail::fire(OnChange);
-    });
-  }
+  d.editable = style == ComboStyle::DropDown;
+  if (d.settled) d.apply();
 }
 
 void TComboBox::SetItems(const std::vector<std::string>& items) {

@@ -24,12 +24,26 @@ std::string envText(const char* name) {
 }
 
 // Fonts with the metrics of the Windows fonts the windows were drawn with;
-// Debian ships them with Wine's fonts (fonts-wine) and Liberation.
-const char* const kWindowsFontFiles[] = {
+// Debian ships them with Wine's fonts (fonts-wine) and Liberation. Reading
+// a face costs about as much as laying out a small window, and most windows
+// use the dialog font alone: Tahoma's faces are read when a font first
+// names Tahoma (useFontFamily).
+const char* const kDialogFontFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+const char* const kTahomaFiles[] = {
     "/usr/share/wine/fonts/tahoma.ttf",
     "/usr/share/wine/fonts/tahomabd.ttf",
-    "/usr/share/wine/fonts/ms_sans_serif.ttf",
 };
+
+void addFontFile(const char* file) {
+  if (QFile::exists(QString::fromLatin1(file))) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+}
+
+void addTahoma() {
+  static bool added = false;
+  if (added || !qGuiApp) return;
+  added = true;
+  for (const char* file : kTahomaFiles) addFontFile(file);
+}
 
 struct Substitute {
   const char* family;
@@ -37,8 +51,9 @@ struct Substitute {
 };
 
 void installFonts(QApplication& app) {
-  for (const char* file : kWindowsFontFiles)
-    if (QFile::exists(QString::fromLatin1(file))) QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+  addFontFile(kDialogFontFile);
+  // Without the dialog font's own face, Tahoma stands for it.
+  if (!QFile::exists(QString::fromLatin1(kDialogFontFile))) addTahoma();
   // Where a family is not installed, the nearest in width.
   const Substitute substitutes[] = {
       {"MS Sans Serif", {"Tahoma", "Liberation Sans", "DejaVu Sans"}},
@@ -72,7 +87,17 @@ void installSpanish(QApplication& app) {
 
 }  // namespace
 
+void useFontFamily(const std::string& family) {
+  const QString name = qs(family).trimmed().toLower();
+  if (name == QLatin1String("tahoma") || name == QLatin1String("ms shell dlg") ||
+      name == QLatin1String("ms shell dlg 2"))
+    addTahoma();
+}
+
+void useEveryFontFace() { addTahoma(); }
+
 QFont windowsFont(const std::string& family, int points, bool bold) {
+  useFontFamily(family);
   QFont f(qs(family));
   // Windows sizes in points at 96 dots per inch: the windows' coordinates are
   // pixels of that screen, so the text must be too, whatever this screen's DPI.

@@ -13,6 +13,7 @@
 #include "platform/kit/detail.h"
 #include "platform/kit/form.h"
 #include "platform/kit/formimpl.h"
+#include "platform/kit/stylepictures.h"
 
 namespace hr::kit {
 
@@ -94,7 +95,9 @@ TGroupBox::TGroupBox(TControl* parent, std::string name)
         d->widget = new QGroupBox(detail::containerOf(parent));
         d->container = d->widget;
         return d;
-      }()) {}
+      }()) {
+  detail::preloadGroupBoxFrame();
+}
 
 TPanel::TPanel(TControl* parent, std::string name)
     : TControl(parent, std::move(name), [&] {

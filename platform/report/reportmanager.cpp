@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/core/text.h"
+#include "platform/kit/detail.h"
 #include "platform/report/langres.h"
 #include "platform/report/layout.h"
 #include "platform/report/paint.h"
@@ -99,6 +100,8 @@ class EngineManager : public ReportManager {
   }
 
   bool PrepareReport() override {
+    // The template may name any face the kit brings.
+    hr::kit::detail::useEveryFontFace();
     error_.clear();
     prepared_.reset();
     if (!tpl_) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLineEdit>
 
+#include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 
@@ -195,6 +197,71 @@ TEST(BrowseMadeLate, ABrowseMadeAfterItsWindowAppearedShowsItsRows) {
   late->Refresh();
   EXPECT_GT(yellowPixels(*late, "kit_browse_late.png"), 1000);
   form->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// A browse shown without its filter bar: filters set meanwhile hold, and
+// the bar turned on later shows them and takes typing.
+TEST(BrowseFilterBarLater, FiltersSetWhileTheBarIsOffShowWhenItIsTurnedOn) {
+  TestDriver drv;
+  auto* form = new TForm;
+  form->New();
+  form->SetClientSize(500, 300);
+  auto* browse = new TArrayBrowse(form, "arraySinBarra");
+  browse->SetBounds(0, 0, 500, 300);
+  form->Show();
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  EXPECT_THROW(TestDriver::TypeFilter(*browse, 2, "x"), std::runtime_error);
+  browse->SetFilter(2, "sur");
+  EXPECT_EQ(browse->VisibleRowNumbers(), std::vector<int>{2});
+  browse->SetFilterBar(true);
+  auto* edit = browse->impl().widget->findChild<QLineEdit*>(QStringLiteral("filter2"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QStringLiteral("sur"));
+  TestDriver::TypeFilter(*browse, 2, "comercial");
+  EXPECT_EQ(browse->VisibleRowNumbers(), (std::vector<int>{1, 3}));
+  form->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// The dark pixels of the record selector (the strip left of the first
+// column): how many, and the mean of their rows.
+struct Marker {
+  int pixels = 0;
+  double y = 0;
+};
+Marker selectorMarker(const QImage& png, int selectorWidth) {
+  Marker m;
+  for (int y = 0; y < png.height(); ++y)
+    for (int x = 2; x < selectorWidth - 2; ++x)
+      if (png.pixelColor(x, y).lightness() < 90) {
+        ++m.pixels;
+        m.y += y;
+      }
+  if (m.pixels) m.y /= m.pixels;
+  return m;
+}
+
+// The record selector points at the current row, and follows it.
+TEST_F(BrowseTest, TheRecordSelectorMarksTheCurrentRow) {
+  browse->SetArray(Empresas(), {"Empresa", "Nombre", "Saldo", "Alta"});
+  const std::string path = ::testing::TempDir() + "kit_browse_selector.png";
+  auto markerAt = [&](int row) {
+    TestDriver::SelectRow(*browse, row);
+    QImage png;
+    EXPECT_TRUE(TestDriver::SavePng(*browse, path) && png.load(QString::fromStdString(path)));
+    return selectorMarker(png, 16);
+  };
+  const Marker first = markerAt(1), third = markerAt(3);
+  EXPECT_GT(first.pixels, 8);
+  EXPECT_EQ(third.pixels, first.pixels);
+  EXPECT_NEAR(third.y - first.y, 2 * 20, 0.5);  // two rows of 20 pixels down
 }
 
 }  // namespace

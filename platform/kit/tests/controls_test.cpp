@@ -162,6 +162,47 @@ TEST_F(ControlsTest, DropDownListTakesNoTypingAndEmptyListsAreSafe) {
   EXPECT_THROW(TestDriver::Type(*combo, "abc"), std::runtime_error);
 }
 
+// Boxes made before their window appears take their style as it appears,
+// or as soon as the program reads or writes their text.
+TEST_F(ControlsTest, BoxesMadeBeforeTheirWindowAppearsKeepTheirStyle) {
+  auto* later = new TForm;
+  later->New();
+  later->SetClientSize(300, 200);
+  auto* typed = new TComboBox(later, "typed");  // a DropDown, as every new box
+  typed->SetItems({"01 Uno", "02 Dos"});
+  typed->SetText("zz");  // no item begins with it: shown as typed
+  EXPECT_EQ(typed->Text(), "zz");
+  auto* fresh = new TComboBox(later, "fresh");
+  fresh->SetItems({"01 Uno", "02 Dos"});
+  fresh->SetIndex(2);
+  auto* list = new TComboBox(later, "list");
+  list->SetStyle(ComboStyle::DropDownList);
+  list->SetItems({"01 Uno", "02 Dos"});
+  list->SetIndex(2);
+  auto* back = new TComboBox(later, "back");
+  back->SetStyle(ComboStyle::DropDownList);
+  back->SetStyle(ComboStyle::DropDown);
+  back->SetBounds(10, 10, 120, 22);
+  later->Show();
+
+  EXPECT_EQ(fresh->Text(), "02 Dos");
+  EXPECT_EQ(list->Text(), "02 Dos");
+  int changes = 0;
+  for (auto* c : {typed, fresh, list, back}) c->OnChange = [&] { ++changes; };
+  TestDriver::Type(*fresh, "tres");
+  EXPECT_EQ(fresh->Text(), "tres");
+  TestDriver::Type(*back, "x");
+  EXPECT_EQ(back->Text(), "x");
+  EXPECT_EQ(changes, 5);  // one for each key
+  EXPECT_THROW(TestDriver::Type(*list, "a"), std::runtime_error);
+  EXPECT_EQ(list->Text(), "02 Dos");
+  // Its edit fills the box's bounds as it would had it been made at once.
+  auto* edit = back->impl().widget->findChild<QLineEdit*>();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->isVisible());
+  EXPECT_GT(edit->width(), 60);
+}
+
 TEST_F(ControlsTest, NumericMaskedEditShowsTheNumberRoundedAndReturnsItAsShown) {
   auto* mask = new TMaskEdit(form, "msk");
   struct Case {

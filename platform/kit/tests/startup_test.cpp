@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/kit/detail.h"
+#include "platform/kit/kit.h"
 
 using hr::kit::BoxKind;
 namespace detail = hr::kit::detail;
@@ -92,6 +93,29 @@ TEST(Startup, WindowsFontsResolveToFacesOfTheirWidth) {
   }
   // 8 points on the 96 DPI screen the windows were drawn for: 11 pixels.
   EXPECT_EQ(detail::windowsFont("Tahoma", 8).pixelSize(), 11);
+}
+
+// Tahoma's faces are read when a control's font first names them, by name
+// or as the face of "MS Shell Dlg 2", whatever the letter case.
+TEST(Startup, AControlNamingTahomaIsDrawnWithIt) {
+  detail::ensureApp();
+  auto* form = new hr::kit::TForm;
+  form->New();
+  struct Case {
+    const char* asked;
+    bool bold;
+  } cases[] = {{"MS Shell Dlg 2", false}, {"TAHOMA", true}, {"Tahoma", false}};
+  for (const Case& c : cases) {
+    auto* label = new hr::kit::TLabel(form);
+    hr::kit::Font font;
+    font.name = c.asked;
+    font.bold = c.bold;
+    label->SetFont(font);
+    QFontInfo info(label->impl().widget->font());
+    EXPECT_EQ(info.family().toStdString(), "Tahoma") << c.asked;
+    EXPECT_EQ(info.bold(), c.bold) << c.asked;
+  }
+  form->Close();
 }
 
 TEST(Startup, NoDisplayIsOneClearLine) {

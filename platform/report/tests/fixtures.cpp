@@ -56,6 +56,13 @@ std::string pdfText(const std::string& pdfFile) {
   return p.readAllStandardOutput().toStdString();
 }
 
+std::string pdfFonts(const std::string& pdfFile) {
+  QProcess p;
+  p.start("pdffonts", {QString::fromStdString(pdfFile)});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+  return p.readAllStandardOutput().toStdString();
+}
+
 size_t countOf(const std::string& s, const std::string& needle) {
   size_t n = 0;
   for (size_t p = s.find(needle); p != std::string::npos; p = s.find(needle, p + needle.size()))

@@ -36,6 +36,8 @@ class ScratchDir {
 void ensureGuiApp();
 // pdftotext -layout output of a PDF file ("" when it cannot be read).
 std::string pdfText(const std::string& pdfFile);
+// pdffonts output of a PDF file: the fonts it names ("" when it cannot be read).
+std::string pdfFonts(const std::string& pdfFile);
 size_t countOf(const std::string& haystack, const std::string& needle);
 
 // A sample template shipped in samples/ (its text; "" when missing).

@@ -86,6 +86,31 @@ TEST(Manager, ExportWithoutDialogWritesTheFileNamed) {
   EXPECT_NE(m->LastError().find("XLSExport"), std::string::npos);
 }
 
+// A report may name a face no window of the program has used yet.
+TEST(Manager, AReportNamingTahomaIsWrittenWithIt) {
+  TestDriver drv;
+  test::ScratchDir dir;
+  auto data = people(2);
+  const std::string tpl = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.9">
+  <Datasets><item DataSetName="Datos"/></Datasets>
+  <TfrxReportPage Name="Page1" PaperWidth="215.9" PaperHeight="279.4" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxMasterData Name="MasterData1" Top="10" Height="18" Width="740" DataSetName="Datos" RowCount="0">
+      <TfrxMemoView Name="Nom" Left="0" Top="0" Width="300" Height="18" Font.Name="Tahoma" Font.Height="-11" Text="[Datos.&#34;nombre.002&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+  auto m = managerWith(data, dir.write("tahoma.fr3", tpl));
+  ASSERT_TRUE(m->PrepareReport()) << m->LastError();
+  m->SetProperty("PDFExport", "ShowDialog", hr::Value(false));
+  m->SetProperty("PDFExport", "FileName", hr::Value(dir.path("tahoma.pdf")));
+  ASSERT_TRUE(m->DoExport("PDFExport")) << m->LastError();
+  EXPECT_NE(test::pdfText(dir.path("tahoma.pdf")).find("PERSONA 2"), std::string::npos);
+  EXPECT_NE(test::pdfFonts(dir.path("tahoma.pdf")).find("Tahoma"), std::string::npos)
+      << test::pdfFonts(dir.path("tahoma.pdf"));
+}
+
 TEST(Manager, PreviewListsOnceWhatTheTemplateCannotPrint) {
   TestDriver drv;
   test::ScratchDir dir;

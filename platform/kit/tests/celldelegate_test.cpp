@@ -1,0 +1,141 @@
+// The grids' cell painter draws every cell exactly as Qt's own delegate
+// does: the same pixels for plain, aligned, coloured, selected, elided and
+// empty cells, and for the cells it leaves to Qt (several lines, pictures,
+// check boxes, the focus frame).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+#include <memory>
+
+#include "platform/kit/celldelegate.h"
+#include "platform/kit/detail.h"
+
+namespace {
+
+using hr::kit::detail::TextCellDelegate;
+
+struct Cell {
+  Cell(const char* t, int a = Qt::AlignLeft | Qt::AlignVCenter, QColor f = {}, QColor b = {})
+      : text(t), align(a), fore(f), back(b) {}
+  const char* text;
+  int align;
+  QColor fore, back;
+};
+
+// Rows of cells covering what the grids show, and what the painter hands
+// back to Qt.
+std::unique_ptr<QStandardItemModel> cells() {
+  const Cell rows[][4] = {
+      {{"ANA LOPEZ"}, {"8500.00", Qt::AlignRight | Qt::AlignVCenter}, {"Centro", Qt::AlignHCenter | Qt::AlignVCenter}, {""}},
+      {{"UN NOMBRE MUY LARGO QUE NO CABE EN LA COLUMNA"}, {"123456789012345678901234567890", Qt::AlignRight | Qt::AlignVCenter},
+       {"Ñandú áéíóú"}, {"arriba", Qt::AlignLeft | Qt::AlignTop}},
+      {{"rojo", Qt::AlignLeft | Qt::AlignVCenter, QColor(200, 0, 0)}, {"fondo", Qt::AlignLeft | Qt::AlignVCenter, {}, QColor(255, 255, 0)},
+       {"abajo", Qt::AlignRight | Qt::AlignBottom}, {"dos\nlíneas"}},
+      {{"\tTab"}, {"x"}, {"JUAN PEREZ", Qt::AlignLeft | Qt::AlignVCenter, QColor(0, 0, 128), QColor(200, 255, 200)}, {"fin"}},
+  };
+  auto model = std::make_unique<QStandardItemModel>(4, 4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const Cell& cell = rows[r][c];
+      auto* item = new QStandardItem(QString::fromUtf8(cell.text));
+      item->setTextAlignment(Qt::Alignment(cell.align));
+      if (cell.fore.isValid()) item->setForeground(cell.fore);
+      if (cell.back.isValid()) item->setBackground(cell.back);
+      model->setItem(r, c, item);
+    }
+  return model;
+}
+
+// The grid painted with the given delegate (the view owns it).
+QImage painted(QAbstractItemModel* model, QAbstractItemDelegate* delegate,
+               const std::function<void(QTableView&)>& setUp) {
+  QTableView view;
+  view.setModel(model);
+  view.setItemDelegate(delegate);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.verticalHeader()->setDefaultSectionSize(20);
+  view.setColumnWidth(0, 120);
+  view.setColumnWidth(1, 90);
+  view.setColumnWidth(2, 100);
+  view.setColumnWidth(3, 4);
+  view.resize(400, 160);
+  setUp(view);
+  return view.grab().toImage();
+}
+
+// Pixels that differ between two pictures of the same size.
+int differences(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) ++n;
+  return n;
+}
+
+struct Case {
+  const char* name;
+  std::function<void(QTableView&)> setUp;
+};
+
+TEST(TextCellDelegate, PaintsEveryCellAsQtsOwnDelegate) {
+  hr::kit::detail::ensureApp();
+  auto model = cells();
+  const Case cases[] = {
+      {"plain", [](QTableView&) {}},
+      {"second row selected", [](QTableView& v) { v.selectRow(1); }},
+      {"row with colours selected", [](QTableView& v) { v.selectRow(2); }},
+      {"no word wrap", [](QTableView& v) { v.setWordWrap(false); }},
+      {"elided in the middle", [](QTableView& v) { v.setTextElideMode(Qt::ElideMiddle); }},
+      {"narrow columns", [](QTableView& v) {
+         v.setColumnWidth(0, 40);
+         v.setColumnWidth(1, 7);
+       }},
+      {"short rows", [](QTableView& v) { v.verticalHeader()->setDefaultSectionSize(8); }},
+      {"disabled", [](QTableView& v) { v.setEnabled(false); }},
+      {"bold font", [](QTableView& v) {
+         QFont f = v.font();
+         f.setBold(true);
+         f.setPixelSize(15);
+         v.setFont(f);
+       }},
+  };
+  for (const Case& c : cases) {
+    QImage ours = painted(model.get(), new TextCellDelegate, c.setUp);
+    QImage qts = painted(model.get(), new QStyledItemDelegate, c.setUp);
+    ASSERT_FALSE(ours.isNull()) << c.name;
+    EXPECT_EQ(differences(ours, qts), 0) << c.name;
+  }
+}
+
+TEST(TextCellDelegate, CellsWithPicturesOrCheckBoxesAreQtsOwn) {
+  hr::kit::detail::ensureApp();
+  auto model = cells();
+  QPixmap picture(10, 10);
+  picture.fill(QColor(0, 128, 0));
+  model->item(0, 0)->setData(picture, Qt::DecorationRole);
+  model->item(1, 2)->setCheckable(true);
+  model->item(1, 2)->setCheckState(Qt::Checked);
+  bool hadFocus = true;
+  auto focused = [&](QTableView& v) {
+    v.setCurrentIndex(v.model()->index(3, 0));
+    v.show();
+    QApplication::setActiveWindow(&v);
+    v.setFocus();
+    hadFocus = hadFocus && v.hasFocus();
+  };
+  QImage ours = painted(model.get(), new TextCellDelegate, focused);
+  QImage qts = painted(model.get(), new QStyledItemDelegate, focused);
+  ASSERT_FALSE(ours.isNull());
+  EXPECT_TRUE(hadFocus);
+  EXPECT_EQ(differences(ours, qts), 0);
+}
+
+}  // namespace
