@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/db/engine.h"
 #include "platform/db/tsql/errors.h"
@@ -46,6 +47,20 @@ long long objectIdOf(const std::string& name) {
   long long id = h & 0x7FFFFFFF;
   return id == 0 ? 1 : id;
 }
+
+namespace {
+
+// A column's type from its declaration, kept per text: a database declares
+// few distinct ones, and each table read asks for all of its columns.
+SqlType declaredType(const std::string& decl) {
+  thread_local std::unordered_map<std::string, SqlType> known;
+  auto it = known.find(decl);
+  if (it != known.end()) return it->second;
+  if (known.size() >= 4096) known.clear();
+  return known.emplace(decl, typeFromDecl(decl)).first->second;
+}
+
+}  // namespace
 
 const ColumnInfo* TableInfo::column(const std::string& n) const {
   std::string f = foldCase(n);
@@ -224,7 +239,7 @@ const TableInfo* Catalog::withColumns(const std::string& key, TableInfo info) {
       c.identity = true;
       c.type = SqlType::integer();
     } else {
-      c.type = typeFromDecl(d);
+      c.type = declaredType(d);
     }
     info.columns.push_back(c);
   }
