@@ -76,13 +76,8 @@ class CursorFetchTest : public EngineTest, public ::testing::WithParamInterface<
 TEST_P(CursorFetchTest, AsSqlServer) {
   const Case& c = GetParam();
   q(kData);
-  for (size_t k = 0; k + 1 < c.batches.size(); ++k) {
-    try {
-      q(c.batches[k]);
-    } catch (const DbError& e) {
-      FAIL() << e.number() << " " << e.description() << "\n" << c.batches[k];
-    }
-  }
+  runAllButLast(c.batches);
+  if (HasFatalFailure()) return;
   const std::string& last = c.batches.back();
   try {
     ResultSet r = q(last);

@@ -203,13 +203,8 @@ class CursorScopeTest : public EngineTest, public ::testing::WithParamInterface<
 TEST_P(CursorScopeTest, AsSqlServer) {
   const Case& c = GetParam();
   q(kData);
-  for (size_t k = 0; k + 1 < c.batches.size(); ++k) {
-    try {
-      q(c.batches[k]);
-    } catch (const DbError& e) {
-      FAIL() << e.number() << " " << e.description() << "\n" << c.batches[k];
-    }
-  }
+  runAllButLast(c.batches);
+  if (HasFatalFailure()) return;
   const std::string& last = c.batches.back();
   if (c.error) {
     EXPECT_EQ(errorOf(last), c.error) << lastError << "\n" << last;

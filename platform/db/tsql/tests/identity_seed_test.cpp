@@ -11,25 +11,7 @@
 namespace hr::db::tsql::testing {
 namespace {
 
-struct Step {
-  const char* sql;
-  const char* rows;  // expected rows, or nullptr when `error` is expected
-  int error;
-};
-
-class IdentitySeedTest : public EngineTest {
- protected:
-  void runSteps(const std::vector<Step>& steps) {
-    for (const Step& s : steps) {
-      SCOPED_TRACE(s.sql);
-      if (s.error) {
-        EXPECT_EQ(errorOf(s.sql), s.error) << lastError;
-      } else {
-        EXPECT_EQ(show(q(s.sql)), s.rows);
-      }
-    }
-  }
-};
+using IdentitySeedTest = EngineTest;
 
 TEST_F(IdentitySeedTest, ATableCountsFromItsSeed) {
   runSteps({

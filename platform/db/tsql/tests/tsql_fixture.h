@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/db/tsql/embedded.h"
 
@@ -68,6 +69,14 @@ class TempFolder {
   std::string path_;
 };
 
+// One statement run in a sequence on the same connection: the rows it must
+// give, or the error number it must fail with.
+struct Step {
+  const char* sql;
+  const char* rows;  // expected rows, or nullptr when `error` is expected
+  int error;
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override { db = openEmbedded(folder.path(), "nomina", true); }
@@ -81,6 +90,29 @@ class EngineTest : public ::testing::Test {
       return e.number();
     }
     return 0;
+  }
+  // Runs the steps in order on the one connection; rows are printed with
+  // `print`.
+  void runSteps(const std::vector<Step>& steps, std::string (*print)(const ResultSet&) = show) {
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.sql);
+      if (s.error) {
+        EXPECT_EQ(errorOf(s.sql), s.error) << lastError;
+      } else {
+        EXPECT_EQ(print(q(s.sql)), s.rows);
+      }
+    }
+  }
+  // Runs every batch but the last, failing the test on the first error.
+  // Callers check HasFatalFailure() before going on to the last batch.
+  void runAllButLast(const std::vector<std::string>& batches) {
+    for (size_t k = 0; k + 1 < batches.size(); ++k) {
+      try {
+        q(batches[k]);
+      } catch (const DbError& e) {
+        FAIL() << e.number() << " " << e.description() << "\n" << batches[k];
+      }
+    }
   }
 
   TempFolder folder;

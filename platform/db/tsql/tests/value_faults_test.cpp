@@ -35,25 +35,9 @@ std::string hexRows(const ResultSet& r) {
   return out;
 }
 
-struct Step {
-  const char* sql;
-  const char* rows;  // expected rows, or nullptr when `error` is expected
-  int error;
-};
-
 class ValueFaultsTest : public EngineTest {
  protected:
-  // Runs the steps in order on the one connection.
-  void runSteps(const std::vector<Step>& steps) {
-    for (const Step& s : steps) {
-      SCOPED_TRACE(s.sql);
-      if (s.error) {
-        EXPECT_EQ(errorOf(s.sql), s.error) << lastError;
-      } else {
-        EXPECT_EQ(hexRows(q(s.sql)), s.rows);
-      }
-    }
-  }
+  void runSteps(const std::vector<Step>& steps) { EngineTest::runSteps(steps, hexRows); }
 };
 
 TEST_F(ValueFaultsTest, TableVariablesKeepTheirRowsAcrossARollbackAndTempTablesDoNot) {
