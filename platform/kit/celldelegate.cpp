@@ -43,7 +43,42 @@ int layOut(QTextLayout& layout, int width) {
   return lines;
 }
 
+// Grids keep this many laid-out texts at most; past it they start again.
+constexpr size_t kMaxLaidOut = 512;
+
 }  // namespace
+
+size_t TextCellDelegate::LayoutKeyHash::operator()(const LayoutKey& k) const noexcept {
+  return qHashMulti(0, k.text, k.font, k.width, k.alignment, k.wrap, int(k.direction), int(k.elide));
+}
+
+const TextCellDelegate::LaidOut& TextCellDelegate::laidOut(LayoutKey key) const {
+  if (auto found = laidOut_.find(key); found != laidOut_.end()) return found->second;
+  if (laidOut_.size() >= kMaxLaidOut) laidOut_.clear();
+
+  QTextOption textOption;
+  textOption.setWrapMode(key.wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+  textOption.setTextDirection(key.direction);
+  textOption.setAlignment(Qt::Alignment(key.alignment));
+  LaidOut result;
+  // The glyphs stay with the layout: drawing it does not shape the text again.
+  auto layout = std::make_unique<QTextLayout>(key.text, key.font);
+  layout->setCacheEnabled(true);
+  layout->setTextOption(textOption);
+  result.oneLine = layOut(*layout, key.width) == 1;
+  if (result.oneLine) {
+    result.size = layout->boundingRect().size().toSize();
+    if (layout->lineAt(0).naturalTextWidth() > key.width) {
+      layout = std::make_unique<QTextLayout>(
+          QFontMetrics(key.font).elidedText(key.text, key.elide, key.width), key.font);
+      layout->setCacheEnabled(true);
+      layout->setTextOption(textOption);
+      layOut(*layout, key.width);
+    }
+    result.drawn = std::move(layout);
+  }
+  return laidOut_.emplace(std::move(key), std::move(result)).first->second;
+}
 
 void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
@@ -61,18 +96,16 @@ void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                textRect.width() > 0 && textRect.height() > 0 && drawsCellsAsCommonStyle(style) &&
                oneLine(opt.text);
 
-  // The text laid out once, at the cell's width; it is drawn from this same
-  // layout unless it needs eliding. A text that wraps onto several lines is
-  // left to the style.
-  QTextOption textOption;
-  textOption.setWrapMode(opt.features & QStyleOptionViewItem::WrapText ? QTextOption::WordWrap
-                                                                        : QTextOption::ManualWrap);
-  textOption.setTextDirection(opt.direction);
-  textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-  QTextLayout layout(opt.text, opt.font);
+  // The text laid out at the cell's width (or found laid out already); it
+  // is drawn from that layout, or from its elided form. A text that wraps
+  // onto several lines is left to the style.
+  const LaidOut* text = nullptr;
   if (plain && !opt.text.isEmpty()) {
-    layout.setTextOption(textOption);
-    plain = layOut(layout, textRect.width()) == 1;
+    text = &laidOut({opt.text, opt.font, textRect.width(),
+                     int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)),
+                     bool(opt.features & QStyleOptionViewItem::WrapText), opt.direction,
+                     opt.textElideMode});
+    plain = text->oneLine;
   }
   if (!plain) {
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -82,24 +115,15 @@ void TextCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
   painter->save();
   painter->setClipRect(opt.rect, painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
-  if (!opt.text.isEmpty()) {
+  if (text) {
     QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
     painter->setPen(opt.palette.color(
         group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
     // Placed by the height of the whole text, as the style places it.
-    const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
-                                             layout.boundingRect().size().toSize(), textRect);
-    const QPointF at(textRect.x(), placed.top());
-    if (layout.lineAt(0).naturalTextWidth() > textRect.width()) {
-      QTextLayout elided(QFontMetrics(opt.font).elidedText(opt.text, opt.textElideMode, textRect.width()),
-                         opt.font);
-      elided.setTextOption(textOption);
-      layOut(elided, textRect.width());
-      elided.draw(painter, at);
-    } else {
-      layout.draw(painter, at);
-    }
+    const QRect placed =
+        QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment, text->size, textRect);
+    text->drawn->draw(painter, QPointF(textRect.x(), placed.top()));
   }
   painter->restore();
 }

@@ -1,7 +1,8 @@
 // The grids' cell painter draws every cell exactly as Qt's own delegate
 // does: the same pixels for plain, aligned, coloured, selected, elided and
-// empty cells, and for the cells it leaves to Qt (several lines, pictures,
-// check boxes, the focus frame).
+// empty cells, for repeated texts drawn from the layouts it keeps (after a
+// change of font, width, alignment or elide mode too), and for the cells it
+// leaves to Qt (several lines, pictures, check boxes, the focus frame).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -53,11 +54,13 @@ std::unique_ptr<QStandardItemModel> cells() {
   return model;
 }
 
-// The grid painted with the given delegate (the view owns it).
+// The grid painted with the given delegate (the view owns it unless it has
+// an owner already).
 QImage painted(QAbstractItemModel* model, QAbstractItemDelegate* delegate,
                const std::function<void(QTableView&)>& setUp) {
   QTableView view;
   view.setModel(model);
+  if (!delegate->parent()) delegate->setParent(&view);
   view.setItemDelegate(delegate);
   view.setSelectionBehavior(QAbstractItemView::SelectRows);
   view.verticalHeader()->setDefaultSectionSize(20);
@@ -101,7 +104,7 @@ TEST(TextCellDelegate, PaintsEveryCellAsQtsOwnDelegate) {
       {"short rows", [](QTableView& v) { v.verticalHeader()->setDefaultSectionSize(8); }},
       {"disabled", [](QTableView& v) { v.setEnabled(false); }},
       {"bold font", [](QTableView& v) {
-         QFont f = v.font();
+         QFont f("Arial");
          f.setBold(true);
          f.setPixelSize(15);
          v.setFont(f);
@@ -112,6 +115,68 @@ TEST(TextCellDelegate, PaintsEveryCellAsQtsOwnDelegate) {
     QImage qts = painted(model.get(), new QStyledItemDelegate, c.setUp);
     ASSERT_FALSE(ours.isNull()) << c.name;
     EXPECT_EQ(differences(ours, qts), 0) << c.name;
+  }
+}
+
+// A grid's texts repeat down its columns, and the same name sits in a wide
+// and in a narrow column.
+std::unique_ptr<QStandardItemModel> repeatedCells() {
+  const char* names[] = {"MEDINA PEREZ RAUL", "GUTIERREZ HERRERA ALEJANDRA", "MEDINA PEREZ RAUL",
+                         "MEDINA PEREZ RAUL", "GUTIERREZ HERRERA ALEJANDRA", "MEDINA PEREZ RAUL"};
+  auto model = std::make_unique<QStandardItemModel>(6, 4);
+  for (int r = 0; r < 6; ++r) {
+    const QString row[] = {names[r], r % 2 ? "109" : "108", r < 3 ? "17/01/2026" : "29/01/2026", names[r]};
+    for (int c = 0; c < 4; ++c) {
+      auto* item = new QStandardItem(row[c]);
+      item->setTextAlignment(c == 1 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+      model->setItem(r, c, item);
+    }
+  }
+  return model;
+}
+
+// One painter kept through paints that change what its kept layouts
+// depend on: each paint matches Qt's own delegate under the same change.
+TEST(TextCellDelegate, RepeatedTextsDrawnFromKeptLayoutsAsQtsOwnDelegate) {
+  hr::kit::detail::ensureApp();
+  auto model = repeatedCells();
+  QObject owner;
+  auto* kept = new TextCellDelegate(&owner);
+  const Case steps[] = {
+      {"first paint", [](QTableView&) {}},
+      {"the same cells again", [](QTableView&) {}},
+      {"a row selected", [](QTableView& v) { v.selectRow(1); }},
+      {"another font", [](QTableView& v) {
+         QFont f("Arial");
+         f.setPixelSize(14);
+         v.setFont(f);
+       }},
+      {"the first font again", [](QTableView&) {}},
+      {"other column widths", [](QTableView& v) {
+         v.setColumnWidth(0, 200);
+         v.setColumnWidth(2, 45);
+         v.setColumnWidth(3, 120);
+       }},
+      {"no word wrap", [](QTableView& v) { v.setWordWrap(false); }},
+      {"no word wrap, elided in the middle", [](QTableView& v) {
+         v.setWordWrap(false);
+         v.setTextElideMode(Qt::ElideMiddle);
+       }},
+      {"dates centred", [](QTableView& v) {
+         auto* m = static_cast<QStandardItemModel*>(v.model());
+         for (int r = 0; r < m->rowCount(); ++r) m->item(r, 2)->setTextAlignment(Qt::AlignCenter);
+       }},
+  };
+  for (const Case& step : steps) {
+    // The last column as wide as a short name, which is elided there.
+    auto setUp = [&](QTableView& v) {
+      v.setColumnWidth(3, 60);
+      step.setUp(v);
+    };
+    QImage ours = painted(model.get(), kept, setUp);
+    QImage qts = painted(model.get(), new QStyledItemDelegate, setUp);
+    ASSERT_FALSE(ours.isNull()) << step.name;
+    EXPECT_EQ(differences(ours, qts), 0) << step.name;
   }
 }
 
