@@ -1,8 +1,10 @@
 // The grids' cell painter draws every cell exactly as Qt's own delegate
 // does: the same pixels for plain, aligned, coloured, selected, elided and
-// empty cells, for repeated texts drawn from the layouts it keeps (after a
-// change of font, width, alignment or elide mode too), and for the cells it
-// leaves to Qt (several lines, pictures, check boxes, the focus frame).
+// empty cells, for texts of several lines (wrapped or not, as many lines as
+// fit, the last one shown elided), for repeated texts drawn from the
+// layouts it keeps (after a change of font, size, alignment or elide mode
+// too), and for the cells it leaves to Qt (pictures, check boxes, the focus
+// frame).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -40,9 +42,12 @@ std::unique_ptr<QStandardItemModel> cells() {
       {{"rojo", Qt::AlignLeft | Qt::AlignVCenter, QColor(200, 0, 0)}, {"fondo", Qt::AlignLeft | Qt::AlignVCenter, {}, QColor(255, 255, 0)},
        {"abajo", Qt::AlignRight | Qt::AlignBottom}, {"dos\nlíneas"}},
       {{"\tTab"}, {"x"}, {"JUAN PEREZ", Qt::AlignLeft | Qt::AlignVCenter, QColor(0, 0, 128), QColor(200, 255, 200)}, {"fin"}},
+      {{"UN TEXTO LARGO ABAJO EN VARIAS LINEAS", Qt::AlignLeft | Qt::AlignBottom},
+       {"arriba y largo que no cabe", Qt::AlignLeft | Qt::AlignTop},
+       {"centrado\nen\ntres líneas", Qt::AlignHCenter | Qt::AlignVCenter}, {"dos\nlíneas", Qt::AlignRight | Qt::AlignBottom}},
   };
-  auto model = std::make_unique<QStandardItemModel>(4, 4);
-  for (int r = 0; r < 4; ++r)
+  auto model = std::make_unique<QStandardItemModel>(5, 4);
+  for (int r = 0; r < 5; ++r)
     for (int c = 0; c < 4; ++c) {
       const Cell& cell = rows[r][c];
       auto* item = new QStandardItem(QString::fromUtf8(cell.text));
@@ -68,7 +73,7 @@ QImage painted(QAbstractItemModel* model, QAbstractItemDelegate* delegate,
   view.setColumnWidth(1, 90);
   view.setColumnWidth(2, 100);
   view.setColumnWidth(3, 4);
-  view.resize(400, 160);
+  view.resize(400, 220);
   setUp(view);
   return view.grab().toImage();
 }
@@ -102,6 +107,19 @@ TEST(TextCellDelegate, PaintsEveryCellAsQtsOwnDelegate) {
          v.setColumnWidth(1, 7);
        }},
       {"short rows", [](QTableView& v) { v.verticalHeader()->setDefaultSectionSize(8); }},
+      {"wide last column, rows of two lines", [](QTableView& v) {
+         v.setColumnWidth(3, 70);
+         v.verticalHeader()->setDefaultSectionSize(30);
+       }},
+      {"rows of a line and a half", [](QTableView& v) {
+         v.setColumnWidth(3, 70);
+         v.verticalHeader()->setDefaultSectionSize(22);
+       }},
+      {"rows of a line and a half, no word wrap", [](QTableView& v) {
+         v.setColumnWidth(3, 70);
+         v.verticalHeader()->setDefaultSectionSize(22);
+         v.setWordWrap(false);
+       }},
       {"disabled", [](QTableView& v) { v.setEnabled(false); }},
       {"bold font", [](QTableView& v) {
          QFont f("Arial");
@@ -157,6 +175,7 @@ TEST(TextCellDelegate, RepeatedTextsDrawnFromKeptLayoutsAsQtsOwnDelegate) {
          v.setColumnWidth(2, 45);
          v.setColumnWidth(3, 120);
        }},
+      {"rows of two lines", [](QTableView& v) { v.verticalHeader()->setDefaultSectionSize(30); }},
       {"no word wrap", [](QTableView& v) { v.setWordWrap(false); }},
       {"no word wrap, elided in the middle", [](QTableView& v) {
          v.setWordWrap(false);
