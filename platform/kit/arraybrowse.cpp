@@ -3,9 +3,11 @@
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOption>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -109,19 +111,53 @@ class BrowseModel : public QAbstractTableModel {
 
 namespace {
 
+// A header of the browse. Qt measures a section's text in the bold face of
+// its font, in case the section is painted highlighted (bold); a section
+// that can never be painted bold, because the header does not highlight or
+// the section has no text, is measured here in the face it is painted with,
+// so the bold face is not looked up and loaded for a measure alone. The
+// measure is Qt's own otherwise.
+class BrowseHeader : public QHeaderView {
+ public:
+  BrowseHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
+    // As QTableView makes its own headers.
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+
+ protected:
+  QSize sectionSizeFromContents(int section) const override {
+    QAbstractItemModel* m = model();
+    if (!m) return QHeaderView::sectionSizeFromContents(section);
+    const Qt::Orientation o = orientation();
+    const QString text = m->headerData(section, o, Qt::DisplayRole).toString();
+    if (highlightSections() && !text.isEmpty()) return QHeaderView::sectionSizeFromContents(section);
+    ensurePolished();
+    if (QVariant hint = m->headerData(section, o, Qt::SizeHintRole); hint.isValid())
+      return qvariant_cast<QSize>(hint);
+    QStyleOptionHeaderV2 opt;
+    initStyleOption(&opt);
+    opt.section = section;
+    const QVariant font = m->headerData(section, o, Qt::FontRole);
+    opt.fontMetrics = QFontMetrics(font.canConvert<QFont>() ? qvariant_cast<QFont>(font) : this->font());
+    opt.text = text;
+    const QVariant decoration = m->headerData(section, o, Qt::DecorationRole);
+    opt.icon = qvariant_cast<QIcon>(decoration);
+    if (opt.icon.isNull()) opt.icon = qvariant_cast<QPixmap>(decoration);
+    if (isSortIndicatorShown()) opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this);
+  }
+};
+
 // The record selector: the vertical header, with a triangle pointing at the
 // current row. Drawn rather than written: no font the windows use has the
 // character "\u25B6", and a fallback font (and its bold face, for the
 // selected row) would be looked up and loaded for it alone.
-class RecordSelector : public QHeaderView {
+class RecordSelector : public BrowseHeader {
  public:
   // current(section): whether the section shows the current row.
   RecordSelector(std::function<bool(int)> current, QWidget* parent)
-      : QHeaderView(Qt::Vertical, parent), current_(std::move(current)) {
-    // As QTableView makes its own vertical header.
-    setSectionsClickable(true);
-    setHighlightSections(true);
-  }
+      : BrowseHeader(Qt::Vertical, parent), current_(std::move(current)) {}
 
  protected:
   void paintSection(QPainter* painter, const QRect& rect, int section) const override {
@@ -279,22 +315,25 @@ TArrayBrowse::TArrayBrowse(TControl* parent, std::string name)
   // The container may already be showing (a browse made after its window
   // appeared): its grid is shown with it.
   s_->view->show();
-  s_->model = new BrowseModel(*s_);
-  s_->model->setParent(s_->view);
-  s_->view->setModel(s_->model);
-  s_->view->setItemDelegate(new detail::TextCellDelegate(s_->view));
+  // The headers are in place and set up before the model: given to the view
+  // afterwards, each would be handed the model, and set up for it, again.
+  s_->view->setHorizontalHeader(new BrowseHeader(Qt::Horizontal, s_->view));
   s_->view->setVerticalHeader(new RecordSelector(
       [s = s_](int section) {
         return section < int(s->order.size()) && s->order[size_t(section)] == s->current;
       },
       s_->view));
-  s_->view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  s_->view->setSelectionMode(QAbstractItemView::SingleSelection);
-  s_->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   s_->view->verticalHeader()->setVisible(false);
   s_->view->verticalHeader()->setDefaultSectionSize(detail::scaled(20));
   s_->view->verticalHeader()->setFixedWidth(detail::scaled(16));
   s_->view->horizontalHeader()->setHighlightSections(false);
+  s_->model = new BrowseModel(*s_);
+  s_->model->setParent(s_->view);
+  s_->view->setModel(s_->model);
+  s_->view->setItemDelegate(new detail::TextCellDelegate(s_->view));
+  s_->view->setSelectionBehavior(QAbstractItemView::SelectRows);
+  s_->view->setSelectionMode(QAbstractItemView::SingleSelection);
+  s_->view->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
   State* s = s_;
   QObject::connect(s->view->selectionModel(), &QItemSelectionModel::currentChanged, s->view,

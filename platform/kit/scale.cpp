@@ -69,7 +69,7 @@ void formGone(TForm* form) { std::erase(forms(), form); }
 void setScaleFactor(double next) {
   if (next <= 0 || std::abs(next - factor) < 1e-9) return;
   Rescale r{factor, next};
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QFont f = QApplication::font();
     if (f.pixelSize() > 0) {
       f.setPixelSize(std::max(1, r(f.pixelSize())));

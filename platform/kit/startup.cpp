@@ -11,6 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+
+#include <fontconfig/fontconfig.h>
 
 #include "platform/kit/detail.h"
 
@@ -130,9 +133,17 @@ void makeApplication(int& argc, char** argv) {
     std::fprintf(stderr, "%s\n", missing.c_str());
     std::exit(1);
   }
+  // Fontconfig reading its configuration and the system's font lists is the
+  // largest single cost of a program's start, and nothing before the first
+  // font needs it: it is begun on a thread of its own while Qt connects to
+  // the display and loads its translation, and waited for before the first
+  // font is registered. (Fontconfig makes its configuration once per
+  // process, whichever thread asks first.)
+  std::thread fontconfig([] { FcInit(); });
   auto* app = new QApplication(argc, argv);
   app->setQuitOnLastWindowClosed(false);
   installSpanish(*app);
+  fontconfig.join();
   installFonts(*app);
 }
 

@@ -1,8 +1,11 @@
 // The array browse: selection, hidden columns, pictures, filter and sort.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QTableView>
 
 #include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
@@ -262,6 +265,32 @@ TEST_F(BrowseTest, TheRecordSelectorMarksTheCurrentRow) {
   EXPECT_GT(first.pixels, 8);
   EXPECT_EQ(third.pixels, first.pixels);
   EXPECT_NEAR(third.y - first.y, 2 * 20, 0.5);  // two rows of 20 pixels down
+}
+
+// Qt measures a header's title in the bold face, for a section painted
+// highlighted. The browse never paints a column's title bold, so it measures
+// titles in the face they are painted in (the bold face is not loaded for a
+// measure alone), and the header keeps the height Qt gives it.
+TEST_F(BrowseTest, ColumnTitlesAreMeasuredInTheFaceTheyArePaintedIn) {
+  const QString title = QStringLiteral("Nombre completo de la empresa");
+  browse->SetArray(Empresas(), {"Empresa", title.toStdString(), "Saldo", "Alta"});
+  auto* view = browse->impl().widget->findChild<QTableView*>();
+  ASSERT_NE(view, nullptr);
+  QHeaderView* columns = view->horizontalHeader();
+  // A family with a bold face of its own (the dialog font's bold is as wide).
+  QFont face(QStringLiteral("DejaVu Sans"));
+  face.setPixelSize(13);
+  columns->setFont(face);
+  QHeaderView qtOwn(Qt::Horizontal);
+  qtOwn.setFont(face);
+  qtOwn.setModel(view->model());
+  QFont bold = columns->font();
+  bold.setBold(true);
+  const int regularWidth = QFontMetrics(columns->font()).horizontalAdvance(title);
+  const int boldWidth = QFontMetrics(bold).horizontalAdvance(title);
+  ASSERT_GT(boldWidth, regularWidth);  // the title is wider in bold
+  EXPECT_NEAR(qtOwn.sectionSizeHint(1) - columns->sectionSizeHint(1), boldWidth - regularWidth, 1);
+  EXPECT_EQ(columns->sizeHint().height(), qtOwn.sizeHint().height());
 }
 
 }  // namespace
