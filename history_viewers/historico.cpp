@@ -45,6 +45,7 @@ void IniciaPrograma(const char* titulo, THistorico* ventana, const hr::Value& nu
   hr::kit::App().AddResourceFolder(hr::os::programFolder() + "/res");
   AppData().AddData("oAdo");
   AppData().AddData("numempresa", numempresa);
+  ventana->AbreConexionTemprana();
   ventana->New(&hr::kit::App());
   ventana->Show();
 }
@@ -77,6 +78,13 @@ void THistorico::FormInitialize() {
   Conect();
   DetalleEmpresa();
   IniciaFiltros();
+}
+
+void THistorico::AbreConexionTemprana() const {
+  // Without an employer number the window closes unconnected (FormInitialize).
+  if (EmpresaDeSesion().empty()) return;
+  const QuorAdo ini = LeeQuorAdo();
+  hr::kit::OpenEarly(CadenaConexion(ini), ini.user, ini.pass);
 }
 
 void THistorico::Conect() {

@@ -46,6 +46,9 @@ class THistorico : public hr::kit::TForm {
   void FormInitialize();
   void Conect();
   void DetalleEmpresa();
+  // Begins opening the database Conect connects to, on a thread of its own,
+  // so it opens while the window is built.
+  void AbreConexionTemprana() const;
 
  protected:
   // The program's own connection string from the settings.

@@ -218,6 +218,13 @@ TEST_F(Viewers, WithoutAnEmployerNumberBothSayAccessOnlyFromPayrollAndClose) {
       EXPECT_TRUE(hr::kit::AppData().Get("oAdo").isNil()) << "no connection is made";
     }
   }
+  // Nor begun early: a later connection to the programs' database is opened
+  // anew, not taken from one waiting.
+  const long long taken = hr::db::earlyConnectionsTaken();
+  hr::kit::TAdoDataSource ado;
+  ado.cConnect = TavriloConexion(LeeQuorAdo());
+  ASSERT_TRUE(ado.lConnected(true));
+  EXPECT_EQ(hr::db::earlyConnectionsTaken(), taken);
 }
 
 TEST(Connection, VantrelSignsInToSqlServerOnlyForAutowinF) {
@@ -264,9 +271,11 @@ TEST_F(Viewers, VantrelStartsOnTodayForEveryTypeAndRefillsOnEachFilter) {
       "insert into Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) "
       "values (1, 1001, '', 'MS', '" +
       today + "', 1600), (1, 1002, '', 'A', '" + yesterday + "', 900)");
+  const long long taken = hr::db::earlyConnectionsTaken();
   vantrel::Inicia("1 ");
   auto* w = open<TVantrel>();
   ASSERT_NE(w, nullptr);
+  EXPECT_EQ(hr::db::earlyConnectionsTaken(), taken + 1) << "its connection was begun as it was built";
   EXPECT_TRUE(driver_.Boxes().empty());
   EXPECT_EQ(w->Text(), "Historico de Moviminentos");
   EXPECT_EQ(w->EMPRESA, "1");

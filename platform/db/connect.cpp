@@ -3,6 +3,9 @@
 // any other server is a SQL Server reached through FreeTDS.
 #include <cctype>
 #include <filesystem>
+#include <future>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "platform/db/engine.h"
@@ -33,7 +36,56 @@ bool isLocalFolder(const std::string& server) {
   return !server.empty() && std::filesystem::is_directory(server, ec);
 }
 
+// The connection openEarly began, until connect() takes it.
+struct EarlyOpen {
+  std::string server, database;
+  std::future<std::unique_ptr<Connection>> connection;
+};
+
+std::mutex earlyMutex;
+std::optional<EarlyOpen> earlyOpen;  // guarded by earlyMutex
+long long earlyTaken = 0;            // guarded by earlyMutex
+
+// The early connection to server and database, waited for; null when there
+// is none or it could not be opened.
+std::unique_ptr<Connection> takeEarly(const std::string& server, const std::string& database) {
+  std::future<std::unique_ptr<Connection>> opening;
+  {
+    std::lock_guard lock(earlyMutex);
+    if (!earlyOpen || earlyOpen->server != server || earlyOpen->database != database) return nullptr;
+    opening = std::move(earlyOpen->connection);
+    earlyOpen.reset();
+  }
+  try {
+    std::unique_ptr<Connection> c = opening.get();
+    std::lock_guard lock(earlyMutex);
+    ++earlyTaken;
+    return c;
+  } catch (...) {
+    return nullptr;  // opened again by the caller, which reports the error
+  }
+}
+
 }  // namespace
+
+void openEarly(const ConnectionSpec& spec) {
+  if (!isSqlServerProvider(spec.provider) || !isLocalFolder(spec.server)) return;
+  std::future<std::unique_ptr<Connection>> replaced;
+  {
+    std::lock_guard lock(earlyMutex);
+    if (earlyOpen) replaced = std::move(earlyOpen->connection);
+    earlyOpen = EarlyOpen{spec.server, spec.database,
+                          std::async(std::launch::async, [server = spec.server, database = spec.database] {
+                            return tsql::openEmbedded(server, database);
+                          })};
+  }
+  // A connection nobody took is waited for and closed (outside the lock).
+}
+
+long long earlyConnectionsTaken() {
+  std::lock_guard lock(earlyMutex);
+  return earlyTaken;
+}
 
 std::unique_ptr<Connection> connect(const ConnectionSpec& spec, int timeoutSeconds) {
   if (spec.provider.empty() && spec.server.empty() && spec.database.empty())
@@ -44,6 +96,7 @@ std::unique_ptr<Connection> connect(const ConnectionSpec& spec, int timeoutSecon
                       "' is not available: only SQL Server providers (SQLOLEDB) are.");
   if (spec.server.empty()) throw DbError(kProviderError, "The connection string names no server.");
   if (isLocalFolder(spec.server)) {
+    if (auto early = takeEarly(spec.server, spec.database)) return early;
     return tsql::openEmbedded(spec.server, spec.database);
   }
   return openSqlServer(spec, timeoutSeconds);

@@ -108,6 +108,20 @@ class Connection {
 
 // Opens a connection for the spec: the embedded engine when the server
 // names an existing local folder, SQL Server otherwise. Throws DbError.
+// A connection begun by openEarly for the same server and database is
+// taken instead of opening another.
 std::unique_ptr<Connection> connect(const ConnectionSpec& spec, int timeoutSeconds = 15);
+
+// Begins opening the connection for spec on a thread of its own, so a
+// program can build its window meanwhile: the next connect() to the same
+// server and database takes it. Should that open fail, connect() opens anew
+// and reports its own error, as it would have. Only the embedded engine's
+// databases (a local folder's) are opened early; any other spec is left to
+// connect(). One connection at most waits to be taken: a newer one replaces
+// it, and one never taken is closed when the program ends.
+void openEarly(const ConnectionSpec& spec);
+
+// How many connections connect() has taken from openEarly in this process.
+long long earlyConnectionsTaken();
 
 }  // namespace hr::db

@@ -16,6 +16,25 @@ void ShowDataError(const std::string& operation, const db::DbError& error,
            kDataControlsError);
 }
 
+namespace {
+
+db::ConnectionSpec specOf(const std::string& connect, const std::string& user,
+                          const std::string& password) {
+  db::ConnectionSpec spec = db::parseConnectionString(connect);
+  if (spec.user.empty()) spec.user = user;
+  if (spec.password.empty()) spec.password = password;
+  return spec;
+}
+
+}  // namespace
+
+void OpenEarly(const std::string& connect, const std::string& user, const std::string& password) {
+  try {
+    db::openEarly(specOf(connect, user, password));
+  } catch (const db::DbError&) {
+  }
+}
+
 bool TAdoDataSource::lConnected(bool connect) {
   if (!connect) {
     db_.reset();
@@ -23,10 +42,7 @@ bool TAdoDataSource::lConnected(bool connect) {
   }
   if (db_) return true;
   try {
-    db::ConnectionSpec spec = db::parseConnectionString(cConnect);
-    if (spec.user.empty()) spec.user = cUser;
-    if (spec.password.empty()) spec.password = cPassword;
-    db_ = db::connect(spec, nConnTimeOut);
+    db_ = db::connect(specOf(cConnect, cUser, cPassword), nConnTimeOut);
   } catch (const db::DbError& e) {
     std::string secret = cPassword;
     try {

@@ -38,6 +38,14 @@ class TAdoDataSource : public hr::Object {
   std::unique_ptr<db::Connection> db_;
 };
 
+// Begins opening, on a thread of its own, the connection a data source
+// with this connection string (and user and password, where it names none)
+// will open, so a window can be built meanwhile: lConnected(true) takes it
+// (hr::db::openEarly). A string that cannot be read is left for
+// lConnected to report.
+void OpenEarly(const std::string& connect, const std::string& user = {},
+               const std::string& password = {});
+
 // Shows the kit's alert for a failed data operation: the operation, a line
 // break, the description and the error number. The data source's password
 // is blanked out of the text should a server ever repeat it.
