@@ -9,9 +9,12 @@
 //
 //   build/bench/startup_bench [ROUNDS]
 //
-// ROUNDS is 15 unless given. The demo folder is made in a temporary folder
-// (as `hrdb init` makes it) unless HR_BENCH_FOLDER names one already laid
-// out, e.g. one made by `hrdb init DIR --employees 50000`.
+// ROUNDS is 41 unless given: a start takes 60-90 ms and one run differs from
+// the next by several ms on a virtual machine, so the median of fewer rounds
+// moves by more than the differences it is read for. The demo folder is made
+// in a temporary folder (as `hrdb init` makes it) unless HR_BENCH_FOLDER
+// names one already laid out, e.g. one made by `hrdb init DIR --employees
+// 50000`.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -153,7 +156,7 @@ std::set<std::string> loadedObjects(const std::string& debug) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
   fs::path folder;
   bool temporary = false;
   if (const char* given = std::getenv("HR_BENCH_FOLDER"); given && *given) {
