@@ -74,10 +74,15 @@ void openEarly(const ConnectionSpec& spec) {
   {
     std::lock_guard lock(earlyMutex);
     if (earlyOpen) replaced = std::move(earlyOpen->connection);
-    earlyOpen = EarlyOpen{spec.server, spec.database,
-                          std::async(std::launch::async, [server = spec.server, database = spec.database] {
-                            return tsql::openEmbedded(server, database);
-                          })};
+    earlyOpen.reset();
+    try {
+      earlyOpen = EarlyOpen{spec.server, spec.database,
+                            std::async(std::launch::async, [server = spec.server, database = spec.database] {
+                              return tsql::openEmbedded(server, database);
+                            })};
+    } catch (const std::system_error&) {
+      // No thread to be had: connect() opens it when asked, as without this.
+    }
   }
   // A connection nobody took is waited for and closed (outside the lock).
 }

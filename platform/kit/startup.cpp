@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include <fontconfig/fontconfig.h>
@@ -139,11 +140,16 @@ void makeApplication(int& argc, char** argv) {
   // the display and loads its translation, and waited for before the first
   // font is registered. (Fontconfig makes its configuration once per
   // process, whichever thread asks first.)
-  std::thread fontconfig([] { FcInit(); });
+  std::thread fontconfig;
+  try {
+    fontconfig = std::thread([] { FcInit(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: Qt starts fontconfig itself when it first needs it.
+  }
   auto* app = new QApplication(argc, argv);
   app->setQuitOnLastWindowClosed(false);
   installSpanish(*app);
-  fontconfig.join();
+  if (fontconfig.joinable()) fontconfig.join();
   installFonts(*app);
 }
 
