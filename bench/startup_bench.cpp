@@ -3,7 +3,8 @@
 // platform/kit/firstwindow.cpp), against the bare Qt window of
 // reference_window. The runs are interleaved (each round starts every
 // program once, in an order that turns each round) and the medians are
-// printed as ratios to the reference, wall and processor time, with the
+// printed as ratios to the reference, wall and processor time (and the
+// median of each round's wall-time ratio, the pair run side by side), with the
 // shared objects each process had loaded by then (one more run under
 // LD_DEBUG=files, which names every object the loader maps, dlopen included).
 //
@@ -190,14 +191,19 @@ int main(int argc, char** argv) {
   }
   if (!failed) {
     std::printf("%d interleaved rounds on %s; medians\n\n", rounds, folder.c_str());
-    std::printf("%-11s %-34s %9s %9s %9s %9s %8s\n", "program", "first window", "wall ms", "ratio",
-                "cpu ms", "ratio", "objects");
+    std::printf("%-11s %-34s %9s %9s %9s %9s %9s %8s\n", "program", "first window", "wall ms", "ratio",
+                "by round", "cpu ms", "ratio", "objects");
     const double wall0 = median(wall[0]), cpu0 = median(cpu[0]);
     for (size_t i = 0; i < list.size(); ++i) {
       Run debug = start(list[i], folder, {"LD_DEBUG=files"});
       double w = median(wall[i]), c = median(cpu[i]);
-      std::printf("%-11s %-34.34s %9.1f %8.2fx %9.1f %8.2fx %8zu\n", list[i].name,
-                  caption[i].c_str(), w * 1e3, w / wall0, c * 1e3, c / cpu0,
+      // Each round's wall time over the reference's in the same round: the
+      // machine's speed drifts between rounds, and pairs taken side by side
+      // share the drift.
+      std::vector<double> paired;
+      for (size_t r = 0; r < wall[i].size(); ++r) paired.push_back(wall[i][r] / wall[0][r]);
+      std::printf("%-11s %-34.34s %9.1f %8.2fx %8.2fx %9.1f %8.2fx %8zu\n", list[i].name,
+                  caption[i].c_str(), w * 1e3, w / wall0, median(paired), c * 1e3, c / cpu0,
                   loadedObjects(debug.err).size());
     }
   }
