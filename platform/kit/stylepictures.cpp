@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QStyle>
+
+#include "platform/kit/detail.h"
 
 namespace hr::kit::detail {
 
@@ -44,10 +45,9 @@ void preloadGroupBoxFrame() {
   const QString key = pixmapFileCacheKey(frame);
   QPixmap cached;
   if (QPixmapCache::find(key, &cached)) return;
-  QImageReader reader(frame, "png");
-  reader.setAutoDetectImageFormat(false);
-  const QImage image = reader.read();
-  if (!image.isNull()) QPixmapCache::insert(key, QPixmap::fromImage(image));
+  // Read by Qt's own PNG reader alone (pictureFile), as the style would not.
+  const QPixmap picture = pictureFile(frame.toStdString());
+  if (!picture.isNull()) QPixmapCache::insert(key, picture);
 }
 
 }  // namespace hr::kit::detail
