@@ -45,6 +45,16 @@ void layOut(QTextLayout& layout, int width, int maxHeight = -1, int* lastVisible
   layout.endLayout();
 }
 
+// A layout of text as the cell's text is laid out; it keeps its glyphs, so
+// drawing it does not shape the text again.
+std::unique_ptr<QTextLayout> newLayout(const QString& text, const QFont& font,
+                                       const QTextOption& option) {
+  auto layout = std::make_unique<QTextLayout>(text, font);
+  layout->setCacheEnabled(true);
+  layout->setTextOption(option);
+  return layout;
+}
+
 // Grids keep this many laid-out texts at most; past it they start again.
 constexpr size_t kMaxLaidOut = 512;
 
@@ -68,10 +78,7 @@ const TextCellDelegate::LaidOut& TextCellDelegate::laidOut(LayoutKey key) const 
   textOption.setWrapMode(key.wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
   textOption.setTextDirection(key.direction);
   textOption.setAlignment(QStyle::visualAlignment(key.direction, alignment));
-  // The glyphs stay with a layout: drawing it does not shape the text again.
-  auto layout = std::make_unique<QTextLayout>(key.text, key.font);
-  layout->setCacheEnabled(true);
-  layout->setTextOption(textOption);
+  auto layout = newLayout(key.text, key.font, textOption);
   int lastVisibleLine = -1;
   const bool centred = alignment.testFlag(Qt::AlignVCenter);
   layOut(*layout, key.width, centred ? key.height : -1, &lastVisibleLine);
@@ -115,9 +122,7 @@ const TextCellDelegate::LaidOut& TextCellDelegate::laidOut(LayoutKey key) const 
 
   // The text drawn as it was laid out, unless lines were left out or elided.
   if (drawn != key.text || lastVisibleLine >= 0) {
-    layout = std::make_unique<QTextLayout>(drawn, key.font);
-    layout->setCacheEnabled(true);
-    layout->setTextOption(textOption);
+    layout = newLayout(drawn, key.font, textOption);
     layOut(*layout, key.width);
   }
   result.drawn = std::move(layout);
