@@ -49,18 +49,24 @@ void ensureGuiApp() {
   if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
 }
 
-std::string pdfText(const std::string& pdfFile) {
+namespace {
+
+// What a tool prints; empty when it fails.
+std::string outputOf(const QString& program, const QStringList& arguments) {
   QProcess p;
-  p.start("pdftotext", {"-layout", QString::fromStdString(pdfFile), "-"});
+  p.start(program, arguments);
   if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
   return p.readAllStandardOutput().toStdString();
 }
 
+}  // namespace
+
+std::string pdfText(const std::string& pdfFile) {
+  return outputOf("pdftotext", {"-layout", QString::fromStdString(pdfFile), "-"});
+}
+
 std::string pdfFonts(const std::string& pdfFile) {
-  QProcess p;
-  p.start("pdffonts", {QString::fromStdString(pdfFile)});
-  if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
-  return p.readAllStandardOutput().toStdString();
+  return outputOf("pdffonts", {QString::fromStdString(pdfFile)});
 }
 
 size_t countOf(const std::string& s, const std::string& needle) {
