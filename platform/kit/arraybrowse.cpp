@@ -312,11 +312,9 @@ TArrayBrowse::TArrayBrowse(TControl* parent, std::string name)
   s_->view = new QTableView(w);
   layout->addWidget(s_->filterRow);
   layout->addWidget(s_->view);
-  // The container may already be showing (a browse made after its window
-  // appeared): its grid is shown with it.
-  s_->view->show();
   // The headers are in place and set up before the model: given to the view
   // afterwards, each would be handed the model, and set up for it, again.
+  // They are made before the grid is shown, so they show with it.
   s_->view->setHorizontalHeader(new BrowseHeader(Qt::Horizontal, s_->view));
   s_->view->setVerticalHeader(new RecordSelector(
       [s = s_](int section) {
@@ -327,6 +325,9 @@ TArrayBrowse::TArrayBrowse(TControl* parent, std::string name)
   s_->view->verticalHeader()->setDefaultSectionSize(detail::scaled(20));
   s_->view->verticalHeader()->setFixedWidth(detail::scaled(16));
   s_->view->horizontalHeader()->setHighlightSections(false);
+  // The container may already be showing (a browse made after its window
+  // appeared): its grid is shown with it.
+  s_->view->show();
   s_->model = new BrowseModel(*s_);
   s_->model->setParent(s_->view);
   s_->view->setModel(s_->model);

@@ -199,6 +199,11 @@ TEST(BrowseMadeLate, ABrowseMadeAfterItsWindowAppearedShowsItsRows) {
   late->OnDrawRow = [](int, Color& back, Color&) { back = clYellow; };
   late->Refresh();
   EXPECT_GT(yellowPixels(*late, "kit_browse_late.png"), 1000);
+  // Its column titles show too.
+  auto* view = late->impl().widget->findChild<QTableView*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(view->horizontalHeader()->isVisible());
+  EXPECT_GT(view->horizontalHeader()->height(), 10);
   form->Close();
 }
 
