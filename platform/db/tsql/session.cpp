@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/db/filelocks.h"
 #include "platform/db/tsql/deadline.h"
 #include "platform/db/tsql/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
@@ -118,6 +119,7 @@ Session::Session(const std::string& folder, const std::string& name, bool create
   // call on it is not needed. A missing file is not made unless asked for.
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (master || create) flags |= SQLITE_OPEN_CREATE;
+  hr::db::keepFileLocksPastForeignCloses();
   int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
