@@ -4,7 +4,6 @@
 // Plain SQLite on both sides; the other process runs Python's sqlite3.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/db/filelocks.h"
+#include "platform/db/tests/childprocess.h"
 
 namespace {
 
@@ -58,25 +58,12 @@ std::string other(const fs::path& file, const std::string& statements, const cha
       "    out = 'error: ' + str(e)\n"
       "db.close()\n"
       "print(out, end='')\n";
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    close(fds[0]);
-    close(fds[1]);
-    execlp("python3", "python3", "-c", script, file.c_str(), statements.c_str(), wait, nullptr);
+  auto r = hr::db::testing::runChild([&] {
+    execlp("python3", "python3", "-c", script, file.c_str(), statements.c_str(), wait,
+           static_cast<char*>(nullptr));
     _exit(127);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[256];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "error: the other process failed";
-  return out;
+  });
+  return r.ok ? r.out : "error: the other process failed: " + r.out;
 }
 
 const char* kAll = "SELECT x FROM t ORDER BY x";

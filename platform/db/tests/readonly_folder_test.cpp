@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "platform/db/engine.h"
+#include "platform/db/tests/childprocess.h"
 #include "platform/db/tsql/embedded.h"
 
 namespace {
@@ -21,36 +21,25 @@ namespace fs = std::filesystem;
 // In another process made as `limit` says: its rows of t, a line break, and
 // the message of its failed insert (or of its failed open).
 std::string readAndWriteInChild(const fs::path& folder, const std::function<void()>& limit) {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string out;
-    try {
-      limit();
-      auto db = hr::db::tsql::openEmbedded(folder.string(), "nomina", false);
-      for (const auto& row : db->execute(std::string("select x from t order by x")).rows)
-        out += row.at(0).asText() + ",";
-      out += "\n";
-      db->execute(std::string("insert into t values ('nuevo')"));
-      out += "written";
-    } catch (const hr::db::DbError& e) {
-      out += std::to_string(e.number()) + " " + e.what();
-    } catch (const std::exception& e) {
-      out += e.what();
-    }
-    ssize_t n = write(fds[1], out.data(), out.size());
-    _exit(n == static_cast<ssize_t>(out.size()) ? 0 : 1);
-  }
-  close(fds[1]);
-  std::string out;
-  char buf[512];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, n);
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return out;
+  return hr::db::testing::runChild([&] {
+           std::string out;
+           try {
+             limit();
+             auto db = hr::db::tsql::openEmbedded(folder.string(), "nomina", false);
+             for (const auto& row : db->execute(std::string("select x from t order by x")).rows)
+               out += row.at(0).asText() + ",";
+             out += "\n";
+             db->execute(std::string("insert into t values ('nuevo')"));
+             out += "written";
+           } catch (const hr::db::DbError& e) {
+             out += std::to_string(e.number()) + " " + e.what();
+           } catch (const std::exception& e) {
+             out += e.what();
+           }
+           if (write(1, out.data(), out.size()) != static_cast<ssize_t>(out.size()))
+             throw std::runtime_error("write");
+         })
+      .out;
 }
 
 TEST(FolderWithoutWrites, TheDatabaseOpensForReadingAndAWriteIsRefusedInSpanish) {
