@@ -23,6 +23,16 @@ class ControlsTest : public ::testing::Test {
     form->SetClientSize(400, 300);
     form->Show();
   }
+  // The tests make their controls without placing them; before the window
+  // closes they are laid out in two columns, so the checks every shown
+  // window goes through see a placed window.
+  void TearDown() override {
+    int i = 0;
+    for (TControl* c : form->Controls()) {
+      c->SetBounds(i / 12 * 200, i % 12 * 24, 196, 22);
+      ++i;
+    }
+  }
   TestDriver drv;
   TForm* form = nullptr;
 };

@@ -376,6 +376,11 @@ TEST(Forms, EnterAsTabMovesToTheNextControl) {
   int pressed = 0;
   ok->OnClick = [&] { ++pressed; };
   std::vector<std::string> moves;
+  int top = 10;
+  for (TControl* c : std::vector<TControl*>{a, off, b, ok}) {
+    c->SetBounds(10, top, 120, 22);
+    top += 30;
+  }
   for (TControl* c : std::vector<TControl*>{a, off, b}) {
     c->OnEnter = [&moves, c] { moves.push_back("enter " + c->Name()); };
     c->OnExit = [&moves, c] { moves.push_back("exit " + c->Name()); };
