@@ -148,7 +148,6 @@ void TFldKardex::CreateForm(bool lCreate) {
   cText = "Kardex";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 775, 541);
 
   auto* top = new hr::kit::TGroupBox(this, "grpPeriodo");
   top->SetBounds(6, 0, 763, 38);
@@ -218,7 +217,7 @@ void TFldKardex::CreateForm(bool lCreate) {
   arraygrpNomina->SetVisible(false);
 
   oFolder1 = new hr::kit::TFolder(this, "oFolder1");
-  oFolder1->SetBounds(6, 282, 763, 220);
+  oFolder1->SetBounds(6, 282, 763, 202);
   auto page = [&](const char* caption) { return oFolder1->AddPage(caption); };
   arregloKIMSS = grid(page("Movimientos IMSS"), "arregloKIMSS", 2, 2, 753, 190, kImss);
   arrayKPagos = grid(page("Pagos/Descuentos"), "arrayKPagos", 2, 2, 753, 190, kPagos);
@@ -240,7 +239,7 @@ void TFldKardex::CreateForm(bool lCreate) {
   imprime->SetText("Imprimir kardex del empleado");
   imprime->SetPicture("printer1");
   imprime->SetPictureLeft(true);
-  imprime->SetBounds(549, 506, 220, 32);
+  imprime->SetBounds(549, 488, 220, 30);
   imprime->OnClick = [this] { BtnImprimeKardexClick(); };
 }
 
