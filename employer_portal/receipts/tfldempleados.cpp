@@ -69,7 +69,7 @@ void TFldEmpleados::CreateForm(bool lCreate) {
   TFormFolder::CreateForm(lCreate);
 
   oExplorerBar1 = new TExplorerBar(this, "oExplorerBar1");
-  oExplorerBar1->SetBounds(4, 4, 180, 516);
+  oExplorerBar1->SetBounds(4, 4, 180, 520);
   TExplorerGroup* opciones = oExplorerBar1->AddGroup("Opciones:", "oExplorerGroup1");
   oOptionList1 = opciones->Options();
   oOptionList1->SetFont({"Arial Narrow", 12});

@@ -525,6 +525,7 @@ TEST_F(ControlsTest, ExplorerGroupHoldsTheControlsPlacedInIt) {
 
 TEST_F(ControlsTest, OptionListItemsCountSeparators) {
   auto* bar = new TExplorerBar(form, "bar");
+  bar->SetBounds(0, 0, 220, 200);
   auto* opts = bar->AddGroup("Elije una opción")->Options();
   std::vector<int> clicked;
   opts->AddItem("Agregar horario", [&] { clicked.push_back(1); });
