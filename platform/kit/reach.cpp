@@ -153,6 +153,8 @@ void collect(const TControl& control, const std::string& window, std::vector<Out
   for (size_t i = 0; i < kids.size(); ++i) {
     const QWidget* lower = kids[i]->impl().widget;
     if (dynamic_cast<const TFolderPage*>(kids[i])) continue;
+    // A control that cannot be used may carry a mark over it (a padlock).
+    if (!lower->isEnabled()) continue;
     const QRegion ink = drawn(*kids[i]);
     if (ink.isEmpty()) continue;
     for (size_t j = i + 1; j < kids.size(); ++j) {

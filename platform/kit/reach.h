@@ -8,7 +8,8 @@
 //   the window (a scrolled area's content counts whole: it can be scrolled
 //   to). The controls inside a control already found are not listed again;
 // - a control under a sibling: two shown controls of the same parent whose
-//   drawn parts meet, the one made later (drawn above) covering the other.
+//   drawn parts meet, the one made later (drawn above) covering the other;
+//   a disabled control may lie under a mark that says why (a padlock).
 //   What a control draws is its rectangle, except a label's, check box's or
 //   radio button's, which is its text (with the box or dot), a group box's,
 //   which is its frame and caption (the controls laid inside it lie on its

@@ -128,6 +128,13 @@ TEST(Reach, TheTestMainsListenerFailsATestForEveryControlOutOfSight) {
          g->SetBounds(10, 40, 200, 100);
        },
        {ventana + "btnDebajo: out of sight, under grpTapa"}},
+      {"a disabled button under the padlock that marks it",
+       [](TControl* c) {
+         button(c, "btnBloqueado", 10, 10)->SetEnabled(false);
+         auto* candado = new TImage(c, "imgCandado");
+         candado->SetBounds(40, 14, 30, 20);
+       },
+       {}},
       {"a hidden control is not seen",
        [](TControl* c) { button(c, "btnOculto", 280, 190)->SetVisible(false); },
        {}},

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 #include <fstream>
 
+#include "platform/kit/detail.h"
 #include "platform/kit/testdriver.h"
 #include "platform/report/preview.h"
 #include "platform/report/reportmanager.h"
