@@ -4,10 +4,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
 #include <fstream>
 
-#include "platform/kit/detail.h"
 #include "platform/kit/testdriver.h"
 #include "platform/report/preview.h"
 #include "platform/report/reportmanager.h"
@@ -129,7 +127,7 @@ TEST(Manager, PreviewListsOnceWhatTheTemplateCannotPrint) {
   QRect frame;
   drv.OnModal<TFrPreview>([&](TFrPreview& w) {
     status = w.oAvisos->Text();
-    frame = w.impl().widget->frameGeometry();
+    frame = QRect(w.Left(), w.Top(), w.Width(), w.Height());
     TestDriver::Click(*w.btnCerrar);
   });
   EXPECT_TRUE(m->ShowReport());
