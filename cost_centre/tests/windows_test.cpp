@@ -2,6 +2,7 @@
 // company and centre choice, and one capture through each window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -365,12 +366,13 @@ TEST_F(Session, OtherPerceptionByFormulaWithExemptAboveTotal) {
   EXPECT_DOUBLE_EQ(r[3].asNumber(), 0);
   EXPECT_DOUBLE_EQ(r[4].asNumber(), 0);
   EXPECT_DOUBLE_EQ(r[5].asNumber(), 5);
-  // The SIND worker gets the SIND row of conc 21.
+  // Conc 21's general row comes before its SIND row: the SIND worker gets
+  // the general one, A*C*0.10.
   capture<WndOtrosP>(21, [&](WndOtrosP& w) { grabar(w); });
   r = per("num_conc,nomina,clase,variable");
-  EXPECT_NEAR(r[1].asNumber(), 80 * 15 * 0.12, 1e-9);
-  EXPECT_EQ(r[2].asText(), "SIND");
-  EXPECT_NEAR(r[3].asNumber(), 144, 1e-9);  // conc 21 has no exempt formula
+  EXPECT_NEAR(r[1].asNumber(), 80 * 15 * 0.10, 1e-9);
+  EXPECT_EQ(hr::RTrim(r[2].asText()), "");
+  EXPECT_NEAR(r[3].asNumber(), 120, 1e-9);  // conc 21 has no exempt formula
 }
 
 TEST_F(Session, AbsenceOfTypePWithFactorFifty) {
@@ -912,6 +914,32 @@ TEST_F(Main, ConceptAuthorisationKeepsOneRowPerConcept) {
   });
   run([&](WndMain& w) { click(w, "btnConfig"); });
   EXPECT_EQ(drv_.Modals(), (std::vector<std::string>{"WndMain", "CfgConcCap"}));
+}
+
+// Concept 21 has a general row and a SIND row in every demo company: each
+// concept list names it once.
+TEST_F(Main, ConceptListsNameEachConceptOnce) {
+  auto count21 = [](const std::vector<std::string>& items) {
+    return std::count_if(items.begin(), items.end(),
+                         [](const std::string& i) { return ConceptoDeItem(i) == 21; });
+  };
+  std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+  drv_.OnModal<CfgConcCap>([&](CfgConcCap& w) {
+    for (const char* name : {"lstConceptos", "lstAutorizados"})
+      lists.push_back({name, TestDriver::Get<hr::kit::TListBox>(w, name).Items()});
+  });
+  drv_.OnModal<PrintConc>([&](PrintConc& w) {
+    lists.push_back({"PrintConc", TestDriver::Get<hr::kit::TListBox>(w, "lstConceptos").Items()});
+  });
+  run([&](WndMain& w) {
+    lists.push_back({"cmbPer", TestDriver::Get<hr::kit::TComboBox>(w, "cmbPer").Items()});
+    click(w, "btnConfig");
+    PrintConc p;
+    p.New();
+    p.ShowModal();
+  });
+  ASSERT_EQ(lists.size(), 4u);
+  for (const auto& [name, items] : lists) EXPECT_EQ(count21(items), 1) << name;
 }
 
 TEST_F(Main, ReportsNeedTheirOption) {

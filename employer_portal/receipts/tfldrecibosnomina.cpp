@@ -399,8 +399,11 @@ std::string TFldRecibosNomina::ExportaArchivo(const std::string& nombreArchivo, 
   const std::string base = (fs::path(carpetaPrograma()) / nombreArchivo).string();
   const bool escrito = hr::GENERAFASTREPORTSPDF(plantilla, {}, query, false, hr::Value(variables), base);
   cierra(query);
-  const std::string archivo = base + ".PDF";
-  if (!escrito || !fs::is_regular_file(archivo, ec) || fs::file_size(archivo, ec) == 0) return "";
+  // The runner writes ".PDF"; the receipt travels as ".pdf".
+  const std::string escritoComo = base + ".PDF", archivo = base + ".pdf";
+  if (!escrito || !fs::is_regular_file(escritoComo, ec) || fs::file_size(escritoComo, ec) == 0) return "";
+  fs::rename(escritoComo, archivo, ec);
+  if (ec) return "";
   return archivo;
 }
 

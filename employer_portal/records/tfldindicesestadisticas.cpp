@@ -272,10 +272,10 @@ void TIndicadorDialogo::build(const std::string& caption, int w, int h, bool fix
   oBrowse = new hr::kit::TArrayBrowse(this, "oBrowse");
   oBrowse->SetBounds(10, 52, w - 20, h - 110);
   oBrowse->SetRecordSelector(true);
-  auto* imprimir = boton(this, "btnImprimir", "Imprimir Relación", w - 290, h - 50, 140, 40);
-  imprimir->SetPicture("printer1");
-  imprimir->SetPictureLeft(true);
-  imprimir->OnClick = [this] { ImprimirClick(); };
+  btnImprimir = boton(this, "btnImprimir", "Imprimir Relación", w - 290, h - 50, 140, 40);
+  btnImprimir->SetPicture("printer1");
+  btnImprimir->SetPictureLeft(true);
+  btnImprimir->OnClick = [this] { ImprimirClick(); };
   auto* salir = boton(this, "btnSalir", "Salir", w - 140, h - 50, 130, 40);
   salir->SetPicture("puertasalida");
   salir->SetPictureLeft(true);
@@ -289,7 +289,9 @@ void TIndicadorDialogo::show(const std::vector<GridColumn>& columns) {
 hr::Array TIndicadorDialogo::variables() { return headerVariables(); }
 
 void TIndicadorDialogo::ImprimirClick() {
+  if (apagaImprimirAlImprimir) btnImprimir->SetEnabled(false);
   printReport(reporte(plantilla()), datos(true), variables());
+  if (apagaImprimirAlImprimir) btnImprimir->SetEnabled(true);
 }
 
 namespace {
@@ -366,6 +368,7 @@ hr::Array TIMotivos::variables() {
 
 void TICentros::CreateForm() {
   build("Indicadores por ocupacion anual", 798, 520, false);
+  apagaImprimirAlImprimir = true;
   lblTitulo->SetText("Indicadores del mes de  " + hr::AllTrim(cMes) + " del " +
                      hr::Transform(hr::Value(year), "9999"));
   show(porCentro());

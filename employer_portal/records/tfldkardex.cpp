@@ -318,8 +318,8 @@ void TFldKardex::CargaKDatos(const std::string& nss) {
   auto set = [&](const char* label, const std::string& value) {
     if (auto it = fields_.find(label); it != fields_.end()) it->second->SetText(value);
   };
-  // The six digits of the RFC keep their leading zeros ("010203"), as the
-  // postal code does ("01000").
+  // The six digits of the RFC keep their leading zeros ("010203"); the
+  // postal code is a number written in five places, blanks before it.
   set("RFC", texto(col(r, 14)) + "-" + ceros(col(r, 15), 6) + "-" + texto(col(r, 16)));
   set("CURP", texto(col(r, 20)));
   set("N.S.S.", texto(col(r, 12)) + "-" + texto(col(r, 13)));
@@ -329,7 +329,7 @@ void TFldKardex::CargaKDatos(const std::string& nss) {
   set("Edo. Nac.", texto(col(r, 18)));
   set("Sexo", texto(col(r, 19)));
   set("Telefono", texto(col(r, 25)));
-  set("CP", ceros(col(r, 24), 5));
+  set("CP", hr::Transform(col(r, 24), "99999"));
   set("Fecha Nac.", fecha(col(r, 17)));
   const std::string credito = texto(col(r, 34));
   set("No. Credito", credito.empty() ? "" : ceros(col(r, 34), 12));

@@ -274,6 +274,36 @@ TEST_F(Indicadores, AChartTypeTheServerRefusesIsNotSaidStored) {
   EXPECT_EQ(folder.text("SELECT COUNT(*) FROM rhindicacng WHERE empresa = 7"), "0");
 }
 
+// The cost-centre dialog turns its print button off while its report
+// prints and on again afterwards; the other dialogs leave theirs alone.
+TEST_F(Indicadores, TheCentresDialogPrintsWithItsButtonOff) {
+  TFldIndicesEstadisticas* page = open();
+  ASSERT_NE(page, nullptr);
+  TestDriver::SelectRow(*page->arrayIndicadores, 4);  // April
+  struct Case {
+    const char* opens;
+    bool whilePrinting;
+  };
+  const Case cases[] = {{"btnICentrodeCostos", false}, {"btnIMotivosBaja", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opens);
+    recording = {};
+    hr::kit::TControl* button = nullptr;
+    std::vector<bool> enabled;
+    recording.whileShown = [&] { enabled.push_back(button->Enabled()); };
+    auto print = [&](TIndicadorDialogo& w) {
+      button = w.btnImprimir;
+      click(w, "btnImprimir");
+      enabled.push_back(button->Enabled());
+    };
+    driver.OnModal<TICentros>(print);
+    driver.OnModal<TIMotivos>(print);
+    click(*page, c.opens);
+    EXPECT_EQ(enabled, (std::vector<bool>{c.whilePrinting, true}));
+    EXPECT_TRUE(recording.shown);
+  }
+}
+
 TEST_F(Indicadores, TheMonthDialogsShowAndPrintTheirBreakdowns) {
   TFldIndicesEstadisticas* page = open();
   ASSERT_NE(page, nullptr);

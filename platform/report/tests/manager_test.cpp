@@ -156,6 +156,23 @@ TEST(Manager, AVariableThatRefersToItselfStopsThePreviewByName) {
       << drv.Boxes()[0].text;
 }
 
+// 10000000 * 1000000 is past the report's numbers: the preview does not
+// open and the box names the operation, where a wrapped figure
+// (-8446744073709.551616) used to print.
+TEST(Manager, AFigurePastTheRangeStopsThePreviewWithTheOperation) {
+  TestDriver drv;
+  test::ScratchDir dir;
+  auto data = people(1);
+  auto m = managerWith(data, dir.write("t.fr3", R"(<TfrxReport><TfrxReportPage Name="P">
+    <TfrxMasterData Name="M" Height="20" DataSetName="Datos">
+      <TfrxMemoView Name="Memo1" Width="300" Height="18" Text="[10000000*1000000]"/>
+    </TfrxMasterData></TfrxReportPage></TfrxReport>)"));
+  EXPECT_FALSE(m->ShowReport());
+  EXPECT_TRUE(drv.Modals().empty());
+  ASSERT_EQ(drv.Boxes().size(), 1u);
+  EXPECT_NE(drv.Boxes()[0].text.find("10000000 * 1000000 no cabe"), std::string::npos) << drv.Boxes()[0].text;
+}
+
 TEST(Manager, ABrokenTemplateShowsWhyInsteadOfAPreview) {
   TestDriver drv;
   test::ScratchDir dir;

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <string>
+#include <vector>
 
 #include "platform/report/layout.h"
 #include "platform/report/paint.h"
@@ -180,6 +182,50 @@ TEST(Paint, AGroupTotalsLineStaysOffTheLastRow) {
   };
   EXPECT_EQ(inkIn(line - 16, line), 0);
   EXPECT_GT(inkIn(line, line + 4), 500);
+}
+
+// What a memo cuts off at its edges is not in the PDF's text layer either:
+// pdftotext (and search, and copy) sees only what shows, and the memo
+// beside it keeps its own words.
+TEST(Pdf, TextCutAtAMemosEdgeIsNotInTheTextLayer) {
+  test::ensureGuiApp();
+  test::ScratchDir dir;
+  const std::string z(40, 'Z');
+  struct Case {
+    const char* name;
+    std::string memo;  // attributes of the memo at Left 0, Width 100
+    std::vector<std::string> shown, cut;
+  };
+  const Case cases[] = {
+      {"a line past the right edge", "WordWrap=\"False\" Height=\"16\" Text=\"VISIBLE " + z + " OCULTO\"",
+       {"VISIBLE", "VECINO"}, {"OCULTO", z}},
+      {"right-aligned past the left edge",
+       "WordWrap=\"False\" HAlign=\"haRight\" Height=\"16\" Text=\"OCULTO " + z + " VISIBLE\"",
+       {"VISIBLE", "VECINO"}, {"OCULTO", z}},
+      {"lines below the bottom", "Height=\"16\" Text=\"PRIMERA&#13;&#10;SEGUNDA&#13;&#10;TERCERA\"",
+       {"PRIMERA", "VECINO"}, {"SEGUNDA", "TERCERA"}},
+      {"a text that fits", "Height=\"48\" Text=\"PRIMERA&#13;&#10;SEGUNDA&#13;&#10;TERCERA\"",
+       {"PRIMERA", "SEGUNDA", "TERCERA", "VECINO"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string xml =
+        R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="100" PaperHeight="60" LeftMargin="5" TopMargin="5" BottomMargin="5">
+      <TfrxReportTitle Name="T" Top="0" Height="60">
+        <TfrxMemoView Name="M" Left="0" Top="0" Width="100" Font.Name="Arial" Font.Height="-13" )" +
+        c.memo + R"(/>
+        <TfrxMemoView Name="V" Left="110" Top="0" Width="100" Height="16" Font.Name="Arial" Font.Height="-13" Text="VECINO"/>
+      </TfrxReportTitle>
+    </TfrxReportPage></TfrxReport>)";
+    auto tpl = std::make_shared<Template>(loadTemplateFromBytes(xml, "t.fr3"));
+    ASSERT_TRUE(tpl->warnings.empty()) << tpl->warnings[0];
+    PreparedReport r = layoutReport(tpl, {}, {});
+    std::string error, file = dir.path("recorte.pdf");
+    ASSERT_TRUE(exportPdf(r, file, error)) << error;
+    std::string text = test::pdfText(file);
+    for (const auto& word : c.shown) EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+    for (const auto& word : c.cut) EXPECT_EQ(text.find(word), std::string::npos) << word << "\n" << text;
+  }
 }
 
 TEST(Pdf, AnUnwritableFileIsAClearError) {
