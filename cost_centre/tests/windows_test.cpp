@@ -17,6 +17,7 @@
 #include "platform/kit/application.h"
 #include "platform/kit/ini.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kit/testsupport/unwritable.h"
 #include "platform/os/paths.h"
 #include "report_bridges/tcrystalpreview.h"
 #include "database/testsupport/demofolder.h"
@@ -201,6 +202,46 @@ TEST(SignIn, SettingsSavedInTheWindowAreUsedAtOnce) {
   hr::kit::TIni ini("Kolvane.ini");
   EXPECT_EQ(ini.GetEntry("CONEXION", "SERVER").asText(), ".");
   EXPECT_EQ(ini.GetEntry("CONEXION", "PROVIDER").asText(), "SQLOLEDB");
+}
+
+// A Kolvane.ini the user may not write: "Grabar cambios" tells which file
+// could not be written and keeps its window open with what was typed; the
+// file is unchanged.
+TEST(SignIn, SettingsThatCannotBeWrittenAreToldAndTheWindowStays) {
+  using hr::kit::test::Unwritable;
+  for (Unwritable how : {Unwritable::ReadOnly, Unwritable::OtherUsers}) {
+    const char* what = hr::kit::test::describe(how);
+    SignIn s;
+    auto read = [] {
+      std::ifstream in("Kolvane.ini", std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = read();
+    bool open = false;
+    std::string server;
+    s.drv.OnModal<WndCnfig>([&](WndCnfig& w) {
+      TestDriver::Type(TestDriver::Get<TEdit>(w, "edtServidor"), "otro");
+      hr::kit::test::UnwritableFile locked("Kolvane.ini", how);
+      TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, "btnGrabar"));
+      open = w.IsOpen();
+      server = TestDriver::Get<TEdit>(w, "edtServidor").Text();
+    });
+    s.start();
+    auto* login = openWindow<WLogin>();
+    ASSERT_NE(login, nullptr) << what;
+    TestDriver::Click(TestDriver::Get<TButton>(*login, "btnConfigurar"));
+    ASSERT_EQ(s.drv.Boxes().size(), 1u) << what << "\n" << boxes(s.drv);
+    EXPECT_EQ(s.drv.Boxes()[0].kind, hr::kit::BoxKind::Stop) << what;
+    EXPECT_EQ(s.drv.Boxes()[0].text.rfind("No se pudo guardar la configuración en el archivo " +
+                                              (s.demo.path() / "Kolvane.ini").string() + ": ",
+                                          0),
+              0u)
+        << what << ": " << s.drv.Boxes()[0].text;
+    EXPECT_TRUE(open) << what;
+    EXPECT_EQ(server, "otro") << what;
+    EXPECT_EQ(read(), before) << what;
+    EXPECT_EQ(openWindow<WLogin>(), login) << what;
+  }
 }
 
 // ---- the session, for the work windows ------------------------------------------
