@@ -212,10 +212,8 @@ TEST(SignIn, SettingsThatCannotBeWrittenAreToldAndTheWindowStays) {
   for (Unwritable how : {Unwritable::ReadOnly, Unwritable::OtherUsers}) {
     const char* what = hr::kit::test::describe(how);
     SignIn s;
-    auto read = [] {
-      std::ifstream in("Kolvane.ini", std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    const auto file = s.demo.path() / "Kolvane.ini";
+    auto read = [&] { return hr::kit::test::fileBytes(file); };
     const std::string before = read();
     bool open = false;
     std::string server;
@@ -230,13 +228,7 @@ TEST(SignIn, SettingsThatCannotBeWrittenAreToldAndTheWindowStays) {
     auto* login = openWindow<WLogin>();
     ASSERT_NE(login, nullptr) << what;
     TestDriver::Click(TestDriver::Get<TButton>(*login, "btnConfigurar"));
-    ASSERT_EQ(s.drv.Boxes().size(), 1u) << what << "\n" << boxes(s.drv);
-    EXPECT_EQ(s.drv.Boxes()[0].kind, hr::kit::BoxKind::Stop) << what;
-    EXPECT_EQ(s.drv.Boxes()[0].text.rfind("No se pudo guardar la configuración en el archivo " +
-                                              (s.demo.path() / "Kolvane.ini").string() + ": ",
-                                          0),
-              0u)
-        << what << ": " << s.drv.Boxes()[0].text;
+    hr::kit::test::ExpectToldCannotSave(s.drv, file, what);
     EXPECT_TRUE(open) << what;
     EXPECT_EQ(server, "otro") << what;
     EXPECT_EQ(read(), before) << what;

@@ -3,9 +3,6 @@
 // rule and a dead server.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "common/scramble.h"
 #include "employer_portal/brisendal.h"
 #include "employer_portal/shell/mdlconexion.h"
@@ -257,20 +254,8 @@ TEST(Settings, AFileThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
   for (Unwritable how : {Unwritable::ReadOnly, Unwritable::OtherUsers}) {
     const char* what = hr::kit::test::describe(how);
     PORTAL_FOLDER(folder);
-    const std::string file = (folder.path() / "config.ini").string();
-    auto read = [] {
-      std::ifstream in("config.ini", std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    auto toldOnce = [&](const TestDriver& driver) {
-      ASSERT_EQ(driver.Boxes().size(), 1u) << what;
-      EXPECT_EQ(driver.Boxes()[0].kind, hr::kit::BoxKind::Stop) << what;
-      EXPECT_EQ(driver.Boxes()[0].text.rfind("No se pudo guardar la configuración en el archivo " +
-                                                 file + ": ",
-                                             0),
-                0u)
-          << what << ": " << driver.Boxes()[0].text;
-    };
+    const auto file = folder.path() / "config.ini";
+    auto read = [&] { return hr::kit::test::fileBytes(file); };
     const std::string before = read();
     TestDriver driver;
     folder.start();
@@ -288,7 +273,7 @@ TEST(Settings, AFileThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
       hr::kit::test::UnwritableFile locked("config.ini", how);
       TestDriver::Click(TestDriver::Get<TButton>(*config, "btnEmpresa"));
     }
-    toldOnce(driver);
+    hr::kit::test::ExpectToldCannotSave(driver, file, what);
     EXPECT_EQ(openWindow<TAConfig>(), config) << what;
     EXPECT_EQ(TestDriver::Get<TEdit>(*config, "txtUsuario").Text(), "otro") << what;
     EXPECT_EQ(TestDriver::Get<TEdit>(*config, "txtPassword").Text(), "clave") << what;
@@ -303,7 +288,7 @@ TEST(Settings, AFileThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
       hr::kit::test::UnwritableFile locked("config.ini", how);
       TestDriver::Click(TestDriver::Get<TButton>(*login, "btnEntrar"));
     }
-    toldOnce(driver);
+    hr::kit::test::ExpectToldCannotSave(driver, file, what);
     EXPECT_EQ(hr::kit::AppData().Get("UsuarioGet").asText(), "supervisor") << what;
     EXPECT_EQ(openWindow<TLogin>(), nullptr) << what;
     EXPECT_NE(openWindow<TEmpresa>(), nullptr) << what;

@@ -298,20 +298,8 @@ TEST(Settings, AFileThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
   for (Unwritable how : {Unwritable::ReadOnly, Unwritable::OtherUsers}) {
     const char* what = hr::kit::test::describe(how);
     hr::database::test::DemoFolder folder;
-    const std::string file = (folder.path() / "config.ini").string();
-    auto read = [] {
-      std::ifstream in("config.ini", std::ios::binary);
-      return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    auto toldOnce = [&](const TestDriver& driver) {
-      ASSERT_EQ(driver.Boxes().size(), 1u) << what;
-      EXPECT_EQ(driver.Boxes()[0].kind, hr::kit::BoxKind::Stop) << what;
-      EXPECT_EQ(driver.Boxes()[0].text.rfind("No se pudo guardar la configuración en el archivo " +
-                                                 file + ": ",
-                                             0),
-                0u)
-          << what << ": " << driver.Boxes()[0].text;
-    };
+    const auto file = folder.path() / "config.ini";
+    auto read = [&] { return hr::kit::test::fileBytes(file); };
     {  // Sign-in: the name typed is the session's user all the same.
       TestDriver driver;
       startPlantillas();
@@ -325,7 +313,7 @@ TEST(Settings, AFileThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
         hr::kit::test::UnwritableFile locked("config.ini", how);
         TestDriver::Click(TestDriver::Get<TButton>(*login, "btnEntrar"));
       }
-      toldOnce(driver);
+      hr::kit::test::ExpectToldCannotSave(driver, file, what);
       EXPECT_EQ(hr::kit::AppData().Get("UsuarioGet").asText(), "supervisor") << what;
       EXPECT_EQ(openClasses(), std::vector<std::string>{"TEmpresa"}) << what;
       EXPECT_EQ(read(), before) << what;
@@ -345,7 +333,7 @@ TEST(Settings, AFileThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
         hr::kit::test::UnwritableFile locked("config.ini", how);
         TestDriver::Click(TestDriver::Get<TButton>(*config, "btnAceptar"));
       }
-      toldOnce(driver);
+      hr::kit::test::ExpectToldCannotSave(driver, file, what);
       EXPECT_EQ(openClasses(), std::vector<std::string>{"TAConfig"}) << what;
       EXPECT_EQ(list.nArrayAt(), 1) << what;
       EXPECT_EQ(list.CellText(1, 1), "nomina") << what;

@@ -4,8 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+
+#include "platform/kit/testdriver.h"
 
 namespace hr::kit::test {
 
@@ -56,6 +62,21 @@ UnwritableFile::~UnwritableFile() {
   if (!asOtherUser_) return;
   ::setfsuid(0);
   ::setfsgid(0);
+}
+
+std::string fileBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void ExpectToldCannotSave(const TestDriver& driver, const fs::path& file,
+                          const std::string& what) {
+  ASSERT_EQ(driver.Boxes().size(), 1u) << what;
+  const ShownBox& box = driver.Boxes()[0];
+  EXPECT_EQ(box.kind, BoxKind::Stop) << what;
+  const std::string start =
+      "No se pudo guardar la configuración en el archivo " + fs::absolute(file).string() + ": ";
+  EXPECT_EQ(box.text.rfind(start, 0), 0u) << what << ": " << box.text;
 }
 
 }  // namespace hr::kit::test

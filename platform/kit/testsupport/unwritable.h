@@ -5,6 +5,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+
+namespace hr::kit {
+class TestDriver;
+}
 
 namespace hr::kit::test {
 
@@ -26,5 +31,13 @@ class UnwritableFile {
  private:
   bool asOtherUser_ = false;
 };
+
+// The file's bytes ("" when it cannot be read).
+std::string fileBytes(const std::filesystem::path& file);
+
+// The driver showed one stop box, and it told the user that the settings
+// file (named by its full path) could not be written; what names the case.
+void ExpectToldCannotSave(const TestDriver& driver, const std::filesystem::path& file,
+                          const std::string& what);
 
 }  // namespace hr::kit::test
