@@ -377,7 +377,10 @@ void WndMain::Agregar(bool deduccion) {
   if (code == 0 || !aNominaAct.cargado) return;
   hr::kit::TArrayBrowse* page = deduccion ? BrwDed : BrwPer;
   Captura c;
-  for (const auto& row : page->aArray().asArray())
+  // The rows are held here while they are walked: the browse hands out its
+  // array by value.
+  const hr::Value rows = page->aArray();
+  for (const auto& row : rows.asArray())
     c.folio = std::max(c.folio, static_cast<int>(row.at(1).asInt()));
   c.aPer = aNominaAct;
   c.nCod = code;

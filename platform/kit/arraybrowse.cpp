@@ -79,7 +79,7 @@ class BrowseModel : public QAbstractTableModel {
     }
     if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && s_.self->OnDrawRow) {
       Color back = clNone, fore = clNone;
-      s_.self->OnDrawRow(row, back, fore);
+      detail::fire(s_.self->OnDrawRow, row, back, fore);
       const Color& c = role == Qt::BackgroundRole ? back : fore;
       return c.none ? QVariant() : QVariant(QBrush(QColor(c.r, c.g, c.b)));
     }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,10 +75,27 @@ std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, const std::string& tex
 // Marks the button that Enter presses in its window, whatever its kind.
 inline constexpr const char* kDefaultButtonProperty = "hrDefaultButton";
 
-// Calls a handler unless it is empty.
+// The one way the kit runs a program's handler. An exception that escapes
+// the handler ends there (Qt would end the program): the user reads its
+// message in an "Atención" box and the window goes on. False when the
+// handler failed.
+void handlerFailed(std::exception_ptr error) noexcept;
+template <class F>
+bool guard(F&& run) {
+  try {
+    run();
+    return true;
+  } catch (...) {
+    handlerFailed(std::current_exception());
+    return false;
+  }
+}
+
+// Calls a handler unless it is empty, through guard.
 template <class F, class... A>
-void fire(const F& f, A&&... args) {
-  if (f) f(std::forward<A>(args)...);
+bool fire(const F& f, A&&... args) {
+  if (!f) return true;
+  return guard([&] { f(std::forward<A>(args)...); });
 }
 
 // Display text of a value under an optional xBase picture.

@@ -74,14 +74,14 @@ TEdit::TEdit(TControl* parent, std::string name)
   d.edit()->filter = [this, &d](char32_t key) -> char32_t {
     if (d.digits && (key < U'0' || key > U'9')) return 0;
     if (d.upper) key = upperChar(key);
-    if (OnChar) OnChar(key);
+    detail::fire(OnChar, key);
     return key;
   };
   QObject::connect(d.edit(), &QLineEdit::textEdited, d.edit(), [this, &d] {
     if (d.userAction()) detail::fire(OnChange);
   });
   d.edit()->keyDown = [this](int key, int flags) {
-    if (OnKeyDown) OnKeyDown(key, flags);
+    detail::fire(OnKeyDown, key, flags);
   };
   d.edit()->clicked = [this] { detail::fire(OnClick); };
   detail::watchFocus(d);
@@ -211,7 +211,7 @@ TMaskEdit::TMaskEdit(TControl* parent, std::string name)
   auto& d = static_cast<MaskImpl&>(impl());
   d.edit()->filter = [this, &d](char32_t key) -> char32_t {
     if (OnChar) {
-      OnChar(key);
+      detail::fire(OnChar, key);
       if (key == 0) return 0;
     }
     int pos = d.edit()->hasSelectedText() ? d.edit()->selectionStart() : d.edit()->cursorPosition();

@@ -114,7 +114,7 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
     if (!handled && !alt) fire(form_.form()->OnKeyDown, vk, handled);
     if (handled) return;
     if (vk == 112 && App().OnHelp) {
-      App().OnHelp(helpIdFor(form_));
+      fire(App().OnHelp, helpIdFor(form_));
       return;
     }
   }
@@ -378,7 +378,8 @@ bool TForm::Close() {
   if (d.closing) return false;
   bool lClose = true;
   d.closing = true;
-  detail::fire(OnClose, lClose);
+  // A close handler that failed has not agreed to the close.
+  if (!detail::fire(OnClose, lClose)) lClose = false;
   d.closing = false;
   if (!lClose) return false;
   d.finishClose();
@@ -452,7 +453,7 @@ void TForm::SetHelpIcon(bool shown) {
   f.setBold(true);
   icon->setFont(f);
   QObject::connect(icon, &QToolButton::clicked, icon, [this] {
-    if (App().OnHelp) App().OnHelp(HelpId());
+    detail::fire(App().OnHelp, HelpId());
   });
   d.helpIcon = icon;
   icon->show();

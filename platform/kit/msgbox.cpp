@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <cstdio>
 #include <memory>
 
 #include "platform/kit/application.h"
@@ -93,6 +94,28 @@ bool show(BoxKind kind, const hr::Value& text, const std::string& caption) {
 }
 
 }  // namespace
+
+void detail::handlerFailed(std::exception_ptr error) noexcept {
+  std::string text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  if (text.empty()) text = "Ocurrió un error inesperado.";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  // A failure while the box is up (a repaint of the same window) is only
+  // written to the log, so that boxes do not pile up.
+  static bool showing = false;
+  if (showing) return;
+  showing = true;
+  try {
+    MSGALERT(text, "Atención");
+  } catch (...) {
+  }
+  showing = false;
+}
 
 void MSGINFO(const hr::Value& text, const std::string& caption) {
   show(BoxKind::Info, text, caption);
