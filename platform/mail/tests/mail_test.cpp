@@ -192,7 +192,9 @@ TEST(MailSend, AttachmentsFollowTheText) {
       std::filesystem::temp_directory_path() / ("mail-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   std::filesystem::path file = folder / "ReciboQuor_00017.PDF";
-  std::string bytes("%PDF-1.4\n\x00\xff\r\nend", 18);
+  // A NUL, a byte past ASCII and CRLF inside: the size comes from the literal.
+  const char raw[] = "%PDF-1.4\n\x00\xff\r\nend";
+  std::string bytes(raw, sizeof raw - 1);
   std::ofstream(file, std::ios::binary) << bytes;
   auto m = message("starttls", 1);
   m->AddRecipientEx("Jefe RH <rh@example.test>", 0);

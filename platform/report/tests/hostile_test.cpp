@@ -48,13 +48,17 @@ struct Outcome {
   std::string err;
 };
 
-// The engine in its own process under a 2 GB address-space limit.
+// The engine in its own process under a 2 GB address-space limit. A
+// sanitizer build maps terabytes of shadow memory at start, so there the
+// engine runs without the limit and the wait below still ends a runaway.
 Outcome render(const std::string& templateFile, const std::string& pdf) {
   QProcess p;
+#ifndef HR_SANITIZED
   p.setChildProcessModifier([] {
     rlimit as{2048ull << 20, 2048ull << 20};
     setrlimit(RLIMIT_AS, &as);
   });
+#endif
   p.start(HR_REPORT_RENDER, {QString::fromStdString(templateFile), QString::fromStdString(pdf)});
   Outcome r;
   if (!p.waitForFinished(120000)) {

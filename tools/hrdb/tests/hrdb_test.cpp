@@ -47,9 +47,16 @@ class HrdbProcess : public testing::Test {
 
   // limits: run the program under a memory bound and a watchdog, so that a
   // crash, a hang or a runaway allocation shows as an exit status of its own.
-  // (The whole command stays below the 128 KB that one exec argument holds.)
+  // A sanitizer build's shadow memory is far past any such bound: there only
+  // the watchdog applies. (The whole command stays below the 128 KB that one
+  // exec argument holds.)
   Outcome hrdb(const std::vector<std::string>& args, bool limits = false) {
-    std::string cmd = limits ? "ulimit -v 4000000; exec timeout -s KILL 300 " : "";
+#ifdef HR_SANITIZED
+    const char* bound = "";
+#else
+    const char* bound = "ulimit -v 4000000; ";
+#endif
+    std::string cmd = limits ? std::string(bound) + "exec timeout -s KILL 300 " : "";
     cmd += quoted(HRDB_PATH);
     for (const auto& a : args) cmd += " " + quoted(a);
     cmd += " >" + quoted((dir_ / "out").string()) + " 2>" + quoted((dir_ / "err").string());
