@@ -1,7 +1,7 @@
 #include "tools/hrdb/init.h"
 
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
