@@ -16,6 +16,19 @@ endfunction()
 # (tools/hrdb); tests copy it (database/testsupport/demofolder.h).
 set(HR_DEMO_FOLDER ${PROJECT_BINARY_DIR}/test-demo/demo)
 
+# Seconds a test may run before CTest stops it and names it: a test that
+# hangs (a transaction left open, a lock waited for) fails in a minute
+# instead of at CTest's default of 1,500 s. A slow build (sanitizers)
+# multiplies every time-out by HR_TEST_TIMEOUT_SCALE.
+set(HR_TEST_TIMEOUT 60 CACHE STRING "Seconds each test may run")
+set(HR_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test time-out")
+
+# hr_test_timeout(out seconds): seconds scaled for this build.
+function(hr_test_timeout out seconds)
+  math(EXPR scaled "${seconds} * ${HR_TEST_TIMEOUT_SCALE}")
+  set(${out} ${scaled} PARENT_SCOPE)
+endfunction()
+
 # hr_links_kit(out targets...): out is TRUE when one of the targets is the
 # kit or links it, directly or through other libraries.
 function(hr_links_kit out)
@@ -40,15 +53,21 @@ function(hr_links_kit out)
   set(${out} FALSE PARENT_SCOPE)
 endfunction()
 
-# hr_test(name SOURCES ... LIBS ...): a GoogleTest executable registered with
-# CTest. Tests run headless; HR_SOURCE_DIR and HR_BINARY_DIR are compiled in
+# hr_test(name [TIMEOUT seconds] SOURCES ... LIBS ...): a GoogleTest
+# executable registered with CTest, each test stopped after TIMEOUT seconds
+# (HR_TEST_TIMEOUT unless given: give more to a program whose slowest test
+# needs it, well above that need). Tests run headless; HR_SOURCE_DIR and HR_BINARY_DIR are compiled in
 # as string literals for tests that read shipped files. Every test runs
 # after the demo folder is made and finds it in HR_DEMO_FOLDER. A test
 # program that links the kit gets the kit's test main (hr_gui_testmain):
 # a test fails when a window it showed has a text wider or taller than its
 # control.
 function(hr_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${HR_TEST_TIMEOUT})
+  endif()
+  hr_test_timeout(timeout ${ARG_TIMEOUT})
   add_executable(${name} ${ARG_SOURCES})
   hr_links_kit(gui ${ARG_LIBS})
   if(gui)
@@ -65,7 +84,7 @@ function(hr_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "HR_DEMO_FOLDER=set:${HR_DEMO_FOLDER}"
                FIXTURES_REQUIRED hr_demo_database
-               TIMEOUT 300)
+               TIMEOUT ${timeout})
 endfunction()
 
 # hr_shared_artwork(target...): draws the pictures several programs share

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace hr::database {
@@ -21,11 +22,21 @@ struct InitOptions {
   std::filesystem::path shipped;
   // Leave the demo data out (schema and procedures only).
   bool demo = true;
+  // Told the name of each step as it ends: "schema", "procedures", "demo",
+  // "employees", "statistics", "settings", "shipped", then "placed" for
+  // each entry moved into a folder that already held other files.
+  std::function<void(const std::string& step)> progress;
 };
 
 // Creates dir when missing. Refuses (std::runtime_error) a folder that
 // already holds the database, so that a working database is never
 // overwritten. Database errors come as hr::db::DbError.
+//
+// All or nothing: the folder is built aside, in a hidden sibling
+// ".<name>.init-XXXXXX", and moved into place when whole, the database
+// last, so an init stopped at any point (even killed) leaves no database
+// in dir and the next one starts afresh. A sibling left by an init that
+// died is removed by the next init of the same folder.
 void initFolder(const std::filesystem::path& dir, const InitOptions& options = {});
 void initFolder(const std::filesystem::path& dir, int employees);
 

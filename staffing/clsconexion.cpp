@@ -78,6 +78,33 @@ bool clsConexion::EjecutaTransaccion(const std::string& sql) {
   }
 }
 
+bool clsConexion::EnTransaccion(const std::function<bool()>& body) {
+  if (!Ejecuta("BEGIN TRANSACTION")) return false;
+  bool ok = false;
+  try {
+    ok = body() && Ejecuta("COMMIT TRANSACTION");
+  } catch (...) {
+    Deshace();
+    throw;
+  }
+  if (!ok) Deshace();
+  return ok;
+}
+
+void clsConexion::Deshace() {
+  if (!oOdbc) return;
+  try {
+    oOdbc->Execute("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+  } catch (const hr::ado::AdoError&) {
+    try {
+      oOdbc->Close();
+    } catch (const hr::ado::AdoError&) {
+      // Already closed: no transaction is left either way.
+    }
+    oOdbc = nullptr;
+  }
+}
+
 namespace {
 
 std::vector<std::vector<hr::Value>> readAll(const std::string& sql,

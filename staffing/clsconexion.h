@@ -2,6 +2,7 @@
 // CONFIG, one connection opened on first use, statements run on it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,12 @@ class clsConexion : public hr::Object {
   // all of them or none. A failure rolls back, shows "EJECUCION INCOMPLETA"
   // as Ejecuta does and gives false.
   bool EjecutaTransaccion(const std::string& sql);
+  // Runs body between BEGIN and COMMIT TRANSACTION on the connection: true
+  // when committed. Whatever else ends it (body giving false, a statement
+  // or COMMIT failing, an exception, passed on) rolls back first, so no
+  // transaction outlives the call; a connection whose rollback fails is
+  // closed, which ends its transaction, and the next query opens another.
+  bool EnTransaccion(const std::function<bool()>& body);
 
   // Opens a recordset on the connection and reads every row (columns in
   // select order). Without a connection nothing runs and no row comes back;
@@ -50,6 +57,7 @@ class clsConexion : public hr::Object {
   hr::Value firstValue(const std::string& sql);
 
  private:
+  void Deshace();
   std::string password_;  // kept out of every message shown
   std::string hidePassword(std::string text) const;
 };

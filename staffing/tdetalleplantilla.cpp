@@ -328,21 +328,18 @@ void TDetallePlantilla::btnAgregarCentroClick() {
 
 void TDetallePlantilla::btnGuardaCCClick() {
   // The list is written back whole: all of it or, on a failure, none.
-  if (!CNX->Ejecuta("BEGIN TRANSACTION")) return;
-  bool ok = CNX->Ejecuta(" delete from plantillas_centros  where plantilla_id=" + numero() +
-                         " and empresa=" + company());
   hr::Value centros = arrayCCPlantilla->aArray();
-  for (const auto& r : centros.asArray()) {
-    if (!ok) break;
-    ok = CNX->Ejecuta(" insert into plantillas_centros values(" + company() + "," +
-                      quoted(r.asArray().at(0).asText()) + "," + numero() + ")");
-  }
-  if (ok) ok = CNX->Ejecuta("COMMIT TRANSACTION");
-  if (!ok) {
-    CNX->Ejecuta("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
-    return;
-  }
-  MSGINFO("Datos Guardados");
+  const bool saved = CNX->EnTransaccion([&] {
+    if (!CNX->Ejecuta(" delete from plantillas_centros  where plantilla_id=" + numero() +
+                      " and empresa=" + company()))
+      return false;
+    for (const auto& r : centros.asArray())
+      if (!CNX->Ejecuta(" insert into plantillas_centros values(" + company() + "," +
+                        quoted(r.asArray().at(0).asText()) + "," + numero() + ")"))
+        return false;
+    return true;
+  });
+  if (saved) MSGINFO("Datos Guardados");
 }
 
 void TDetallePlantilla::btnTodosCCClick() {

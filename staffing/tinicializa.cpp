@@ -63,15 +63,15 @@ void TInicializa::btnInicioClick() {
     MSGINFO("Ya existe la plantilla de inicio.");
     return;
   }
-  if (!CNX->Ejecuta("BEGIN TRANSACTION")) return;
-  progreso(10);
-  bool ok = CreaPlantillaGeneral();
-  if (ok) progreso(30);
-  ok = ok && AgregaCC();
-  if (ok) progreso(60);
-  ok = ok && AgregaPuestos() && insertaempleados() && CNX->Ejecuta("COMMIT TRANSACTION");
+  const bool ok = CNX->EnTransaccion([&] {
+    progreso(10);
+    if (!CreaPlantillaGeneral()) return false;
+    progreso(30);
+    if (!AgregaCC()) return false;
+    progreso(60);
+    return AgregaPuestos() && insertaempleados();
+  });
   if (!ok) {
-    CNX->Ejecuta("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
     progreso(0);
     return;
   }

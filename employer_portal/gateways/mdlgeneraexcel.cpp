@@ -1,5 +1,7 @@
 #include "employer_portal/gateways/mdlgeneraexcel.h"
 
+#include <algorithm>
+
 #include "employer_portal/brisendal.h"
 #include "employer_portal/shell/convenciones.h"
 
@@ -50,6 +52,29 @@ bool open(FileXLS& xls, Fonts& fonts, const std::string& cFile, const hr::Array&
   return true;
 }
 
+// "16,385": a count as the message shows it.
+std::string withThousands(long long n) {
+  std::string digits = std::to_string(n), out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// A table larger than an Excel 2.x sheet is said so, before any file is
+// touched: the writer would stop half-way and leave a broken file.
+bool fitsSheet(const std::string& cFile, long long rows, size_t cols) {
+  if (FileXLS::fits(rows, static_cast<long long>(cols))) return true;
+  hr::kit::MSGSTOP("El reporte no cabe en una hoja de Excel (.xls): ocupa " + withThousands(rows) +
+                       " renglones y " + withThousands(static_cast<long long>(cols)) +
+                       " columnas, y la hoja admite hasta " + withThousands(FileXLS::kMaxRows) +
+                       " renglones y " + withThousands(FileXLS::kMaxCols) +
+                       " columnas. No se generó el archivo " + cFile + ".",
+                   "Atención!!!");
+  return false;
+}
+
 // Title and subtitle in rows 1 and 2.
 void titles(FileXLS& xls, const Fonts& f, const std::string& cTitulo, const std::string& cTitulo2) {
   xls.Say(1, 1, cTitulo, f.titulo);
@@ -68,6 +93,37 @@ bool finish(FileXLS& xls, const std::string& cFile) {
 
 const hr::Value& cell(const hr::Value& row, size_t col) { return row.at(col); }
 
+// The rows of the 15x11 layout from row 6, each cell handed to say(row,
+// column, value, font); returns the last row used. A break row
+// (999999999 in column 3) moves its figures one row down in bold, and the
+// row after it starts after an empty row.
+template <typename Say>
+int payrollRows(const hr::Array& aValuesCampos, size_t columns, const Fonts& f, Say say) {
+  int row = 6, last = 5;
+  bool inBreak = false;
+  for (const hr::Value& values : aValuesCampos) {
+    if (inBreak) ++row;
+    for (size_t c = 1; c <= columns; ++c) {
+      const hr::Value& v = cell(values, c);
+      if (c == 3) {
+        if (v.isNumber() && v.asNumber() == kBreakRow) {
+          ++row;
+          say(row, 3, hr::Value(""), f.valores);
+          inBreak = true;
+        } else {
+          say(row, 3, v, f.valores);
+          inBreak = false;
+        }
+      } else {
+        say(row, static_cast<int>(c), v, inBreak ? f.subtitulo : f.valores);
+      }
+      last = row;
+    }
+    ++row;
+  }
+  return last;
+}
+
 }  // namespace
 
 ListasExcel listasExcel(hr::kit::TSqlQuery& query) {
@@ -85,6 +141,9 @@ bool mdlGeneraExcel::GenFileXls(const std::string& cFile, const std::string& cTi
                                 const std::string& cTitulo2, const hr::Array& aValuesCampos,
                                 const hr::Array& aNombreCampos, const hr::Array& aTypesCampos,
                                 const hr::Array& aSizeCampos) {
+  // Titles in rows 1 and 2, headers in row 4, the values from row 5.
+  const long long lastRow = aValuesCampos.empty() ? 4 : 4 + static_cast<long long>(aValuesCampos.size());
+  if (!fitsSheet(cFile, lastRow, std::max(aNombreCampos.size(), aSizeCampos.size()))) return false;
   FileXLS xls;
   Fonts f{};
   if (!open(xls, f, cFile, aTypesCampos, aSizeCampos)) return false;
@@ -106,8 +165,11 @@ bool mdlGeneraExcel::GenFileXls15x11(const std::string& cFile, const std::string
                                      const hr::Array& aNombreCampos,
                                      const hr::Array& aTypesCampos,
                                      const hr::Array& aSizeCampos) {
-  FileXLS xls;
   Fonts f{};
+  const int lastRow = payrollRows(aValuesCampos, aNombreCampos.size(), f,
+                                  [](int, int, const hr::Value&, int) {});
+  if (!fitsSheet(cFile, lastRow, std::max(aNombreCampos.size(), aSizeCampos.size()))) return false;
+  FileXLS xls;
   if (!open(xls, f, cFile, aTypesCampos, aSizeCampos)) return false;
   titles(xls, f, cTitulo, cTitulo2);
   xls.Say(3, 1, cDetalle, f.subtitulo);
@@ -118,27 +180,8 @@ bool mdlGeneraExcel::GenFileXls15x11(const std::string& cFile, const std::string
       header = hr::SubStr(header, 5);
     xls.Say(5, static_cast<int>(c), header, f.subtitulo, FileXLS::kAllBorders);
   }
-  int row = 6;
-  bool inBreak = false;
-  for (const hr::Value& values : aValuesCampos) {
-    if (inBreak) ++row;
-    for (size_t c = 1; c <= aNombreCampos.size(); ++c) {
-      const hr::Value& v = cell(values, c);
-      if (c == 3) {
-        if (v.isNumber() && v.asNumber() == kBreakRow) {
-          ++row;
-          xls.Say(row, 3, "", f.valores);
-          inBreak = true;
-        } else {
-          xls.Say(row, 3, v, f.valores);
-          inBreak = false;
-        }
-      } else {
-        xls.Say(row, static_cast<int>(c), v, inBreak ? f.subtitulo : f.valores);
-      }
-    }
-    ++row;
-  }
+  payrollRows(aValuesCampos, aNombreCampos.size(), f,
+              [&](int row, int col, const hr::Value& v, int font) { xls.Say(row, col, v, font); });
   return finish(xls, cFile);
 }
 

@@ -26,7 +26,9 @@ class mdlGeneraExcel : public hr::Object {
  public:
   // Title in row 1, subtitle in row 2, headers framed in row 4, the rows
   // from row 5. A file that cannot be created shows "No se pudo crear el
-  // archivo " and its name, opens nothing and returns false.
+  // archivo " and its name, opens nothing and returns false. A table past
+  // the sheet's 16,384 rows or 256 columns is refused with a message
+  // under "Atención!!!" before the file is touched.
   bool GenFileXls(const std::string& cFile, const std::string& cTitulo,
                   const std::string& cTitulo2, const hr::Array& aValuesCampos,
                   const hr::Array& aNombreCampos, const hr::Array& aTypesCampos,

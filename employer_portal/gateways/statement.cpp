@@ -1,7 +1,7 @@
 #include "employer_portal/gateways/statement.h"
 
 #include <cctype>
-#include <regex>
+#include <string_view>
 
 #include "common/sqlliteral.h"
 #include "platform/core/dates.h"
@@ -33,6 +33,28 @@ std::string textOf(const hr::Value& v) {
   return "";
 }
 
+bool digit(char c) { return c >= '0' && c <= '9'; }
+bool blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Moves at past a run of digits; false when there is none.
+bool skipDigits(std::string_view t, size_t& at) {
+  const size_t from = at;
+  while (at < t.size() && digit(t[at])) ++at;
+  return at > from;
+}
+
+// Blanks, an optional sign, digits, optionally a point and more digits,
+// blanks. Read in one pass: a text of any length comes from the settings.
+bool readsAsNumber(std::string_view t) {
+  size_t at = 0;
+  while (at < t.size() && blank(t[at])) ++at;
+  if (at < t.size() && (t[at] == '-' || t[at] == '+')) ++at;
+  if (!skipDigits(t, at)) return false;
+  if (at < t.size() && t[at] == '.' && !skipDigits(t, ++at)) return false;
+  while (at < t.size() && blank(t[at])) ++at;
+  return at == t.size();
+}
+
 std::shared_ptr<TAdoDataSource> dataSource() {
   if (!AppData().IsData("oAdo")) return nullptr;
   return AppData().Get("oAdo").asObject<TAdoDataSource>();
@@ -48,10 +70,7 @@ std::string quotedTrim(const hr::Value& v) {
 
 std::string bare(const hr::Value& v) {
   if (v.isNumber()) return numberText(v.asNumber());
-  if (v.isText()) {
-    static const std::regex number(R"(\s*[-+]?[0-9]+(\.[0-9]+)?\s*)");
-    if (std::regex_match(v.asText(), number)) return v.asText();
-  }
+  if (v.isText() && readsAsNumber(v.asText())) return v.asText();
   return "NULL";
 }
 
@@ -63,8 +82,8 @@ std::string quotedDate(const hr::Value& v) {
     digits = hr::DtoS(v.asDateTime().date);
   } else {
     std::string t = hr::AllTrim(v.asText());
-    static const std::regex eight("[0-9]{8}");
-    if (std::regex_match(t, eight))
+    size_t at = 0;
+    if (t.size() == 8 && skipDigits(t, at) && at == 8)
       digits = t;
     else if (!t.empty())
       digits = hr::DtoS(hr::CtoD(t));

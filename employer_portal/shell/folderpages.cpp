@@ -24,6 +24,8 @@ void RegisterFolderPage(const std::string& className, PageFactory factory) {
   registry()[hr::Upper(className)] = Entry{className, std::move(factory)};
 }
 
+void UnregisterFolderPage(const std::string& className) { registry().erase(hr::Upper(className)); }
+
 PageFactory FindFolderPage(const std::string& className) {
   auto it = registry().find(hr::Upper(className));
   return it == registry().end() ? PageFactory{} : it->second.factory;

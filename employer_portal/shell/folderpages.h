@@ -22,6 +22,8 @@ void RegisterFolderPage(const std::string& className) {
   RegisterFolderPage(className,
                      [](hr::kit::TFolder* parent) { return TFormFolder::New<Page>(parent); });
 }
+// Forgets a class name, any case (pages a test registered for itself).
+void UnregisterFolderPage(const std::string& className);
 // The factory of a class name, any case; empty when none is registered.
 PageFactory FindFolderPage(const std::string& className);
 // The class names registered, as registered.

@@ -171,6 +171,74 @@ TEST_F(ExportTest, WithNoViewerTheUserIsToldWhereTheFileIs) {
   EXPECT_TRUE(fs::exists(where));
 }
 
+// An Excel 2.x sheet holds 16,384 rows and 256 columns. The plain table
+// puts its values from row 5, the payroll table from row 6 with a break
+// row taking two rows; a table one row or one column past the sheet is
+// refused before anything is written, and the last file made stays.
+TEST_F(ExportTest, TablesPastTheSheetAreRefusedBeforeTheFileIsTouched) {
+  PORTAL_FOLDER(folder);
+  auto rows = [](size_t n, size_t breakAt = 0) {
+    hr::Array values;
+    for (size_t i = 1; i <= n; ++i)
+      values.push_back(hr::Array{"E" + std::to_string(i), "NOMBRE", i == breakAt ? 999999999.0 : 7.0});
+    return values;
+  };
+  auto names = [](size_t n) {
+    hr::Array out;
+    for (size_t i = 1; i <= n; ++i) out.push_back("C" + std::to_string(i));
+    return out;
+  };
+  struct Case {
+    const char* what;
+    bool payroll;
+    hr::Array values, names;
+    int lastRow;  // the row the last value lands on; 0: refused
+    std::string refusal;
+  };
+  const std::string limits = " y la hoja admite hasta 16,384 renglones y 256 columnas. No se generó el archivo ";
+  const Case cases[] = {
+      {"plain, last row", false, rows(16380), names(3), 16384, ""},
+      {"plain, one row more", false, rows(16381), names(3), 0,
+       "El reporte no cabe en una hoja de Excel (.xls): ocupa 16,385 renglones y 3 columnas," + limits},
+      {"plain, 257 columns", false, rows(1), names(257), 0,
+       "El reporte no cabe en una hoja de Excel (.xls): ocupa 5 renglones y 257 columnas," + limits},
+      {"payroll, last row", true, rows(16379), names(3), 16384, ""},
+      {"payroll, a break at the end", true, rows(16379, 16379), names(3), 0,
+       "El reporte no cabe en una hoja de Excel (.xls): ocupa 16,385 renglones y 3 columnas," + limits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver_.ClearBoxes();
+    const std::string name = c.payroll ? "BrisendalNomina15x11.xls" : "portalComparativo.xls";
+    const fs::path file = folder.path() / name;
+    fs::remove(file);
+    std::ofstream(file, std::ios::binary) << "el archivo anterior";
+    hr::Array types, sizes;
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      types.push_back(hr::Array{"C"});
+      sizes.push_back(hr::Array{10});
+    }
+    mdlGeneraExcel xls;
+    const bool made = c.payroll ? xls.GenFileXls15x11(name, "T", "S", "D", c.values, c.names, types, sizes)
+                                : xls.GenFileXls(name, "T", "S", c.values, c.names, types, sizes);
+    if (c.lastRow == 0) {
+      EXPECT_FALSE(made);
+      ASSERT_EQ(driver_.Boxes().size(), 1u);
+      EXPECT_EQ(driver_.Boxes()[0].text, c.refusal + name + ".");
+      EXPECT_EQ(driver_.Boxes()[0].caption, "Atención!!!");
+      std::ifstream in(file, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                "el archivo anterior");
+    } else {
+      ASSERT_TRUE(made);
+      EXPECT_TRUE(driver_.Boxes().empty());
+      Facts facts = readXls(file);
+      const std::string last = std::to_string(c.lastRow);
+      EXPECT_EQ(fact(facts, {"cell", last, "1"}).at(4), "E" + std::to_string(c.values.size()));
+    }
+  }
+}
+
 TEST_F(ExportTest, ListsComeFromTheQueryWithTypesAndLengths) {
   PORTAL_FOLDER(folder);
   folder.connect();

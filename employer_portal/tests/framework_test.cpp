@@ -88,6 +88,11 @@ class Framework : public ::testing::Test {
     main->Show();
     tabs = main->folder();
   }
+  // The pages are the registry's while the test runs only: the next test of
+  // the program may walk every page registered.
+  void TearDown() override {
+    for (const char* page : {"TFldPrueba", "TFldOtra", "TFldTercera"}) UnregisterFolderPage(page);
+  }
   std::vector<std::string> captions() const {
     std::vector<std::string> out;
     for (int i = 1; i <= tabs->PageCount(); ++i) out.push_back(tabs->Page(i)->Text());

@@ -12,6 +12,7 @@
 #include "employer_portal/gateways/mdlempresa.h"
 #include "employer_portal/gateways/mdlnomina.h"
 #include "employer_portal/gateways/mdlrh.h"
+#include "employer_portal/gateways/statement.h"
 #include "employer_portal/tests/portalfolder.h"
 #include "platform/core/dates.h"
 #include "platform/kit/appdata.h"
@@ -87,6 +88,32 @@ class Gateways : public ::testing::Test {
   mdlData data;
   mdlEmpresa empresa;
 };
+
+// A bare argument is a number or NULL, read in one pass whatever its
+// length: a settings file may hold a text of any size.
+TEST(Statement, BareArgumentsOfAnyLength) {
+  const std::string many(28000, '7');
+  const std::pair<hr::Value, std::string> cases[] = {
+      {hr::Value(" -12.50 "), " -12.50 "},
+      {hr::Value("+3"), "+3"},
+      {hr::Value("\t42\r\n"), "\t42\r\n"},
+      {hr::Value("1."), "NULL"},
+      {hr::Value(".5"), "NULL"},
+      {hr::Value("1e5"), "NULL"},
+      {hr::Value("--1"), "NULL"},
+      {hr::Value("1 2"), "NULL"},
+      {hr::Value("1;drop table x"), "NULL"},
+      {hr::Value(""), "NULL"},
+      {hr::Value(many), many},
+      {hr::Value(many + "." + many), many + "." + many},
+      {hr::Value(many + "x"), "NULL"},
+      {hr::Value(std::string(28000, ' ')), "NULL"},
+  };
+  for (const auto& [value, sent] : cases) EXPECT_EQ(bare(value), sent) << value.asText().substr(0, 20);
+  EXPECT_EQ(quotedDate(hr::Value("20260131")), "'20260131'");
+  // Not eight digits: read as a date, which it is not (an empty date).
+  EXPECT_EQ(quotedDate(hr::Value(std::string(28000, '2'))), "'        '");
+}
 
 TEST_F(Gateways, SendEveryValueInOrder) {
   hr::Date mar1 = hr::Date::fromYmd(2012, 3, 1), mar31 = hr::Date::fromYmd(2012, 3, 31);

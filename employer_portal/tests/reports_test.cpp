@@ -622,6 +622,39 @@ TEST_F(Reports, WorkbooksOfTheComparisonAndThe15x11) {
   EXPECT_EQ(boxTexts(), Texts{});
 }
 
+// A company too large for an Excel 2.x sheet: the two procedures swapped
+// for ones giving as many rows as it takes to pass row 16,384 by one
+// (values from row 5 in the comparison, from row 6 in the 15x11).
+TEST_F(Reports, WorkbooksPastTheSheetAreRefusedAndNoFileIsMade) {
+  const char* const digits = "(VALUES (0),(1),(2),(3),(4),(5),(6),(7),(8),(9))";
+  auto rowsProcedure = [&](const std::string& name, int rows) {
+    folder.exec("DROP PROCEDURE " + name);
+    std::string from;
+    for (const char* t : {"a", "b", "c", "d", "e"})
+      from += std::string(from.empty() ? " FROM " : " CROSS JOIN ") + digits + " " + t + "(n)";
+    folder.exec("CREATE PROCEDURE " + name + " @p1 VARCHAR(200) = NULL, @p2 VARCHAR(200) = NULL, " +
+                "@p3 VARCHAR(200) = NULL, @p4 VARCHAR(200) = NULL, @p5 VARCHAR(200) = NULL, " +
+                "@p6 VARCHAR(200) = NULL, @p7 VARCHAR(200) = NULL, @p8 VARCHAR(200) = NULL, " +
+                "@p9 VARCHAR(200) = NULL, @p10 VARCHAR(200) = NULL, @p11 VARCHAR(200) = NULL AS " +
+                "SELECT TOP " + std::to_string(rows) +
+                " a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n AS codigo, 'NOMBRE' AS nombre, " +
+                "7 AS dias" + from);
+  };
+  rowsProcedure("Obten_BrisendalComparativo", 16381);
+  rowsProcedure("BrisendalObtenNomina15x11", 16380);
+  TFldReportes* page = reportes();
+  const std::string says = "El reporte no cabe en una hoja de Excel (.xls): ocupa 16,385 renglones y 3 columnas, "
+                           "y la hoja admite hasta 16,384 renglones y 256 columnas. No se generó el archivo ";
+  for (const auto& [n, file] : {std::pair{9, "portalComparativo.xls"}, std::pair{11, "BrisendalNomina15x11.xls"}}) {
+    SCOPED_TRACE(file);
+    driver.ClearBoxes();
+    report(*page, n);
+    print(*page);
+    EXPECT_EQ(boxTexts(), Texts{says + file + "."});
+    EXPECT_FALSE(fs::exists(folder.path() / file));
+  }
+}
+
 TEST_F(Reports, TotalsPerCostCentreThroughExcel) {
   TFldReportes* page = reportes();
   report(*page, 6);

@@ -291,6 +291,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "perfiles WHERE descripcion = 'Supervisor del portal')");
                },
                "supervisor", "super2026", ""},
+        // Function D granted through another option: its button needs D1.
+        Rights{"function_without_its_option",
+               [](test::PortalFolder& f) {
+                 f.exec("INSERT INTO opciones (opcion, sistema, funcion, descripcion) "
+                        "VALUES ('D2', 'BR', 'D', 'Otra opcion de reportes')");
+                 f.exec(
+                     "UPDATE perfil_funcion SET opcion = 'D2' WHERE opcion = 'D1' AND idperfil IN "
+                     "(SELECT idperfil FROM perfiles WHERE descripcion = 'Supervisor del portal')");
+               },
+               "supervisor", "super2026", "AEHIKL"},
         Rights{"rights_procedure_missing",
                [](test::PortalFolder& f) { f.exec("DROP PROCEDURE userAccess"); }, "Administrador",
                "admin2026", ""}),

@@ -365,8 +365,11 @@ std::string Mail::composeMessage(std::string_view date, std::string_view message
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string name = std::filesystem::path(path).filename().string();
+    // Names come from database text: a line break would end the part's
+    // head early and let the rest of the name write header lines.
     std::string quotedName;
     for (char c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
       if (c == '"' || c == '\\') quotedName += '\\';
       quotedName += c;
     }

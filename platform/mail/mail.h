@@ -48,6 +48,7 @@ class Mail : public hr::Object {
   // "Name <addr>" or a bare address, with a recipient type as above.
   int AddRecipientEx(std::string_view address, int type);
   // Attaches a file read at SendMail; returns 0, or -1 when it is missing.
+  // Its name goes into the message without control characters.
   int AddAttachment(std::string_view path);
   // Turns the secure layer on; SSL_starttls then chooses how.
   void SSL_init();

@@ -12,8 +12,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <regex>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -344,10 +344,54 @@ double textHeight(const MemoView& m, const std::string& text) {
   return r.height() + 2;
 }
 
+namespace {
+
+// The length of "<br>", "<BR/>", "<br  />"... starting at at, or 0.
+size_t lineBreakTag(const std::string& text, size_t at) {
+  if (text.compare(at, 1, "<") != 0 || at + 3 > text.size()) return 0;
+  if (std::tolower(static_cast<unsigned char>(text[at + 1])) != 'b' ||
+      std::tolower(static_cast<unsigned char>(text[at + 2])) != 'r')
+    return 0;
+  size_t end = at + 3;
+  while (end < text.size() && (text[end] == ' ' || (text[end] >= '\t' && text[end] <= '\r'))) ++end;
+  if (end < text.size() && text[end] == '/') ++end;
+  return end < text.size() && text[end] == '>' ? end + 1 - at : 0;
+}
+
+// Line-break tags become line ends and every other tag goes; a '<' with no
+// '>' after it is text. Both passes are plain scans, so a memo of any
+// length (an unterminated tag of a megabyte) costs one read of it.
+std::string withoutTags(const std::string& text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (size_t at = 0; at < text.size();) {
+    if (size_t n = lineBreakTag(text, at)) {
+      lines += '\n';
+      at += n;
+    } else {
+      lines += text[at++];
+    }
+  }
+  std::string out;
+  out.reserve(lines.size());
+  for (size_t at = 0; at < lines.size();) {
+    size_t open = lines.find('<', at);
+    size_t close = open == std::string::npos ? open : lines.find('>', open + 1);
+    if (close == std::string::npos) {
+      out.append(lines, at, std::string::npos);
+      break;
+    }
+    out.append(lines, at, open - at);
+    at = close + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::string plainText(const MemoView& m, const std::string& text) {
   if (!m.allowHtml) return text;
-  static const std::regex br("<br\\s*/?>", std::regex::icase), tag("<[^>]*>");
-  std::string out = std::regex_replace(std::regex_replace(text, br, "\n"), tag, "");
+  std::string out = withoutTags(text);
   static const std::pair<const char*, const char*> entities[] = {
       {"&lt;", "<"}, {"&gt;", ">"}, {"&nbsp;", " "}, {"&quot;", "\""}, {"&amp;", "&"}};
   for (auto& [from, to] : entities)

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -14,8 +15,8 @@
 namespace hr::sheets {
 namespace {
 
-constexpr int kMaxRows = 16384;
-constexpr int kMaxCols = 256;
+constexpr int kMaxRows = FileXLS::kMaxRows;
+constexpr int kMaxCols = FileXLS::kMaxCols;
 constexpr int kMaxFonts = 4;
 constexpr int kMaxFormats = 64;
 constexpr size_t kMaxText = 255;
@@ -103,8 +104,15 @@ bool FileXLS::New(std::string_view fileName, bool autoRecalc, int iterations, bo
   openWhenDone_ = openWhenDone;
   widths_.clear();
   cells_.clear();
-  std::ofstream probe(fileName_, std::ios::binary | std::ios::trunc);
-  open_ = static_cast<bool>(probe);
+  // A probe that neither cuts an existing file nor leaves a new empty one:
+  // a sheet given up before End must not destroy the last one written.
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(fileName_, ec);
+  {
+    std::ofstream probe(fileName_, std::ios::binary | std::ios::app);
+    open_ = static_cast<bool>(probe);
+  }
+  if (open_ && !existed) std::filesystem::remove(fileName_, ec);
   return open_;
 }
 

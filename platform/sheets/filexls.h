@@ -6,7 +6,8 @@
 // three declared), 256 columns by 16384 rows, texts of 255 bytes in
 // Windows-1252 (longer ones are cut, characters it lacks become '?'),
 // column widths up to 255 characters. A call outside those limits throws
-// std::invalid_argument naming the limit.
+// std::invalid_argument naming the limit; a caller checks a table's size
+// with fits() before it creates the file.
 #pragma once
 
 #include <map>
@@ -24,6 +25,13 @@ class FileXLS {
   // Border code 120 frames a cell on all four sides: left 8, right 16,
   // top 32, bottom 64, shading 128; the low three bits align the text.
   static constexpr int kAllBorders = 120;
+  static constexpr int kMaxRows = 16384;
+  static constexpr int kMaxCols = 256;
+
+  // True when a sheet of that many rows and columns can be written.
+  static constexpr bool fits(long long rows, long long cols) {
+    return rows <= kMaxRows && cols <= kMaxCols;
+  }
 
   FileXLS();
 
@@ -33,8 +41,9 @@ class FileXLS {
   // default font, Arial 10.
   int XLSFONT(std::string_view name, int points, bool bold);
 
-  // Creates (or replaces) the file. False when it cannot be created; the
-  // other calls then do nothing and End returns false.
+  // Checks that the file can be made; End creates (or replaces) it. An
+  // existing file is left as it is until then. False when it cannot be
+  // created; the other calls then do nothing and End returns false.
   bool New(std::string_view fileName, bool autoRecalc = true, int iterations = 0,
            bool protect = false, bool openWhenDone = true);
   // Width of a column (1-based) in characters.

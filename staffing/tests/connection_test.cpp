@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "platform/db/engine.h"
 #include "platform/kit/ini.h"
 #include "platform/kit/testdriver.h"
@@ -97,6 +100,55 @@ TEST_F(ConnectionTest, FailedStatementsAreShownAndTheCallerGoesOn) {
     EXPECT_EQ(box.caption, "EJECUCION INCOMPLETA");
   }
   EXPECT_EQ(folder.value("select email from usuarios where usuario='supervisor'").asText(), "dos");
+}
+
+// However a transaction's body ends short of its commit, the connection it
+// ran on is left with no transaction and its rows as they were.
+TEST_F(ConnectionTest, ATransactionThatDoesNotCommitIsRolledBackOnItsConnection) {
+  struct Case {
+    const char* what;
+    std::function<bool(clsConexion&)> rest;  // after the update
+    bool throws;
+    size_t boxes;
+  };
+  const Case cases[] = {
+      {"the body gives up", [](clsConexion&) { return false; }, false, 0},
+      {"a statement fails",
+       [](clsConexion& c) { return c.Ejecuta("insert into no_such_table values (1)"); }, false, 1},
+      {"an exception", [](clsConexion&) -> bool { throw std::runtime_error("fallo"); }, true, 0},
+      {"the rollback itself fails",
+       [](clsConexion& c) {
+         // The window's connection lost under it: the rollback cannot run.
+         c.oOdbc->Close();
+         return false;
+       },
+       false, 0},
+  };
+  const std::string email = "select email from usuarios where usuario='supervisor'";
+  const std::string before = folder.value(email).asText();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    driver.ClearBoxes();
+    clsConexion cnx;
+    ASSERT_NE(cnx.Conexion(), nullptr);
+    auto body = [&] {
+      return cnx.Ejecuta("update usuarios set email='a medias' where usuario='supervisor'") &&
+             c.rest(cnx);
+    };
+    if (c.throws)
+      EXPECT_THROW(cnx.EnTransaccion(body), std::runtime_error);
+    else
+      EXPECT_FALSE(cnx.EnTransaccion(body));
+    EXPECT_EQ(driver.Boxes().size(), c.boxes);
+    EXPECT_EQ(cnx.firstValue("select @@TRANCOUNT").asInt(), 0);
+    EXPECT_EQ(cnx.firstValue(email).asText(), before);
+    EXPECT_EQ(folder.value(email).asText(), before);
+  }
+  clsConexion cnx;
+  ASSERT_NE(cnx.Conexion(), nullptr);
+  EXPECT_TRUE(cnx.EnTransaccion(
+      [&] { return cnx.Ejecuta("update usuarios set email='hecho' where usuario='supervisor'"); }));
+  EXPECT_EQ(folder.value(email).asText(), "hecho");
 }
 
 }  // namespace

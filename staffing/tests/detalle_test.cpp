@@ -456,7 +456,13 @@ TEST_F(DetalleTest, AFailedWriteBackKeepsTheCentresAndSaysNothingSaved) {
     auto& browse = TestDriver::Get<TArrayBrowse>(b, "arrayPlantillas");
     TestDriver::DblClickRow(browse, rowWith(browse, 1, "ALM"));
   });
-  editor([&](TDetallePlantilla& w) { click(w, "btnAgregarCentro"); });
+  editor([&](TDetallePlantilla& w) {
+    click(w, "btnAgregarCentro");
+    // The window's own connection holds no transaction and reads the list
+    // as it was: the failed delete and inserts were rolled back.
+    EXPECT_EQ(w.CNX->firstValue("select @@TRANCOUNT").asInt(), 0);
+    EXPECT_EQ(lista(w, "arrayCCPlantilla").RowCount(), 1);
+  });
   ASSERT_EQ(s.driver.Boxes().size(), 1u);
   EXPECT_EQ(s.driver.Boxes()[0].caption, "EJECUCION INCOMPLETA");
   EXPECT_EQ(count("select count(*) from plantillas_centros where plantilla_id = " + n), 1);

@@ -340,6 +340,43 @@ TEST_F(AutorizarTest, OnlyTheJobsAuthorisersMayAuthoriseWhenItIsRequired) {
   }
 }
 
+// Each of the three options of function D guards one button, from the
+// moment a job is chosen: the user lacking it finds that button off and
+// the other two on (he authorises the job, so nothing else turns them off).
+TEST_F(AutorizarTest, EachMissingOptionOfFunctionDTurnsOffItsOwnButton) {
+  usuario("sin_d1", "", {"D2", "D3"});
+  usuario("sin_d2", "", {"D1", "D3"});
+  usuario("sin_d3", "", {"D1", "D2"});
+  struct Case {
+    const char* usuario;
+    bool agrega, elimina, envia;
+  };
+  const Case cases[] = {
+      {"sin_d1", false, true, true},
+      {"sin_d2", true, false, true},
+      {"sin_d3", true, true, false},
+  };
+  folder.exec("update plantillas_puestos set autorizador1='sin_d1', autorizador2='sin_d2', "
+              "autorizador3='sin_d3' where plantilla_id=1 and ocupacion=102");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.usuario);
+    abre(c.usuario);
+    driver.OnModal<TAutorizar>([&](TAutorizar& w) {
+      for (auto* boton : {w.btnAgrega, w.btnElimina, w.btnEnviaMails}) EXPECT_TRUE(boton->Enabled());
+      eligeConPickers("102");
+      TestDriver::Click(TestDriver::Get(w, "btnBusPlantillas"));
+      TestDriver::Click(TestDriver::Get(w, "btnBusPuesto"));
+      EXPECT_EQ(w.btnAgrega->Enabled(), c.agrega);
+      EXPECT_EQ(w.btnElimina->Enabled(), c.elimina);
+      EXPECT_EQ(w.btnEnviaMails->Enabled(), c.envia);
+      w.Close();
+    });
+    ventana("TAutorizar");
+    EXPECT_EQ(textos(), std::vector<std::string>{});
+    inicio->Close();
+  }
+}
+
 // The job's two rows hold 4 slots, 2 and 1 of them open (the counts other
 // moves left). Removing a proposal never authorised leaves both as they are;
 // removing an authorised one gives its slot back, +1 on each row as its

@@ -1,6 +1,8 @@
 #include "tools/hrdb/init.h"
 
 #include <charconv>
+#include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
@@ -36,8 +38,16 @@ int initCommand(const Args& args) {
     }
   }
   if (dir.empty()) return initUsage();
+  hr::database::InitOptions options;
+  options.employees = employees;
+  // HRDB_INIT_KILL_AFTER=step: the process kills itself as that step ends,
+  // as a user's kill would; the tests of an interrupted init use it.
+  if (const char* at = std::getenv("HRDB_INIT_KILL_AFTER"); at && *at)
+    options.progress = [stop = std::string(at)](const std::string& step) {
+      if (step == stop) std::raise(SIGKILL);
+    };
   try {
-    hr::database::initFolder(dir, employees);
+    hr::database::initFolder(dir, options);
   } catch (const hr::db::DbError& e) {
     printError(e, std::cerr);
     return 1;

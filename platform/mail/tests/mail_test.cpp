@@ -17,6 +17,7 @@ namespace hr::mail {
 namespace {
 
 using hr::os::testing::mapped;
+using namespace std::string_literals;
 
 using testing::SmtpSession;
 using testing::SmtpTestServer;
@@ -207,6 +208,25 @@ TEST(MailSend, AttachmentsFollowTheText) {
   EXPECT_EQ(s.parts[0].payload, "Hola\r\n");
   EXPECT_EQ(s.parts[1].filename, "ReciboQuor_00017.PDF");
   EXPECT_EQ(s.parts[1].payload, bytes);
+  std::filesystem::remove_all(folder);
+}
+
+// A file name from database text may hold line breaks: the part's head
+// keeps one line per field and the name arrives without them.
+TEST(MailSend, AnAttachmentNameCannotWriteHeaderLines) {
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("mail-name-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::path file = folder / "Recibo\r\nX-Inyectado: si\t.PDF";
+  std::ofstream(file, std::ios::binary) << "contenido";
+  auto m = message("starttls", 1);
+  ASSERT_EQ(m->AddAttachment(file.string()), 0);
+  ASSERT_EQ(m->SendMail(), 0) << m->GetLastErrDescription();
+  SmtpSession s = server("starttls").next();
+  ASSERT_EQ(s.parts.size(), 2u);
+  EXPECT_EQ(s.parts[1].filename, "ReciboX-Inyectado: si.PDF");
+  EXPECT_EQ(s.parts[1].payload, "contenido");
+  EXPECT_EQ(s.data.find("\nX-Inyectado"), std::string::npos);
   std::filesystem::remove_all(folder);
 }
 

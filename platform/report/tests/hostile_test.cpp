@@ -6,6 +6,7 @@
 #include <QString>
 #include <sys/resource.h>
 
+#include "platform/report/paint.h"
 #include "platform/report/tests/fixtures.h"
 
 namespace hr::report {
@@ -134,6 +135,27 @@ TEST(Hostile, EachTemplateEndsWithItsMessage) {
     EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
   }
+}
+
+// A memo that allows tags loses them, line-break tags becoming line ends;
+// a '<' that nothing closes is text, however long what follows it is.
+TEST(Hostile, TagsOfAnyLengthLeaveTheMemoInOneRead) {
+  MemoView html;
+  html.allowHtml = true;
+  const std::string unclosed = "<" + repeat("a", 1024 * 1024);
+  const std::pair<std::string, std::string> cases[] = {
+      {"<b>negrita</b> y <font color=\"red\">rojo</font><BR/>otra<br >más<br\t/>fin",
+       "negrita y rojo\notra\nmás\nfin"},
+      {"1 < 2 y 3 &gt; 2", "1 < 2 y 3 > 2"},
+      {"<brújula>", ""},
+      {"<b" + repeat(" ", 1024 * 1024) + "x", "<b" + repeat(" ", 1024 * 1024) + "x"},
+      {"<br" + repeat(" ", 1024 * 1024) + ">fin", "\nfin"},
+      {"antes " + unclosed, "antes " + unclosed},
+      {"<" + repeat("a", 1024 * 1024) + ">después", "después"},
+  };
+  for (const auto& [text, plain] : cases) EXPECT_EQ(plainText(html, text), plain) << text.substr(0, 40);
+  MemoView literal;
+  EXPECT_EQ(plainText(literal, "<b>x</b>"), "<b>x</b>");
 }
 
 TEST(Hostile, AByteThatIsNotUtf8LoadsAsWindows1252WithItsPlace) {

@@ -119,6 +119,21 @@ TEST_F(FileXlsTest, AnExistingFileIsReplaced) {
   EXPECT_EQ(fact(read("viejo.xls"), {"cell", "2", "3"}).at(4), "nuevo");
 }
 
+// The file is written by End alone: a sheet given up half-way (a call
+// refused, an error in the caller) neither empties the last file made nor
+// leaves a new empty one.
+TEST_F(FileXlsTest, ASheetGivenUpBeforeEndTouchesNoFile) {
+  write("anterior.xls", "el libro de ayer");
+  for (const char* name : {"anterior.xls", "nuevo.xls"}) {
+    FileXLS xls;
+    ASSERT_TRUE(xls.New(name, true, 0, false, false)) << name;
+    xls.Say(1, 1, "a medias");
+    EXPECT_THROW(xls.Say(16385, 1, 1.0), std::invalid_argument);
+  }
+  EXPECT_EQ(bytes("anterior.xls"), "el libro de ayer");
+  EXPECT_FALSE(fs::exists(root_ / "nuevo.xls"));
+}
+
 TEST_F(FileXlsTest, CallsOutsideTheFormatAreRefusedByName) {
   FileXLS xls;
   xls.XLSFONT("A", 10, false);

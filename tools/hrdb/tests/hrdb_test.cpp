@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/db/tests/loopback.h"
@@ -16,9 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Outcome {
-  int exitCode;
+  int exitCode;  // -1 when a signal ended it
   std::string out;
   std::string err;
+  int signal = 0;
 };
 
 std::string quoted(const std::string& arg) {
@@ -50,18 +53,21 @@ class HrdbProcess : public testing::Test {
   // A sanitizer build's shadow memory is far past any such bound: there only
   // the watchdog applies. (The whole command stays below the 128 KB that one
   // exec argument holds.)
-  Outcome hrdb(const std::vector<std::string>& args, bool limits = false) {
+  // env: "NAME=value" set for the program alone.
+  Outcome hrdb(const std::vector<std::string>& args, bool limits = false, const std::string& env = "") {
 #ifdef HR_SANITIZED
     const char* bound = "";
 #else
     const char* bound = "ulimit -v 4000000; ";
 #endif
     std::string cmd = limits ? std::string(bound) + "exec timeout -s KILL 300 " : "";
+    if (!env.empty()) cmd += "exec env " + quoted(env) + " ";
     cmd += quoted(HRDB_PATH);
     for (const auto& a : args) cmd += " " + quoted(a);
     cmd += " >" + quoted((dir_ / "out").string()) + " 2>" + quoted((dir_ / "err").string());
     int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir_ / "out"), slurp(dir_ / "err")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir_ / "out"), slurp(dir_ / "err"),
+            WIFSIGNALED(status) ? WTERMSIG(status) : 0};
   }
 
   fs::path dir_;
@@ -193,6 +199,77 @@ TEST_F(HrdbProcess, HostileInputEndsInAnError) {
     EXPECT_EQ(r.exitCode, 0) << sql.substr(0, 40) << ": " << r.err;
     EXPECT_EQ(r.out, out) << sql.substr(0, 40);
   }
+}
+
+// Every entry below a folder, folders ending in '/'.
+std::set<std::string> listing(const fs::path& dir) {
+  std::set<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(dir))
+    out.insert(fs::relative(e.path(), dir).string() + (e.is_directory() ? "/" : ""));
+  return out;
+}
+
+// Entries of the folder whose names start with prefix.
+std::vector<std::string> namesStartingWith(const fs::path& dir, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind(prefix, 0) == 0) out.push_back(e.path().filename());
+  return out;
+}
+
+// An init killed as any of its steps ends leaves no folder (or the folder
+// it found, without a database), and the next init makes the same whole
+// folder an uninterrupted one makes. The program kills itself at the step
+// named in HRDB_INIT_KILL_AFTER, as a user's kill would.
+TEST_F(HrdbProcess, AKilledInitLeavesNothingAndTheNextOneMakesTheWholeFolder) {
+  const std::string employees = "30";
+  const std::string counts =
+      "select (select count(*) from empleados where empresa = 9) as grande, "
+      "(select count(*) from deducciones) as deducciones, (select count(*) from sysobjects) as objetos";
+  const fs::path reference = dir_ / "referencia";
+  Outcome made = hrdb({"init", reference.string(), "--employees", employees});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  const std::set<std::string> whole = listing(reference);
+  ASSERT_TRUE(whole.count("nomina.db") && whole.count("config.ini") && whole.count("FReports/"));
+  const std::string wholeCounts = hrdb({"exec", (reference / "nomina.db").string(), counts}).out;
+  ASSERT_EQ(wholeCounts.substr(0, wholeCounts.find('\t', wholeCounts.find('\n'))),
+            "grande\tdeducciones\tobjetos\n" + employees);
+
+  struct Case {
+    const char* step;
+    bool folderExists;  // holding a file of the user's
+  };
+  const Case cases[] = {{"schema", false}, {"demo", false}, {"shipped", false}, {"placed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const std::string name = std::string("demo-") + c.step;
+    const fs::path folder = dir_ / name;
+    if (c.folderExists) {
+      fs::create_directory(folder);
+      std::ofstream(folder / "notas.txt") << "mías";
+    }
+    Outcome killed = hrdb({"init", folder.string(), "--employees", employees}, false,
+                          std::string("HRDB_INIT_KILL_AFTER=") + c.step);
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.exitCode << " " << killed.err;
+    if (c.folderExists) {
+      EXPECT_FALSE(fs::exists(folder / "nomina.db"));
+      EXPECT_TRUE(fs::exists(folder / "notas.txt"));
+    } else {
+      EXPECT_FALSE(fs::exists(folder));
+    }
+    Outcome again = hrdb({"init", folder.string(), "--employees", employees});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    std::set<std::string> expected = whole;
+    if (c.folderExists) expected.insert("notas.txt");
+    EXPECT_EQ(listing(folder), expected);
+    EXPECT_EQ(hrdb({"exec", (folder / "nomina.db").string(), counts}).out, wholeCounts);
+    // The half-built folder the killed init left beside it is gone.
+    EXPECT_EQ(namesStartingWith(dir_, "." + name + ".init-"), std::vector<std::string>{});
+  }
+  // A folder that holds a database is still refused.
+  Outcome refused = hrdb({"init", reference.string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.err.find("already holds a database"), std::string::npos) << refused.err;
 }
 
 TEST_F(HrdbProcess, MissingScriptFails) {
