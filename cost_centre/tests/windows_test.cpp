@@ -848,8 +848,8 @@ TEST_F(Reports, BankFileThenItsReportThenNoRowsLeft) {
   const std::string& text = shown_[0].second;
   EXPECT_NE(text.find("MANUFACTURAS EJEMPLO DEL BAJIO"), std::string::npos) << text;
   EXPECT_NE(text.find("Disco de pago del periodo"), std::string::npos) << text;
-  EXPECT_NE(text.find("TRABAJADORES EN DISCO DE PAGO 1003"), std::string::npos) << text;
-  EXPECT_NE(text.find("TRABAJADORES SIN CUENTA 1019"), std::string::npos) << text;
+  EXPECT_NE(text.find("TRABAJADORES EN DISCO DE PAGO\n1003\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("TRABAJADORES SIN CUENTA\n1019\n"), std::string::npos) << text;
   EXPECT_EQ(runRows_, 2);
   EXPECT_EQ(demo_.value("select count(*) from rhreportes").asInt(), 0);
 }
@@ -968,7 +968,7 @@ TEST_F(Reports, ValidationReportByConceptKind) {
   // Concept 20's report lists the staged row under its centre.
   shown_.clear();
   print("Validación de pre-nómina", "  20");
-  EXPECT_NE(shown_.at(0).second.find("PRO1 1003"), std::string::npos) << shown_[0].second;
+  EXPECT_NE(shown_.at(0).second.find("PRO1\n1003\n"), std::string::npos) << shown_[0].second;
   EXPECT_GT(runRows_, 0);
 }
 
