@@ -692,6 +692,7 @@ TEST_F(Session, NegativeAndOversizedAmountsAreRefusedInEveryWindow) {
   }
   // The same windows with sound amounts write their row.
   marca_ = "";
+  drv_.ClearBoxes();
   const int before = staged();
   capture<WndAddVac>(8, [&](WndAddVac& w) {
     type(w, "eDias", "3");

@@ -104,7 +104,7 @@ TEST_F(Crystal, EveryTableLogsOnByTheAutowinRule) {
 }
 
 // The report shows in the preview every program prints through, centred on
-// the screen: its pages, printed on a file printer and exported to PDF,
+// the screen (the window is no longer a frame of its own at a fixed place): its pages, printed on a file printer and exported to PDF,
 // hold the rows the typed parameters select.
 TEST_F(Crystal, TypedParametersSelectTheRowsShownInTheProgramsPreview) {
   ini("AUTOWIN=.F.\nSERVER=" + db_->path("db") + "\nDATABASE=nomina\nUSUARIO=sa\nPASSW=\n");
@@ -119,12 +119,13 @@ TEST_F(Crystal, TypedParametersSelectTheRowsShownInTheProgramsPreview) {
   drv_.AnswerPrinterSetup(printed);
   std::string caption;
   int pages = 0;
-  bool inside = false;
+  bool inside = false;  // centred on the screen
   drv_.OnModal<report::TFrPreview>([&](report::TFrPreview& p) {
     caption = p.Text();
     pages = p.oPaginas->PageCount();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    inside = screen.contains(p.impl().widget->frameGeometry());
+    const QPoint centre = p.impl().widget->frameGeometry().center();
+    inside = (centre - screen.center()).manhattanLength() <= 2;
     EXPECT_TRUE(p.btnImprimir->Visible());
     EXPECT_TRUE(p.btnPdf->Visible());
     TestDriver::Click(*p.btnPdf);
