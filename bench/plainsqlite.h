@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/db/tsql/text.h"
+#include "platform/db/tsql/values/text.h"
 
 namespace hr::bench {
 

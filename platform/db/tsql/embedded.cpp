@@ -2,9 +2,9 @@
 
 #include <type_traits>
 
-#include "platform/db/tsql/catalog.h"
+#include "platform/db/tsql/translate/catalog.h"
 #include "platform/db/tsql/errors.h"
-#include "platform/db/tsql/session.h"
+#include "platform/db/tsql/run/session.h"
 
 namespace hr::db::tsql {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/db/engine.h"
-#include "platform/db/tsql/lexer.h"
+#include "platform/db/tsql/parse/lexer.h"
 
 namespace hr::db::tsql {
 

@@ -1,10 +1,10 @@
 // The date, text and lexer rules on their own.
 #include <gtest/gtest.h>
 
-#include "platform/db/tsql/datetime.h"
-#include "platform/db/tsql/lexer.h"
-#include "platform/db/tsql/literal_shapes.h"
-#include "platform/db/tsql/text.h"
+#include "platform/db/tsql/values/datetime.h"
+#include "platform/db/tsql/parse/lexer.h"
+#include "platform/db/tsql/run/literal_shapes.h"
+#include "platform/db/tsql/values/text.h"
 
 namespace hr::db::tsql {
 namespace {
