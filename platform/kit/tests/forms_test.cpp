@@ -407,9 +407,12 @@ TEST(Forms, AnEditOutOfEnterAsTabPressesTheDefaultButton) {
   TForm form;
   form.SetClientSize(300, 200);
   auto* user = new TEdit(&form, "user");
+  user->SetBounds(10, 10, 120, 24);
   auto* password = new TEdit(&form, "password");
+  password->SetBounds(10, 40, 120, 24);
   password->SetEnterAsTab(false);
   auto* ok = new TButton(&form, "ok");
+  ok->SetBounds(10, 80, 90, 30);
   ok->SetDefault(true);
   int pressed = 0;
   ok->OnClick = [&] { ++pressed; };
