@@ -1,5 +1,6 @@
 #include "cost_centre/captura.h"
 
+#include <cmath>
 #include <memory>
 
 #include "cost_centre/formula.h"
@@ -74,7 +75,44 @@ hr::kit::TMaskEdit* TCaptura::importe(hr::kit::TControl* parent, const std::stri
                                       const std::string& caption, int top,
                                       const std::string& picture) {
   label(parent, caption, 12, top + 2);
-  return masked(parent, name, picture, hr::Value(0), 190, top);
+  return campo(masked(parent, name, picture, hr::Value(0), 190, top), caption);
+}
+
+hr::kit::TMaskEdit* TCaptura::campo(hr::kit::TMaskEdit* e, std::string caption,
+                                    const hr::kit::TLabel* label) {
+  caption = hr::AllTrim(caption);
+  if (!caption.empty() && caption.back() == ':') caption = hr::AllTrim(caption.substr(0, caption.size() - 1));
+  campos_.push_back({e, caption, label});
+  return e;
+}
+
+// The amounts carry digit pictures ("99", "99,999.99"): a sign is not a
+// digit, and a number wider than the picture is not what the window shows.
+// Neither is written to the staging tables, whence it would reach payroll.
+bool TCaptura::valoresValidos() {
+  for (const Campo& c : campos_) {
+    if (!c.edit->IsNumeric()) continue;
+    const std::string picture = c.edit->Picture();
+    int whole = 0, decimals = 0;
+    bool point = false;
+    for (char ch : picture) {
+      if (ch == '.') point = true;
+      if (ch == '9') ++(point ? decimals : whole);
+    }
+    const double largest = std::pow(10.0, whole) - std::pow(10.0, -decimals);
+    const double v = valor(c.edit);
+    const std::string name = c.label ? c.label->Text() : c.caption;
+    std::string problem;
+    if (v < 0)
+      problem = "no puede ser negativo";
+    else if (v > largest + 1e-9)
+      problem = "no cabe en su formato: el mayor es " + hr::AllTrim(hr::Transform(hr::Value(largest), picture));
+    if (problem.empty()) continue;
+    MSGSTOP("El valor de \"" + name + "\" " + problem + ".\rCorríjalo; no se grabó nada.",
+            "Valor no válido");
+    return false;
+  }
+  return true;
 }
 
 void TCaptura::botones(int top, const std::function<void()>& grabar) {
@@ -155,6 +193,7 @@ void WndAddVac::CreateForm() {
 void WndAddVac::onexitdias() { eTotal->SetValue(valor(eSueldo) * valor(eDias)); }
 
 void WndAddVac::ClicGrabar() {
+  if (!valoresValidos()) return;
   hr::Date date = dFecha->Value();
   if (!sinBaja(date, "El trabajador al que quiere pagarle vacaciones tiene baja con fecha :"))
     return;
@@ -188,7 +227,8 @@ void WndTpoExtra::CreateForm() {
   eSueldo = importe(this, "eSueldo", "Sueldo diario :", 44);
   eSueldo->SetEnabled(false);
   label(this, "/", 315, 46, 10);
-  eTurno = masked(this, "eTurno", "999.99", hr::Value(0), 325, 44, 50);
+  eTurno = campo(masked(this, "eTurno", "999.99", hr::Value(0), 325, 44, 50),
+                 "Horas laboradas por turno");
   eTurno->SetToolTip("Horas laboradas por turno");
   eTurno->OnExit = [this] { Exithtsturno(); };
   eValorHora = importe(this, "eValorHora", "Valor por hora", 76, "99,999.99");
@@ -209,6 +249,7 @@ void WndTpoExtra::Exit() {
 }
 
 void WndTpoExtra::ClicGrabar() {
+  if (!valoresValidos()) return;
   hr::Date date = dFecha->Value();
   if (!sinBaja(date,
                "El trabajador al que quiere registrarle un tiempo extra tiene baja con fecha :"))
@@ -253,8 +294,9 @@ void TFormula::formula(bool deduccion) {
   for (int i = 0; i < 4; ++i) {
     auto* l = label(this, std::string("VARIABLE ") + letters[i], 12, 46 + 32 * i);
     l->SetName(std::string("lblVar") + letters[i]);
-    eVar[i] = masked(this, std::string("eVar") + letters[i], "999,999.99", hr::Value(0), 190,
-                     44 + 32 * i);
+    eVar[i] = campo(masked(this, std::string("eVar") + letters[i], "999,999.99", hr::Value(0), 190,
+                           44 + 32 * i),
+                    "", l);
     eVar[i]->OnExit = [this] { EvaluaFor(); };
   }
   eTotal = importe(this, "eTotal", "Total a pagar :", 176);
@@ -298,6 +340,7 @@ double WndOtrosP::Calc_IMSS_NoInt() {
 }
 
 void WndOtrosP::Clickgrabar() {
+  if (!valoresValidos()) return;
   double total = valor(eTotal);
   double exento = Calc_IMSS_NoInt();
   double gravado = total - exento > 0 ? total - exento : 0;
@@ -320,6 +363,7 @@ void OtrosDesc::CreateForm() {
 }
 
 void OtrosDesc::Clickgrabar() {
+  if (!valoresValidos()) return;
   hr::Date date = dFecha->Value();
   if (!sinBaja(date, "El trabajador al que quiere registrarle un descuento tiene baja con "
                      "fecha :"))
@@ -372,6 +416,7 @@ void WndFaltas::onExit() {
 void WndFaltas::Exitdias() { eImporte->SetValue(d.nSueldo * (nFactor / 100) * valor(eDias)); }
 
 void WndFaltas::ClicGrabar() {
+  if (!valoresValidos()) return;
   hr::Date date = dFecha->Value();
   if (!sinBaja(date, "El trabajador al que quiere registrarle un aucentismo tiene baja con "
                      "fecha :"))
@@ -417,12 +462,12 @@ void WndInca::CreateForm() {
   dFecha = fecha(datos, "Fecha :", 24);
   dFecha->SetBounds(120, 24, 130, 24);
   label(datos, "Días :", 12, 58);
-  eDias = masked(datos, "eDias", "999", hr::Value(0), 120, 56, 60);
+  eDias = campo(masked(datos, "eDias", "999", hr::Value(0), 120, 56, 60), "Días");
   eDias->OnExit = [this] { onrexit(); };
   label(datos, "Folio :", 12, 92);
   eFolio = masked(datos, "eFolio", "!!9999999999", hr::Value(std::string(12, ' ')), 120, 90, 130);
   label(datos, "Importe :", 12, 126);
-  eImporte = masked(datos, "eImporte", "999,999.99", hr::Value(0), 120, 124, 120);
+  eImporte = campo(masked(datos, "eImporte", "999,999.99", hr::Value(0), 120, 124, 120), "Importe");
   auto* sua = new hr::kit::TGroupBox(this, "grpSua");
   sua->SetText("Información para nuevo SUA");
   sua->SetBounds(276, 8, 276, 220);
@@ -470,6 +515,7 @@ void WndInca::CreateForm() {
 void WndInca::onrexit() { eImporte->SetValue(d.nSueldo * valor(eDias)); }
 
 void WndInca::ClicGrabar() {
+  if (!valoresValidos()) return;
   std::string folio = hr::AllTrim(eFolio->Value().asText());
   if (folio.empty())
     return MSGSTOP("Se requiere el numero de la incapacidad", "Información incompleta");
@@ -541,7 +587,8 @@ void WndPrest::CreateForm() {
   ePeriodos->OnExit = [this] { ExitPeriodos(); };
   // The longest caption of the window: its box stands after it.
   label(this, "Cada cuantos periodos desea descontar el préstamo :", 12, 206, 262);
-  eCada = masked(this, "eCada", "999", hr::Value(0), 276, 204);
+  eCada = campo(masked(this, "eCada", "999", hr::Value(0), 276, 204),
+                "Cada cuantos periodos desea descontar el préstamo");
   eCada->SetValue(1);
   eAbono = importe(this, "eAbono", "Abono del periodo :", 236);
   botones(276, [this] { ClickGrabar(); });
@@ -555,6 +602,7 @@ void WndPrest::Exitmeses() {
 void WndPrest::ExitPeriodos() { eAbono->SetValue(div0(valor(eImporte), valor(ePeriodos))); }
 
 void WndPrest::ClickGrabar() {
+  if (!valoresValidos()) return;
   hr::Date date = dFecha->Value();
   if (!sinBaja(date, "El trabajador al que quiere registrarle un prestamo tiene baja con fecha :"))
     return;

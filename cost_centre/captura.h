@@ -4,12 +4,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cost_centre/reglas.h"
 #include "platform/kit/edits.h"
 #include "platform/kit/form.h"
 #include "platform/kit/lists.h"
 #include "platform/kit/pickers.h"
+#include "platform/kit/statics.h"
 
 namespace kolvane {
 
@@ -44,12 +46,27 @@ class TCaptura : public hr::kit::TForm {
                               const std::string& picture = "999,999.99");
   void botones(int top, const std::function<void()>& grabar);
   double valor(hr::kit::TMaskEdit* e) const { return e->Value().asNumber(); }
+  // An amount edit the user types or the window works out, named by its
+  // caption (or by the label that shows it) in the refusal of a bad value.
+  hr::kit::TMaskEdit* campo(hr::kit::TMaskEdit* e, std::string caption,
+                            const hr::kit::TLabel* label = nullptr);
+  // The amounts are neither negative nor beyond their pictures; false
+  // (after a stop box naming the first bad one) when one is.
+  bool valoresValidos();
   // The termination check; false (after its stop box) when refused.
   bool sinBaja(hr::Date date, const std::string& texto);
   // Runs the insert and closes; a failure leaves the window open.
   void graba(const std::string& sql);
   MovPer basePer(hr::Date date) const;
   MovDed baseDed(hr::Date date) const;
+
+ private:
+  struct Campo {
+    hr::kit::TMaskEdit* edit;
+    std::string caption;
+    const hr::kit::TLabel* label;
+  };
+  std::vector<Campo> campos_;
 };
 
 class WndAddVac : public TCaptura {

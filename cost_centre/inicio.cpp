@@ -130,9 +130,11 @@ void WLogin::CreateForm() {
   edtPassword = new hr::kit::TEdit(grupo, "edtPassword");
   edtPassword->SetPassword(true);
   edtPassword->SetBounds(140, 64, 180, 24);
-  bitmapButton(this, "btnAccesar", "Accesar", "correcto", 20, 130)->OnClick = [this] {
-    ClickBtnAcceder();
-  };
+  // Enter moves from the user to the password, and in the password signs in.
+  edtPassword->SetEnterAsTab(false);
+  auto* accesar = bitmapButton(this, "btnAccesar", "Accesar", "correcto", 20, 130);
+  accesar->SetDefault(true);
+  accesar->OnClick = [this] { ClickBtnAcceder(); };
   bitmapButton(this, "btnConfigurar", "Configurar", "Config", 130, 130)->OnClick = [this] {
     ClickBtnCnf();
   };

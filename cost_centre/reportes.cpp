@@ -1,5 +1,7 @@
 #include "cost_centre/reportes.h"
 
+#include <filesystem>
+
 #include "cost_centre/inicio.h"
 #include "cost_centre/nomina.h"
 #include "platform/core/dates.h"
@@ -9,6 +11,7 @@
 #include "platform/kit/buttons.h"
 #include "platform/kit/dialogs.h"
 #include "platform/kit/msgbox.h"
+#include "platform/os/paths.h"
 #include "report_bridges/tcrystalpreview.h"
 
 namespace kolvane {
@@ -228,7 +231,12 @@ void PrintConc::CrearArchivo(int concepto, const std::string& key) {
     MSGSTOP("Se detecto un error en\rla generación del archivo\rde movimientos", "!! Error !!");
     return;
   }
-  MSGINFO("Se genero el archivo de enlace bancario :" + r.archivo + "\rcon " +
+  // The drive letter names a folder of this system: the message names it too,
+  // so the user finds the file.
+  const std::string local =
+      std::filesystem::absolute(hr::os::resolvePath(r.archivo)).lexically_normal().string();
+  MSGINFO("Se genero el archivo de enlace bancario :" + r.archivo + "\r(en este equipo: " + local +
+              ")\rcon " +
               hr::Str(r.registros, 5) + " registros",
           "!! Atención !!");
   const hr::Array& e = AppData().Get("aEmpresa").asArray();

@@ -1,9 +1,13 @@
 #include "report_bridges/tcrystalpreview.h"
 
+#include <filesystem>
+
 #include "platform/core/text.h"
 #include "platform/kit/control.h"
 #include "platform/kit/ini.h"
 #include "platform/kit/msgbox.h"
+#include "platform/os/paths.h"
+#include "platform/report/preview.h"
 
 namespace hr {
 
@@ -78,9 +82,24 @@ void TCrystalPreview::Show(int nMode, bool lCentre) {
   TForm::Show();
 }
 
+// The report is shown in the preview every program prints through: its
+// toolbar prints (with the choice of printer) and exports to PDF, and the
+// window is centred on the screen.
 int TCrystalPreview::ShowModal() {
-  if (!startPreview()) return 0;
-  return TForm::ShowModal();
+  if (!created_) New();
+  if (!oCRReport) return 0;
+  try {
+    oCRReport->Render();
+  } catch (const hr::crystal::CrystalError& e) {
+    hr::kit::MSGSTOP(std::string(e.what()), cText);
+    return 0;
+  }
+  static const hr::report::LangRes lang;
+  const std::string name = std::filesystem::path(hr::os::toSlashes(cReport)).filename().string();
+  hr::report::TFrPreview preview(*oCRReport->Prepared(), lang, name);
+  preview.New(this);
+  preview.SetCentered(true);
+  return preview.ShowModal();
 }
 
 void TCrystalPreview::WMSize(long wParam, long lParam) {

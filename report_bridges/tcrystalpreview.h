@@ -30,8 +30,9 @@ class TCrystalPreview : public hr::kit::TForm {
 
   // Starts the preview inside the window, then shows it (returns at once).
   void Show(int nMode = 0, bool lCentre = false);
-  // As Show, waiting until the user closes the window. A report that could
-  // not be opened shows nothing and returns 0.
+  // Lays the report out and shows it in the program's report preview
+  // (TFrPreview), waiting until the user closes it. A report that could not
+  // be opened or read shows nothing and returns 0.
   int ShowModal();
   // Drops the report and the automation object, then closes the window.
   void Free();

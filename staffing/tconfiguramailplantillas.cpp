@@ -114,6 +114,14 @@ void TConfiguraMailPlantillas::CargaDatos() {
 }
 
 void TConfiguraMailPlantillas::GuardarClick() {
+  // The mail sender here has no MSN sign-in: every notice would fail later,
+  // so the settings are not kept with it.
+  if (chkAutenticacion->Checked() && hr::AllTrim(cmbTipoAut->Text()) == "AUTH MSN") {
+    hr::kit::MSGSTOP("La autenticación AUTH MSN no está disponible en este sistema.\r"
+                     "Elija otro tipo de autenticación; no se guardó nada.",
+                     "Configuración del correo");
+    return;
+  }
   bool saved = false;
   try {
     hr::common::MailSettings s;

@@ -36,6 +36,15 @@ std::optional<std::string> companyList(const hr::Value& empresas) {
   return list;
 }
 
+std::optional<std::string> profileCompanies(clsConexion& cnx, const std::string& user) {
+  auto profile = cnx.queryRows(
+      " Select p.empresas  from usuarios u, perfiles p, perfil_usuarios pu   where "
+      "pu.usuario=u.usuario  and pu.idperfil=p.idperfil  and u.usuario='" +
+      hr::SqlText(user) + "'");
+  return !profile.empty() && !profile.front().empty() ? companyList(profile.front().front())
+                                                      : std::nullopt;
+}
+
 void TEmpresa::CreateForm() {
   SetText("Empresas");
   SetClientSize(680, 352);
@@ -88,12 +97,7 @@ void TEmpresa::CargaEmpresas() {
   // named on the command line.
   std::string user = slotText("UsuarioGet");
   hr::Array rows;
-  auto profile = CNX->queryRows(
-      " Select p.empresas  from usuarios u, perfiles p, perfil_usuarios pu   where "
-      "pu.usuario=u.usuario  and pu.idperfil=p.idperfil  and u.usuario='" +
-      hr::SqlText(user) + "'");
-  auto allowed = !profile.empty() && !profile.front().empty() ? companyList(profile.front().front())
-                                                              : std::nullopt;
+  auto allowed = profileCompanies(*CNX, user);
   if (allowed) {
     const std::string& list = *allowed;
     std::string sql =

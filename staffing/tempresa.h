@@ -37,4 +37,7 @@ class TEmpresa : public hr::kit::TForm {
 // opens every company and only numbers ever reach the query.
 std::optional<std::string> companyList(const hr::Value& empresas);
 
+// The companies the user's profile allows, as companyList gives them.
+std::optional<std::string> profileCompanies(clsConexion& cnx, const std::string& user);
+
 }  // namespace staffing

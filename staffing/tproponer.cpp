@@ -4,6 +4,7 @@
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/kit/msgbox.h"
+#include "staffing/tempresa.h"
 #include "staffing/vacantes.h"
 
 namespace staffing {
@@ -163,14 +164,19 @@ void TProponer::CargaBolsa() {
   arrayBolsa->SetArray(hr::Value(std::move(list)), {"Clave", "Nombre"}, true);
 }
 
-// Every company's employees; the hidden fifth column keeps the company
-// number, so that one of another company is not proposed here.
+// The employees of the companies the user's profile allows (never another
+// company's names and centres); the hidden fifth column keeps the company
+// number, so that one of another company than the session's is not
+// proposed here.
 void TProponer::CargaEmpleado(const std::string& condicion) {
-  Rows rows = CNX->queryRows(
-      " select e.codigo,  rtrim(e.nombre) + ' ' + rtrim(e.ap_paterno) + ' ' + "
-      "rtrim(e.ap_materno),  ll.centro, em.referencia, e.empresa from empleados e, llaves ll,  "
-      "empresas em where e.empresa=ll.empresa and e.empresa=em.empresa and ll.codigo=e.codigo" +
-      condicion);
+  auto allowed = profileCompanies(*CNX, objUsuario ? objUsuario->GetUsuario() : std::string());
+  Rows rows;
+  if (allowed)
+    rows = CNX->queryRows(
+        " select e.codigo,  rtrim(e.nombre) + ' ' + rtrim(e.ap_paterno) + ' ' + "
+        "rtrim(e.ap_materno),  ll.centro, em.referencia, e.empresa from empleados e, llaves ll,  "
+        "empresas em where e.empresa=ll.empresa and e.empresa=em.empresa and ll.codigo=e.codigo" +
+        (allowed->empty() ? std::string() : " and e.empresa in (" + *allowed + ")") + condicion);
   hr::Array list;
   for (const auto& r : rows)
     list.push_back(hr::Array{hr::Transform(r[0], "99999999"), r[1], r[2], r[3], r[4]});

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include "cost_centre/captura.h"
 #include "cost_centre/inicio.h"
 #include "cost_centre/reportes.h"
@@ -16,10 +19,13 @@
 #include "platform/core/text.h"
 #include "platform/kit/appdata.h"
 #include "platform/kit/application.h"
+#include "platform/kit/detail.h"
 #include "platform/kit/ini.h"
 #include "platform/kit/testdriver.h"
 #include "platform/kit/testsupport/unwritable.h"
 #include "platform/os/paths.h"
+#include "platform/report/preview.h"
+#include "platform/report/tests/fixtures.h"
 #include "report_bridges/tcrystalpreview.h"
 #include "database/testsupport/demofolder.h"
 #include "staffing/tests/windows.h"
@@ -35,6 +41,13 @@ using hr::kit::TestDriver;
 using hr::kit::TMaskEdit;
 using hr::database::test::DemoFolder;
 using staffing::test::openWindow;
+
+// The report's form behind the preview that shows it.
+hr::TCrystalPreview& crystal(hr::report::TFrPreview& preview) {
+  auto* f = dynamic_cast<hr::TCrystalPreview*>(preview.Owner());
+  if (!f) throw std::logic_error("the preview is not a Crystal report's");
+  return *f;
+}
 
 std::string boxes(const TestDriver& drv) {
   std::string out;
@@ -149,6 +162,24 @@ TEST(SignIn, ThreeFailuresCloseTheWindowAndARightOneOpensTheCompanies) {
     EXPECT_EQ(AppData().Get("cEmpresas").asText(), "{1,2}");
     EXPECT_EQ(AppData().Get("nCentros").asInt(), 2);
   }
+}
+
+// Enter moves from the user to the password and, in the password, signs in.
+TEST(SignIn, EnterInThePasswordSignsIn) {
+  SignIn s;
+  s.start();
+  auto* login = openWindow<WLogin>();
+  ASSERT_NE(login, nullptr);
+  auto& user = TestDriver::Get<TEdit>(*login, "edtUsuario");
+  auto& password = TestDriver::Get<TEdit>(*login, "edtPassword");
+  TestDriver::Type(user, "supervisor");
+  TestDriver::PressEnter(user);
+  EXPECT_TRUE(s.drv.Modals().empty()) << "Enter in the user moves on";
+  TestDriver::Type(password, "super2026");
+  TestDriver::PressEnter(password);
+  EXPECT_EQ(boxes(s.drv), "");
+  EXPECT_EQ(s.drv.Modals(), (std::vector<std::string>{"oSelEmp"}));
+  EXPECT_EQ(openWindow<WLogin>(), nullptr);
 }
 
 TEST(SignIn, ACommandLineUserNeedsNoPasswordButMustExist) {
@@ -570,6 +601,148 @@ TEST_F(Session, RefusalsKeepTheWindowOpen) {
   }
 }
 
+// The date typed into a capture window is the date checked and written: a
+// disability typed on a day of one already in payroll is refused by the
+// overlap check, one typed the day after it is written with that day.
+TEST_F(Session, TheTypedDateIsTheOneCheckedAndWritten) {
+  const hr::Date start = c_.aPer.inicio + 4;
+  demo_.exec("insert into deducciones (empresa,codigo,folio,num_conc,fchinicio,fchtermino,"
+             "numeroinc) values (1,1003,99,109,'" + hr::DtoS(start - 1) + "','" +
+             hr::DtoS(start + 1) + "','P7')");
+  struct Case {
+    hr::Date typed;
+    const char* box;  // caption, "" when written
+  };
+  const Case cases[] = {{start, "Trabajador incapcitado"}, {start + 2, ""}};
+  for (const Case& c : cases) {
+    drv_.ClearBoxes();
+    capture<WndInca>(109, [&](WndInca& w) {
+      auto& picker = TestDriver::Get<hr::kit::TDatePicker>(w, "dFecha");
+      TestDriver::Click(picker);
+      TestDriver::Type(picker, hr::DtoC(c.typed, "dd/mm/yyyy"));
+      TestDriver::Leave(picker);
+      EXPECT_EQ(picker.Value(), c.typed);
+      type(w, "eDias", "1");
+      type(w, "eFolio", "T1");
+      grabar(w);
+    });
+    std::string caption = drv_.Boxes().empty() ? "" : drv_.Boxes().back().caption;
+    EXPECT_EQ(caption, c.box) << boxes(drv_);
+    auto r = ded("fchinicio,numeroinc");
+    if (*c.box) {
+      EXPECT_TRUE(stillOpen_);
+      EXPECT_TRUE(r.empty());
+    } else {
+      ASSERT_FALSE(r.empty());
+      EXPECT_EQ(r[0].asDate(), c.typed);
+    }
+  }
+}
+
+// The absence type takes the letter typed after a click into it.
+TEST_F(Session, AbsenceTypeTakesTheLetterTypedAfterAClick) {
+  capture<WndFaltas>(108, [&](WndFaltas& w) {
+    type(w, "eDias", "1");
+    auto& tipo = TestDriver::Get<TMaskEdit>(w, "eTipo");
+    TestDriver::Click(tipo);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    QCoreApplication::sendEvent(tipo.impl().focusWidget(), &key);
+    EXPECT_EQ(tipo.Value().asText(), "S");
+    grabar(w);
+  });
+  EXPECT_EQ(boxes(drv_), "");
+  EXPECT_EQ(ded("justificar").at(0).asText(), "S");
+}
+
+// Negative amounts and amounts wider than their pictures are refused in
+// every capture window with a box that names the field: the window stays
+// open and nothing is staged.
+TEST_F(Session, NegativeAndOversizedAmountsAreRefusedInEveryWindow) {
+  struct Case {
+    int conc;
+    const char* marca;
+    std::vector<std::pair<const char*, const char*>> typed;  // edit, text
+    const char* text;                                        // the box's text
+  };
+  const auto neg = [](const char* field) {
+    return "El valor de \"" + std::string(field) +
+           "\" no puede ser negativo.\nCorríjalo; no se grabó nada.";
+  };
+  const auto wide = [](const char* field, const char* largest) {
+    return "El valor de \"" + std::string(field) + "\" no cabe en su formato: el mayor es " +
+           largest + ".\nCorríjalo; no se grabó nada.";
+  };
+  struct Row {
+    Case c;
+    std::string box;
+  };
+  const Row rows[] = {
+      {{8, "", {{"eDias", "-3"}}, ""}, neg("Días que pagará")},
+      {{8, "", {{"eDias", "123456"}}, ""}, wide("Días que pagará", "99,999.99")},
+      {{8, "", {{"eSueldo", "2000"}, {"eDias", "99999"}}, ""},
+       wide("Total a pagar", "999,999.99")},
+      {{10, "", {{"eHoras", "-2"}}, ""}, neg("Horas a pagar")},
+      {{10, "", {{"eTurno", "-8"}}, ""}, neg("Horas laboradas por turno")},
+      {{12, "", {{"eHoras", "12345"}}, ""}, wide("Horas a pagar", "9999.99")},
+      {{20, "", {{"eVarI", "-5"}}, ""}, neg("PORCENTAJE")},
+      {{20, "", {{"eTotal", "1234567"}}, ""}, wide("Total a pagar", "999,999.99")},
+      {{108, "", {{"eDias", "-2"}, {"eTipo", "F"}}, ""}, neg("Días")},
+      {{108, "", {{"eDias", "100"}, {"eTipo", "F"}}, ""}, wide("Días", "99")},
+      {{108, "", {{"eDias", "1"}, {"eTipo", "F"}, {"eImporte", "-80"}}, ""}, neg("Importe")},
+      {{109, "", {{"eDias", "-3"}, {"eFolio", "N9"}}, ""}, neg("Días")},
+      {{109, "", {{"eDias", "1000"}, {"eFolio", "N9"}}, ""}, wide("Días", "999")},
+      {{104, "P", {{"eImporte", "-1200"}}, ""}, neg("Importe del crédito")},
+      {{104, "P", {{"eCada", "-1"}}, ""},
+       neg("Cada cuantos periodos desea descontar el préstamo")},
+      {{104, "P", {{"eCredito", "123456"}}, ""}, wide("No. de crédito", "99999")},
+      {{120, "", {{"eVarI", "3"}, {"eVarJ", "-40"}}, ""}, neg("PRECIO")},
+      {{120, "", {{"eVarI", "999999"}, {"eVarJ", "999999"}}, ""}, wide("Total a pagar", "999,999.99")},
+  };
+  for (const Row& r : rows) {
+    const Case& c = r.c;
+    marca_ = c.marca;
+    drv_.ClearBoxes();
+    const int before = staged();
+    std::string label = std::to_string(c.conc);
+    for (auto [edit, text] : c.typed) label += std::string(" ") + edit + "=" + text;
+    auto script = [&](hr::kit::TForm& w) {
+      for (auto [edit, text] : c.typed) type(w, edit, text);
+      grabar(w);
+    };
+    switch (c.conc) {
+      case 8: capture<WndAddVac>(c.conc, script); break;
+      case 10:
+      case 12: capture<WndTpoExtra>(c.conc, script); break;
+      case 20: capture<WndOtrosP>(c.conc, script); break;
+      case 108: capture<WndFaltas>(c.conc, script); break;
+      case 109: capture<WndInca>(c.conc, script); break;
+      case 104: capture<WndPrest>(c.conc, script); break;
+      default: capture<OtrosDesc>(c.conc, script); break;
+    }
+    EXPECT_TRUE(stillOpen_) << label;
+    ASSERT_EQ(drv_.Boxes().size(), 1u) << label << "\n" << boxes(drv_);
+    EXPECT_EQ(drv_.Boxes()[0].caption, "Valor no válido") << label;
+    EXPECT_EQ(drv_.Boxes()[0].text, r.box) << label;
+    EXPECT_EQ(staged(), before) << label;
+  }
+  // The same windows with sound amounts write their row.
+  marca_ = "";
+  drv_.ClearBoxes();
+  const int before = staged();
+  capture<WndAddVac>(8, [&](WndAddVac& w) {
+    type(w, "eDias", "3");
+    grabar(w);
+  });
+  capture<OtrosDesc>(120, [&](OtrosDesc& w) {
+    type(w, "eVarI", "3");
+    type(w, "eVarJ", "40");
+    grabar(w);
+  });
+  EXPECT_EQ(boxes(drv_), "");
+  EXPECT_EQ(staged(), before + 2);
+  EXPECT_DOUBLE_EQ(ded("descuento").at(0).asNumber(), 120);
+}
+
 // ---- the main window ----------------------------------------------------------------
 
 TEST(MainWindow, SupervisorSeesHisCentresAndPeriodWithoutDeletions) {
@@ -644,7 +817,8 @@ class Reports : public Session {
     Session::SetUp();
     fs::create_directories(demo_.path() / "C");
     hr::os::setDrive('C', (demo_.path() / "C").string());
-    drv_.OnModal<hr::TCrystalPreview>([this](hr::TCrystalPreview& f) {
+    drv_.OnModal<hr::report::TFrPreview>([this](hr::report::TFrPreview& p) {
+      auto& f = crystal(p);
       shown_.push_back({f.cReport, f.oCRReport ? f.oCRReport->RenderedText() : ""});
       if (f.oCRReport) {
         prestamo_ = f.oCRReport->ParameterFields("Prestamo").IsSet()
@@ -698,7 +872,9 @@ TEST_F(Reports, BankFileThenItsReportThenNoRowsLeft) {
   ASSERT_EQ(drv_.Boxes().size(), 1u) << boxes(drv_);
   EXPECT_EQ(drv_.Boxes()[0].caption, "!! Atención !!");
   EXPECT_EQ(drv_.Boxes()[0].text,
-            "Se genero el archivo de enlace bancario :C:\\NI0012301.PAG\ncon     1 registros");
+            "Se genero el archivo de enlace bancario :C:\\NI0012301.PAG\n(en este equipo: " +
+                (fs::absolute(demo_.path()) / "C" / "NI0012301.PAG").lexically_normal().string() +
+                ")\ncon     1 registros");
   std::ifstream in(demo_.path() / "C" / "NI0012301.PAG", std::ios::binary);
   std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(file.size(), 2u * 167);
@@ -708,8 +884,8 @@ TEST_F(Reports, BankFileThenItsReportThenNoRowsLeft) {
   const std::string& text = shown_[0].second;
   EXPECT_NE(text.find("MANUFACTURAS EJEMPLO DEL BAJIO"), std::string::npos) << text;
   EXPECT_NE(text.find("Disco de pago del periodo"), std::string::npos) << text;
-  EXPECT_NE(text.find("TRABAJADORES EN DISCO DE PAGO 1003"), std::string::npos) << text;
-  EXPECT_NE(text.find("TRABAJADORES SIN CUENTA 1019"), std::string::npos) << text;
+  EXPECT_NE(text.find("TRABAJADORES EN DISCO DE PAGO\n1003\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("TRABAJADORES SIN CUENTA\n1019\n"), std::string::npos) << text;
   EXPECT_EQ(runRows_, 2);
   EXPECT_EQ(demo_.value("select count(*) from rhreportes").asInt(), 0);
 }
@@ -717,12 +893,46 @@ TEST_F(Reports, BankFileThenItsReportThenNoRowsLeft) {
 // The advances report runs on the centre shown, on every centre of the
 // company, or on the user's own centres when his profile lists some; the
 // run's rows go when the preview closes.
+// The advances report prints from the program's preview, to a printer (a
+// file printer here) and to PDF: column headings, the company's name, the
+// rows of the centre and their total.
+TEST_F(Reports, TheAdvancesReportPrintsAndExportsWithHeadingsCompanyAndTotal) {
+  stagePer(1003, 20, "100.00");
+  stagePer(1003, 21, "24.50");
+  const std::string pdf = (demo_.path() / "adelantos.pdf").string();
+  const std::string printed = (demo_.path() / "impreso.pdf").string();
+  drv_.AnswerFileSave(pdf);
+  drv_.AnswerPrinterSetup(printed);
+  drv_.OnModal<CnfReportes>([](CnfReportes& w) {
+    TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, "btnImprimir"));
+  });
+  drv_.OnModal<hr::report::TFrPreview>([](hr::report::TFrPreview& p) {
+    TestDriver::Click(*p.btnPdf);
+    TestDriver::Click(*p.btnImprimir);
+    TestDriver::Click(*p.btnCerrar);
+  });
+  ReporteAdelantos(nullptr, "PRO1");
+  EXPECT_EQ(boxes(drv_), "");
+  const std::string company = hr::AllTrim(
+      demo_.value("select nombre_empresa from empresas where empresa=1").asText());
+  for (const std::string& file : {pdf, printed}) {
+    const std::string text = hr::report::test::pdfText(file);
+    for (const char* heading : {"Centro", "Código", "Nombre", "Concepto", "Importe"})
+      EXPECT_NE(text.find(heading), std::string::npos) << file << " " << heading << "\n" << text;
+    EXPECT_NE(text.find(company), std::string::npos) << file << "\n" << text;
+    EXPECT_EQ(text.find("Empresa 1"), std::string::npos) << file << "\n" << text;
+    EXPECT_NE(text.find("124.50"), std::string::npos) << file << "\n" << text;  // 100 + 24.50
+    EXPECT_NE(text.find("Movimientos 2"), std::string::npos) << file << "\n" << text;
+  }
+}
+
 TEST_F(Reports, AdvancesReportForTheCentreShownOrEveryCentreOfTheUser) {
   stagePer(1003, 20, "100.00");  // PRO1
   stagePer(1004, 20, "50.00");   // PRO2
   stagePer(1005, 20, "25.00");   // ALM
   std::string centres, text;
-  drv_.OnModal<hr::TCrystalPreview>([&](hr::TCrystalPreview& f) {
+  drv_.OnModal<hr::report::TFrPreview>([&](hr::report::TFrPreview& p) {
+    auto& f = crystal(p);
     shown_.push_back({f.cReport, ""});
     for (const auto& r : demo_.query("select rtrim(centro) from rhreportes order by centro").rows)
       centres += r[0].asText() + " ";
@@ -794,7 +1004,7 @@ TEST_F(Reports, ValidationReportByConceptKind) {
   // Concept 20's report lists the staged row under its centre.
   shown_.clear();
   print("Validación de pre-nómina", "  20");
-  EXPECT_NE(shown_.at(0).second.find("PRO1 1003"), std::string::npos) << shown_[0].second;
+  EXPECT_NE(shown_.at(0).second.find("PRO1\n1003\n"), std::string::npos) << shown_[0].second;
   EXPECT_GT(runRows_, 0);
 }
 
@@ -1117,7 +1327,7 @@ TEST_F(Session, OtherDeductionAndTheAdvancesReportChoice) {
       TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, c.button));
     });
     int rows = -1;
-    drv_.OnModal("TCrystalPreview", [&](hr::kit::TForm& w) {
+    drv_.OnModal("TFrPreview", [&](hr::kit::TForm& w) {
       rows = static_cast<int>(demo_.value("select count(*) from rhreportes").asInt());
       w.Close();
     });

@@ -530,11 +530,14 @@ TEST_F(PortalProcedures, WebPortalPasswordsOptionsAndAccesses) {
   run("INSERT INTO portal_accesos VALUES (7, 701, '20260301 08:00', '10.0.0.1')");
   run("INSERT INTO portal_accesos VALUES (7, 702, '20260331 23:59', NULL)");
   run("INSERT INTO portal_accesos VALUES (7, 702, '20260401 00:00', NULL)");
-  ResultSet march = exec("exec ObtenAdminSVEmpleadosAccesos '20260301', '20260331'");
+  ResultSet march = exec("exec ObtenAdminSVEmpleadosAccesos '20260301', '20260331', 77");
   ASSERT_EQ(march.rows.size(), 2u);
   EXPECT_EQ(march.rows[0][2].asInt(), 701);
   EXPECT_EQ(march.rows[1][2].asInt(), 702);
-  EXPECT_TRUE(exec("exec ObtenAdminSVEmpleadosAccesos '20250101', '20251231'").rows.empty());
+  EXPECT_TRUE(exec("exec ObtenAdminSVEmpleadosAccesos '20250101', '20251231', 77").rows.empty());
+  // Another session's key, whose companies do not hold company 7: no row.
+  run("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (78, 8)");
+  EXPECT_TRUE(exec("exec ObtenAdminSVEmpleadosAccesos '20260301', '20260331', 78").rows.empty());
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ void mdlData::ModificaAdminSVPassword(V cCodigos, V cNewPwd) {
 
 hr::Value mdlData::ObtenAdminSVEmpleadosAccesos(V dInicio, V dTermino) {
   return queryOf(
-      call(" exec dbo.ObtenAdminSVEmpleadosAccesos ", {quotedTrim(dInicio), quotedTrim(dTermino)}));
+      call(" exec dbo.ObtenAdminSVEmpleadosAccesos ",
+           {quotedTrim(dInicio), quotedTrim(dTermino), key()}));
 }
 
 hr::Array mdlData::ObtenAdminSVEmpleadosActivos(V nFiltro) {

@@ -201,6 +201,8 @@ TEST_F(OutputPages, LiabilityPrintsAndExports) {
   EXPECT_EQ(printed[0].file, "pasivoLaboral.fr3");
   EXPECT_EQ(printed[0].warnings, std::vector<std::string>{});
   EXPECT_NE(printed[0].text.find("PEREZ LUNA ANA"), std::string::npos) << printed[0].text;
+  EXPECT_EQ(printed[0].text.find("AJENO"), std::string::npos) << printed[0].text;
+  EXPECT_EQ(printed[0].text.find("10.8.8.8"), std::string::npos) << printed[0].text;
   EXPECT_NE(printed[0].text.find("27,360.00"), std::string::npos) << printed[0].text;
 
   TestDriver::Click(TestDriver::Get(*page, "btnImprimirCC"));
@@ -338,6 +340,13 @@ TEST_F(OutputPages, AccessLogAndPortalOptions) {
   EXPECT_EQ(boxTexts(), std::vector<std::string>{"El Reporte no puede ser generado, no se encontro información."});
   EXPECT_TRUE(printed.empty());
   folder.exec("INSERT INTO portal_accesos VALUES (7, 701, '20120310 09:15', '10.1.1.1')");
+  // A sign-in in a company outside the session's set is not listed.
+  folder.exec("INSERT INTO empresas (empresa, nombre_empresa, mes_operacion, ayo_operacion, zona_geografica) "
+              "VALUES (8, 'OTRA EMPRESA', 3, 2012, 'A')");
+  folder.exec("INSERT INTO empleados (empresa, codigo, nombre, ap_paterno, ap_materno, activo, sueldo, saldiaint, "
+              "sindicato, rfc, fecha_alta) VALUES (8, 801, 'LUIS', 'AJENO', 'FUERA', 'S', 300, 320, 'N', "
+              "'AEFL800101AA1', '20100301')");
+  folder.exec("INSERT INTO portal_accesos VALUES (8, 801, '20120311 10:00', '10.8.8.8')");
   TestDriver::Click(TestDriver::Get(*log, "btnImprimir"));
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].file, "bitacoraAccesosSelvaraWeb.fr3");

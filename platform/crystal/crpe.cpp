@@ -181,6 +181,19 @@ std::string bindParameters(const std::string& sql,
 void CRReport::Preview(const std::string& title, int left, int top, int width, int height,
                        long style, WindowHandle parent) {
   if (!parent) throw CrystalError("La vista previa necesita una ventana");
+  Render();
+  auto* pages = new report::TReportPages(parent, rendered_->prepared, "oCrystalPreview");
+  // Always a child of parent here: the title and the style of a free-standing
+  // preview window have nothing to act on.
+  pages->SetBounds(left, top, width, height);
+  preview_ = pages;
+}
+
+const report::PreparedReport* CRReport::Prepared() const {
+  return rendered_ ? &rendered_->prepared : nullptr;
+}
+
+void CRReport::Render() {
   auto tpl = std::make_shared<report::Template>(report::loadTemplate(definition_));
   auto rendered = std::make_unique<Rendered>();
   std::vector<report::DataSource> data;
@@ -218,13 +231,10 @@ void CRReport::Preview(const std::string& title, int left, int top, int width, i
     vars.push_back(std::move(v));
   }
   rendered->prepared = report::layoutReport(tpl, data, vars);
-  rendered_ = std::move(rendered);
+  // A preview of the pages laid out before goes with them.
   delete preview_;
-  auto* pages = new report::TReportPages(parent, rendered_->prepared, "oCrystalPreview");
-  // Always a child of parent here: the title and the style of a free-standing
-  // preview window have nothing to act on.
-  pages->SetBounds(left, top, width, height);
-  preview_ = pages;
+  preview_ = nullptr;
+  rendered_ = std::move(rendered);
 }
 
 std::string CRReport::RenderedText() const {

@@ -20,6 +20,9 @@
 namespace hr::kit {
 class TControl;
 }
+namespace hr::report {
+struct PreparedReport;
+}
 
 namespace hr::crystal {
 
@@ -105,6 +108,11 @@ class CRReport {
   // position and size given. Throws CrystalError.
   void Preview(const std::string& title, int left, int top, int width, int height, long style,
                WindowHandle parent);
+  // The same without a window: the tables run and the report is laid out,
+  // for a preview window of the caller's. Throws CrystalError.
+  void Render();
+  // The pages laid out by Render or Preview (null before).
+  const report::PreparedReport* Prepared() const;
   // The preview window made by Preview (null before).
   WindowHandle PreviewWindow() const { return preview_; }
   // Texts of the rendered pages, one per line, pages split by "\f".

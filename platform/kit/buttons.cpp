@@ -79,6 +79,7 @@ void TButton::SetDefault(bool on) {
   if (auto* b = qobject_cast<QPushButton*>(w)) b->setDefault(on);
 }
 void TButton::SetCancel(bool on) {
+  impl().widget->setProperty(detail::kCancelButtonProperty, on);
   if (on) static_cast<QAbstractButton*>(impl().widget.data())->setShortcut(Qt::Key_Escape);
 }
 

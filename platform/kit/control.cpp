@@ -47,7 +47,8 @@ void tabStops(TControl* c, std::vector<TControl*>& out) {
 
 // Enter as Tab: the next control of the window takes the focus.
 bool enterMovesOn(ControlImpl& impl, QEvent* event) {
-  if (!Application::Instance().lEnterAsTab || event->type() != QEvent::KeyPress) return false;
+  if (!Application::Instance().lEnterAsTab || !impl.enterAsTab || event->type() != QEvent::KeyPress)
+    return false;
   int key = static_cast<QKeyEvent*>(event)->key();
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
   QWidget* w = impl.focusWidget();
@@ -212,6 +213,7 @@ bool TControl::Visible() const { return d_->widget && !d_->widget->isHidden(); }
 void TControl::SetToolTip(const std::string& text) {
   if (d_->widget) d_->widget->setToolTip(qs(text));
 }
+void TControl::SetEnterAsTab(bool on) { d_->enterAsTab = on; }
 std::string TControl::ToolTip() const { return d_->widget ? ss(d_->widget->toolTip()) : ""; }
 
 void TControl::SetFont(const Font& font) {

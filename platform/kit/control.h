@@ -61,6 +61,9 @@ class TControl {
   void SetVisible(bool visible);
   bool Visible() const;  // as set by the program (true even if the window is hidden)
   void SetToolTip(const std::string& text);
+  // With the application's Enter as Tab, Enter in this control acts as
+  // without it (false): it presses the window's default button.
+  void SetEnterAsTab(bool on);
   std::string ToolTip() const;
   void SetFont(const Font& font);
   void SetColor(Color background);

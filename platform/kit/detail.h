@@ -42,6 +42,7 @@ struct ControlImpl {
   QPointer<QWidget> container;  // where child controls go (null: none)
   int programWrite = 0;         // > 0 while the program writes a value
   bool dying = false;           // being destroyed: no more events
+  bool enterAsTab = true;       // follows the application's Enter as Tab
   std::string helpId;
 
   bool userAction() const { return programWrite == 0; }
@@ -74,6 +75,7 @@ std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, const std::string& tex
 
 // Marks the button that Enter presses in its window, whatever its kind.
 inline constexpr const char* kDefaultButtonProperty = "hrDefaultButton";
+inline constexpr const char* kCancelButtonProperty = "hrCancelButton";
 
 // The one way the kit runs a program's handler. An exception that escapes
 // the handler ends there (Qt would end the program): the user reads its

@@ -1,6 +1,7 @@
 #include "platform/kit/edits.h"
 
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/dates.h"
@@ -215,6 +216,15 @@ TMaskEdit::TMaskEdit(TControl* parent, std::string name)
       if (key == 0) return 0;
     }
     int pos = d.edit()->hasSelectedText() ? d.edit()->selectionStart() : d.edit()->cursorPosition();
+    // A full template is typed over, as a GET is: the typed character takes
+    // the place of the one at the cursor; a one-letter field clicked into
+    // takes the letter typed wherever the click left the cursor.
+    const int positions = int(d.mask.size());
+    if (!d.numeric() && positions > 0 && !d.edit()->hasSelectedText() &&
+        d.edit()->text().size() >= positions && (pos < positions || positions == 1)) {
+      pos = std::min(pos, positions - 1);
+      if (isTemplateChar(d.mask[size_t(pos)])) d.edit()->setSelection(pos, 1);
+    }
     // Literals of the template ("/" of "99/99/9999") are typed by the edit
     // itself, as an xBase GET skips over them.
     if (!d.numeric() && !d.mask.empty()) {

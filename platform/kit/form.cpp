@@ -97,6 +97,22 @@ std::string helpIdFor(FormImpl& form) {
   return form.helpId;
 }
 
+// The button Esc presses in a dialog: the one marked as cancel, else its
+// one cancel or exit button by caption ("Cancelar", "Salir", "Cerrar",
+// "Regresar", with whatever follows: "Salir sin grabar").
+QAbstractButton* cancelButton(QWidget* window) {
+  std::vector<QAbstractButton*> byCaption;
+  for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+    if (!b->isEnabled() || !b->isVisibleTo(window)) continue;
+    if (b->property(kCancelButtonProperty).toBool()) return b;
+    QString caption = b->text().remove(QLatin1Char('&')).trimmed().toLower();
+    for (const char* word : {"cancelar", "salir", "cerrar", "regresar"})
+      if (caption == QLatin1String(word) || caption.startsWith(QLatin1String(word) + QLatin1Char(' ')))
+        byCaption.push_back(b);
+  }
+  return byCaption.size() == 1 ? byCaption.front() : nullptr;
+}
+
 }  // namespace
 
 // Keys go to the program's key events first (system keys when Alt is held
@@ -115,6 +131,12 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
     if (handled) return;
     if (vk == 112 && App().OnHelp) {
       fire(App().OnHelp, helpIdFor(form_));
+      return;
+    }
+  }
+  if (e->key() == Qt::Key_Escape && form_.modal && !form_.dying && form_.open) {
+    if (QAbstractButton* b = cancelButton(this)) {
+      b->click();
       return;
     }
   }

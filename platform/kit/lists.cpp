@@ -42,6 +42,9 @@ struct ComboImpl : detail::ControlImpl {
       QObject::connect(e, &QLineEdit::textEdited, combo(), [this] {
         if (!dying && userAction()) changed();
       });
+      // An item chosen shows from its first character: a long item (padded
+      // to a hundred places) would show only its end.
+      QObject::connect(combo(), &QComboBox::currentIndexChanged, e, [e] { e->home(false); });
     }
   }
   void settle() {

@@ -107,6 +107,11 @@ QFont windowsFont(const std::string& family, int points, bool bold) {
   // pixels of that screen, so the text must be too, whatever this screen's DPI.
   if (points > 0) f.setPixelSize((points * 96 + 36) / 72);
   f.setBold(bold);
+  // Texts are drawn letter by letter as stored: a font's ligatures and
+  // contextual forms would show "TM" of a CURP as one sign, and a user
+  // copying an identifier off the screen would copy it wrong. Every font of
+  // the kit is this one or made from a widget's font, which inherits it.
+  f.setStyleStrategy(QFont::PreferNoShaping);
   return f;
 }
 

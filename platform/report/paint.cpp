@@ -25,9 +25,18 @@ namespace {
 QColor rgb(uint32_t c) { return QColor((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 QRectF qrect(const Rect& r) { return QRectF(r.x, r.y, r.w, r.h); }
 
+// Every font the pages are measured and drawn with: letter by letter as
+// the data holds them, without the font's ligatures or contextual forms
+// (an identifier with "TM" or "ffi" prints as stored).
+QFont pageFont(const std::string& family, double pixelSize) {
+  QFont q(QString::fromStdString(family));
+  q.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+  q.setStyleStrategy(QFont::PreferNoShaping);
+  return q;
+}
+
 QFont qfont(const Font& f) {
-  QFont q(QString::fromStdString(f.name));
-  q.setPixelSize(std::max(1, static_cast<int>(std::lround(f.pixelSize))));
+  QFont q = pageFont(f.name, f.pixelSize);
   q.setBold(f.bold);
   q.setItalic(f.italic);
   q.setUnderline(f.underline);
@@ -229,9 +238,7 @@ void drawPie(QPainter& p, const QRectF& r, const ChartData::Series& s) {
   double side = std::min(r.width() * 0.6, r.height());
   QRectF pie(r.left(), r.top() + (r.height() - side) / 2, side, side);
   double angle = 90 * 16;
-  QFont f("Arial");
-  f.setPixelSize(10);
-  p.setFont(f);
+  p.setFont(pageFont("Arial", 10));
   double ly = r.top();
   for (size_t i = 0; i < s.values.size(); ++i) {
     double span = std::max(0.0, s.values[i]) / total * 360 * 16;
@@ -275,9 +282,7 @@ void drawChart(QPainter& p, const Item& it, const ChartData& cd) {
   p.setPen(Qt::black);
   p.drawLine(plot.bottomLeft(), plot.bottomRight());
   p.drawLine(plot.bottomLeft(), plot.topLeft());
-  QFont f("Arial");
-  f.setPixelSize(9);
-  p.setFont(f);
+  p.setFont(pageFont("Arial", 9));
   double step = plot.width() / points;
   for (size_t si = 0; si < cd.series.size(); ++si) {
     auto& s = cd.series[si];

@@ -1,13 +1,18 @@
 // TCrystalPreview on the embedded payroll database.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QRect>
+#include <QScreen>
 #include <filesystem>
 #include <fstream>
 
 #include "database/initfolder.h"
 #include "platform/db/engine.h"
+#include "platform/kit/detail.h"
 #include "platform/kit/testdriver.h"
 #include "platform/os/paths.h"
+#include "platform/report/preview.h"
 #include "platform/report/tests/fixtures.h"
 #include "report_bridges/tcrystalpreview.h"
 
@@ -98,7 +103,10 @@ TEST_F(Crystal, EveryTableLogsOnByTheAutowinRule) {
   EXPECT_TRUE(drv_.Boxes().empty());
 }
 
-TEST_F(Crystal, TypedParametersSelectTheRowsAndThePreviewFillsTheWindow) {
+// The report shows in the preview every program prints through, centred on
+// the screen (the window is no longer a frame of its own at a fixed place): its pages, printed on a file printer and exported to PDF,
+// hold the rows the typed parameters select.
+TEST_F(Crystal, TypedParametersSelectTheRowsShownInTheProgramsPreview) {
   ini("AUTOWIN=.F.\nSERVER=" + db_->path("db") + "\nDATABASE=nomina\nUSUARIO=sa\nPASSW=\n");
   TCrystalPreview w;
   w.New();
@@ -106,28 +114,39 @@ TEST_F(Crystal, TypedParametersSelectTheRowsAndThePreviewFillsTheWindow) {
   ASSERT_TRUE(w.Crea());
   w.Parametro("llave", hr::Value("K1"));
   w.Parametro("empresa", hr::Value(3));
-  std::vector<std::array<int, 4>> seen;
-  drv_.OnModal<TCrystalPreview>([&](TCrystalPreview& f) {
-    seen.push_back({f.hPreview->Width(), f.hPreview->Height(), f.ClientWidth(), f.ClientHeight()});
-    f.Resize(640, 480);
-    seen.push_back({f.hPreview->Width(), f.hPreview->Height(), f.ClientWidth(), f.ClientHeight()});
-    f.Resize(1000, 300);
-    seen.push_back({f.hPreview->Width(), f.hPreview->Height(), f.ClientWidth(), f.ClientHeight()});
-    EXPECT_EQ(f.hPreview->Left(), 0);
-    EXPECT_EQ(f.hPreview->Top(), 0);
-    EXPECT_EQ(f.Text(), "Kolvane");
+  const std::string pdf = dir_.path("exportado.pdf"), printed = dir_.path("impreso.pdf");
+  drv_.AnswerFileSave(pdf);
+  drv_.AnswerPrinterSetup(printed);
+  std::string caption;
+  int pages = 0;
+  bool inside = false;  // centred on the screen
+  drv_.OnModal<report::TFrPreview>([&](report::TFrPreview& p) {
+    caption = p.Text();
+    pages = p.oPaginas->PageCount();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint centre = p.impl().widget->frameGeometry().center();
+    inside = (centre - screen.center()).manhattanLength() <= 2;
+    EXPECT_TRUE(p.btnImprimir->Visible());
+    EXPECT_TRUE(p.btnPdf->Visible());
+    TestDriver::Click(*p.btnPdf);
+    TestDriver::Click(*p.btnImprimir);
+    TestDriver::Click(*p.btnCerrar);
   });
   w.ShowModal();
-  ASSERT_EQ(seen.size(), 3u) << (drv_.Boxes().empty() ? "" : drv_.Boxes()[0].text);
-  for (auto& s : seen) {
-    EXPECT_EQ(s[0], s[2]);
-    EXPECT_EQ(s[1], s[3]);
+  EXPECT_EQ(drv_.Modals(), std::vector<std::string>{"TFrPreview"});
+  EXPECT_TRUE(drv_.Boxes().empty()) << drv_.Boxes()[0].text;
+  EXPECT_EQ(caption, "Vista previa - Adelantos.rpt");
+  EXPECT_EQ(pages, 1);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(w.oCRReport->RenderedText(),
+            "Adelantos de la empresa 3 llave K1\nC01 SUR 250.00\nC02 NORTE 1,500.50\nSuma 1,849.50\n\f");
+  for (const std::string& file : {pdf, printed}) {
+    const std::string text = report::test::pdfText(file);
+    EXPECT_NE(text.find("Adelantos de la empresa 3 llave K1"), std::string::npos) << file << text;
+    EXPECT_NE(text.find("C02 NORTE 1,500.50"), std::string::npos) << file << text;
+    EXPECT_NE(text.find("Suma 1,849.50"), std::string::npos) << file << text;
+    EXPECT_EQ(text.find("OTRA"), std::string::npos) << file << text;
   }
-  EXPECT_NE(seen[1][2], seen[2][2]);
-  std::string text = w.oCRReport->RenderedText();
-  EXPECT_EQ(
-      text,
-      "Adelantos de la empresa 3 llave K1\nC01 SUR 250.00\nC02 NORTE 1,500.50\nSuma 1,849.50\n\f");
   w.Free();
   EXPECT_EQ(w.oCRReport, nullptr);
 }

@@ -132,6 +132,25 @@ TEST_F(ConfiguraMailTest, FailedSaveStoresNothingAndStaysOpen) {
   }
 }
 
+// AUTH MSN cannot be used to send here: saving with it is refused in Spanish
+// and nothing is stored; the window stays open to choose another.
+TEST_F(ConfiguraMailTest, AuthMsnIsRefusedWhenSaving) {
+  abre("Administrador");
+  bool abierta = conVentana([&](TConfiguraMailPlantillas& w) {
+    llena(w, "clave");
+    TestDriver::Select(*w.cmbTipoAut, "AUTH MSN");
+    TestDriver::Click(TestDriver::Get(w, "Guardar"));
+    EXPECT_EQ(w.cmbTipoAut->Text(), "AUTH MSN");
+  });
+  EXPECT_TRUE(abierta);
+  EXPECT_TRUE(fila().empty());
+  ASSERT_EQ(driver.Boxes().size(), 1u);
+  EXPECT_EQ(driver.Boxes()[0].kind, hr::kit::BoxKind::Stop);
+  EXPECT_EQ(driver.Boxes()[0].text,
+            "La autenticación AUTH MSN no está disponible en este sistema.\nElija otro tipo de "
+            "autenticación; no se guardó nada.");
+}
+
 TEST_F(ConfiguraMailTest, RowOfTheOtherProgramWithAnUnreadablePasswordIsReported) {
   // Bytes that are no UTF-8 cannot be a scramble this program wrote.
   folder.exec("exec updateConfiguraMail 's','a','25','No','u','" + std::string("\xff\xfe") +

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "common/scramble.h"
 #include "platform/core/format.h"
@@ -179,6 +180,25 @@ TEST_F(PropuestasTest, ProposeAndMailTheAuthorisers) {
   }
   std::sort(para.begin(), para.end());
   EXPECT_EQ(para, (std::vector<std::string>{"administrador@example.com", "obrien@example.test"}));
+}
+
+// A user whose profile allows companies 1 and 2 is shown no employee of
+// company 3 (no name, no centre) among those he may propose.
+TEST_F(PropuestasTest, TheEmployeesListHoldsOnlyTheCompaniesOfTheUsersProfile) {
+  ASSERT_GT(folder.value("select count(*) from empleados e, llaves ll where e.empresa=3 and "
+                         "ll.empresa=e.empresa and ll.codigo=e.codigo").asInt(), 0);
+  abre("supervisor");
+  eligeConPickers("105");
+  std::set<int> companies;
+  driver.OnModal<TProponer>([&](TProponer& w) {
+    TestDriver::Click(TestDriver::Get(w, "btnBusPlantillas"));
+    TestDriver::Click(TestDriver::Get(w, "btnBusPuesto"));
+    for (const hr::Value& row : w.arrayEmpleados->aArray().asArray())
+      if (!hr::AllTrim(row[1].asText()).empty()) companies.insert(static_cast<int>(row[5].asNumber()));
+    w.Close();
+  });
+  ventana("TProponer");
+  EXPECT_EQ(companies, (std::set<int>{1, 2}));
 }
 
 TEST_F(PropuestasTest, NeverSavedSettingsFailEveryRecipient) {

@@ -58,14 +58,16 @@ END
 GO
 
 -- The employees' sign-ins to the portal between two dates (yyyymmdd, both
--- days whole), oldest first.
-CREATE PROCEDURE ObtenAdminSVEmpleadosAccesos @inicio VARCHAR(8), @termino VARCHAR(8)
+-- days whole), oldest first, in the session's companies only: a user sees
+-- no names or addresses of a company outside his profile.
+CREATE PROCEDURE ObtenAdminSVEmpleadosAccesos @inicio VARCHAR(8), @termino VARCHAR(8), @llave INT
 AS
 BEGIN
   SELECT x.empresa AS Empresa, m.nombre_empresa AS NombreEmpresa, x.codigo AS Codigo,
          RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, '')) AS Nombre,
          x.fecha AS Fecha, ISNULL(x.ip, '') AS IP
   FROM portal_accesos x
+  JOIN tmpAccesoBrisendal a ON a.empresa = x.empresa AND a.llave = @llave
   JOIN empresas m ON m.empresa = x.empresa
   LEFT JOIN empleados e ON e.empresa = x.empresa AND e.codigo = x.codigo
   WHERE x.fecha >= CAST(@inicio AS DATETIME) AND x.fecha < DATEADD(day, 1, CAST(@termino AS DATETIME))

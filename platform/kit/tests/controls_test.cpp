@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 
+#include "platform/core/dates.h"
 #include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
@@ -441,13 +444,208 @@ TEST_F(ControlsTest, TimePickerRaisesCharKeyUpAndClick) {
   EXPECT_EQ(t->Value().substr(3), "00:00") << "the value stays hh:mm:ss";
 }
 
-TEST_F(ControlsTest, DigitsTypedAfterOneClickReplaceTheTimesSection) {
+// A chosen item shows from its first character, however long it is.
+TEST_F(ControlsTest, AComboShowsAChosenItemFromItsFirstCharacter) {
+  auto* combo = new TComboBox(form, "cmb");
+  combo->SetBounds(10, 10, 120, 24);
+  const std::string padded = "   8 .- FALTAS Y PERMISOS" + std::string(75, ' ') + "N";
+  combo->SetItems({"   1 .- SUELDO", padded});
+  combo->SetIndex(2);
+  auto* line = combo->impl().widget->findChild<QLineEdit*>();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->cursorPosition(), 0);
+  TestDriver::Select(*combo, 1);
+  TestDriver::Select(*combo, 2);
+  EXPECT_EQ(line->cursorPosition(), 0);
+  EXPECT_EQ(combo->Text(), padded);
+}
+
+TEST_F(ControlsTest, DigitsTypedAfterOneClickReplaceTheTime) {
   auto* t = new TTimePicker(form, "tmp");
   t->SetShowSeconds(false);
   t->SetValue("08:00:00");
   TestDriver::Click(*t);
   TestDriver::Type(*t, "0930");
+  TestDriver::Leave(*t);
   EXPECT_EQ(t->Value(), "09:30:00");
+}
+
+// What the user types into a picker replaces its whole value, however he
+// got there (a click into a section, Ctrl+A, plain typing), once Enter or
+// leaving reads it; a text that is no date or time is refused with a box and
+// the value stays as it was.
+namespace {
+
+void press(TControl& c, int key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+           const QString& text = {}) {
+  QKeyEvent e(QEvent::KeyPress, key, mods, text);
+  QCoreApplication::sendEvent(c.impl().focusWidget(), &e);
+}
+
+enum class How { Click, SelectAll, Plain };
+enum class End { Enter, Leave, Escape };
+
+struct Typed {
+  const char* text;
+  const char* expected;  // the value after it; the old one when refused
+  bool refused;
+  How how = How::Click;
+  End end = End::Enter;
+};
+
+// A click on the picker's text, at its first section.
+void clickText(TControl& c) {
+  auto* line = c.impl().widget->findChild<QLineEdit*>();
+  const QPointF at(4, line->height() / 2);
+  QMouseEvent press(QEvent::MouseButtonPress, at, line->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(line, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, line->mapToGlobal(at), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(line, &release);
+}
+
+// Types into the picker as a user would, ends the typing, and reads back the
+// value, the boxes and the change events.
+template <class Picker>
+void typeInto(TestDriver& drv, Picker& p, const Typed& c, int& changes) {
+  drv.ClearBoxes();
+  changes = 0;
+  if (c.how == How::Click) clickText(p);
+  if (c.how == How::SelectAll) press(p, Qt::Key_A, Qt::ControlModifier);
+  TestDriver::Type(p, c.text);
+  if (c.end == End::Enter) TestDriver::PressEnter(p);
+  if (c.end == End::Leave) TestDriver::Leave(p);
+  if (c.end == End::Escape) press(p, Qt::Key_Escape);
+}
+
+std::string shown(TControl& c) {
+  auto* line = c.impl().widget->findChild<QLineEdit*>();
+  return line ? line->text().toStdString() : "";
+}
+
+
+}  // namespace
+
+TEST_F(ControlsTest, TypedDatesReplaceTheWholeDateOrAreRefused) {
+  const Typed cases[] = {
+      {"01/01/2020", "2020-01-01", false},
+      {"01/01/2020", "2020-01-01", false, How::SelectAll},
+      {"01/01/2020", "2020-01-01", false, How::Plain, End::Leave},
+      {"1/2/2020", "2020-02-01", false},
+      {"06-11-2026", "2026-11-06", false},
+      {"06.11.2026", "2026-11-06", false},
+      {"29022024", "2024-02-29", false},
+      {"311299", "1999-12-31", false},   // two-digit year from the default epoch 1900
+      {"31/12/99", "1999-12-31", false},
+      {"31/02/2020", "2020-01-14", true},  // no such day
+      {"29/02/2023", "2020-01-14", true},
+      {"1o/01/2020", "2020-01-14", true},
+      {"01/13/2020", "2020-01-14", true},
+      {"01/01/20201", "2020-01-14", true},
+      {"0101202", "2020-01-14", true},
+      {"01/01", "2020-01-14", true},
+      {"15", "2020-01-14", true},
+      {"01/01/2020", "2020-01-14", false, How::Click, End::Escape},  // Esc: typing given up
+  };
+  auto* p = new TDatePicker(form, "dtp");
+  int changes = 0;
+  p->OnChange = [&] { ++changes; };
+  for (const Typed& c : cases) {
+    p->SetValue(hr::Date::fromYmd(2020, 1, 14));
+    typeInto(drv, *p, c, changes);
+    EXPECT_EQ(hr::DtoC(p->Value(), "yyyy-mm-dd"), c.expected) << c.text;
+    EXPECT_EQ(shown(*p), hr::DtoC(p->Value(), "dd/mm/yyyy")) << c.text;
+    EXPECT_EQ(changes, c.refused || std::string(c.expected) == "2020-01-14" ? 0 : 1) << c.text;
+    ASSERT_EQ(drv.Boxes().size(), c.refused ? 1u : 0u) << c.text;
+    if (c.refused) {
+      EXPECT_EQ(drv.Boxes()[0].text, "\"" + std::string(c.text) +
+                                         "\" no es una fecha válida.\nEscríbala como dd/mm/aaaa.");
+      EXPECT_EQ(drv.Boxes()[0].kind, BoxKind::Stop);
+    }
+  }
+  // Under an epoch of 1950 (Kolvane's), two-digit years fall in 1950-2049.
+  const int before = hr::SetEpoch(1950);
+  for (auto [typed, expected] : {std::pair{"010120", "2020-01-01"}, {"01/01/50", "1950-01-01"},
+                                 {"31/12/49", "2049-12-31"}}) {
+    p->SetValue(hr::Date::fromYmd(2020, 1, 14));
+    typeInto(drv, *p, {typed, expected, false}, changes);
+    EXPECT_EQ(hr::DtoC(p->Value(), "yyyy-mm-dd"), expected) << typed;
+  }
+  hr::SetEpoch(before);
+}
+
+TEST_F(ControlsTest, TypedTimesReplaceTheWholeTimeOrAreRefused) {
+  const Typed cases[] = {
+      {"09:30", "09:30:00", false},
+      {"0930", "09:30:00", false, How::SelectAll},
+      {"7:05", "07:05:00", false, How::Plain, End::Leave},
+      {"23:59:59", "23:59:59", false},
+      {"083015", "08:30:15", false},
+      {"08:30 pm", "20:30:00", false},
+      {"12:00 am", "00:00:00", false},
+      {"99:75", "08:00:00", true},
+      {"24:00", "08:00:00", true},
+      {"12:60", "08:00:00", true},
+      {"13:00 pm", "08:00:00", true},
+      {"930", "08:00:00", true},
+      {"9.30", "08:00:00", true},
+      {"ab:cd", "08:00:00", true},
+      {"10:45", "08:00:00", false, How::Click, End::Escape},
+  };
+  // Both displays the windows use: with seconds, and "HH:mm tt".
+  for (const char* format : {"", "HH:mm tt"}) {
+    auto* p = new TTimePicker(form, "tmp");
+    if (*format) p->SetFormat(format);
+    int changes = 0;
+    p->OnChange = [&] { ++changes; };
+    for (const Typed& c : cases) {
+      p->SetValue("08:00:00");
+      const std::string before = shown(*p);
+      typeInto(drv, *p, c, changes);
+      EXPECT_EQ(p->Value(), c.expected) << format << " " << c.text;
+      if (std::string(c.expected) == "08:00:00") {
+        EXPECT_EQ(shown(*p), before) << c.text;
+        EXPECT_EQ(changes, 0) << c.text;
+      } else {
+        EXPECT_EQ(changes, 1) << c.text;
+      }
+      ASSERT_EQ(drv.Boxes().size(), c.refused ? 1u : 0u) << format << " " << c.text;
+      if (c.refused) {
+        EXPECT_EQ(drv.Boxes()[0].text, "\"" + std::string(c.text) +
+                                           "\" no es una hora válida.\nEscríbala como hh:mm (de "
+                                           "00:00 a 23:59).");
+      }
+    }
+  }
+}
+
+// A full template is typed over: a one-letter field takes the letter typed
+// after a click into it, wherever the click put the cursor.
+TEST_F(ControlsTest, AFullTemplateIsTypedOver) {
+  auto* tipo = new TMaskEdit(form, "tipo");
+  tipo->SetPicture("!");
+  tipo->SetValue(std::string(" "));
+  auto* line = static_cast<QLineEdit*>(tipo->impl().widget.data());
+  for (int cursor : {0, 1}) {
+    tipo->SetValue(std::string(" "));
+    TestDriver::Click(*tipo);
+    line->deselect();
+    line->setCursorPosition(cursor);
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_F, Qt::NoModifier, QStringLiteral("f"));
+    QCoreApplication::sendEvent(line, &e);
+    EXPECT_EQ(tipo->Value().asText(), "F") << cursor;
+  }
+  auto* folio = new TMaskEdit(form, "folio");
+  folio->SetPicture("!!9999");
+  folio->SetValue(std::string("AB1234"));
+  TestDriver::Click(*folio);
+  auto* folioLine = static_cast<QLineEdit*>(folio->impl().widget.data());
+  folioLine->deselect();
+  folioLine->setCursorPosition(2);
+  QKeyEvent nine(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, QStringLiteral("9"));
+  QCoreApplication::sendEvent(folioLine, &nine);
+  EXPECT_EQ(folio->Value().asText(), "AB9234");
 }
 
 TEST_F(ControlsTest, ClickingADisabledButtonFails) {

@@ -399,6 +399,95 @@ TEST(Forms, EnterAsTabMovesToTheNextControl) {
   EXPECT_EQ(pressed, 1);
 }
 
+// An edit can leave Enter as Tab: Enter there presses the window's default
+// button (a sign-in's password), while the other edits still move on.
+TEST(Forms, AnEditOutOfEnterAsTabPressesTheDefaultButton) {
+  TestDriver drv;
+  App().lEnterAsTab = true;
+  TForm form;
+  form.SetClientSize(300, 200);
+  auto* user = new TEdit(&form, "user");
+  user->SetBounds(10, 10, 120, 24);
+  auto* password = new TEdit(&form, "password");
+  password->SetBounds(10, 40, 120, 24);
+  password->SetEnterAsTab(false);
+  auto* ok = new TButton(&form, "ok");
+  ok->SetBounds(10, 80, 90, 30);
+  ok->SetDefault(true);
+  int pressed = 0;
+  ok->OnClick = [&] { ++pressed; };
+  form.Show();
+  TestDriver::PressEnter(*user);
+  EXPECT_EQ(pressed, 0);
+  TestDriver::PressEnter(*password);
+  EXPECT_EQ(pressed, 1);
+  App().lEnterAsTab = false;
+}
+
+// Esc closes a dialog through its cancel or exit button: the one marked as
+// cancel, else the one captioned so; a dialog with two such buttons, or
+// none, or a window that is not modal, stays open.
+TEST(Forms, EscClosesADialogThroughItsCancelOrExitButton) {
+  struct Case {
+    std::vector<std::string> captions;
+    int marked;       // index of the button marked as cancel, -1 none
+    int pressed;      // index expected pressed by Esc, -1 none
+  };
+  const Case cases[] = {
+      {{"Aceptar", "Salir"}, -1, 1},
+      {{"Grabar cambios", "Salir sin grabar"}, -1, 1},
+      {{"&Aceptar", "&Cancelar"}, -1, 1},
+      {{"Imprimir Relación", "Cerrar"}, -1, 1},
+      {{"Aceptar", "Terminar"}, 1, 1},
+      {{"Aceptar", "Buscar"}, -1, -1},
+      {{"Salir", "Cancelar"}, -1, -1},
+      {{"Salir", "Cancelar"}, 0, 0},
+      {{"Salida de personal"}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    TestDriver drv;
+    int pressed = -1;
+    bool stillOpen = false;
+    std::string label;
+    for (const auto& cap : c.captions) label += cap + "|";
+    drv.OnModal("TForm", [&](TForm& f) {
+      TestDriver::PressKey(f, 27);
+      stillOpen = f.IsOpen();
+    });
+    TForm dlg;
+    dlg.SetClientSize(300, 120);
+    auto* edit = new TEdit(&dlg, "edt");
+    edit->SetBounds(10, 10, 100, 24);
+    for (size_t i = 0; i < c.captions.size(); ++i) {
+      auto* b = new TButton(&dlg, "b" + std::to_string(i));
+      b->SetText(c.captions[i]);
+      b->SetBounds(10 + 120 * int(i), 60, 110, 30);
+      if (int(i) == c.marked) b->SetCancel(true);
+      b->OnClick = [&pressed, &dlg, i] {
+        pressed = int(i);
+        dlg.Close();
+      };
+    }
+    dlg.New();
+    dlg.ShowModal();
+    EXPECT_EQ(pressed, c.pressed) << label;
+    EXPECT_EQ(stillOpen, c.pressed < 0) << label;
+  }
+  // A window shown without waiting keeps Esc for itself.
+  TestDriver drv;
+  TForm w;
+  w.SetClientSize(200, 100);
+  int pressed = 0;
+  auto* salir = new TButton(&w, "salir");
+  salir->SetText("Salir");
+  salir->OnClick = [&] { ++pressed; };
+  w.New();
+  w.Show();
+  TestDriver::PressKey(w, 27);
+  EXPECT_EQ(pressed, 0);
+  w.Close();
+}
+
 }  // namespace
 }  // namespace hr::kit
 namespace {

@@ -5,9 +5,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QFontInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
 #include <QMessageBox>
 #include <QProcess>
 #include <algorithm>
@@ -131,6 +136,68 @@ TEST(Startup, AControlNamingTahomaIsDrawnWithIt) {
     QFontInfo info(label->impl().widget->font());
     EXPECT_EQ(info.family().toStdString(), "Tahoma") << c.asked;
     EXPECT_EQ(info.bold(), c.bold) << c.asked;
+  }
+  form->Close();
+}
+
+// Identifiers are drawn as stored, letter by letter: the dialog font has a
+// "TM" ligature (™) that turned CURPs into something else on screen. Each
+// text is laid out with the fonts the kit gives its controls: one glyph per
+// letter, and the same pixels as the letters drawn one by one.
+namespace {
+
+int glyphCount(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  int glyphs = 0;
+  for (const QGlyphRun& run : layout.glyphRuns()) glyphs += int(run.glyphIndexes().size());
+  return glyphs;
+}
+
+QImage drawn(const QString& text, const QFont& font, bool letterByLetter) {
+  QFontMetricsF fm(font);
+  QImage image(int(fm.horizontalAdvance(text)) + 40, int(fm.height()) + 8, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setFont(font);
+  p.setPen(Qt::black);
+  if (!letterByLetter) {
+    p.drawText(QPointF(4, 4 + fm.ascent()), text);
+  } else {
+    // Each letter alone cannot join its neighbour; it stands where the
+    // advances of the letters before it put it.
+    double x = 4;
+    for (QChar c : text) {
+      p.drawText(QPointF(x, 4 + fm.ascent()), QString(c));
+      x += fm.horizontalAdvance(c);
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+TEST(Startup, TextsAreDrawnLetterByLetterAsStored) {
+  detail::ensureApp();
+  auto* form = new hr::kit::TForm;
+  form->New();
+  auto* dialog = new hr::kit::TLabel(form);
+  auto* tahoma = new hr::kit::TLabel(form);
+  hr::kit::Font bold;
+  bold.name = "Tahoma";
+  bold.bold = true;
+  tahoma->SetFont(bold);
+  const QFont fonts[] = {QApplication::font(), dialog->impl().widget->font(),
+                         tahoma->impl().widget->font()};
+  for (const char* text : {"MGTMRL03", "RAOA690204MGTMRL03", "ffi", "Oficina", "fflujo"}) {
+    const QString q = QString::fromUtf8(text);
+    for (const QFont& font : fonts) {
+      const std::string where = std::string(text) + " in " + font.family().toStdString();
+      EXPECT_EQ(glyphCount(q, font), q.size()) << where;
+      EXPECT_TRUE(drawn(q, font, false) == drawn(q, font, true)) << where;
+    }
   }
   form->Close();
 }
