@@ -1,0 +1,44 @@
+// Statements whose answer differs from SQL Server's by a value, not by an
+// error, when the engine gets it wrong: which rows an UPDATE ... FROM
+// changes, how a number is rounded into a whole number, where a date's
+// range ends, when arithmetic overflows. The expected values are SQL
+// Server's documented results, worked out by hand.
+#include "platform/db/tsql/tests/tsql_fixture.h"
+
+namespace hr::db::tsql::testing {
+namespace {
+
+class ServerValuesTest : public EngineTest {};
+
+// The target of UPDATE/DELETE ... FROM named by its table binds to that
+// table's one reference in FROM, aliased or not; two references make the
+// name ambiguous. Each step changes rows inside a transaction it rolls back,
+// so every step starts from the same three rows.
+TEST_F(ServerValuesTest, UpdateFromBindsTheTargetToItsOneReferenceInFrom) {
+  q("CREATE TABLE t1 (fname varchar(20), year int); CREATE TABLE t2 (fname varchar(20), x int); "
+    "INSERT INTO t1 VALUES ('isaac', 1), ('bob', 2), ('ann', 3); INSERT INTO t2 VALUES ('isaac', 10)");
+  const char* after = "; SET @n = @@ROWCOUNT; SELECT @n, fname, year FROM t1 ORDER BY fname; ROLLBACK";
+  auto step = [&](const char* change) {
+    return std::string("DECLARE @n int; BEGIN TRAN; ") + change + after;
+  };
+  std::vector<std::string> sql = {
+      step("UPDATE t1 SET year = 5 FROM t1 a WHERE a.fname = 'isaac'"),
+      step("UPDATE t1 SET year = b.x FROM t1 a LEFT JOIN t2 b ON b.fname = a.fname "
+           "WHERE a.fname IN ('isaac', 'bob')"),
+      step("UPDATE t1 SET year = 9 FROM t2 b JOIN t1 AS a ON a.fname = b.fname"),
+      step("UPDATE t1 SET year = a.year * 10 FROM t1 a"),
+      "UPDATE t1 SET year = 0 FROM t1 a JOIN t1 b ON a.fname = b.fname",
+      "DELETE t1 FROM t1 a JOIN t1 b ON a.fname = b.fname",
+  };
+  runSteps({
+      {sql[0].c_str(), "1|'ann'|3; 1|'bob'|2; 1|'isaac'|5", 0},
+      {sql[1].c_str(), "2|'ann'|3; 2|'bob'|NULL; 2|'isaac'|10", 0},
+      {sql[2].c_str(), "1|'ann'|3; 1|'bob'|2; 1|'isaac'|9", 0},
+      {sql[3].c_str(), "3|'ann'|30; 3|'bob'|20; 3|'isaac'|10", 0},
+      {sql[4].c_str(), nullptr, 8154},
+      {sql[5].c_str(), nullptr, 8154},
+  });
+}
+
+}  // namespace
+}  // namespace hr::db::tsql::testing
