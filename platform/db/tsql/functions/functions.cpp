@@ -185,7 +185,7 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           v = target == Kind::Int || target == Kind::Bit ? SqlValue::integer(std::llround(days))
                                                          : SqlValue::real(days);
         }
-        return result(ctx, coerce(v, t));
+        return result(ctx, coerce(v, t, from));
       case Kind::DateTime:
       case Kind::Date: {
         if (v.k == SqlValue::K::Text && p1 != 0) {

@@ -40,5 +40,37 @@ TEST_F(ServerValuesTest, UpdateFromBindsTheTargetToItsOneReferenceInFrom) {
   });
 }
 
+
+// money becomes a whole number rounded half away from zero, wherever it is
+// converted; numeric and float drop their fraction (see
+// conversion_cases_test.cpp).
+TEST_F(ServerValuesTest, MoneyRoundsToTheNearestWholeNumber) {
+  q("CREATE TABLE w (i int, t tinyint)");
+  q("CREATE PROCEDURE sueldo @m money OUTPUT AS SET @m = @m + 0.56");
+  q("CREATE PROCEDURE entero @i int AS SELECT @i");
+  runSteps({
+      {"SELECT CAST(CAST(1.56 AS money) AS int)", "2", 0},
+      {"SELECT CONVERT(int, CAST(99.99 AS money))", "100", 0},
+      {"SELECT CAST(CAST(1234.5678 AS money) AS bigint)", "1235", 0},
+      {"SELECT CAST(CAST(-2.5 AS money) AS int), CAST(CAST(1.5 AS smallmoney) AS smallint)", "-3|2", 0},
+      {"SELECT CAST(CAST(2147483647.5 AS money) AS int)", nullptr, 8115},
+      {"DECLARE @m money = 99.99; DECLARE @i int = @m; SELECT @i", "100", 0},
+      {"DECLARE @m money = 1.56, @i int; SET @i = @m; SELECT @i", "2", 0},
+      {"DECLARE @m money = 1234.5678, @i int; SELECT @i = @m; SELECT @i", "1235", 0},
+      // Read and written row by row: 0 + 1.56 is 2, then 2 + 1.56 is 4.
+      {"DECLARE @i int = 0; SELECT @i = @i + m FROM (VALUES (CAST(1.56 AS money)), "
+       "(CAST(1.56 AS money))) AS v (m); SELECT @i",
+       "4", 0},
+      {"INSERT INTO w VALUES (CAST(99.99 AS money), CAST(1.56 AS smallmoney)); SELECT i, t FROM w",
+       "100|2", 0},
+      {"UPDATE w SET i = CAST(1234.5678 AS money); SELECT i FROM w", "1235", 0},
+      {"DECLARE @i int = 1; EXEC sueldo @i OUTPUT; SELECT @i", "2", 0},
+      {"DECLARE @m money = 1.56; EXEC entero @m", "2", 0},
+      {"DECLARE c CURSOR LOCAL FOR SELECT CAST(99.99 AS money); DECLARE @i int; OPEN c; "
+       "FETCH c INTO @i; CLOSE c; DEALLOCATE c; SELECT @i",
+       "100", 0},
+  });
+}
+
 }  // namespace
 }  // namespace hr::db::tsql::testing
