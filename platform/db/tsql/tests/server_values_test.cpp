@@ -72,5 +72,19 @@ TEST_F(ServerValuesTest, MoneyRoundsToTheNearestWholeNumber) {
   });
 }
 
+// Dates run from 0001-01-01 to 9999-12-31: the last month's end is a
+// date, one past it is 517, and a year written with four digits is that
+// year, however small.
+TEST_F(ServerValuesTest, DatesKeepTheirYearsToTheEndsOfTheRange) {
+  runSteps({
+      {"SELECT EOMONTH('9999-12-31')", "d9999-12-31", 0},
+      {"SELECT EOMONTH('9999-11-15', 1)", "d9999-12-31", 0},
+      {"SELECT EOMONTH('9999-12-01', 1)", nullptr, 517},
+      {"SELECT EOMONTH('0001-01-15', -1)", nullptr, 517},
+      {"SELECT CAST('0001-01-31' AS date)", "d0001-01-31", 0},
+      {"SELECT EOMONTH(CAST('00010210' AS date)), YEAR(CAST('0099-06-30' AS date))", "d0001-02-28|99", 0},
+  });
+}
+
 }  // namespace
 }  // namespace hr::db::tsql::testing
