@@ -92,7 +92,6 @@ void TFldIndicesEstadisticas::CreateForm(bool lCreate) {
   cText = "Índices y Estadísticas";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 754, 550);
 
   auto* grupoAyo = new hr::kit::TGroupBox(this, "grpYear");
   grupoAyo->SetText("Seleccione el año para mostrar la información");
@@ -111,9 +110,9 @@ void TFldIndicesEstadisticas::CreateForm(bool lCreate) {
 
   auto* grupo = new hr::kit::TGroupBox(this, "grpIndicadores");
   grupo->SetText("Indicadores");
-  grupo->SetBounds(8, 60, 738, 420);
+  grupo->SetBounds(8, 60, 738, 376);
   arrayIndicadores = new hr::kit::TArrayBrowse(grupo, "arrayIndicadores");
-  arrayIndicadores->SetBounds(8, 18, 722, 394);
+  arrayIndicadores->SetBounds(8, 18, 722, 350);
   arrayIndicadores->SetRecordSelector(false);
   setupGrid(*arrayIndicadores, mensual());
 
@@ -134,7 +133,7 @@ void TFldIndicesEstadisticas::CreateForm(bool lCreate) {
   };
   int x = 8;
   for (const Boton& b : botones) {
-    auto* btn = boton(this, b.name, b.text, x, 490, 88, 50);
+    auto* btn = boton(this, b.name, b.text, x, 444, 88, 50);
     auto click = b.click;
     btn->OnClick = [this, click] { (this->*click)(); };
     x += 92;
@@ -198,6 +197,9 @@ void TFldIndicesEstadisticas::btnIGraficarColumnaClick() {
   hr::Value query = gateway->obtenIndicadorMensual(hr::Value(yearText()), "Reporte", columna);
   hr::Array variables = headerVariables();
   variables.push_back(reportVariable("Imprime.Columna", hr::Value(columna), "REPORTE"));
+  // The chart is titled with the indicator's name, as its column reads.
+  variables.push_back(reportVariable(
+      "Imprime.Titulo", hr::Value(mensual()[static_cast<size_t>(columna) - 1].header), "REPORTE"));
   const hr::Array& fila = tipo.front().asArray();
   variables.push_back(hr::Value(
       hr::Array{hr::Value("Quor"), hr::Value("Imprime.Grafica"), fila.size() > 1 ? fila[1] : hr::Value()}));

@@ -148,7 +148,6 @@ void TFldKardex::CreateForm(bool lCreate) {
   cText = "Kardex";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 775, 541);
 
   auto* top = new hr::kit::TGroupBox(this, "grpPeriodo");
   top->SetBounds(6, 0, 763, 38);
@@ -218,12 +217,12 @@ void TFldKardex::CreateForm(bool lCreate) {
   arraygrpNomina->SetVisible(false);
 
   oFolder1 = new hr::kit::TFolder(this, "oFolder1");
-  oFolder1->SetBounds(6, 282, 763, 220);
+  oFolder1->SetBounds(6, 282, 763, 202);
   auto page = [&](const char* caption) { return oFolder1->AddPage(caption); };
-  arregloKIMSS = grid(page("Movimientos IMSS"), "arregloKIMSS", 2, 2, 753, 190, kImss);
-  arrayKPagos = grid(page("Pagos/Descuentos"), "arrayKPagos", 2, 2, 753, 190, kPagos);
-  arrayKAusentismo = grid(page("Ausentismo"), "arrayKAusentismo", 2, 2, 753, 190, kAusentismo);
-  arrayKVacaciones = grid(page("Vacaciones"), "arrayKVacaciones", 2, 2, 753, 190, kVacaciones);
+  arregloKIMSS = grid(page("Movimientos IMSS"), "arregloKIMSS", 2, 2, 753, 170, kImss);
+  arrayKPagos = grid(page("Pagos/Descuentos"), "arrayKPagos", 2, 2, 753, 170, kPagos);
+  arrayKAusentismo = grid(page("Ausentismo"), "arrayKAusentismo", 2, 2, 753, 170, kAusentismo);
+  arrayKVacaciones = grid(page("Vacaciones"), "arrayKVacaciones", 2, 2, 753, 170, kVacaciones);
   hr::kit::TFolderPage* infonavit = page("Infonavit");
   field(infonavit, "No. Credito", 10, 12, 120, 90);
   field(infonavit, "Tipo", 10, 38, 120, 90);
@@ -231,16 +230,16 @@ void TFldKardex::CreateForm(bool lCreate) {
   field(infonavit, "Fecha Otorgamiento", 280, 12, 80, 110);
   field(infonavit, "Fecha Inicio Desc.", 280, 38, 80, 110);
   field(infonavit, "Imp. Amortizacion", 280, 64, 80, 110);
-  arrayIdiomas = grid(page("Idiomas"), "arrayIdiomas", 2, 2, 753, 190, kIdiomas);
-  arrayKEscolaridad = grid(page("Escolaridad"), "arrayKEscolaridad", 2, 2, 753, 190, kEscolaridad);
-  arrayKCursos = grid(page("Cursos"), "arrayKCursos", 2, 2, 753, 190, kCursos);
+  arrayIdiomas = grid(page("Idiomas"), "arrayIdiomas", 2, 2, 753, 170, kIdiomas);
+  arrayKEscolaridad = grid(page("Escolaridad"), "arrayKEscolaridad", 2, 2, 753, 170, kEscolaridad);
+  arrayKCursos = grid(page("Cursos"), "arrayKCursos", 2, 2, 753, 170, kCursos);
   oFolder1->SetIndex(1);
 
   auto* imprime = new hr::kit::TBtnBmp(this, "oBtnImprimeKardex");
   imprime->SetText("Imprimir kardex del empleado");
   imprime->SetPicture("printer1");
   imprime->SetPictureLeft(true);
-  imprime->SetBounds(549, 506, 220, 32);
+  imprime->SetBounds(549, 488, 220, 30);
   imprime->OnClick = [this] { BtnImprimeKardexClick(); };
 }
 

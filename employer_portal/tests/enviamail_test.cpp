@@ -15,6 +15,7 @@
 #include "employer_portal/tests/portalfolder.h"
 #include "platform/kit/application.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kitdb/tests/otherprogram.h"
 #include "platform/mail/testsupport/smtpserver.h"
 #include "platform/report/preview.h"
 #include "platform/report/reportmanager.h"
@@ -205,6 +206,31 @@ TEST_F(PreviewButtons, ThePdfButtonSavesTheReport) {
   });
   EXPECT_NE(pdfText(pdf).find("Aviso de ACME DEL NORTE"), std::string::npos) << pdfText(pdf);
   EXPECT_TRUE(driver.Boxes().empty());
+}
+
+// Another program writes to the database while this one has exported a
+// report to PDF through the file dialog, which listed the database's
+// folder: neither loses a write, and each sees the other's.
+TEST_F(PreviewButtons, ExportingToPdfBesideTheDatabaseLosesNoWriteOfAnotherProgram) {
+  using hr::kit::testing::hrdbExec;
+  const fs::path db = folder.path() / "nomina.db";
+  const fs::path pdf = folder.path() / "aviso.pdf";
+  driver.ShowFileDialogs();
+  preview([&](hr::report::TFrPreview& p) {
+    driver.AnswerFileSave(pdf.string());
+    hr::kit::TestDriver::Click(*p.btnPdf);
+  });
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string logged = "select count(*) from bitacora where descripcion = 'otro programa'";
+  EXPECT_EQ(hrdbExec(db, "insert into bitacora (empresa, descripcion) values (1, 'otro programa') " +
+                             logged),
+            "\n1\n");
+  EXPECT_EQ(folder.text(logged), "1");
+  store(settings(2525));
+  EXPECT_EQ(hrdbExec(db, "select puerto from configuracion_mail"), "puerto\n2525\n");
+  folder.disconnect();
+  EXPECT_EQ(hrdbExec(db, "select puerto from configuracion_mail"), "puerto\n2525\n");
+  EXPECT_EQ(hrdbExec(db, logged), "\n1\n");
 }
 
 TEST_F(PreviewButtons, TheMailButtonSendsThePdfToTheTypedAddress) {

@@ -21,9 +21,13 @@ PortalFolder::PortalFolder() {
 }
 
 PortalFolder::~PortalFolder() {
+  disconnect();
+  fs::current_path(previous_);
+}
+
+void PortalFolder::disconnect() {
   db_.reset();
   hr::kit::AppData().Clear();
-  fs::current_path(previous_);
 }
 
 hr::db::Connection& PortalFolder::db() {

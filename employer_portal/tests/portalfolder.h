@@ -34,6 +34,8 @@ class PortalFolder {
 
   // oAdo connected as the sign-in window does; UsuarioGet set to user.
   void connect(const std::string& user = "Administrador");
+  // Closes the test's connection and the program's (the session slots go).
+  void disconnect();
   // Starts the program as MAIN does (without the loop), this folder being
   // the program's folder.
   void start(const hr::Value& user = {});

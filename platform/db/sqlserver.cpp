@@ -24,14 +24,21 @@ struct Failure {
 };
 thread_local Failure tLibFailure;     // from the library (network, time-out)
 thread_local Failure tServerFailure;  // the first error message of the server
+thread_local bool tSigningIn = false;  // a time-out now ends the sign-in
 
-int onLibraryError(DBPROCESS*, int severity, int dberr, int oserr, char* dberrstr, char* oserrstr) {
+int onLibraryError(DBPROCESS* proc, int severity, int dberr, int oserr, char* dberrstr,
+                   char* oserrstr) {
   if (!tLibFailure.set()) {
     tLibFailure.number = dberr;
     tLibFailure.text = dberrstr ? dberrstr : "";
     if (oserr > 0 && oserrstr) tLibFailure.osText = oserrstr;
   }
-  return INT_CANCEL;  // fail the call; never let db-lib exit the process
+  // A statement past its command time-out is cancelled with an attention and
+  // the session kept, as ADO does: its transaction and #temp tables live on.
+  // Any other failure (and a sign-in time-out) fails the call; db-lib must
+  // never exit the process.
+  if (dberr == SYBETIME && proc != nullptr && !tSigningIn) return INT_TIMEOUT;
+  return INT_CANCEL;
 }
 
 int onServerMessage(DBPROCESS*, DBINT msgno, int msgstate, int severity, char* msgtext,
@@ -113,6 +120,32 @@ bool isBinaryType(int type) {
   return type == SYBBINARY || type == SYBVARBINARY || type == SYBIMAGE;
 }
 
+// db-lib signs in with DB-Library's defaults (ANSI_NULLS, ANSI_WARNINGS,
+// ANSI_PADDING, ANSI_NULL_DFLT_ON, CONCAT_NULL_YIELDS_NULL and
+// QUOTED_IDENTIFIER off). The programs were written against the OLE DB
+// provider, which sets these first; the language and date order are the
+// embedded engine's defaults, so one statement means the same on both.
+constexpr const char* kSessionSettings =
+    "SET ANSI_DEFAULTS ON\n"
+    "SET CURSOR_CLOSE_ON_COMMIT OFF\n"
+    "SET IMPLICIT_TRANSACTIONS OFF\n"
+    "SET CONCAT_NULL_YIELDS_NULL ON\n"
+    "SET LANGUAGE N'Espa\xC3\xB1ol'\n"
+    "SET DATEFORMAT dmy\n";
+
+void applySessionSettings(DBPROCESS* proc, const ConnectionSpec& spec) {
+  RETCODE rc = FAIL;
+  if (dbcmd(proc, kSessionSettings) == SUCCEED && dbsqlexec(proc) == SUCCEED) {
+    while ((rc = dbresults(proc)) == SUCCEED)
+      while (dbnextrow(proc) != NO_MORE_ROWS) {
+      }
+  }
+  if (rc == FAIL || tServerFailure.set() || tLibFailure.set()) {
+    dbclose(proc);
+    throwFailure("Cannot set up the session on SQL Server '" + spec.server + "': ");
+  }
+}
+
 DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
   if (spec.trusted)
     throw DbError(
@@ -135,7 +168,9 @@ DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
     static std::mutex openMutex;
     std::lock_guard lock(openMutex);
     dbsetlogintime(timeoutSeconds > 0 ? timeoutSeconds : 0);
+    tSigningIn = true;
     DBPROCESS* proc = dbopen(login, server.c_str());
+    tSigningIn = false;
     dbloginfree(login);
     if (!proc) {
       std::string why;
@@ -163,29 +198,21 @@ DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
     // Long text and binary columns (a stored XML or PDF) arrive whole, not
     // cut at the library's default text size.
     dbsetopt(proc, DBTEXTSIZE, "2147483647", 0);
+    applySessionSettings(proc, spec);
     return proc;
   }
 }
 
 class SqlServerConnection : public Connection {
  public:
-  SqlServerConnection(DBPROCESS* proc, ConnectionSpec spec, int loginTimeout)
-      : proc_(proc), spec_(std::move(spec)), loginTimeout_(loginTimeout) {}
+  explicit SqlServerConnection(DBPROCESS* proc) : proc_(proc) {}
   ~SqlServerConnection() override { dbclose(proc_); }
 
   ResultSet execute(std::string_view sql) override {
     clearFailures();
     affected_ = 0;
-    if (dbdead(proc_) && timedOut_) {
-      // db-lib gives up a connection whose statement it cancelled for taking
-      // too long; ADO keeps it, so sign in again for the next statement.
-      DBPROCESS* fresh = signIn(spec_, loginTimeout_);
-      dbclose(proc_);
-      proc_ = fresh;
-      timedOut_ = false;
-      setCommandTimeout(timeout_);
-      clearFailures();
-    }
+    // A lost session is never replaced behind the caller's back: its open
+    // transaction and #temp tables went with it.
     if (dbdead(proc_)) throw DbError(20047, "The connection to SQL Server was lost.");
     dbfreebuf(proc_);  // a batch that failed before being sent leaves its text behind
     std::string text(sql);
@@ -307,17 +334,13 @@ class SqlServerConnection : public Connection {
   }
 
   [[noreturn]] void fail(const std::string& context) {
-    timedOut_ = tLibFailure.number == SYBETIME;
     dbcancel(proc_);
     throwFailure(context, timeout_);
   }
 
   DBPROCESS* proc_;
-  ConnectionSpec spec_;
-  int loginTimeout_;
   long long affected_ = 0;
   int timeout_ = 0;
-  bool timedOut_ = false;
 };
 
 }  // namespace
@@ -328,5 +351,5 @@ class SqlServerConnection : public Connection {
 extern "C" HR_SQLSERVER_EXPORT hr::db::Connection* hr_sqlserver_open(const hr::db::ConnectionSpec& spec,
                                                                      int timeoutSeconds) {
   using namespace hr::db;
-  return new SqlServerConnection(signIn(spec, timeoutSeconds), spec, timeoutSeconds);
+  return new SqlServerConnection(signIn(spec, timeoutSeconds));
 }

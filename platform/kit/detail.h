@@ -63,7 +63,11 @@ void childBoundsChanged(QWidget* w);
 // Raises OnEnter/OnExit for the control's focus changes.
 void watchFocus(ControlImpl& impl);
 
-// The message box MSGINFO and its kin show, ready to run.
+// Room a window needs across for its caption in the title bar, in pixels.
+int captionWidth(const std::string& title);
+
+// The message box MSGINFO and its kin show, ready to run; never narrower
+// than captionWidth(title).
 std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, const std::string& text,
                                             const std::string& title);
 
@@ -137,4 +141,9 @@ void formGone(TForm* form);
 namespace hr::kit::detail {
 // "hr::staffing::TLogin" -> "TLogin".
 std::string className(const std::type_info& type);
+// The class of a program's own folder page ("" for any other control).
+std::string pageClass(const TControl& control);
+// The window's class, then the class of each program page the control sits
+// in: "TPrincipal/TFldReportes".
+std::string windowPath(const TControl& control);
 }  // namespace hr::kit::detail

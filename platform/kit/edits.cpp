@@ -29,7 +29,10 @@ Qt::Alignment qtAlign(Align a) {
 struct EditImpl : detail::ControlImpl {
   detail::KeyLineEdit* edit() const { return static_cast<detail::KeyLineEdit*>(widget.data()); }
   bool upper = false, digits = false;
-  void setText(const std::string& t) override { edit()->setText(qs(t)); }
+  void setText(const std::string& t) override {
+    edit()->setText(qs(t));
+    edit()->setCursorPosition(0);  // a text longer than the edit shows its start
+  }
   std::string text() const override { return ss(edit()->text()); }
 };
 
@@ -155,6 +158,7 @@ struct MaskImpl : detail::ControlImpl {
       showNumber(detail::valOf(t));
     else
       edit()->setText(qs(shapeText(t)));
+    edit()->setCursorPosition(0);
   }
   std::string text() const override { return ss(edit()->text()); }
 
@@ -280,6 +284,7 @@ void TMaskEdit::SetValue(const hr::Value& value) {
   else
     d.edit()->setText(
         qs(d.shapeText(value.isText() ? value.asText() : detail::displayText(value, ""))));
+  d.edit()->setCursorPosition(0);
 }
 
 hr::Value TMaskEdit::Value() const {

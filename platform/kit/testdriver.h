@@ -90,6 +90,10 @@ class TestDriver {
 
   // ---- common dialogs
   void AnswerFileSave(std::string path);  // "" = cancel
+  // While set, the file-save dialog opens for real (offscreen) on its
+  // folder, shows until that folder is listed, and then takes its answer.
+  void ShowFileDialogs(bool show = true) { showFileDialogs_ = show; }
+  bool ShowsFileDialogs() const { return showFileDialogs_; }
   void AnswerPrinterSetup(std::string printerName, bool ok = true);
   const std::vector<std::string>& Dialogs() const { return dialogs_; }
   // The printers the kit reports as installed while the driver exists
@@ -186,6 +190,7 @@ class TestDriver {
   std::deque<std::string> fileAnswers_;
   std::deque<std::pair<std::string, bool>> printerAnswers_;
   std::vector<std::string> dialogs_;
+  bool showFileDialogs_ = false;
   bool printersSet_ = false;
   std::vector<std::string> printers_;
   std::string defaultPrinter_;

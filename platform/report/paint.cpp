@@ -1,5 +1,7 @@
 #include "platform/report/paint.h"
 
+#include "platform/core/text.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -77,9 +79,18 @@ void drawText(QPainter& p, const Item& it) {
     // Laid out inside the memo's inner gap, as the designer draws it, but
     // cut only at the memo's edges: a line as tall as its band keeps its
     // descenders.
+    // A wrapped text taller than its memo shows the lines that fit whole
+    // (the first one at least), never the top half of the next one; a
+    // stretching memo was made as tall as its text by the layout.
+    std::string shown = it.text;
+    if (m.wordWrap && m.stretch == MemoView::Stretch::None) {
+      const long long fits = textThatFits(m, it.text, it.rect.h, true);
+      if (fits >= 0 && fits < static_cast<long long>(shown.size()))
+        shown = hr::RTrim(shown.substr(0, static_cast<size_t>(fits)));
+    }
     p.save();
     p.setClipRect(r, Qt::IntersectClip);
-    p.drawText(r.adjusted(2, 1, -2, -1), flags | Qt::TextDontClip, QString::fromStdString(it.text));
+    p.drawText(r.adjusted(2, 1, -2, -1), flags | Qt::TextDontClip, QString::fromStdString(shown));
     p.restore();
   }
   if (m.frame.sides) {

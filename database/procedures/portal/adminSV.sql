@@ -24,7 +24,7 @@ BEGIN
   DECLARE @resto VARCHAR(8000)
   DECLARE @uno VARCHAR(20)
   DECLARE @coma INT
-  CREATE TABLE #codigos (codigo INT)
+  CREATE TABLE #codigos (codigo INT NULL)
   SET @resto = ISNULL(@codigos, '')
   WHILE LEN(@resto) > 0
   BEGIN

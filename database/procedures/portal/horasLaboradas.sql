@@ -26,18 +26,18 @@ BEGIN
   JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
   WHERE p.tiponom = @tiponom AND p.ayo_operacion = @ayo AND p.periodo BETWEEN @periodo1 AND @periodo2
 
-  CREATE TABLE #dias (fecha DATETIME, dia_semana INT)
+  CREATE TABLE #dias (fecha DATETIME NULL, dia_semana INT NULL)
   SET @dia = @inicio
   WHILE @dia <= @fin
   BEGIN
-    INSERT INTO #dias (fecha, dia_semana) VALUES (@dia, (DATEPART(dw, @dia) + 5) % 7 + 1)
+    INSERT INTO #dias (fecha, dia_semana) VALUES (@dia, (DATEPART(dw, @dia) + @@DATEFIRST - 2) % 7 + 1)
     SET @dia = DATEADD(day, 1, @dia)
   END
 
-  CREATE TABLE #horas (empresa INT, codigo INT, nombre VARCHAR(130), horario INT, nombre_horario VARCHAR(60),
-                       centro VARCHAR(15), nomdepto VARCHAR(60), ocupacion INT, puesto VARCHAR(60),
-                       programadas NUMERIC(12,2), por_dia NUMERIC(12,4), ausencia NUMERIC(12,2),
-                       extra NUMERIC(12,2), laboradas NUMERIC(12,2))
+  CREATE TABLE #horas (empresa INT NULL, codigo INT NULL, nombre VARCHAR(130) NULL, horario INT NULL, nombre_horario VARCHAR(60) NULL,
+                       centro VARCHAR(15) NULL, nomdepto VARCHAR(60) NULL, ocupacion INT NULL, puesto VARCHAR(60) NULL,
+                       programadas NUMERIC(12,2) NULL, por_dia NUMERIC(12,4) NULL, ausencia NUMERIC(12,2) NULL,
+                       extra NUMERIC(12,2) NULL, laboradas NUMERIC(12,2) NULL)
   INSERT INTO #horas (empresa, codigo, nombre, horario, nombre_horario, centro, nomdepto, ocupacion, puesto)
   SELECT e.empresa, e.codigo,
          RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, '')),

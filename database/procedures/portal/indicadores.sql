@@ -26,7 +26,7 @@ BEGIN
   SET @ayo = YEAR(@inicio)
   SET @diasPeriodo = DATEDIFF(day, @inicio, @fin) + 1
 
-  CREATE TABLE #gente (empresa INT, codigo INT, alta DATETIME, baja DATETIME, tiposal INT)
+  CREATE TABLE #gente (empresa INT NULL, codigo INT NULL, alta DATETIME NULL, baja DATETIME NULL, tiposal INT NULL)
   INSERT INTO #gente (empresa, codigo, alta, baja, tiposal)
   SELECT e.empresa, e.codigo, e.fecha_alta, e.fecha_baja, ISNULL(e.tiposal, 1)
   FROM empleados e
@@ -97,13 +97,13 @@ GO
 CREATE PROCEDURE BrisendalGetTotalIndicatorsMensuales @ayo INT, @llave INT, @columnaGraficar INT = 1
 AS
 BEGIN
-  CREATE TABLE #meses (empleados_im INT, empleados_actual INT, empleados_totales INT, altas INT,
-    bajas INT, rotacion1 NUMERIC(18,4), rotacion2 NUMERIC(18,4), mod_salario INT,
-    mod_salario_var INT, faltas INT, incapacidades INT, total_ausentismo INT, dias_laborados INT,
-    indice_ausentismo NUMERIC(18,5), tiempo_extra NUMERIC(18,2), sueldos NUMERIC(18,2),
-    pct_tiempo_extra NUMERIC(18,3), horas_tiempo_extra NUMERIC(18,2),
-    personal_equivalente NUMERIC(18,2), dia_descanso NUMERIC(18,2), pct_dia_descanso NUMERIC(18,2),
-    horas_dia_descanso NUMERIC(18,2), mes INT NULL)
+  CREATE TABLE #meses (empleados_im INT NULL, empleados_actual INT NULL, empleados_totales INT NULL, altas INT NULL,
+    bajas INT NULL, rotacion1 NUMERIC(18,4) NULL, rotacion2 NUMERIC(18,4) NULL, mod_salario INT NULL,
+    mod_salario_var INT NULL, faltas INT NULL, incapacidades INT NULL, total_ausentismo INT NULL, dias_laborados INT NULL,
+    indice_ausentismo NUMERIC(18,5) NULL, tiempo_extra NUMERIC(18,2) NULL, sueldos NUMERIC(18,2) NULL,
+    pct_tiempo_extra NUMERIC(18,3) NULL, horas_tiempo_extra NUMERIC(18,2) NULL,
+    personal_equivalente NUMERIC(18,2) NULL, dia_descanso NUMERIC(18,2) NULL, pct_dia_descanso NUMERIC(18,2) NULL,
+    horas_dia_descanso NUMERIC(18,2) NULL, mes INT NULL)
   DECLARE @mes INT, @inicio DATETIME, @fin DATETIME
   SET @mes = 1
   WHILE @mes <= 12
@@ -139,13 +139,13 @@ CREATE PROCEDURE ObtenIndicadoresCentros @fechaInicio VARCHAR(8), @fechatermino 
   @columnaGraficar INT = 1
 AS
 BEGIN
-  CREATE TABLE #centros (empleados_im INT, empleados_actual INT, empleados_totales INT, altas INT,
-    bajas INT, rotacion1 NUMERIC(18,4), rotacion2 NUMERIC(18,4), mod_salario INT,
-    mod_salario_var INT, faltas INT, incapacidades INT, total_ausentismo INT, dias_laborados INT,
-    indice_ausentismo NUMERIC(18,5), tiempo_extra NUMERIC(18,2), sueldos NUMERIC(18,2),
-    pct_tiempo_extra NUMERIC(18,3), horas_tiempo_extra NUMERIC(18,2),
-    personal_equivalente NUMERIC(18,2), dia_descanso NUMERIC(18,2), pct_dia_descanso NUMERIC(18,2),
-    horas_dia_descanso NUMERIC(18,2), centro VARCHAR(15) NULL)
+  CREATE TABLE #centros (empleados_im INT NULL, empleados_actual INT NULL, empleados_totales INT NULL, altas INT NULL,
+    bajas INT NULL, rotacion1 NUMERIC(18,4) NULL, rotacion2 NUMERIC(18,4) NULL, mod_salario INT NULL,
+    mod_salario_var INT NULL, faltas INT NULL, incapacidades INT NULL, total_ausentismo INT NULL, dias_laborados INT NULL,
+    indice_ausentismo NUMERIC(18,5) NULL, tiempo_extra NUMERIC(18,2) NULL, sueldos NUMERIC(18,2) NULL,
+    pct_tiempo_extra NUMERIC(18,3) NULL, horas_tiempo_extra NUMERIC(18,2) NULL,
+    personal_equivalente NUMERIC(18,2) NULL, dia_descanso NUMERIC(18,2) NULL, pct_dia_descanso NUMERIC(18,2) NULL,
+    horas_dia_descanso NUMERIC(18,2) NULL, centro VARCHAR(15) NULL)
   DECLARE @inicio DATETIME, @fin DATETIME, @centro VARCHAR(15)
   SET @inicio = CAST(@fechaInicio AS DATETIME)
   SET @fin = CAST(@fechatermino AS DATETIME)

@@ -157,10 +157,10 @@ CREATE PROCEDURE BrisendalKardexGetKardexEmployee @llave INT, @afiliacion VARCHA
   @Filtro VARCHAR(1), @detalle VARCHAR(3)
 AS
 BEGIN
-  CREATE TABLE #mov (ayo INT, periodo INT, num_conc INT, concepto VARCHAR(60), importe NUMERIC(18,2),
-    nomina VARCHAR(3), inicio DATETIME, cierre DATETIME, pago DATETIME, dias NUMERIC(10,2),
-    referencia VARCHAR(12), gravable NUMERIC(18,2), exento NUMERIC(18,2), variable NUMERIC(18,2),
-    horas NUMERIC(10,2))
+  CREATE TABLE #mov (ayo INT NULL, periodo INT NULL, num_conc INT NULL, concepto VARCHAR(60) NULL, importe NUMERIC(18,2) NULL,
+    nomina VARCHAR(3) NULL, inicio DATETIME NULL, cierre DATETIME NULL, pago DATETIME NULL, dias NUMERIC(10,2) NULL,
+    referencia VARCHAR(12) NULL, gravable NUMERIC(18,2) NULL, exento NUMERIC(18,2) NULL, variable NUMERIC(18,2) NULL,
+    horas NUMERIC(10,2) NULL)
   INSERT INTO #mov
   SELECT p.ayo_operacion, p.periodo, p.num_conc,
          ISNULL((SELECT MAX(c.concepto) FROM conceptos c WHERE c.empresa = p.empresa AND c.num_conc = p.num_conc), ''),

@@ -29,8 +29,8 @@ BEGIN
                          JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
                          WHERE p.tiponom = @tiponom AND p.ayo_operacion = @ayo AND p.estatus = 'A'), -1)
 
-  CREATE TABLE #mov (empresa INT, codigo INT, grupo INT, num_conc INT, importe NUMERIC(18,2),
-                     unidades NUMERIC(18,2), periodo INT, centro VARCHAR(15))
+  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
+                     unidades NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
   INSERT INTO #mov
   SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
          m.num_conc, ISNULL(m.nomina, 0), CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END,
@@ -56,7 +56,7 @@ BEGIN
     OR (@activo <> 2 AND @mesNum = 0 AND (@periodo = 0 OR periodo BETWEEN @periodo AND @hasta)))
 
   -- The concept columns, perceptions first, each summed over a row's movements.
-  CREATE TABLE #col (grupo INT, num_conc INT, nombre VARCHAR(80))
+  CREATE TABLE #col (grupo INT NULL, num_conc INT NULL, nombre VARCHAR(80) NULL)
   INSERT INTO #col
   SELECT DISTINCT x.grupo, x.num_conc,
          CASE x.grupo WHEN 1 THEN '1999' ELSE '2999' END +
@@ -89,8 +89,8 @@ BEGIN
   SET @nombres = @nombres + N', [3999TOTAL PERCEPCIONES], [3999TOTAL DEDUCCIONES], [4999NETO]'
 
   -- The group of a row: nothing per employee, the cost centre, or the period.
-  CREATE TABLE #fila (empresa INT, codigo INT, grupo INT, num_conc INT, importe NUMERIC(18,2),
-                      unidades NUMERIC(18,2), clave VARCHAR(15), titulo VARCHAR(80))
+  CREATE TABLE #fila (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
+                      unidades NUMERIC(18,2) NULL, clave VARCHAR(15) NULL, titulo VARCHAR(80) NULL)
   INSERT INTO #fila
   SELECT m.empresa, m.codigo, m.grupo, m.num_conc, m.importe, m.unidades,
          CASE @tipo WHEN 'C' THEN m.centro WHEN 'P' THEN RIGHT('00000' + CAST(m.periodo AS VARCHAR(5)), 5) ELSE '' END,

@@ -25,11 +25,11 @@ BEGIN
   SET @mes = CAST(@dias AS NUMERIC(8,2))
 
   CREATE TABLE #pasivo (
-    empresa INT, nombre_empresa VARCHAR(80), codigo INT, nombre VARCHAR(130),
-    centro VARCHAR(15), nomdepto VARCHAR(60), fecha_alta DATETIME,
-    antiguedad NUMERIC(12,4), salario NUMERIC(18,2), salario_minimo NUMERIC(18,2),
-    prima_antiguedad NUMERIC(18,2), veinte_dias NUMERIC(18,2), indemnizacion NUMERIC(18,2),
-    total NUMERIC(18,2))
+    empresa INT NULL, nombre_empresa VARCHAR(80) NULL, codigo INT NULL, nombre VARCHAR(130) NULL,
+    centro VARCHAR(15) NULL, nomdepto VARCHAR(60) NULL, fecha_alta DATETIME NULL,
+    antiguedad NUMERIC(12,4) NULL, salario NUMERIC(18,2) NULL, salario_minimo NUMERIC(18,2) NULL,
+    prima_antiguedad NUMERIC(18,2) NULL, veinte_dias NUMERIC(18,2) NULL, indemnizacion NUMERIC(18,2) NULL,
+    total NUMERIC(18,2) NULL)
 
   INSERT INTO #pasivo (empresa, nombre_empresa, codigo, nombre, centro, nomdepto, fecha_alta,
                        antiguedad, salario, salario_minimo)

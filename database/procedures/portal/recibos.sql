@@ -13,8 +13,8 @@ CREATE PROCEDURE BrisendalObtenListadoRecibos
 AS
 BEGIN
   CREATE TABLE #recibos (
-    empresa INT, codigo INT, tiponom INT, ayo_operacion INT, periodo INT, tipo_nomina VARCHAR(3),
-    dias NUMERIC(10,2), sueldo NUMERIC(18,2), percepciones NUMERIC(18,2))
+    empresa INT NULL, codigo INT NULL, tiponom INT NULL, ayo_operacion INT NULL, periodo INT NULL, tipo_nomina VARCHAR(3) NULL,
+    dias NUMERIC(10,2) NULL, sueldo NUMERIC(18,2) NULL, percepciones NUMERIC(18,2) NULL)
 
   INSERT INTO #recibos (empresa, codigo, tiponom, ayo_operacion, periodo, tipo_nomina, dias, sueldo,
                         percepciones)
@@ -74,8 +74,8 @@ BEGIN
     AND nomina = @nomina
   IF @tipo IS NULL SET @tipo = LEFT(@nomina, 3)
 
-  CREATE TABLE #conceptos (orden INT, num_conc INT, unidades NUMERIC(10,2), percepcion NUMERIC(18,2),
-                           deduccion NUMERIC(18,2))
+  CREATE TABLE #conceptos (orden INT NULL, num_conc INT NULL, unidades NUMERIC(10,2) NULL, percepcion NUMERIC(18,2) NULL,
+                           deduccion NUMERIC(18,2) NULL)
   INSERT INTO #conceptos (orden, num_conc, unidades, percepcion, deduccion)
   SELECT 1, m.num_conc, SUM(ISNULL(m.unidades, 0)), SUM(ISNULL(m.nomina, 0)), 0
   FROM percepciones m

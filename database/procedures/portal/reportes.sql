@@ -65,8 +65,8 @@ CREATE PROCEDURE Obten_BrisendalPoliza
   @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @nominas VARCHAR(200), @tipoReporte INT, @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT, codigo INT, grupo INT, num_conc INT, importe NUMERIC(18,2),
-                     unidades NUMERIC(18,2), horas NUMERIC(18,2), dias NUMERIC(18,2), periodo INT, centro VARCHAR(15))
+  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
+                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
   EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, @nominas, @llave
   SELECT m.empresa AS Empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END AS Centro,
          m.num_conc AS Concepto,
@@ -86,8 +86,8 @@ CREATE PROCEDURE Obten_BrisendalImpuestoSobreNomina
   @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT, codigo INT, grupo INT, num_conc INT, importe NUMERIC(18,2),
-                     unidades NUMERIC(18,2), horas NUMERIC(18,2), dias NUMERIC(18,2), periodo INT, centro VARCHAR(15))
+  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
+                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
   EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, NULL, @llave
   SELECT x.empresa AS Empresa, x.nombre_empresa AS NombreEmpresa, ISNULL(x.tasa_isn, 0) AS Tasa,
          ISNULL(SUM(m.importe), 0) AS Base, ROUND(ISNULL(SUM(m.importe), 0) * ISNULL(x.tasa_isn, 0), 2) AS Impuesto
@@ -125,8 +125,8 @@ GO
 CREATE PROCEDURE Obten_BrisendalGravaExenISR @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT, codigo INT, grupo INT, num_conc INT, importe NUMERIC(18,2),
-                     unidades NUMERIC(18,2), horas NUMERIC(18,2), dias NUMERIC(18,2), periodo INT, centro VARCHAR(15))
+  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
+                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
   EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, NULL, @llave
   SELECT m.empresa AS Empresa, m.centro AS Centro, m.codigo AS Codigo,
          MAX(RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, ''))) AS Nombre,
@@ -151,8 +151,8 @@ AS
 BEGIN
   DECLARE @cual VARCHAR(20)
   SET @cual = CASE WHEN @tipo = 'MES' THEN @mes ELSE '' END
-  CREATE TABLE #mov (empresa INT, codigo INT, grupo INT, num_conc INT, importe NUMERIC(18,2),
-                     unidades NUMERIC(18,2), horas NUMERIC(18,2), dias NUMERIC(18,2), periodo INT, centro VARCHAR(15))
+  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
+                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
   EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @cual, @nominas, @llave
   SELECT m.centro AS Centro,
          ISNULL((SELECT MAX(c.nomdepto) FROM centros c WHERE c.centro = m.centro), '') AS Departamento,
@@ -173,8 +173,8 @@ CREATE PROCEDURE Obten_BrisendalTiempoExtraxEmpelado
   @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @tipoReporte INT, @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT, codigo INT, grupo INT, num_conc INT, importe NUMERIC(18,2),
-                     unidades NUMERIC(18,2), horas NUMERIC(18,2), dias NUMERIC(18,2), periodo INT, centro VARCHAR(15))
+  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
+                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
   EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, NULL, @llave
   SELECT m.empresa AS Empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END AS Centro, m.codigo AS Codigo,
          MAX(RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, ''))) AS Nombre,
@@ -216,7 +216,7 @@ CREATE PROCEDURE Obten_BrisendalComparativo
   @tiponom INT, @a INT, @b INT, @c INT, @d INT, @tipo INT, @llave INT
 AS
 BEGIN
-  CREATE TABLE #cerrados (empresa INT, ayo INT, periodo INT, orden INT)
+  CREATE TABLE #cerrados (empresa INT NULL, ayo INT NULL, periodo INT NULL, orden INT NULL)
   INSERT INTO #cerrados
   SELECT p.empresa, p.ayo_operacion, p.periodo,
          (SELECT COUNT(*) FROM periodos q WHERE q.empresa = p.empresa AND q.tiponom = p.tiponom AND q.estatus = 'C'
@@ -278,8 +278,8 @@ CREATE PROCEDURE portalDetalladoConceptos
   @nombreEmpresa VARCHAR(80), @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT, codigo INT, grupo INT, num_conc INT, importe NUMERIC(18,2),
-                     unidades NUMERIC(18,2), horas NUMERIC(18,2), dias NUMERIC(18,2), periodo INT, centro VARCHAR(15))
+  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
+                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
   EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, @nominas, @llave
   SELECT @nombreEmpresa AS Titulo, m.empresa AS Empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END AS Centro,
          m.codigo AS Codigo,

@@ -179,6 +179,9 @@ class FakeTdsServer {
   std::string server() const { return "127.0.0.1," + std::to_string(port_); }
   // The text of every batch received, in order.
   const std::vector<std::string>& batches() const { return batches_; }
+  // Sign-ins accepted (one per session) and attentions (cancels) received.
+  int logins() const { return logins_; }
+  int attentions() const { return attentions_; }
 
  private:
   bool readPacket(int fd, uint8_t& type, Bytes& payload) {
@@ -238,6 +241,7 @@ class FakeTdsServer {
       } else if (type == 0x10 && !refusal_.empty()) {
         sendPacket(fd, refusal_ + done(0x02));
       } else if (type == 0x10) {  // login: accepted as TDS 7.4
+        ++logins_;
         Bytes ack;
         put8(ack, 1);
         ack += std::string("\x74\x00\x00\x04", 4);
@@ -264,6 +268,7 @@ class FakeTdsServer {
           }
         sendPacket(fd, answer);
       } else if (type == 0x06) {  // attention
+        ++attentions_;
         sendPacket(fd, done(0x20));
       }
     }
@@ -275,6 +280,8 @@ class FakeTdsServer {
   std::thread thread_;
   std::vector<std::pair<std::string, Bytes>> replies_;
   std::vector<std::string> batches_;
+  std::atomic<int> logins_{0};
+  std::atomic<int> attentions_{0};
   Bytes refusal_;
   std::vector<std::string> silent_;
 };

@@ -83,9 +83,13 @@ TEST_F(SqlServerFake, ServerErrorKeepsItsNumberAndText) {
   EXPECT_FALSE(db->execute("update t set x = 1").hasColumns());
 }
 
-TEST_F(SqlServerFake, CommandTimeOutEndsARunawayStatement) {
+// The time-out cancels the statement with an attention and keeps the
+// session: an open transaction and #temp tables live on, and no second
+// sign-in happens behind the caller's back.
+TEST_F(SqlServerFake, CommandTimeOutCancelsTheStatementAndKeepsTheSession) {
   server_.silentOn("waitfor");
   auto db = open();
+  db->execute("begin transaction");
   db->setCommandTimeout(1);
   try {
     db->execute("waitfor delay '00:10:00'");
@@ -94,8 +98,45 @@ TEST_F(SqlServerFake, CommandTimeOutEndsARunawayStatement) {
     EXPECT_EQ(e.number(), 20003);
     EXPECT_EQ(e.description(), "The statement did not finish within the command time-out (1 s).");
   }
+  EXPECT_EQ(server_.attentions(), 1);
   db->setCommandTimeout(30);
-  EXPECT_FALSE(db->execute("update t set x = 1").hasColumns());
+  EXPECT_FALSE(db->execute("update #t set x = 1").hasColumns());
+  db->execute("commit");
+  EXPECT_EQ(server_.logins(), 1);
+  EXPECT_EQ(server_.batches().back(), "commit");
+}
+
+// db-lib's own defaults differ from the OLE DB provider's (ANSI_NULLS,
+// CONCAT_NULL_YIELDS_NULL and the rest off); the session is set up as the
+// provider sets it, in the engine's language, before the first statement.
+TEST_F(SqlServerFake, SessionIsSetUpAsTheOleDbProviderSetsItBeforeAnyStatement) {
+  auto db = open();
+  db->execute("select 1");
+  const auto& sent = server_.batches();
+  // db-lib sends its text size request on its own first.
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[0].find("set textsize"), 0u) << sent[0];
+  const std::string& setup = sent[1];
+  size_t at = 0;
+  for (const char* line : {"SET ANSI_DEFAULTS ON", "SET CURSOR_CLOSE_ON_COMMIT OFF",
+                           "SET IMPLICIT_TRANSACTIONS OFF", "SET CONCAT_NULL_YIELDS_NULL ON",
+                           "SET LANGUAGE N'Espa\xF1ol'", "SET DATEFORMAT dmy"}) {
+    size_t found = setup.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << " missing or out of order in: " << setup;
+    if (found != std::string::npos) at = found;
+  }
+  EXPECT_EQ(sent[2], "select 1");
+}
+
+TEST_F(SqlServerFake, ASessionThatCannotBeSetUpIsNotHandedOut) {
+  server_.reply("SET LANGUAGE", error(2743, 16, "SET LANGUAGE option requires a valid language.") +
+                                    done(0x02));
+  try {
+    open();
+    ADD_FAILURE() << "signed in";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.number(), 2743);
+  }
 }
 
 TEST_F(SqlServerFake, RefusedSignInSaysWhyWithoutThePassword) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <fstream>
 
 #include "platform/kit/testdriver.h"
@@ -122,11 +124,16 @@ TEST(Manager, PreviewListsOnceWhatTheTemplateCannotPrint) {
       <TfrxBarCodeView Name="B2" Left="400" Width="80" Height="18" Text="2"/>
     </TfrxMasterData></TfrxReportPage></TfrxReport>)"));
   std::string status;
+  QRect frame;
   drv.OnModal<TFrPreview>([&](TFrPreview& w) {
     status = w.oAvisos->Text();
+    frame = QRect(w.Left(), w.Top(), w.Width(), w.Height());
     TestDriver::Click(*w.btnCerrar);
   });
   EXPECT_TRUE(m->ShowReport());
+  // However long the list, the preview lies on the screen.
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame))
+      << frame.width() << "x" << frame.height();
   EXPECT_EQ(test::countOf(status, "No disponible: códigos de barras: no se imprimen "
                                   "(TfrxBarCodeView B1, 2 veces"),
             1u)

@@ -114,6 +114,36 @@ TEST(Paint, DescendersOfAMemoAsTallAsItsLineAreNotCut) {
   EXPECT_EQ(band, tall);
 }
 
+TEST(Paint, AWrappedNameShowsWholeLinesOrGrowsItsBand) {
+  test::ensureGuiApp();
+  test::ScratchDir dir;
+  // Rows one line high whose names wrap in their column: a memo that keeps
+  // its height shows its first line alone; one that stretches shows all.
+  std::string xml =
+      R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="100" PaperHeight="60" LeftMargin="0" TopMargin="0" BottomMargin="0">
+    <TfrxMasterData Name="MD" Top="0" Height="16" DataSetName="Datos">
+      <TfrxMemoView Left="0" Top="0" Width="90" Height="16" Font.Name="Arial" Font.Height="-12" Text="[Datos.&#34;nombre.001&#34;]"/>
+      <TfrxMemoView Left="120" Top="0" Width="90" Height="16" Font.Name="Arial" Font.Height="-12" StretchMode="smActualHeight" Text="[Datos.&#34;otro.002&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage></TfrxReport>)";
+  auto tpl = std::make_shared<Template>(loadTemplateFromBytes(xml, "t.fr3"));
+  ASSERT_TRUE(tpl->warnings.empty()) << tpl->warnings[0];
+  test::VectorData d;
+  d.fields = {"nombre.001", "otro.002"};
+  d.rows = {{hr::Value("Ausentismos Incapacidades"), hr::Value("Historico Incidencias")},
+            {hr::Value("Accesos"), hr::Value("Auditoria")}};
+  PreparedReport r = layoutReport(tpl, {d.source("Datos")}, {});
+  std::string error;
+  std::string file = dir.path("nombres.pdf");
+  ASSERT_TRUE(exportPdf(r, file, error)) << error;
+  std::string text = test::pdfText(file);
+  EXPECT_NE(text.find("Ausentismos"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Incapacidades"), std::string::npos) << text;  // the cut second line
+  EXPECT_NE(text.find("Historico"), std::string::npos) << text;
+  EXPECT_NE(text.find("Incidencias"), std::string::npos) << text;  // its band grew
+  EXPECT_NE(text.find("Accesos"), std::string::npos) << text;
+}
+
 TEST(Paint, AGroupTotalsLineStaysOffTheLastRow) {
   test::ensureGuiApp();
   // The catalogue's shape: rows as tall as their text, a footer whose total

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/db/fileaccess.h"
+#include "platform/db/filelocks.h"
 #include "platform/db/tsql/run/deadline.h"
 #include "platform/db/tsql/run/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
@@ -49,50 +51,65 @@ Session::Session(const std::string& folder, const std::string& name, bool create
   // call on it is not needed. A missing file is not made unless asked for.
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (master || create) flags |= SQLITE_OPEN_CREATE;
-  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-  if (rc != SQLITE_OK) {
-    std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
-    std::error_code ec;
-    if ((rc & 0xFF) == SQLITE_CANTOPEN && !std::filesystem::exists(path, ec)) {
-      throw DbError(4060, "Cannot open database \"" + database +
-                              "\" requested by the login. The login failed.");
+  hr::db::keepFileLocksPastForeignCloses();
+  // A folder that takes no writes (read-only, a full disk) cannot hold the
+  // log's files beside the database: it is then opened again, for reading.
+  for (std::string readOnly;;) {
+    int rc = readOnly.empty()
+                 ? sqlite3_open_v2(path.c_str(), &db_, flags, nullptr)
+                 : sqlite3_open_v2(readOnly.c_str(), &db_,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+      std::string m = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      db_ = nullptr;
+      std::error_code ec;
+      if ((rc & 0xFF) == SQLITE_CANTOPEN && !std::filesystem::exists(path, ec)) {
+        throw DbError(4060, "Cannot open database \"" + database +
+                                "\" requested by the login. The login failed.");
+      }
+      throw DbError(4060, "Cannot open database \"" + database + "\": " + m);
     }
-    throw DbError(4060, "Cannot open database \"" + database + "\": " + m);
-  }
-  catalog_ = std::make_unique<Catalog>(db_, folder, database);
-  catalog_->beforeViewColumns([this] { ensureFunctions(); });
-  try {
-    // A misspelt column in double quotes must fail, never become a text.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    // A lock held elsewhere is waited for as long as the command time-out
-    // allows (without one, as long as it takes, as SQL Server does).
-    sqlite3_busy_handler(
-        db_,
-        [](void* self, int tries) -> int {
-          auto* s = static_cast<Session*>(self);
-          if (s->hasDeadline_ && std::chrono::steady_clock::now() >= s->deadline_) return 0;
-          std::this_thread::sleep_for(std::chrono::milliseconds(tries < 10 ? 1 : 10));
-          return 1;
-        },
-        this);
-    // The collations and LIKE from the start; the engine's own functions
-    // when a statement may need them.
-    if (registerOpenFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
-    // A file set up by this version of the engine opens without DDL; the
-    // list of databases is made when a statement first asks for it.
-    if (master || !openedSetUp()) {
-      if (!master) execSql("PRAGMA journal_mode=WAL");
-      execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
-              " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
-      if (!master) execSql("PRAGMA user_version = " + std::to_string(kFileVersion));
+    catalog_ = std::make_unique<Catalog>(db_, folder, database);
+    catalog_->beforeViewColumns([this] { ensureFunctions(); });
+    try {
+      // A misspelt column in double quotes must fail, never become a text.
+      sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+      sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+      // A lock held elsewhere is waited for as long as the command time-out
+      // allows (without one, as long as it takes, as SQL Server does).
+      sqlite3_busy_handler(
+          db_,
+          [](void* self, int tries) -> int {
+            auto* s = static_cast<Session*>(self);
+            if (s->hasDeadline_ && std::chrono::steady_clock::now() >= s->deadline_) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(tries < 10 ? 1 : 10));
+            return 1;
+          },
+          this);
+      // The collations and LIKE from the start; the engine's own functions
+      // when a statement may need them.
+      if (registerOpenFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
+      // A file set up by this version of the engine opens without DDL; the
+      // list of databases is made when a statement first asks for it. One
+      // opened for reading is read as it is.
+      if ((master || !openedSetUp()) && readOnly.empty()) {
+        if (!master) execSql("PRAGMA journal_mode=WAL");
+        execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
+                " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
+        if (!master) execSql("PRAGMA user_version = " + std::to_string(kFileVersion));
+      }
+      break;
+    } catch (...) {
+      int code = sqlite3_extended_errcode(db_);
+      catalog_.reset();
+      sqlite3_close(db_);
+      db_ = nullptr;
+      if (master || !readOnly.empty() || !hr::db::fileAccessFailure(code)) throw;
+      readOnly = hr::db::readOnlyUri(path);
+      if (readOnly.empty()) throw;
     }
-  } catch (...) {
-    catalog_.reset();
-    sqlite3_close(db_);
-    throw;
   }
 }
 
@@ -151,6 +168,10 @@ void Session::sqliteError(int rc, const std::string& sql) {
     throw DbError(err::kLockTimeout, "Lock request time out period exceeded.");
   }
   if ((rc & 0xFF) == SQLITE_INTERRUPT) throw DbError(-2, "Query timeout expired.");
+  if (hr::db::fileAccessFailure(ext)) {
+    auto f = hr::db::fileFailure(ext, catalog_->database(), sqlite3_db_readonly(db_, "main") == 1);
+    throw DbError(f.number, f.text);
+  }
   // SQLite's own nesting limits (its parser's stack, the depth of an
   // expression) are reached before ours for some shapes: the same error,
   // without the statement.
