@@ -185,7 +185,7 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
           v = target == Kind::Int || target == Kind::Bit ? SqlValue::integer(std::llround(days))
                                                          : SqlValue::real(days);
         }
-        return result(ctx, coerce(v, t));
+        return result(ctx, coerce(v, t, from));
       case Kind::DateTime:
       case Kind::Date: {
         if (v.k == SqlValue::K::Text && p1 != 0) {
@@ -380,9 +380,9 @@ FN(fnDateFromParts) {
 
 FN(fnEoMonth) {
   guarded(ctx, argc, argv, [&] {
-    Stamp s = dateAdd(DatePart::Month, intArg(argv[1]), toStamp(arg(argv[0])));
-    Stamp next = dateAdd(DatePart::Month, 1, Stamp{s.julian - datePart(DatePart::Day, s) + 1, 0});
-    textResult(ctx, formatCanonical(Stamp{next.julian - 1, 0}));
+    auto end = endOfMonth(toStamp(arg(argv[0])), intArg(argv[1]));
+    if (!end) throw DbError(517, "Adding a value to a 'date' column caused an overflow.");
+    textResult(ctx, formatCanonical(*end));
   });
 }
 

@@ -180,7 +180,10 @@ void Session::cursor(Stmt& s, Frame& f) {
                       "match that of selected columns." +
                           at(s.pos));
       }
-      for (size_t k = 0; k < s.columns.size(); ++k) assign(f, s.columns[k], row[k]);
+      for (size_t k = 0; k < s.columns.size(); ++k) {
+        Kind from = k < c.rows.columns.size() ? c.rows.columns[k].type.kind : Kind::Unknown;
+        assign(f, s.columns[k], row[k], from);
+      }
       fetchStatus_ = 0;
       if (s.columns.empty()) {
         shown.rows.emplace_back(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(own));

@@ -92,7 +92,8 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       Rows rows;
       run(cs, f, &rows);
       for (auto& row : rows.rows) {
-        for (size_t k = 0; k < row.size(); ++k) assign(f, cs.c.assignTo[k], row[k]);
+        for (size_t k = 0; k < row.size(); ++k)
+          assign(f, cs.c.assignTo[k], row[k], cs.c.columns[k].type.kind);
       }
       return Flow::Next;
     }
@@ -228,7 +229,7 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
         std::string n = foldCase(d.name);
         auto seen = f.vars.find(n);
         if (seen != f.vars.end() && seen->second.declaredBy == &d) {
-          if (d.defaultValue) assign(f, n, evaluate(d.defaultValue.get(), *d.defaultValue, f));
+          if (d.defaultValue) assignValueOf(d.defaultValue.get(), *d.defaultValue, n, f);
           continue;
         }
         if (seen != f.vars.end() || f.cursorVars.count(n)) {
@@ -239,7 +240,7 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
                             at(s.pos));
         }
         f.vars[n] = Variable{d.type, SqlValue::null(), &d};
-        if (d.defaultValue) assign(f, n, evaluate(d.defaultValue.get(), *d.defaultValue, f));
+        if (d.defaultValue) assignValueOf(d.defaultValue.get(), *d.defaultValue, n, f);
       }
       return Flow::Next;
     case StmtKind::Set: {
@@ -248,7 +249,7 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
         throw DbError(err::kMustDeclare,
                       "Must declare the scalar variable \"" + s.variable + "\"." + at(s.pos));
       }
-      assign(f, n, evaluate(&s, *s.expr, f));
+      assignValueOf(&s, *s.expr, n, f);
       return Flow::Next;
     }
     case StmtKind::SetOption: {

@@ -171,14 +171,15 @@ void Session::execProcedure(Stmt& s, Frame& f) {
       continue;
     }
     SqlValue v;
+    SqlType from;
     if (a.value) {
       v = a.value->kind == ExprKind::Literal ? literalValue(f, *a.value)
-                                             : evaluate(a.value.get(), *a.value, f);
+                                             : evaluate(a.value.get(), *a.value, f, &from);
     } else if (p.defaultValue) {
       v = p.defaultValue->value;
     }
     try {
-      inner.vars[foldCase(p.name)] = Variable{p.type, coerce(v, p.type)};
+      inner.vars[foldCase(p.name)] = Variable{p.type, coerce(v, p.type, from.kind)};
     } catch (const DbError& e) {
       throw DbError(err::kNumericConversion,
                     "Error converting data type varchar to " + p.type.name + "." + at(s.pos));
@@ -214,7 +215,10 @@ void Session::execProcedure(Stmt& s, Frame& f) {
     throw;
   }
   dropTemps();
-  for (auto& [param, var] : outputs) assign(f, var, inner.vars[param].value);
+  for (auto& [param, var] : outputs) {
+    const Variable& out = inner.vars[param];
+    assign(f, var, out.value, out.type.kind);
+  }
   for (auto& [param, arg] : cursors) returnCursorParameter(*param, *arg, f, inner);
   if (!s.returnVariable.empty())
     assign(f, foldCase(s.returnVariable), SqlValue::integer(inner.returnValue));

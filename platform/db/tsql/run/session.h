@@ -261,9 +261,13 @@ class Session {
   static void catchRow(void* self, sqlite3* db, int op, const char* schema, const char* table,
                        long long oldRowid, long long newRowid);
   void loadTriggers();
-  SqlValue evaluate(const void* node, Expr& e, Frame& f);
+  // `type`, when given, receives the expression's static type.
+  SqlValue evaluate(const void* node, Expr& e, Frame& f, SqlType* type = nullptr);
   bool test(Expr& e, Frame& f);
-  void assign(Frame& f, const std::string& name, const SqlValue& v);
+  // `from`: the value's static type where it matters (money into a whole
+  // number rounds).
+  void assign(Frame& f, const std::string& name, const SqlValue& v, Kind from = Kind::Unknown);
+  void assignValueOf(const void* node, Expr& e, const std::string& name, Frame& f);
   void takeRows(Rows&& rows);  // into sink_
   void resultRows(Rows&& rows);  // rows already read, as a query's result set
   void schemaChanged() {

@@ -211,8 +211,9 @@ void Session::runQuery(CompiledStmt& cs, Frame& f) {
   if (rowLimit_ > 0 && rowCount_ > rowLimit_) rowCount_ = rowLimit_;
 }
 
-SqlValue Session::evaluate(const void* node, Expr& e, Frame& f) {
+SqlValue Session::evaluate(const void* node, Expr& e, Frame& f, SqlType* type) {
   CompiledStmt& cs = compiled(node, f, [&](Translator& t) { return t.scalar(e); });
+  if (type) *type = cs.c.columns[0].type;
   Rows r;
   long long saved = rowCount_;
   run(cs, f, &r);
@@ -229,12 +230,18 @@ bool Session::test(Expr& e, Frame& f) {
   return !r.rows.empty() && r.rows[0][0].number() != 0;
 }
 
-void Session::assign(Frame& f, const std::string& name, const SqlValue& v) {
+void Session::assign(Frame& f, const std::string& name, const SqlValue& v, Kind from) {
   auto it = f.vars.find(name);
   if (it == f.vars.end()) {
     throw DbError(err::kMustDeclare, "Must declare the scalar variable \"" + name + "\".");
   }
-  it->second.value = coerce(v, it->second.type);
+  it->second.value = coerce(v, it->second.type, from);
+}
+
+void Session::assignValueOf(const void* node, Expr& e, const std::string& name, Frame& f) {
+  SqlType type;
+  SqlValue v = evaluate(node, e, f, &type);
+  assign(f, name, v, type.kind);
 }
 
 // Rows read before (FETCH without INTO) handed on as a query's result set

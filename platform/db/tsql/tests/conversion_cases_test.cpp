@@ -1,5 +1,6 @@
-// Conversions whose results a program reads: an exact number made a whole
-// number drops its fraction toward zero (never rounds), whatever its width,
+// Conversions whose results a program reads: a numeric made a whole number
+// drops its fraction toward zero (never rounds; money rounds, see
+// server_values_test.cpp), whatever its width,
 // through CAST, CONVERT, assignment and mixed arithmetic, and a value out
 // of the target's range is 8115; a float made text through CAST or
 // CONVERT's styles 0, 1 and 2 is written as SQL Server writes it.
@@ -25,8 +26,8 @@ const Case kCases[] = {
      "'12345678901234567'|'1234567890123456'"},
     {"narrow_decimal_to_int_truncates",
      "SELECT CAST(-2.7 AS int), CAST(2.7 AS int), CONVERT(int, -0.5), CAST(CAST(9.99 AS numeric(5,2)) AS smallint), "
-     "CAST(255.9 AS tinyint), CAST(CAST(-2.5 AS money) AS int)",
-     "-2|2|0|9|255|-2"},
+     "CAST(255.9 AS tinyint)",
+     "-2|2|0|9|255"},
     {"float_to_int_truncates", "SELECT CAST(-2.7E0 AS int), CAST(2.999E0 AS bigint)", "-2|2"},
     {"wide_decimal_into_int_variable",
      "DECLARE @d numeric(30,10) = 123456789.9999999999 DECLARE @i int = @d "

@@ -101,24 +101,37 @@ Compiled Translator::update(Stmt& s) {
   if (s.top) unsupported("UPDATE TOP", s.pos);
   Compiled c;
   std::string targetName = s.target.back();
-  // The target may name an alias of the FROM clause.
+  // The target names a reference of the FROM clause by its alias (or by
+  // the table's name where it has none); failing that, a table referenced
+  // once in FROM under an alias is that reference, and twice is ambiguous.
   std::vector<std::string> tableParts = s.target;
   bool targetInFrom = false;
+  std::string boundAlias;
+  std::vector<TableRef*> sameTable;
   std::function<void(TableRef&)> findAlias = [&](TableRef& r) {
     if (r.kind == TableRef::Kind::Join) {
       findAlias(*r.left);
       findAlias(*r.right);
-    } else if (r.kind == TableRef::Kind::Named && !targetInFrom) {
+    } else if (r.kind == TableRef::Kind::Named) {
       std::string f = foldCase(targetName);
-      if ((!r.alias.empty() && foldCase(r.alias) == f) ||
-          (r.alias.empty() && foldCase(r.name.back()) == f) ||
-          (s.target.size() > 1 && foldCase(r.name.back()) == f)) {
+      if (!targetInFrom && ((!r.alias.empty() && foldCase(r.alias) == f) ||
+                            (r.alias.empty() && foldCase(r.name.back()) == f))) {
         tableParts = r.name;
+        boundAlias = r.alias.empty() ? r.name.back() : r.alias;
         targetInFrom = true;
       }
+      if (foldCase(r.name.back()) == f) sameTable.push_back(&r);
     }
   };
   for (auto& r : s.from) findAlias(*r);
+  if (!targetInFrom && !sameTable.empty()) {
+    if (sameTable.size() > 1) {
+      throw DbError(8154, "The table '" + targetName + "' is ambiguous." + at(s.pos));
+    }
+    tableParts = sameTable[0]->name;
+    boundAlias = sameTable[0]->alias;
+    targetInFrom = true;
+  }
   Target t = resolveTable(tableParts, s.pos, true);
   if (t.info->view) changeOfView(t, 'U', s, "UPDATE of a view");
   for (Assignment& a : s.sets) {
@@ -179,15 +192,7 @@ Compiled Translator::update(Stmt& s) {
     }
     for (size_t k = 0; k < s.from.size(); ++k)
       from += (k ? ", " : "") + fromSql(*s.from[k], scopes_.back());
-    std::string targetAlias;
-    for (const Source& src : scopes_.back().sources) {
-      std::string f = foldCase(targetName);
-      if (foldCase(src.alias) == f ||
-          (targetAlias.empty() && foldCase(src.table) == foldCase(t.name))) {
-        targetAlias = src.alias;
-        if (foldCase(src.alias) == f) break;
-      }
-    }
+    std::string targetAlias = boundAlias.empty() ? targetName : boundAlias;
     buildSets();
     std::string inner = "SELECT " + quoteIdent(targetAlias) + ".rowid AS hr_rid";
     for (size_t k = 0; k < values.size(); ++k)
@@ -250,7 +255,9 @@ Compiled Translator::remove(Stmt& s) {
     }
     if (!target) {
       for (const Source& src : scopes_.back().sources) {
-        if (foldCase(src.table) == foldCase(targetName)) target = &src;
+        if (foldCase(src.table) != foldCase(targetName)) continue;
+        if (target) throw DbError(8154, "The table '" + targetName + "' is ambiguous." + at(s.pos));
+        target = &src;
       }
     }
     if (!target) {

@@ -136,6 +136,11 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
       sql += " COLLATE TSQL";
     }
     if (!live.empty() && !it.assignTo.empty()) {
+      // Money into a whole-number variable rounds, which the value alone
+      // does not tell hr_assign.
+      auto target = vars_(foldCase(it.assignTo));
+      if (target && target->kind == Kind::Int && it.expr->type.kind == Kind::Money)
+        sql = storeAs(*it.expr, sql, *target, false);
       // The third argument orders the calls as the rows are ordered.
       sql = "hr_assign(" + quoteText(foldCase(it.assignTo)) + "," + sql + "," + kRowOrder + ")";
     }

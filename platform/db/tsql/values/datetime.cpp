@@ -83,8 +83,9 @@ std::optional<int32_t> parseTime(std::string_view t) {
   return ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000 + ms;
 }
 
-std::optional<Stamp> make(int y, int m, int d, std::string_view time) {
-  if (y < 100) y += y < 50 ? 2000 : 1900;
+// A year written with one or two digits is taken in 1950-2049.
+std::optional<Stamp> make(int y, int m, int d, std::string_view time, bool shortYear) {
+  if (shortYear) y += y < 50 ? 2000 : 1900;
   if (!validYmd(y, m, d)) return std::nullopt;
   auto ms = parseTime(time);
   if (!ms) return std::nullopt;
@@ -133,8 +134,7 @@ bool storedForm(std::string_view s, std::optional<Stamp>& out) {
   }
   int y = static_cast<int>(at(0) * 1000 + at(1) * 100 + at(2) * 10 + at(3));
   int m = static_cast<int>(at(5) * 10 + at(6)), d = static_cast<int>(at(8) * 10 + at(9));
-  if (y < 100) y += y < 50 ? 2000 : 1900;
-  Date date = y <= 9999 ? Date::fromYmd(y, m, d) : Date();
+  Date date = y >= 1 ? Date::fromYmd(y, m, d) : Date();
   if (date.empty()) {
     out = std::nullopt;
     return true;
@@ -164,8 +164,8 @@ std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order) {
   while (n < s.size() && std::isdigit(static_cast<unsigned char>(s[n]))) ++n;
   if ((n == 8 || n == 6) && (n == s.size() || s[n] == ' ' || s[n] == 'T')) {
     std::string_view rest = n == s.size() ? std::string_view() : s.substr(n + 1);
-    if (n == 8) return make(digits(s, 0, 4), digits(s, 4, 2), digits(s, 6, 2), rest);
-    return make(digits(s, 0, 2), digits(s, 2, 2), digits(s, 4, 2), rest);
+    if (n == 8) return make(digits(s, 0, 4), digits(s, 4, 2), digits(s, 6, 2), rest, false);
+    return make(digits(s, 0, 2), digits(s, 2, 2), digits(s, 4, 2), rest, true);
   }
   if (n <= 2 && n < s.size() && s[n] == ':') {
     auto ms = parseTime(s);
@@ -177,10 +177,10 @@ std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order) {
     size_t lens[3];
     std::string_view rest;
     if (!splitDate(s, sep, v, lens, rest)) continue;
-    if (lens[0] == 4) return make(v[0], v[1], v[2], rest);
-    if (order == DateOrder::MDY) return make(v[2], v[0], v[1], rest);
-    if (order == DateOrder::YMD) return make(v[0], v[1], v[2], rest);
-    return make(v[2], v[1], v[0], rest);
+    if (lens[0] == 4) return make(v[0], v[1], v[2], rest, false);
+    if (order == DateOrder::MDY) return make(v[2], v[0], v[1], rest, lens[2] <= 2);
+    if (order == DateOrder::YMD) return make(v[0], v[1], v[2], rest, lens[0] <= 2);
+    return make(v[2], v[1], v[0], rest, lens[2] <= 2);
   }
   return std::nullopt;
 }
@@ -429,6 +429,17 @@ long long weekIndex(int32_t julian) {
 }
 
 }  // namespace
+
+std::optional<Stamp> endOfMonth(const Stamp& s, long long months) {
+  int y, m, d;
+  ymd(s.julian, y, m, d);
+  long long total = static_cast<long long>(y) * 12 + (m - 1) + months;
+  if (total < 12 || total >= 10000LL * 12) return std::nullopt;
+  int ny = static_cast<int>(total / 12), nm = static_cast<int>(total % 12) + 1;
+  int last = 31;
+  while (!validYmd(ny, nm, last)) --last;
+  return Stamp{julianOf(ny, nm, last), 0};
+}
 
 Stamp dateAdd(DatePart p, long long n, const Stamp& s) {
   switch (p) {

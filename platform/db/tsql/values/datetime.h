@@ -61,6 +61,9 @@ std::optional<DatePart> datePartFromName(std::string_view name);
 const char* datePartName(DatePart p);
 
 Stamp dateAdd(DatePart p, long long n, const Stamp& s);
+// EOMONTH: the last day of the month `months` after s's; nullopt past
+// 0001-01 or 9999-12.
+std::optional<Stamp> endOfMonth(const Stamp& s, long long months);
 long long dateDiff(DatePart p, const Stamp& a, const Stamp& b);
 int datePart(DatePart p, const Stamp& s);
 std::string dateName(DatePart p, const Stamp& s);

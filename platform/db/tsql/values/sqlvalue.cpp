@@ -148,6 +148,13 @@ long long toInteger(const SqlValue& n, const SqlType& t, const std::string* sour
 
 }  // namespace
 
+SqlValue coerce(const SqlValue& v, const SqlType& t, Kind from) {
+  if (from == Kind::Money && t.kind == Kind::Int && v.isNumber()) {
+    if (auto d = decimalFromValue(v)) return coerce(decimalValue(rescale(*d, 0)), t);
+  }
+  return coerce(v, t);
+}
+
 SqlValue coerce(const SqlValue& v, const SqlType& t) {
   if (v.isNull()) return v;
   switch (t.kind) {

@@ -65,6 +65,10 @@ std::string toText(const SqlValue& v);
 // truncated, char(n) padded, varchar(n) cut, dates canonical. Throws
 // DbError on a failed conversion.
 SqlValue coerce(const SqlValue& v, const SqlType& t);
+// The same for a value whose static type is of kind `from`: money becomes a
+// whole number rounded half away from zero, where numeric and float drop
+// their fraction.
+SqlValue coerce(const SqlValue& v, const SqlType& t, Kind from);
 
 // The value handed to the programs for a stored value of static type t.
 hr::Value toValue(const SqlValue& v, const SqlType& t);

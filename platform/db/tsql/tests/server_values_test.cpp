@@ -1,0 +1,90 @@
+// Statements whose answer differs from SQL Server's by a value, not by an
+// error, when the engine gets it wrong: which rows an UPDATE ... FROM
+// changes, how a number is rounded into a whole number, where a date's
+// range ends, when arithmetic overflows. The expected values are SQL
+// Server's documented results, worked out by hand.
+#include "platform/db/tsql/tests/tsql_fixture.h"
+
+namespace hr::db::tsql::testing {
+namespace {
+
+class ServerValuesTest : public EngineTest {};
+
+// The target of UPDATE/DELETE ... FROM named by its table binds to that
+// table's one reference in FROM, aliased or not; two references make the
+// name ambiguous. Each step changes rows inside a transaction it rolls back,
+// so every step starts from the same three rows.
+TEST_F(ServerValuesTest, UpdateFromBindsTheTargetToItsOneReferenceInFrom) {
+  q("CREATE TABLE t1 (fname varchar(20), year int); CREATE TABLE t2 (fname varchar(20), x int); "
+    "INSERT INTO t1 VALUES ('isaac', 1), ('bob', 2), ('ann', 3); INSERT INTO t2 VALUES ('isaac', 10)");
+  const char* after = "; SET @n = @@ROWCOUNT; SELECT @n, fname, year FROM t1 ORDER BY fname; ROLLBACK";
+  auto step = [&](const char* change) {
+    return std::string("DECLARE @n int; BEGIN TRAN; ") + change + after;
+  };
+  std::vector<std::string> sql = {
+      step("UPDATE t1 SET year = 5 FROM t1 a WHERE a.fname = 'isaac'"),
+      step("UPDATE t1 SET year = b.x FROM t1 a LEFT JOIN t2 b ON b.fname = a.fname "
+           "WHERE a.fname IN ('isaac', 'bob')"),
+      step("UPDATE t1 SET year = 9 FROM t2 b JOIN t1 AS a ON a.fname = b.fname"),
+      step("UPDATE t1 SET year = a.year * 10 FROM t1 a"),
+      "UPDATE t1 SET year = 0 FROM t1 a JOIN t1 b ON a.fname = b.fname",
+      "DELETE t1 FROM t1 a JOIN t1 b ON a.fname = b.fname",
+  };
+  runSteps({
+      {sql[0].c_str(), "1|'ann'|3; 1|'bob'|2; 1|'isaac'|5", 0},
+      {sql[1].c_str(), "2|'ann'|3; 2|'bob'|NULL; 2|'isaac'|10", 0},
+      {sql[2].c_str(), "1|'ann'|3; 1|'bob'|2; 1|'isaac'|9", 0},
+      {sql[3].c_str(), "3|'ann'|30; 3|'bob'|20; 3|'isaac'|10", 0},
+      {sql[4].c_str(), nullptr, 8154},
+      {sql[5].c_str(), nullptr, 8154},
+  });
+}
+
+
+// money becomes a whole number rounded half away from zero, wherever it is
+// converted; numeric and float drop their fraction (see
+// conversion_cases_test.cpp).
+TEST_F(ServerValuesTest, MoneyRoundsToTheNearestWholeNumber) {
+  q("CREATE TABLE w (i int, t tinyint)");
+  q("CREATE PROCEDURE sueldo @m money OUTPUT AS SET @m = @m + 0.56");
+  q("CREATE PROCEDURE entero @i int AS SELECT @i");
+  runSteps({
+      {"SELECT CAST(CAST(1.56 AS money) AS int)", "2", 0},
+      {"SELECT CONVERT(int, CAST(99.99 AS money))", "100", 0},
+      {"SELECT CAST(CAST(1234.5678 AS money) AS bigint)", "1235", 0},
+      {"SELECT CAST(CAST(-2.5 AS money) AS int), CAST(CAST(1.5 AS smallmoney) AS smallint)", "-3|2", 0},
+      {"SELECT CAST(CAST(2147483647.5 AS money) AS int)", nullptr, 8115},
+      {"DECLARE @m money = 99.99; DECLARE @i int = @m; SELECT @i", "100", 0},
+      {"DECLARE @m money = 1.56, @i int; SET @i = @m; SELECT @i", "2", 0},
+      {"DECLARE @m money = 1234.5678, @i int; SELECT @i = @m; SELECT @i", "1235", 0},
+      // Read and written row by row: 0 + 1.56 is 2, then 2 + 1.56 is 4.
+      {"DECLARE @i int = 0; SELECT @i = @i + m FROM (VALUES (CAST(1.56 AS money)), "
+       "(CAST(1.56 AS money))) AS v (m); SELECT @i",
+       "4", 0},
+      {"INSERT INTO w VALUES (CAST(99.99 AS money), CAST(1.56 AS smallmoney)); SELECT i, t FROM w",
+       "100|2", 0},
+      {"UPDATE w SET i = CAST(1234.5678 AS money); SELECT i FROM w", "1235", 0},
+      {"DECLARE @i int = 1; EXEC sueldo @i OUTPUT; SELECT @i", "2", 0},
+      {"DECLARE @m money = 1.56; EXEC entero @m", "2", 0},
+      {"DECLARE c CURSOR LOCAL FOR SELECT CAST(99.99 AS money); DECLARE @i int; OPEN c; "
+       "FETCH c INTO @i; CLOSE c; DEALLOCATE c; SELECT @i",
+       "100", 0},
+  });
+}
+
+// Dates run from 0001-01-01 to 9999-12-31: the last month's end is a
+// date, one past it is 517, and a year written with four digits is that
+// year, however small.
+TEST_F(ServerValuesTest, DatesKeepTheirYearsToTheEndsOfTheRange) {
+  runSteps({
+      {"SELECT EOMONTH('9999-12-31')", "d9999-12-31", 0},
+      {"SELECT EOMONTH('9999-11-15', 1)", "d9999-12-31", 0},
+      {"SELECT EOMONTH('9999-12-01', 1)", nullptr, 517},
+      {"SELECT EOMONTH('0001-01-15', -1)", nullptr, 517},
+      {"SELECT CAST('0001-01-31' AS date)", "d0001-01-31", 0},
+      {"SELECT EOMONTH(CAST('00010210' AS date)), YEAR(CAST('0099-06-30' AS date))", "d0001-02-28|99", 0},
+  });
+}
+
+}  // namespace
+}  // namespace hr::db::tsql::testing
