@@ -5,6 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 
@@ -137,6 +140,27 @@ TEST_F(IniTest, AMissingFileReadsEmptyAndIsCreatedOnWrite) {
   EXPECT_EQ(ini.GetEntry("CONEXION", "SERVER"), hr::Value(""));
   ini.SetEntry("CONEXION", "SERVER", "srv");
   EXPECT_EQ(read("Kolvane.ini"), "[CONEXION]\r\nSERVER=srv\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BusyCursor, ShowsTheWaitCursorForItsScopeAndNests) {
+  TestDriver drv;
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  {
+    BusyCursor outer;
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    {
+      BusyCursor inner;
+      EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
