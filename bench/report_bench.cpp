@@ -1,10 +1,11 @@
 // A 10,000-row list rendered to PDF by the report engine, against the floor:
 // the same texts at the same positions drawn straight onto a QPdfWriter.
 //   build/bench/report_bench --benchmark_min_time=1
-// BM_EngineOverFloor reports engine time / floor time as "ratio";
-// BM_MasterDetailOverFloor the same for 1,000 receipts of ten lines each.
+// BM_ReportToPdf also gives the PDF's size; BM_EngineOverFloor reports
+// engine time / floor time as "ratio"; BM_MasterDetailOverFloor the same for 1,000 receipts of ten lines each.
 #include <benchmark/benchmark.h>
 
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -155,9 +156,11 @@ void floorDraw(Fixture& f, const Floor& fl) {
   }
 }
 
+// Also the size of the PDF written, as "pdf_bytes".
 void BM_ReportToPdf(benchmark::State& state) {
   auto& f = fixture();
   for (auto _ : state) engine(f);
+  state.counters["pdf_bytes"] = static_cast<double>(QFileInfo(QString::fromStdString(f.file("engine.pdf"))).size());
 }
 BENCHMARK(BM_ReportToPdf)->Unit(benchmark::kMillisecond);
 

@@ -271,12 +271,19 @@ void WndCnfig::CreateForm() {
 void WndCnfig::initial() {
   hr::kit::TIni ini(kIni);
   if (!hr::os::File(kIni)) {
-    const std::pair<const char*, const char*> keys[] = {
-        {"PROVIDER", "SQLOLEDB"}, {"SERVER", "(local)"}, {"DATABASE", "quorsistemas"},
-        {"MOTOR", "SQLSERVER"},   {"USUARIO", "sa"},     {"PASSW", " "},
-        {"SERVERREL", ""},        {"DATABASEREL", ""},   {"USUARIOREL", ""},
-        {"PASSWREL", ""}};
-    for (const auto& [key, value] : keys) ini.SetEntry("CONEXION", key, hr::Value(value));
+    // A file that cannot be made is told; the window shows the same values.
+    hr::kit::SaveSettings([&] {
+      ini.SetEntries("CONEXION", {{"PROVIDER", "SQLOLEDB"},
+                                  {"SERVER", "(local)"},
+                                  {"DATABASE", "quorsistemas"},
+                                  {"MOTOR", "SQLSERVER"},
+                                  {"USUARIO", "sa"},
+                                  {"PASSW", " "},
+                                  {"SERVERREL", ""},
+                                  {"DATABASEREL", ""},
+                                  {"USUARIOREL", ""},
+                                  {"PASSWREL", ""}});
+    });
   }
   Conexion c = LeeConexion();
   cProvaider = c.provider;
@@ -289,12 +296,16 @@ void WndCnfig::initial() {
 
 void WndCnfig::click_ok() {
   hr::kit::TIni ini(kIni);
-  ini.SetEntry("CONEXION", "PROVIDER", cProvaider);
-  ini.SetEntry("CONEXION", "SERVER", edtServidor->Text());
-  ini.SetEntry("CONEXION", "DATABASE", edtBase->Text());
-  ini.SetEntry("CONEXION", "MOTOR", cMotor);
-  ini.SetEntry("CONEXION", "USUARIO", edtUsuario->Text());
-  ini.SetEntry("CONEXION", "PASSW", edtPassword->Text());
+  // Settings that cannot be saved keep the window open with what was typed.
+  if (!hr::kit::SaveSettings([&] {
+        ini.SetEntries("CONEXION", {{"PROVIDER", cProvaider},
+                                    {"SERVER", edtServidor->Text()},
+                                    {"DATABASE", edtBase->Text()},
+                                    {"MOTOR", cMotor},
+                                    {"USUARIO", edtUsuario->Text()},
+                                    {"PASSW", edtPassword->Text()}});
+      }))
+    return;
   Close();
 }
 

@@ -1,6 +1,7 @@
 #include "cost_centre/reglas.h"
 
 #include <cstdio>
+#include <set>
 
 #include "common/sqlliteral.h"
 #include "platform/core/dates.h"
@@ -63,6 +64,14 @@ std::string ConsultaConceptosCapturables(int empresa) {
          "captura='M' and num_conc not in (125,126,127,136,36)  and num_conc in (Select num_conc "
          "from Kolvane_conf where empresa=" +
          Empresa(empresa) + ")" + " and num_conc<200 and empresa=" + Empresa(empresa);
+}
+
+std::vector<std::vector<hr::Value>> UnaFilaPorConcepto(std::vector<std::vector<hr::Value>> rows) {
+  std::set<long long> seen;
+  std::vector<std::vector<hr::Value>> out;
+  for (auto& r : rows)
+    if (seen.insert(r.at(0).asInt()).second) out.push_back(std::move(r));
+  return out;
 }
 
 Ventana Despacho(bool deduccion, std::string_view item) {
@@ -158,18 +167,14 @@ DiaHorario FactorDia(Db& db, int empresa, int horario, hr::Date fecha, bool conD
 }
 
 size_t EligeFila(const std::vector<std::string>& clases, std::string_view claseTrab) {
+  // The rows' order is the employer's configuration: the first row that fits
+  // the worker wins, even when a later one names the class more closely.
   std::string worker = hr::RTrim(claseTrab);
-  size_t best = 0;
-  long longest = -1;
   for (size_t i = 0; i < clases.size(); ++i) {
     std::string c = hr::RTrim(clases[i]);
-    if (worker.compare(0, c.size(), c) != 0 || c.size() > worker.size()) continue;
-    if (static_cast<long>(c.size()) > longest) {
-      longest = static_cast<long>(c.size());
-      best = i;
-    }
+    if (c.size() <= worker.size() && worker.compare(0, c.size(), c) == 0) return i;
   }
-  return best;
+  return 0;
 }
 
 std::optional<Concepto> FilaConcepto(Db& db, int empresa, int numConc, std::string_view claseTrab) {

@@ -68,6 +68,9 @@ std::string MarcaDeItem(std::string_view item);
 
 // The capturable concepts of a company.
 std::string ConsultaConceptosCapturables(int empresa);
+// The first row of each concept (column 0 the number), in their order: a
+// concept with a row per worker class is listed once.
+std::vector<std::vector<hr::Value>> UnaFilaPorConcepto(std::vector<std::vector<hr::Value>> rows);
 
 enum class Ventana { Vacaciones, TiempoExtra, OtrasPercepciones, Faltas, Incapacidad, Prestamo,
                      OtrosDescuentos };
@@ -125,9 +128,9 @@ struct Concepto {
   std::string concepto, mascara, formula, marca2, centro, clase, imss, imssNi;
   std::string variable[4];
 };
-// The rows of the concept; the one used is the row whose class is the
-// longest start of the worker's class (an empty class fits everybody), the
-// first row when none fits. None when the concept has no row in use.
+// The rows of the concept; the one used is the first row whose class is a
+// start of the worker's class (an empty class fits everybody), the first row
+// when none fits. None when the concept has no row in use.
 std::optional<Concepto> FilaConcepto(Db& db, int empresa, int numConc, std::string_view claseTrab);
 // The same choice over rows already read.
 size_t EligeFila(const std::vector<std::string>& clases, std::string_view claseTrab);

@@ -164,7 +164,7 @@ void PrintConc::CreateForm() {
 void PrintConc::Initializar() {
   Ejecuta([&] {
     Db db = SesionDb();
-    for (const auto& r : db.Rows(ConsultaConceptosCapturables(empresa())))
+    for (const auto& r : UnaFilaPorConcepto(db.Rows(ConsultaConceptosCapturables(empresa()))))
       lstConceptos->AddItem(ItemConMarca(static_cast<int>(r[0].asInt()),
                                          hr::RTrim(r[3].asText()), hr::AllTrim(r[4].asText())));
   });

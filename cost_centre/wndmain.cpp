@@ -218,13 +218,10 @@ void WndMain::Initialize() {
 
   Ejecuta([&] {
     Db db = SesionDb();
-    for (const auto& r : db.Rows(ConsultaConceptosCapturables(EmpresaActual()))) {
+    for (const auto& r : UnaFilaPorConcepto(db.Rows(ConsultaConceptosCapturables(EmpresaActual())))) {
       int num = static_cast<int>(r[0].asInt());
       std::string name = hr::RTrim(r[3].asText());
       hr::kit::TComboBox* combo = num < 100 ? cmbPer : cmbDed;
-      bool listed = false;
-      for (const auto& item : combo->Items()) listed = listed || ConceptoDeItem(item) == num;
-      if (listed) continue;
       combo->AddItem(num < 100 ? ItemConcepto(num, name)
                                : ItemConMarca(num, name, hr::AllTrim(r[4].asText())));
     }
@@ -380,7 +377,10 @@ void WndMain::Agregar(bool deduccion) {
   if (code == 0 || !aNominaAct.cargado) return;
   hr::kit::TArrayBrowse* page = deduccion ? BrwDed : BrwPer;
   Captura c;
-  for (const auto& row : page->aArray().asArray())
+  // The rows are held here while they are walked: the browse hands out its
+  // array by value.
+  const hr::Value rows = page->aArray();
+  for (const auto& row : rows.asArray())
     c.folio = std::max(c.folio, static_cast<int>(row.at(1).asInt()));
   c.aPer = aNominaAct;
   c.nCod = code;
@@ -554,10 +554,11 @@ void CfgConcCap::CreateForm() {
 void CfgConcCap::Initializar() {
   Ejecuta([&] {
     Db db = SesionDb();
-    for (const auto& r : db.Rows(" Select num_conc,clase,centro,concepto from conceptos  where "
-                                 "Uso='S' and captura='M' and num_conc not in "
-                                 "(125,126,127,136,36)  and num_conc<200 and empresa=" +
-                                 Empresa(EmpresaActual())))
+    for (const auto& r : UnaFilaPorConcepto(db.Rows(
+             " Select num_conc,clase,centro,concepto from conceptos  where "
+             "Uso='S' and captura='M' and num_conc not in "
+             "(125,126,127,136,36)  and num_conc<200 and empresa=" +
+             Empresa(EmpresaActual()))))
       lstConceptos->AddItem(
           ItemConcepto(static_cast<int>(r[0].asInt()), hr::RTrim(r[3].asText())));
   });
@@ -568,7 +569,7 @@ void CfgConcCap::llenaAutorizados() {
   lstAutorizados->Clear();
   Ejecuta([&] {
     Db db = SesionDb();
-    for (const auto& r : db.Rows(ConsultaConceptosCapturables(EmpresaActual())))
+    for (const auto& r : UnaFilaPorConcepto(db.Rows(ConsultaConceptosCapturables(EmpresaActual()))))
       lstAutorizados->AddItem(
           ItemConcepto(static_cast<int>(r[0].asInt()), hr::RTrim(r[3].asText())));
   });

@@ -81,7 +81,7 @@ void TMhorario::CreateForm() {
   opciones->AddItem("Salir", [this] { OptionList1Item9Click(); });
 
   oArrayBrowse1 = new hr::kit::TArrayBrowse(this, "oArrayBrowse1");
-  oArrayBrowse1->SetBounds(164, 0, 362, 202);
+  oArrayBrowse1->SetBounds(166, 0, 361, 202);
   oArrayBrowse1->SetRecordSelector(true);
   oArrayBrowse1->SetArray(hr::Array{}, {"No. Horario", "Nombre"});
   oArrayBrowse1->Column(1)->SetWidth(78);

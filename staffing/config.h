@@ -4,12 +4,17 @@
 #include <string>
 
 #include "platform/core/value.h"
+#include "platform/kit/ini.h"
 
 namespace staffing {
 
 // The key's text, "" when missing.
 std::string readConfig(const std::string& section, const std::string& key);
-void writeConfig(const std::string& section, const std::string& key, const hr::Value& value);
+// Writes keys of one section, all of them in one write. When the file
+// cannot be written nothing is, the user is told why, and the answer is
+// false: the caller goes on with what the user typed.
+bool writeConfig(const std::string& section, const hr::kit::TIni::Entries& entries);
+bool writeConfig(const std::string& section, const std::string& key, const hr::Value& value);
 
 // A session slot as text ("" when it holds no value).
 std::string slotText(const char* slot);

@@ -94,9 +94,12 @@ void TAConfig::btnCargarClick() {
 void TAConfig::CargaBasesDeDatos() {
   hr::Array rows;
   try {
-    writeConfig("CONFIG", "SERVER", edtServidor->Text());
-    writeConfig("CONFIG", "id", edtUsuario->Text());
-    writeConfig("CONFIG", "pwd", edtPassword->Text());
+    // The connection reads the file: settings that were not saved would
+    // list the databases of the server named before.
+    if (!writeConfig("CONFIG", {{"SERVER", edtServidor->Text()},
+                                {"id", edtUsuario->Text()},
+                                {"pwd", edtPassword->Text()}}))
+      return;
     auto cn = std::make_shared<clsConexion>();
     auto databases = cn->tryQuery(" select name from sysdatabases ");
     if (!databases) throw NoConnection{};
@@ -122,9 +125,11 @@ void TAConfig::CargaBasesDeDatos() {
 }
 
 void TAConfig::btnAceptarClick() {
-  writeConfig("CONFIG", "BD", oBrw->GetValue(1).asText());
   // The sign-in kind as the box shows it, also when it was never clicked.
-  chkAutoWinChange();
+  // Settings that cannot be saved keep the window open as the user left it.
+  if (!writeConfig("CONFIG", {{"BD", oBrw->GetValue(1).asText()},
+                              {"AUTOWIN", chkAutoWin->Checked() ? ".T." : ".F."}}))
+    return;
   auto* login = new TLogin;
   login->New(&hr::kit::App());
   login->Show();

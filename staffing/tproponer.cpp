@@ -326,8 +326,9 @@ void TProponer::agrega(const std::string& tipo, const std::string& clave) {
   CargaPropuestos();
 }
 
-// Removing an authorised proposal gives its slot back: the open slots of
-// every row of the job are counted again as slots minus authorised.
+// Removing an authorised proposal gives its slot back, +1 on each row of the
+// job as its authorisation took 1 from each; one never authorised held no
+// slot, so the counts stay.
 void TProponer::btnEliminaClick() {
   if (arrayPropuestos->nArrayAt() == 0) return;
   std::string plantilla = numeroSql(txtidPlantilla->Text());
@@ -336,15 +337,12 @@ void TProponer::btnEliminaClick() {
   std::string clave = numeroSql(arrayPropuestos->GetValue(2).asText());
   if (plantilla.empty() || puesto.empty() || clave.empty() || (tipo != "E" && tipo != "S")) return;
   std::string empresa = empresaSesion();
-  CNX->Ejecuta(
-      " BEGIN TRANSACTION "
-      " delete from plantilla_propuestos  where idplantilla=" + plantilla + " and empresa=" +
-      empresa + " and tipo='" + tipo + "'" + " and clave=" + clave + " and ocupacion=" + puesto +
-      " update plantillas_puestos set disponibles=cantidad-(select count(*) from "
-      "plantilla_propuestos where empresa=" + empresa + " and idplantilla=" + plantilla +
-      " and ocupacion=" + puesto + " and autorizado='S') where empresa=" + empresa +
-      " and plantilla_id=" + plantilla + " and ocupacion=" + puesto +
-      " COMMIT TRANSACTION ");
+  std::string propuesta = " where idplantilla=" + plantilla + " and empresa=" + empresa + " and tipo='" + tipo +
+                          "'" + " and clave=" + clave + " and ocupacion=" + puesto;
+  CNX->EjecutaTransaccion(
+      " update plantillas_puestos set disponibles=disponibles+(select count(*) from plantilla_propuestos" +
+      propuesta + " and autorizado='S') where empresa=" + empresa + " and plantilla_id=" + plantilla +
+      " and ocupacion=" + puesto + " delete from plantilla_propuestos " + propuesta);
   CargaPropuestos();
 }
 

@@ -78,18 +78,21 @@ TEST(Reglas, WeekdayCountsFromMondayWithSundaySeven) {
     EXPECT_EQ(kolvane::DiaSemana(hr::Date::fromYmd(2026, 12, 7 + i)), i + 1);
 }
 
-TEST(Reglas, ConceptRowOfTheLongestMatchingClass) {
+TEST(Reglas, ConceptRowIsTheFirstThatFitsTheWorkersClass) {
   struct Case {
     std::vector<std::string> classes;
     std::string worker;
     size_t row;
   };
   const Case cases[] = {
-      {{"", "SIND"}, "SIND", 1},         // the demo's concept 21
+      {{"", "SIND"}, "SIND", 0},         // the demo's concept 21: the general row comes first
+      {{"SIND", ""}, "SIND", 0},
+      {{"SIND", ""}, "CONF", 1},         // only the general row fits
       {{"", "SIND"}, "CONF", 0},
       {{"A", "B"}, "B", 1},
       {{"A", "B"}, "C", 0},              // no fit: the first row
-      {{"S", "SI", "SIND"}, "SINDX", 2},
+      {{"S", "SI", "SIND"}, "SINDX", 0}, // "S" starts "SINDX" and comes first
+      {{"X", "SIND", "S"}, "SINDX", 1},
       {{"SIND ", ""}, "SIND", 0},        // trailing blanks do not count
       {{"SINDICATO", ""}, "SIND", 1},    // longer than the worker's class
       {{"", ""}, "X", 0},
@@ -188,10 +191,12 @@ TEST_F(ReglasDemo, DayFactorOfTheScheduleWithRestDays) {
 }
 
 TEST_F(ReglasDemo, ConceptRowByTheWorkersClass) {
+  // Concept 21 lists its general row before the SIND one, so every worker
+  // gets the general row.
   auto sind = kolvane::FilaConcepto(*db_, 1, 21, "SIND");
   ASSERT_TRUE(sind);
-  EXPECT_EQ(sind->mascara, "A*C*0.12");
-  EXPECT_EQ(sind->clase, "SIND");
+  EXPECT_EQ(sind->mascara, "A*C*0.10");
+  EXPECT_EQ(sind->clase, "");
   auto conf = kolvane::FilaConcepto(*db_, 1, 21, "CONF");
   ASSERT_TRUE(conf);
   EXPECT_EQ(conf->mascara, "A*C*0.10");

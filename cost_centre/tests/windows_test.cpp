@@ -2,6 +2,7 @@
 // company and centre choice, and one capture through each window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "platform/kit/application.h"
 #include "platform/kit/ini.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kit/testsupport/unwritable.h"
 #include "platform/os/paths.h"
 #include "report_bridges/tcrystalpreview.h"
 #include "database/testsupport/demofolder.h"
@@ -203,6 +205,38 @@ TEST(SignIn, SettingsSavedInTheWindowAreUsedAtOnce) {
   EXPECT_EQ(ini.GetEntry("CONEXION", "PROVIDER").asText(), "SQLOLEDB");
 }
 
+// A Kolvane.ini the user may not write: "Grabar cambios" tells which file
+// could not be written and keeps its window open with what was typed; the
+// file is unchanged.
+TEST(SignIn, SettingsThatCannotBeWrittenAreToldAndTheWindowStays) {
+  using hr::kit::test::Unwritable;
+  for (Unwritable how : {Unwritable::ReadOnly, Unwritable::OtherUsers}) {
+    const char* what = hr::kit::test::describe(how);
+    SignIn s;
+    const auto file = s.demo.path() / "Kolvane.ini";
+    auto read = [&] { return hr::kit::test::fileBytes(file); };
+    const std::string before = read();
+    bool open = false;
+    std::string server;
+    s.drv.OnModal<WndCnfig>([&](WndCnfig& w) {
+      TestDriver::Type(TestDriver::Get<TEdit>(w, "edtServidor"), "otro");
+      hr::kit::test::UnwritableFile locked("Kolvane.ini", how);
+      TestDriver::Click(TestDriver::Get<hr::kit::TBtnBmp>(w, "btnGrabar"));
+      open = w.IsOpen();
+      server = TestDriver::Get<TEdit>(w, "edtServidor").Text();
+    });
+    s.start();
+    auto* login = openWindow<WLogin>();
+    ASSERT_NE(login, nullptr) << what;
+    TestDriver::Click(TestDriver::Get<TButton>(*login, "btnConfigurar"));
+    hr::kit::test::ExpectToldCannotSave(s.drv, file, what);
+    EXPECT_TRUE(open) << what;
+    EXPECT_EQ(server, "otro") << what;
+    EXPECT_EQ(read(), before) << what;
+    EXPECT_EQ(openWindow<WLogin>(), login) << what;
+  }
+}
+
 // ---- the session, for the work windows ------------------------------------------
 
 class Session : public testing::Test {
@@ -365,12 +399,13 @@ TEST_F(Session, OtherPerceptionByFormulaWithExemptAboveTotal) {
   EXPECT_DOUBLE_EQ(r[3].asNumber(), 0);
   EXPECT_DOUBLE_EQ(r[4].asNumber(), 0);
   EXPECT_DOUBLE_EQ(r[5].asNumber(), 5);
-  // The SIND worker gets the SIND row of conc 21.
+  // Conc 21's general row comes before its SIND row: the SIND worker gets
+  // the general one, A*C*0.10.
   capture<WndOtrosP>(21, [&](WndOtrosP& w) { grabar(w); });
   r = per("num_conc,nomina,clase,variable");
-  EXPECT_NEAR(r[1].asNumber(), 80 * 15 * 0.12, 1e-9);
-  EXPECT_EQ(r[2].asText(), "SIND");
-  EXPECT_NEAR(r[3].asNumber(), 144, 1e-9);  // conc 21 has no exempt formula
+  EXPECT_NEAR(r[1].asNumber(), 80 * 15 * 0.10, 1e-9);
+  EXPECT_EQ(hr::RTrim(r[2].asText()), "");
+  EXPECT_NEAR(r[3].asNumber(), 120, 1e-9);  // conc 21 has no exempt formula
 }
 
 TEST_F(Session, AbsenceOfTypePWithFactorFifty) {
@@ -912,6 +947,112 @@ TEST_F(Main, ConceptAuthorisationKeepsOneRowPerConcept) {
   });
   run([&](WndMain& w) { click(w, "btnConfig"); });
   EXPECT_EQ(drv_.Modals(), (std::vector<std::string>{"WndMain", "CfgConcCap"}));
+}
+
+// Concept 21 has a general row and a SIND row in every demo company: each
+// concept list names it once.
+TEST_F(Main, ConceptListsNameEachConceptOnce) {
+  auto count21 = [](const std::vector<std::string>& items) {
+    return std::count_if(items.begin(), items.end(),
+                         [](const std::string& i) { return ConceptoDeItem(i) == 21; });
+  };
+  std::vector<std::pair<std::string, std::vector<std::string>>> lists;
+  drv_.OnModal<CfgConcCap>([&](CfgConcCap& w) {
+    for (const char* name : {"lstConceptos", "lstAutorizados"})
+      lists.push_back({name, TestDriver::Get<hr::kit::TListBox>(w, name).Items()});
+  });
+  drv_.OnModal<PrintConc>([&](PrintConc& w) {
+    lists.push_back({"PrintConc", TestDriver::Get<hr::kit::TListBox>(w, "lstConceptos").Items()});
+  });
+  run([&](WndMain& w) {
+    lists.push_back({"cmbPer", TestDriver::Get<hr::kit::TComboBox>(w, "cmbPer").Items()});
+    click(w, "btnConfig");
+    PrintConc p;
+    p.New();
+    p.ShowModal();
+  });
+  ASSERT_EQ(lists.size(), 4u);
+  for (const auto& [name, items] : lists) EXPECT_EQ(count21(items), 1) << name;
+}
+
+// The two pages of the worker 1003: the perception page adds vacations,
+// the deduction page absences; each opens its capture window, which saves.
+struct Pagina {
+  const char* name;
+  int page;
+  const char *combo, *item, *add, *remove, *browse;
+};
+const Pagina kPaginas[] = {
+    {"percepciones", 2, "cmbPer", "   8", "btnAddPer", "btnEliPer", "BrwPer"},
+    {"deducciones", 3, "cmbDed", " 108", "btnAddDed", "btnEliDed", "BrwDed"},
+};
+
+class Pages : public Main {
+ protected:
+  void SetUp() override {
+    Main::SetUp();
+    drv_.OnModal<WndAddVac>([](WndAddVac& v) {
+      type(v, "eDias", "1");
+      grabar(v);
+    });
+    drv_.OnModal<WndFaltas>([](WndFaltas& v) {
+      type(v, "eDias", "1");
+      type(v, "eTipo", "F");
+      grabar(v);
+    });
+  }
+  static void open(WndMain& w, const Pagina& p) {
+    click(w, "btnLupa");
+    TestDriver::SelectRow(TestDriver::Get<hr::kit::TArrayBrowse>(w, "BrwTrab"), 2);
+    TestDriver::SelectPage(TestDriver::Get<hr::kit::TFolder>(w, "oFolder"), p.page);
+    TestDriver::Select(TestDriver::Get<hr::kit::TComboBox>(w, p.combo), p.item);
+  }
+};
+
+// A new row takes the highest folio on the page plus one, whether the page
+// holds one, two or three rows, and after a row in the middle was deleted.
+TEST_F(Pages, AddNumbersAfterTheHighestFolioAndDeleteTakesTheSelectedRow) {
+  using Folios = std::vector<std::string>;
+  for (const Pagina& p : kPaginas) {
+    run([&](WndMain& w) {
+      open(w, p);
+      Folios expected;
+      for (int n = 1; n <= 4; ++n) {
+        click(w, p.add);
+        expected.push_back(std::to_string(n));
+        ASSERT_EQ(column(w, p.browse, 1), expected) << p.name;
+      }
+      ASSERT_TRUE(TestDriver::Get<TButton>(w, p.remove).Enabled()) << p.name;
+      TestDriver::SelectRow(TestDriver::Get<hr::kit::TArrayBrowse>(w, p.browse), 2);
+      click(w, p.remove);
+      EXPECT_EQ(column(w, p.browse, 1), (Folios{"1", "3", "4"})) << p.name;
+      click(w, p.add);
+      EXPECT_EQ(column(w, p.browse, 1), (Folios{"1", "3", "4", "5"})) << p.name;
+    });
+    EXPECT_EQ(boxes(drv_), "") << p.name;
+  }
+  EXPECT_EQ(demo_.value("select count(*) from kolvane_per where codigo=1003").asInt(), 4);
+  EXPECT_EQ(demo_.value("select count(*) from Kolvane_ded where codigo=1003").asInt(), 4);
+}
+
+// The supervisor may add rows but not delete them: with rows on the page,
+// "Eliminar" stays disabled and the rows stay.
+TEST_F(Pages, WithoutTheDeleteOptionRowsCannotBeDeleted) {
+  AppData().Set("cUsuario", "supervisor");
+  for (const Pagina& p : kPaginas) {
+    run([&](WndMain& w) {
+      open(w, p);
+      for (int n = 1; n <= 3; ++n) {
+        click(w, p.add);
+        EXPECT_FALSE(TestDriver::Get<TButton>(w, p.remove).Enabled()) << p.name << " " << n;
+      }
+      EXPECT_EQ(column(w, p.browse, 1), (std::vector<std::string>{"1", "2", "3"})) << p.name;
+      EXPECT_THROW(click(w, p.remove), std::runtime_error) << p.name;
+      EXPECT_EQ(column(w, p.browse, 1).size(), 3u) << p.name;
+    });
+  }
+  EXPECT_EQ(demo_.value("select count(*) from kolvane_per where codigo=1003").asInt(), 3);
+  EXPECT_EQ(demo_.value("select count(*) from Kolvane_ded where codigo=1003").asInt(), 3);
 }
 
 TEST_F(Main, ReportsNeedTheirOption) {

@@ -80,7 +80,7 @@ VALUES (2, 2008, 'MARIO', 'RAMOS', 'JIMENEZ', 'N', 402.50, 422.34, 1, 'S', 0.00,
 INSERT INTO empleados (empresa, codigo, nombre, ap_paterno, ap_materno, activo, sueldo, saldiaint, tiposal, sindicato, varia_imss, cta_bco_no, rfc, curp, afiliacion, sexo, fecha_nacimiento, fecha_alta, fecha_baja, email)
 VALUES (2, 2009, 'RICARDO', 'VELAZQUEZ', 'ROJAS', 'S', 528.00, 554.03, 1, 'S', 0.00, '87816841101', 'VERR681026S55', 'VERR681026HQTLJC07', '26856873067', 'H', '19681026', '20150819', NULL, 'rvelazquez2009@example.com')
 INSERT INTO empleados (empresa, codigo, nombre, ap_paterno, ap_materno, activo, sueldo, saldiaint, tiposal, sindicato, varia_imss, cta_bco_no, rfc, curp, afiliacion, sexo, fecha_nacimiento, fecha_alta, fecha_baja, email)
-VALUES (2, 2010, 'KARINA', 'FLORES', 'CASTILLO', 'S', 682.00, 715.62, 1, 'N', 0.00, '3881257368', 'FOCK890117WB0', 'FOCK890117MQTLSR01', '26058911087', 'M', '19890117', '20250910', NULL, 'kflores2010@example.com')
+VALUES (2, 2010, 'KARINA', 'FLORES', 'CASTILLO', 'S', 682.00, 715.62, 1, 'N', 0.00, '3881257368', 'FOCK890117WB0', 'FOCK890117MQTLSR01', '26058911087', 'M', '19890117', '20190910', NULL, 'kflores2010@example.com')
 INSERT INTO empleados (empresa, codigo, nombre, ap_paterno, ap_materno, activo, sueldo, saldiaint, tiposal, sindicato, varia_imss, cta_bco_no, rfc, curp, afiliacion, sexo, fecha_nacimiento, fecha_alta, fecha_baja, email)
 VALUES (2, 2011, 'LUIS ALBERTO', 'MORENO', 'RAMIREZ', 'S', 924.00, 969.55, 1, 'N', 0.00, '15533028597', 'MORL680120158', 'MORL680120HQTRMS01', '26856816850', 'H', '19680120', '20220923', NULL, 'lmoreno2011@example.com')
 INSERT INTO empleados (empresa, codigo, nombre, ap_paterno, ap_materno, activo, sueldo, saldiaint, tiposal, sindicato, varia_imss, cta_bco_no, rfc, curp, afiliacion, sexo, fecha_nacimiento, fecha_alta, fecha_baja, email)
@@ -92,7 +92,7 @@ VALUES (2, 2014, 'RAMON', 'ALVAREZ', 'FLORES', 'S', 880.00, 923.38, 1, 'N', 0.00
 INSERT INTO empleados (empresa, codigo, nombre, ap_paterno, ap_materno, activo, sueldo, saldiaint, tiposal, sindicato, varia_imss, cta_bco_no, rfc, curp, afiliacion, sexo, fecha_nacimiento, fecha_alta, fecha_baja, email)
 VALUES (2, 2015, 'BEATRIZ', 'SANCHEZ', 'CASTILLO', 'S', 367.50, 385.62, 1, 'S', 0.00, '64133680446', 'SACB021205NZ8', 'SACB021205MQTNSTA1', '26180295854', 'M', '20021205', '20231106', NULL, 'bsanchez2015@example.com')
 INSERT INTO empleados (empresa, codigo, nombre, ap_paterno, ap_materno, activo, sueldo, saldiaint, tiposal, sindicato, varia_imss, cta_bco_no, rfc, curp, afiliacion, sexo, fecha_nacimiento, fecha_alta, fecha_baja, email)
-VALUES (2, 2016, 'RAUL', 'PEREZ', 'LOPEZ', 'N', 620.00, 650.57, 1, 'N', 0.00, '2811175636', 'PELR670425P70', 'PELR670425HQTRPL06', '26856753467', 'H', '19670425', '20251108', '20250815', 'rperez2016@example.com')
+VALUES (2, 2016, 'RAUL', 'PEREZ', 'LOPEZ', 'N', 620.00, 650.57, 1, 'N', 0.00, '2811175636', 'PELR670425P70', 'PELR670425HQTRPL06', '26856753467', 'H', '19670425', '20211108', '20250815', 'rperez2016@example.com')
 INSERT INTO empleados (empresa, codigo, nombre, ap_paterno, ap_materno, activo, sueldo, saldiaint, tiposal, sindicato, varia_imss, cta_bco_no, rfc, curp, afiliacion, sexo, fecha_nacimiento, fecha_alta, fecha_baja, email)
 VALUES (2, 2017, 'KARINA', 'RIVERA', 'GUZMAN', 'S', 1012.00, 1061.89, 1, 'N', 0.00, '18203820228', 'RIGK960214PC1', 'RIGK960214MQTVZR03', '26129628173', 'M', '19960214', '20171210', NULL, 'krivera2017@example.com')
 INSERT INTO empleados (empresa, codigo, nombre, ap_paterno, ap_materno, activo, sueldo, saldiaint, tiposal, sindicato, varia_imss, cta_bco_no, rfc, curp, afiliacion, sexo, fecha_nacimiento, fecha_alta, fecha_baja, email)
@@ -239,7 +239,7 @@ INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VAL
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2008, '26069087174', 'A', '20210921', 422.34)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2008, '26069087174', 'B', '20250815', 422.34)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2009, '26856873067', 'A', '20150819', 554.03)
-INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2010, '26058911087', 'A', '20250910', 715.62)
+INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2010, '26058911087', 'A', '20190910', 715.62)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2010, '26058911087', 'MS', '20250101', 715.62)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2011, '26856816850', 'A', '20220923', 969.55)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2011, '26856816850', 'B', '20240630', 969.55)
@@ -249,7 +249,7 @@ INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VAL
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2014, '26947826470', 'A', '20190814', 923.38)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2014, '26947826470', 'MS', '20250101', 923.38)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2015, '26180295854', 'A', '20231106', 385.62)
-INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2016, '26856753467', 'A', '20251108', 650.57)
+INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2016, '26856753467', 'A', '20211108', 650.57)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2016, '26856753467', 'B', '20250815', 650.57)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2017, '26129628173', 'A', '20171210', 1061.89)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (2, 2018, '26129603671', 'A', '20240815', 748.15)
@@ -272,6 +272,56 @@ INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VAL
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (3, 3011, '02058974326', 'B', '20240630', 682.04)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (3, 3011, '02058974326', 'RI', '20240902', 682.04)
 INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) VALUES (3, 3012, '02079140576', 'A', '20221025', 784.35)
+GO
+
+-- The salary history behind the master, the notices and the movements:
+-- each change starts from the salary the one before it left and the last
+-- ends at the employee's salary of today; each change has its IMSS notice
+-- ('MS') of the same date, and every notice carries the integrated salary
+-- in force on its date.
+
+-- This year's raise of 6% on 1 February (once that day has come) of every
+-- fifth active employee hired before this year.
+INSERT INTO historico_sueldos (empresa, codigo, fecha, tiponom, ayo_operacion, sueldo_anterior, sueldo_nuevo, sdi_anterior, sdi_nuevo)
+SELECT e.empresa, e.codigo, CAST(CAST(YEAR(GETDATE()) AS VARCHAR(4)) + '0201' AS DATETIME), l.tiponom, YEAR(GETDATE()),
+       ROUND(e.sueldo / 1.06, 2), e.sueldo, ROUND(e.saldiaint / 1.06, 2), e.saldiaint
+FROM empleados e
+JOIN llaves l ON l.empresa = e.empresa AND l.codigo = e.codigo
+WHERE e.activo = 'S' AND e.codigo % 5 = 0 AND e.fecha_alta < CAST(CAST(YEAR(GETDATE()) AS VARCHAR(4)) + '0101' AS DATETIME)
+  AND GETDATE() >= CAST(CAST(YEAR(GETDATE()) AS VARCHAR(4)) + '0201' AS DATETIME)
+GO
+
+-- Each salary change notified above raised the salary by 5% to the one in
+-- force until this year's raise, or until today.
+INSERT INTO historico_sueldos (empresa, codigo, fecha, tiponom, ayo_operacion, sueldo_anterior, sueldo_nuevo, sdi_anterior, sdi_nuevo)
+SELECT v.empresa, v.codigo, v.fch_mov, l.tiponom, YEAR(v.fch_mov),
+       ROUND(ISNULL(r.sueldo_anterior, e.sueldo) / 1.05, 2), ISNULL(r.sueldo_anterior, e.sueldo),
+       ROUND(ISNULL(r.sdi_anterior, e.saldiaint) / 1.05, 2), ISNULL(r.sdi_anterior, e.saldiaint)
+FROM Avisos_imss v
+JOIN empleados e ON e.empresa = v.empresa AND e.codigo = v.codigo
+JOIN llaves l ON l.empresa = v.empresa AND l.codigo = v.codigo
+LEFT JOIN historico_sueldos r ON r.empresa = v.empresa AND r.codigo = v.codigo AND r.fecha > v.fch_mov
+WHERE v.mov = 'MS'
+GO
+
+INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario)
+SELECT h.empresa, h.codigo, e.afiliacion, 'MS', h.fecha, h.sdi_nuevo
+FROM historico_sueldos h
+JOIN empleados e ON e.empresa = h.empresa AND e.codigo = h.codigo
+WHERE NOT EXISTS (SELECT 1 FROM Avisos_imss a WHERE a.empresa = h.empresa AND a.codigo = h.codigo AND a.fch_mov = h.fecha)
+GO
+
+UPDATE Avisos_imss
+SET salario = COALESCE((SELECT TOP 1 h.sdi_nuevo FROM historico_sueldos h
+                        WHERE h.empresa = Avisos_imss.empresa AND h.codigo = Avisos_imss.codigo
+                          AND h.fecha <= Avisos_imss.fch_mov
+                        ORDER BY h.fecha DESC),
+                       (SELECT TOP 1 h.sdi_anterior FROM historico_sueldos h
+                        WHERE h.empresa = Avisos_imss.empresa AND h.codigo = Avisos_imss.codigo
+                          AND h.fecha > Avisos_imss.fch_mov
+                        ORDER BY h.fecha),
+                       (SELECT e.saldiaint FROM empleados e
+                        WHERE e.empresa = Avisos_imss.empresa AND e.codigo = Avisos_imss.codigo))
 GO
 
 UPDATE Avisos_imss SET mes_operacion = MONTH(fch_mov), ayo_operacion = YEAR(fch_mov)

@@ -52,26 +52,6 @@ GO
 UPDATE empresas SET tasa_isn = CASE empresa WHEN 1 THEN 0.023 WHEN 2 THEN 0.02 ELSE 0.018 END
 GO
 
--- Every salary change notified to the IMSS ('MS') with the salary it
--- replaced (5% less) and the integrated salaries before and after.
-INSERT INTO historico_sueldos (empresa, codigo, fecha, tiponom, ayo_operacion, sueldo_anterior, sueldo_nuevo, sdi_anterior, sdi_nuevo)
-SELECT v.empresa, v.codigo, v.fch_mov, l.tiponom, YEAR(v.fch_mov), ROUND(v.salario / 1.05, 2), v.salario,
-       ROUND(v.salario / 1.05 * 1.0452, 2), ROUND(v.salario * 1.0452, 2)
-FROM Avisos_imss v
-JOIN llaves l ON l.empresa = v.empresa AND l.codigo = v.codigo
-WHERE v.mov = 'MS'
-GO
-
--- This year's raise of every fifth active employee, on the first day of
--- the year's second month.
-INSERT INTO historico_sueldos (empresa, codigo, fecha, tiponom, ayo_operacion, sueldo_anterior, sueldo_nuevo, sdi_anterior, sdi_nuevo)
-SELECT e.empresa, e.codigo, CAST(CAST(YEAR(GETDATE()) AS VARCHAR(4)) + '0201' AS DATETIME), l.tiponom, YEAR(GETDATE()),
-       e.sueldo, ROUND(e.sueldo * 1.06, 2), e.saldiaint, ROUND(e.saldiaint * 1.06, 2)
-FROM empleados e
-JOIN llaves l ON l.empresa = e.empresa AND l.codigo = e.codigo
-WHERE e.activo = 'S' AND e.codigo % 5 = 0 AND e.fecha_alta < CAST(CAST(YEAR(GETDATE()) AS VARCHAR(4)) + '0101' AS DATETIME)
-GO
-
 -- Web-portal accounts of every third active employee, not yet given a
 -- password, and their sign-ins: one a week over the last eight weeks.
 INSERT INTO portal_cuentas (empresa, codigo, password, fecha_cambio)

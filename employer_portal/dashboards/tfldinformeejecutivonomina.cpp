@@ -42,12 +42,11 @@ void TFldInformeEjecutivoNomina::CreateForm(bool lCreate) {
   cText = "Informe Ejecutivo Nómina";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 1000, 560);
 
   encabezadoMes(this, "Año", &lblMes, &lblAyo);
 
   // Personnel movements.
-  auto* mopers = grupo(this, "grpMopers", "MOVIMIENTOS DE PERSONAL  -   MOPERS", 10, 40, 470, 112);
+  auto* mopers = grupo(this, "grpMopers", "MOVIMIENTOS DE PERSONAL  -   MOPERS", 6, 36, 380, 112);
   struct Mov {
     const char* caption;
     const char* name;
@@ -62,54 +61,54 @@ void TFldInformeEjecutivoNomina::CreateForm(bool lCreate) {
       {"Avisos Var. Bim.", "txtAvisosVarBim", &txtAvisosVarBim},
   };
   for (int i = 0; i < 6; ++i) {
-    int left = 10 + (i % 3) * 152, top = 22 + (i / 3) * 30;
+    int left = 10 + (i % 2) * 180, top = 18 + (i / 2) * 26;
     etiqueta(mopers, movs[i].caption, left, top, 96);
     *movs[i].field = movimiento(mopers, movs[i].name, left + 100, top);
   }
-  verAyo(mopers, "lnkMopers", 410, 88,
+  verAyo(mopers, "lnkMopers", 320, 92,
          [this] { VerAyo("listadoInformeEjecutivoMopers.fr3", "Mopers"); });
 
   // Salary integration.
   auto* integracion =
-      grupo(this, "grpIntegracion", "INFORME DE INTEGRACION DE SALARIOS", 490, 40, 500, 226);
+      grupo(this, "grpIntegracion", "INFORME DE INTEGRACION DE SALARIOS", 392, 36, 380, 226);
   oBrwIntegracion = new TArrayBrowse(integracion, "oBrwIntegracion");
-  oBrwIntegracion->SetBounds(8, 20, 484, 178);
+  oBrwIntegracion->SetBounds(8, 20, 364, 178);
   preparaBrowse(*oBrwIntegracion, columnasIntegracion());
-  verAyo(integracion, "lnkIntegracion", 440, 204,
+  verAyo(integracion, "lnkIntegracion", 320, 204,
          [this] { VerAyo("listadoInformeEjecutivoIntegracion.fr3", "Integracion"); });
 
   // Payments and deductions of the month and the two before.
-  auto* pagos = grupo(this, "grpPagos", "PAGOS Y DESCUENTOS", 10, 158, 470, 140);
-  etiqueta(pagos, "Percepciones", 80, 16, 120);
-  etiqueta(pagos, "Deducciones", 210, 16, 120);
-  etiqueta(pagos, "Provisiones", 340, 16, 120);
+  auto* pagos = grupo(this, "grpPagos", "PAGOS Y DESCUENTOS", 6, 152, 380, 130);
+  etiqueta(pagos, "Percepciones", 62, 14, 100);
+  etiqueta(pagos, "Deducciones", 166, 14, 100);
+  etiqueta(pagos, "Provisiones", 270, 14, 100);
   for (int l = 0; l < 3; ++l) {
-    int top = 38 + l * 26;
+    int top = 36 + l * 24;
     std::string n = std::to_string(l);
-    etiqueta(pagos, kLineas[l], 10, top, 60);
-    txtPercepciones[l] = cifra(pagos, "txtPercepciones" + n, Cifra::Importe, 80, top, 120);
-    txtDeducciones[l] = cifra(pagos, "txtDeducciones" + n, Cifra::Importe, 210, top, 120);
-    txtProvisiones[l] = cifra(pagos, "txtProvisiones" + n, Cifra::Importe, 340, top, 120);
+    etiqueta(pagos, kLineas[l], 10, top, 48);
+    txtPercepciones[l] = cifra(pagos, "txtPercepciones" + n, Cifra::Importe, 62, top, 100);
+    txtDeducciones[l] = cifra(pagos, "txtDeducciones" + n, Cifra::Importe, 166, top, 100);
+    txtProvisiones[l] = cifra(pagos, "txtProvisiones" + n, Cifra::Importe, 270, top, 100);
   }
-  verAyo(pagos, "lnkPagos", 410, 118,
+  verAyo(pagos, "lnkPagos", 320, 110,
          [this] { VerAyo("listadoInformeEjecutivoPagosyDescuentos.fr3", "PagosyDescuentos"); });
 
   // Workers.
-  auto* trabajadores = grupo(this, "grpTrabajadores", "TRABAJADORES", 490, 272, 500, 90);
-  etiqueta(trabajadores, "No pagan nomina", 10, 22, 120);
-  txtNoPaganNomina = cifra(trabajadores, "txtNoPaganNomina", Cifra::Cantidad, 140, 22, 70);
-  etiqueta(trabajadores, "No pagan IMSS", 250, 22, 120);
-  txtNoPaganIMSS = cifra(trabajadores, "txtNoPaganIMSS", Cifra::Cantidad, 380, 22, 70);
-  etiqueta(trabajadores, "Con crédito Infonavit", 10, 50, 126);
-  txtConInfonavit = cifra(trabajadores, "txtConInfonavit", Cifra::Cantidad, 140, 50, 70);
-  verAyo(trabajadores, "lnkTrabajadores", 440, 68,
+  auto* trabajadores = grupo(this, "grpTrabajadores", "TRABAJADORES", 392, 266, 380, 90);
+  etiqueta(trabajadores, "No pagan nomina", 10, 20, 116);
+  txtNoPaganNomina = cifra(trabajadores, "txtNoPaganNomina", Cifra::Cantidad, 130, 20, 50);
+  etiqueta(trabajadores, "No pagan IMSS", 196, 20, 110);
+  txtNoPaganIMSS = cifra(trabajadores, "txtNoPaganIMSS", Cifra::Cantidad, 310, 20, 50);
+  etiqueta(trabajadores, "Con crédito Infonavit", 10, 46, 116);
+  txtConInfonavit = cifra(trabajadores, "txtConInfonavit", Cifra::Cantidad, 130, 46, 50);
+  verAyo(trabajadores, "lnkTrabajadores", 320, 70,
          [this] { VerAyo("listadoInformeEjecutivoTrabajadores.fr3", "Trabajadores"); });
   trabajadores_ = {{txtNoPaganNomina, Cifra::Cantidad, 3},
                    {txtNoPaganIMSS, Cifra::Cantidad, 4},
                    {txtConInfonavit, Cifra::Cantidad, 5}};
 
   // Incidents of the month and overtime: one block.
-  auto* incidencias = grupo(this, "grpIncidencias", "Incidencias del Mes", 10, 304, 470, 112);
+  auto* incidencias = grupo(this, "grpIncidencias", "Incidencias del Mes", 6, 286, 380, 112);
   struct Fig {
     const char* caption;
     const char* name;
@@ -125,27 +124,27 @@ void TFldInformeEjecutivoNomina::CreateForm(bool lCreate) {
       {"Lab. en dia Descanso", "txtLabDescanso", &txtLabDescanso, Cifra::Cantidad, 7},
   };
   for (int i = 0; i < 5; ++i) {
-    int left = 10 + (i % 2) * 230, top = 20 + (i / 2) * 28;
-    etiqueta(incidencias, incs[i].caption, left, top, 124);
-    *incs[i].field = cifra(incidencias, incs[i].name, incs[i].kind, left + 130, top, 70);
+    int left = 10 + (i % 2) * 186, top = 18 + (i / 2) * 26;
+    etiqueta(incidencias, incs[i].caption, left, top, 116);
+    *incs[i].field = cifra(incidencias, incs[i].name, incs[i].kind, left + 118, top, 56);
   }
-  auto* extra = grupo(this, "grpTiempoExtra", "Tiempo Extra", 490, 368, 500, 90);
+  auto* extra = grupo(this, "grpTiempoExtra", "Tiempo Extra", 392, 360, 380, 90);
   const Fig horas[] = {
       {"Tiempo Extra", "txtTiempoExtra", &txtTiempoExtra, Cifra::Horas, 8},
       {"Tiempo Extra Doble", "txtTiempoExtraDoble", &txtTiempoExtraDoble, Cifra::Horas, 9},
       {"Tiempo Extra Triple", "txtTiempoExtraTriple", &txtTiempoExtraTriple, Cifra::Horas, 10},
   };
   for (int i = 0; i < 3; ++i) {
-    int left = 10 + (i % 2) * 240, top = 20 + (i / 2) * 28;
-    etiqueta(extra, horas[i].caption, left, top, 120);
-    *horas[i].field = cifra(extra, horas[i].name, horas[i].kind, left + 130, top, 70);
+    int left = 10 + (i % 2) * 186, top = 18 + (i / 2) * 26;
+    etiqueta(extra, horas[i].caption, left, top, 110);
+    *horas[i].field = cifra(extra, horas[i].name, horas[i].kind, left + 112, top, 62);
   }
-  verAyo(extra, "lnkVariables", 440, 68,
+  verAyo(extra, "lnkVariables", 320, 70,
          [this] { VerAyo("listadoInformeEjecutivoVariables.fr3", "Variables"); });
   for (const Fig& f : incs) variables_.push_back({*f.field, f.kind, f.column});
   for (const Fig& f : horas) variables_.push_back({*f.field, f.kind, f.column});
 
-  botonImprimir(this, 840, 470, [this] { ImprimirClick(); });
+  botonImprimir(this, 622, 458, [this] { ImprimirClick(); });
 }
 
 void TFldInformeEjecutivoNomina::FormInitialize() {

@@ -63,15 +63,14 @@ void TFldInformeEjecutivoOtros::CreateForm(bool lCreate) {
   cText = "Informe Ejecutivo Otros";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 1000, 560);
 
   encabezadoMes(this, "Year", &lblMes, &lblAyo);
 
-  auto* usuarios = grupo(this, "grpUsuarios", "Usuarios", 10, 40, 300, 236);
+  auto* usuarios = grupo(this, "grpUsuarios", "Usuarios", 6, 36, 200, 218);
   oBrwAccesos = new TArrayBrowse(usuarios, "oBrwAccesos");
-  oBrwAccesos->SetBounds(8, 20, 284, 188);
+  oBrwAccesos->SetBounds(8, 18, 184, 176);
   preparaBrowse(*oBrwAccesos, columnasAccesos());
-  verAyo(usuarios, "lnkAccesos", 240, 214, [this] { VerAyoAccesos(); });
+  verAyo(usuarios, "lnkAccesos", 142, 198, [this] { VerAyoAccesos(); });
 
   struct Fig {
     const char* caption;
@@ -81,16 +80,16 @@ void TFldInformeEjecutivoOtros::CreateForm(bool lCreate) {
     int column;
   };
   // Human resources: three counts, then three counts each with its amount.
-  auto* rh = grupo(this, "grpRH", "Recursos Humanos", 318, 40, 330, 236);
+  auto* rh = grupo(this, "grpRH", "Recursos Humanos", 212, 36, 304, 218);
   const Fig conteos[] = {
       {"Solicitudes Registradas", "txtSolicitudes", &txtSolicitudes, Cifra::Cantidad, 2},
       {"Entrevistas del mes", "txtEntrevistas", &txtEntrevistas, Cifra::Cantidad, 3},
       {"Examenes médicos del mes", "txtExamenes", &txtExamenes, Cifra::Cantidad, 4},
   };
   for (int i = 0; i < 3; ++i) {
-    int top = 20 + i * 28;
-    etiqueta(rh, conteos[i].caption, 10, top, 150);
-    *conteos[i].field = cifra(rh, conteos[i].name, conteos[i].kind, 166, top, 50);
+    int top = 18 + i * 28;
+    etiqueta(rh, conteos[i].caption, 8, top, 150);
+    *conteos[i].field = cifra(rh, conteos[i].name, conteos[i].kind, 160, top, 44);
     rh_.push_back({*conteos[i].field, conteos[i].kind, conteos[i].column});
   }
   const Fig resguardos[] = {
@@ -102,19 +101,19 @@ void TFldInformeEjecutivoOtros::CreateForm(bool lCreate) {
   const char* nombresImporte[] = {"txtImporteResguardo", "txtImporteDevuelto",
                                   "txtImporteNoDevuelto"};
   for (int i = 0; i < 3; ++i) {
-    int top = 104 + i * 28;
-    etiqueta(rh, resguardos[i].caption, 10, top, 150);
-    *resguardos[i].field = cifra(rh, resguardos[i].name, resguardos[i].kind, 166, top, 50);
-    etiqueta(rh, "$", 224, top, 10);
-    *importes[i] = cifra(rh, nombresImporte[i], Cifra::Importe, 236, top, 86);
+    int top = 102 + i * 28;
+    etiqueta(rh, resguardos[i].caption, 8, top, 150);
+    *resguardos[i].field = cifra(rh, resguardos[i].name, resguardos[i].kind, 160, top, 44);
+    etiqueta(rh, "$", 208, top, 10);
+    *importes[i] = cifra(rh, nombresImporte[i], Cifra::Importe, 218, top, 80);
     rh_.push_back({*resguardos[i].field, resguardos[i].kind, resguardos[i].column});
     rh_.push_back({*importes[i], Cifra::Importe, resguardos[i].column + 1});
   }
-  verAyo(rh, "lnkRH", 270, 214,
+  verAyo(rh, "lnkRH", 246, 198,
          [this] { VerAyo("listadoInformeEjecutivoRH.fr3", "RH"); });
 
   // Training.
-  auto* capa = grupo(this, "grpCapa", "Habilidad y Adiestramiento", 656, 40, 334, 236);
+  auto* capa = grupo(this, "grpCapa", "Habilidad y Adiestramiento", 522, 36, 250, 218);
   const Fig cursos[] = {
       {"Instituciones Registradas", "txtInstituciones", &txtInstituciones, Cifra::Cantidad, 3},
       {"Instructores", "txtInstructores", &txtInstructores, Cifra::Cantidad, 4},
@@ -127,25 +126,25 @@ void TFldInformeEjecutivoOtros::CreateForm(bool lCreate) {
       {"Costo invertido en el mes", "txtCosto", &txtCosto, Cifra::Importe, 10},
   };
   for (int i = 0; i < 8; ++i) {
-    int top = 18 + i * 24;
-    etiqueta(capa, cursos[i].caption, 10, top, 170);
-    *cursos[i].field = cifra(capa, cursos[i].name, cursos[i].kind, 190, top, 96);
+    int top = 16 + i * 22;
+    etiqueta(capa, cursos[i].caption, 6, top, 160);
+    *cursos[i].field = cifra(capa, cursos[i].name, cursos[i].kind, 166, top, 78);
     capa_.push_back({*cursos[i].field, cursos[i].kind, cursos[i].column});
   }
-  verAyo(capa, "lnkCapa", 276, 214,
+  verAyo(capa, "lnkCapa", 194, 198,
          [this] { VerAyo("listadoInformeEjecutivoCapa.fr3", "CAPA"); });
 
   TArrayBrowse** browses[] = {&oBrwTopNomina, &oBrwTopUsuarios, &oBrwTopRH, &oBrwTopCapa};
   for (int i = 0; i < 4; ++i) {
     const Top10& t = kTop10[i];
-    auto* g = grupo(this, t.group, t.caption, 10 + i * 245, 282, 240, 226);
+    auto* g = grupo(this, t.group, t.caption, 6 + i * 192, 260, 186, 226);
     *browses[i] = new TArrayBrowse(g, t.browse);
-    (*browses[i])->SetBounds(8, 20, 224, 178);
+    (*browses[i])->SetBounds(6, 18, 174, 184);
     preparaBrowse(**browses[i], columnasTop10(t.picture));
-    verAyo(g, t.link, 182, 204, [this, &t] { VerAyoTop10(t.cTemplate, t.sistema); });
+    verAyo(g, t.link, 128, 206, [this, &t] { VerAyoTop10(t.cTemplate, t.sistema); });
   }
 
-  botonImprimir(this, 840, 516, [this] { ImprimirClick(); });
+  botonImprimir(this, 622, 0, [this] { ImprimirClick(); });
 }
 
 void TFldInformeEjecutivoOtros::FormInitialize() {

@@ -57,7 +57,11 @@ void titles(FileXLS& xls, const Fonts& f, const std::string& cTitulo, const std:
 }
 
 bool finish(FileXLS& xls, const std::string& cFile) {
-  if (xls.End()) return true;
+  if (xls.End()) {
+    // With no viewer to show it, the user is told where the file went.
+    if (!xls.ViewerStarted()) archivoGuardado(cFile);
+    return true;
+  }
   hr::kit::MSGSTOP("No se pudo crear el archivo " + cFile);
   return false;
 }

@@ -32,18 +32,18 @@ void TFldAuditoria::CreateForm(bool lCreate) {
   optSueldo = radio(variacion, "optSueldo", "Sueldo", 10, 22, 80, true);
   optSDI = radio(variacion, "optSDI", "SDI (Salario Diario Integrado)", 96, 22, 200);
 
-  auto* ayo = group(this, "grpAyo", "Año", 320, 8, 90, 50);
+  auto* ayo = group(this, "grpAyo", "Año", 316, 8, 90, 50);
   cmbAyo = new TComboBox(ayo, "cmbAyo");
   cmbAyo->SetStyle(ComboStyle::DropDownList);
   cmbAyo->SetBounds(8, 20, 74, 22);
   cmbAyo->OnChange = [this] { LlenaTiposNomina(); };
 
-  auto* tipo = group(this, "grpTipoNomina", "Tipo de Nomina", 420, 8, 200, 50);
+  auto* tipo = group(this, "grpTipoNomina", "Tipo de Nomina", 412, 8, 200, 50);
   cmbTipoNomina = new TComboBox(tipo, "cmbTipoNomina");
   cmbTipoNomina->SetStyle(ComboStyle::DropDownList);
   cmbTipoNomina->SetBounds(8, 20, 184, 22);
 
-  auto* fechas = group(this, "grpFechas", "Fechas", 10, 64, 300, 50);
+  auto* fechas = group(this, "grpFechas", "Fechas", 10, 62, 290, 50);
   auto* de = new TLabel(fechas);
   de->SetText("De");
   de->SetBounds(8, 22, 20, 18);
@@ -55,23 +55,23 @@ void TFldAuditoria::CreateForm(bool lCreate) {
   dtpA = new TDatePicker(fechas, "dtpA");
   dtpA->SetBounds(168, 20, 110, 22);
 
-  auto* trabajador = group(this, "grpTrabajador", "Trabajador", 320, 64, 240, 50);
-  optActivo = radio(trabajador, "optActivo", "Activo", 8, 22, 70);
-  optBaja = radio(trabajador, "optBaja", "Baja", 82, 22, 60);
-  optTodosTrabajador = radio(trabajador, "optTodosTrabajador", "Todos", 150, 22, 70, true);
+  auto* trabajador = group(this, "grpTrabajador", "Trabajador", 306, 62, 200, 50);
+  optActivo = radio(trabajador, "optActivo", "Activo", 8, 22, 62);
+  optBaja = radio(trabajador, "optBaja", "Baja", 74, 22, 54);
+  optTodosTrabajador = radio(trabajador, "optTodosTrabajador", "Todos", 132, 22, 60, true);
 
-  auto* tipoTrabajador = group(this, "grpTipoTrabajador", "Tipo Trabajador", 570, 64, 300, 50);
-  optSindicalizado = radio(tipoTrabajador, "optSindicalizado", "Sindicalizado", 8, 22, 110);
-  optConfianza = radio(tipoTrabajador, "optConfianza", "Confianza", 122, 22, 90);
-  optTodosTipo = radio(tipoTrabajador, "optTodosTipo", "Todos", 216, 22, 70, true);
+  auto* tipoTrabajador = group(this, "grpTipoTrabajador", "Tipo Trabajador", 10, 116, 290, 50);
+  optSindicalizado = radio(tipoTrabajador, "optSindicalizado", "Sindicalizado", 8, 22, 108);
+  optConfianza = radio(tipoTrabajador, "optConfianza", "Confianza", 120, 22, 90);
+  optTodosTipo = radio(tipoTrabajador, "optTodosTipo", "Todos", 214, 22, 66, true);
 
   const std::pair<const char*, const char*> botones[] = {
       {"btnConsultar", "Consultar Datos"}, {"btnImprimir", "Imprimir Reporte"}, {"btnXLS", "Generar en XLS"}};
-  int left = 630;
+  int left = 306;
   for (const auto& [name, caption] : botones) {
     auto* b = new TButton(this, name);
     b->SetText(caption);
-    b->SetBounds(left, 16, 110, 36);
+    b->SetBounds(left, 126, 110, 36);
     left += 116;
   }
   Find<TButton>("btnConsultar")->OnClick = [this] { ConsultarClick(); };
@@ -79,7 +79,7 @@ void TFldAuditoria::CreateForm(bool lCreate) {
   Find<TButton>("btnXLS")->OnClick = [this] { GenerarXLSClick(); };
 
   oBrowse = new TArrayBrowse(this, "oBrowse");
-  oBrowse->SetBounds(10, 124, 980, 420);
+  oBrowse->SetBounds(10, 172, 762, 350);
   oBrowse->SetFilterBar(true);
   oBrowse->SetClickToSort(true);
 }

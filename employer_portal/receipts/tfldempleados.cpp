@@ -29,11 +29,12 @@ constexpr int kSel = 4;    // the column that shows the mark's picture
 
 std::shared_ptr<mdlData> data() { return slotObject<mdlData>("oData"); }
 
-// Opens a window of the portal without waiting.
+// Opens a window of the portal without waiting; it closes with the main
+// window that owns it.
 template <class Window>
-Window* abre() {
+Window* abre(TForm* owner) {
   auto* w = new Window;
-  w->New(&App());
+  w->New(owner);
   w->Show();
   return w;
 }
@@ -66,10 +67,9 @@ void TFldEmpleados::CreateForm(bool lCreate) {
   cText = "FldEmpleados";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 648, 551);
 
   oExplorerBar1 = new TExplorerBar(this, "oExplorerBar1");
-  oExplorerBar1->SetBounds(4, 4, 180, 543);
+  oExplorerBar1->SetBounds(4, 4, 180, 520);
   TExplorerGroup* opciones = oExplorerBar1->AddGroup("Opciones:", "oExplorerGroup1");
   oOptionList1 = opciones->Options();
   oOptionList1->SetFont({"Arial Narrow", 12});
@@ -91,9 +91,9 @@ void TFldEmpleados::CreateForm(bool lCreate) {
 
   auto* grupo = new TGroupBox(this, "oGroupBox1");
   grupo->SetText("Empleados Vigentes:");
-  grupo->SetBounds(192, 40, 450, 505);
+  grupo->SetBounds(192, 40, 450, 480);
   oArrayBrowse1 = new TArrayBrowse(grupo, "oArrayBrowse1");
-  oArrayBrowse1->SetBounds(8, 18, 434, 479);
+  oArrayBrowse1->SetBounds(8, 18, 434, 454);
   oArrayBrowse1->SetRecordSelector(true);
   oArrayBrowse1->SetFilterBar(true);
   oArrayBrowse1->SetToolTip("Seleccion de Empleados\nPara seleccionar a los trabajadores, \"Doble Click\"");
@@ -158,13 +158,13 @@ void TFldEmpleados::OptionList1Item1Click() {
   if (cCodigos.empty()) return MSGSTOP("No ha seleccionado a ningun empleado.", "Atención!!!");
   auto* w = new frmNuevoPassword;
   w->codigos = cCodigos;
-  w->New(&App());
+  w->New(Form());
   w->Show();
 }
 
-void TFldEmpleados::OptionList1Item2Click() { abre<frmBitacora>(); }
-void TFldEmpleados::OptionList1Item3aClick() { abre<frmMovimientosCFDI>(); }
-void TFldEmpleados::OptionList1Item3Click() { abre<frmOtrasOpciones>(); }
+void TFldEmpleados::OptionList1Item2Click() { abre<frmBitacora>(Form()); }
+void TFldEmpleados::OptionList1Item3aClick() { abre<frmMovimientosCFDI>(Form()); }
+void TFldEmpleados::OptionList1Item3Click() { abre<frmOtrasOpciones>(Form()); }
 
 void frmMovimientosCFDI::CreateForm() {
   SetText("Reporte de movmientos de Recibos CFDI");

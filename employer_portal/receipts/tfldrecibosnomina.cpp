@@ -128,7 +128,6 @@ void TFldRecibosNomina::CreateForm(bool lCreate) {
   cText = "Recibos de Nomina";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 777, 556);
 
   auto* tipo = new TGroupBox(this, "oGroupBox3");
   tipo->SetText("Recibo De");
@@ -181,7 +180,7 @@ void TFldRecibosNomina::CreateForm(bool lCreate) {
       ->SetBounds(614, 50, 156, 46);
 
   arregloRecibos = new TArrayBrowse(this, "arregloRecibos");
-  arregloRecibos->SetBounds(6, 106, 765, 250);
+  arregloRecibos->SetBounds(6, 106, 765, 220);
   arregloRecibos->SetRecordSelector(true);
   arregloRecibos->SetFilterBar(true);
   arregloRecibos->SetArray(hr::Value(hr::Array{}), headers(), true);
@@ -197,17 +196,17 @@ void TFldRecibosNomina::CreateForm(bool lCreate) {
 
   txtMensaje = new TMemo(this, "txtMensaje");
   txtMensaje->SetWordWrap(true);
-  txtMensaje->SetBounds(6, 362, 314, 140);
+  txtMensaje->SetBounds(6, 332, 314, 140);
 
   auto* progreso = new TLabel(this, "oLabel95");
   progreso->SetText("Progreso de Envío:");
-  progreso->SetBounds(6, 510, 110, 18);
+  progreso->SetBounds(6, 482, 110, 18);
   oProgreso = new TProgressBar(this, "oProgreso");
-  oProgreso->SetBounds(120, 508, 200, 20);
+  oProgreso->SetBounds(120, 480, 200, 20);
 
   auto* recibo = new TGroupBox(this, "ReciboNomina");
   recibo->SetText("Recibo de Nómina");
-  recibo->SetBounds(326, 358, 445, 96);
+  recibo->SetBounds(326, 330, 445, 92);
   boton(recibo, "btnenviarRecibos", "Enviar Mail a Todos", "entrar", 8, 16, 210,
         [this] { btnenviarRecibosClick(); });
   boton(recibo, "btnEnvia1", "Envia Mail Seleccionado", "entrar", 224, 16, 213,
@@ -219,7 +218,7 @@ void TFldRecibosNomina::CreateForm(bool lCreate) {
 
   auto* cfdi = new TGroupBox(this, "grupoCFDI");
   cfdi->SetText("CFDI");
-  cfdi->SetBounds(326, 456, 445, 96);
+  cfdi->SetBounds(326, 426, 445, 92);
   boton(cfdi, "btnDescargaPDF", "Descarga PDF", "filtro", 8, 16, 262, [this] { btnDescargaPDFClick(); });
   boton(cfdi, "btnDescargaXML", "Descarga XML", "filtro", 276, 16, 161, [this] { btnDescargaXMLClick(); });
   boton(cfdi, "btnEnviaCFDI", "Envía Archivos seleccionado por Mail", "entrar", 8, 54, 262,
@@ -400,8 +399,11 @@ std::string TFldRecibosNomina::ExportaArchivo(const std::string& nombreArchivo, 
   const std::string base = (fs::path(carpetaPrograma()) / nombreArchivo).string();
   const bool escrito = hr::GENERAFASTREPORTSPDF(plantilla, {}, query, false, hr::Value(variables), base);
   cierra(query);
-  const std::string archivo = base + ".PDF";
-  if (!escrito || !fs::is_regular_file(archivo, ec) || fs::file_size(archivo, ec) == 0) return "";
+  // The runner writes ".PDF"; the receipt travels as ".pdf".
+  const std::string escritoComo = base + ".PDF", archivo = base + ".pdf";
+  if (!escrito || !fs::is_regular_file(escritoComo, ec) || fs::file_size(escritoComo, ec) == 0) return "";
+  fs::rename(escritoComo, archivo, ec);
+  if (ec) return "";
   return archivo;
 }
 
@@ -565,7 +567,7 @@ void TFldRecibosNomina::btnDescargaPDFClick() {
   if (rows.empty()) return;
   const std::string ruta = escribeCFDI(rows.front().at(10), rows.front().at(11));
   if (ruta.empty()) return;
-  hr::os::openWithViewer(ruta);
+  if (!hr::os::openWithViewer(ruta)) archivoGuardado(ruta);
   ActualizaTablaCFDI("descargado");
 }
 

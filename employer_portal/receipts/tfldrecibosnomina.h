@@ -54,7 +54,7 @@ class TFldRecibosNomina : public TFormFolder {
                  const std::string& texto, const hr::Value& codigo, const hr::Value& periodo,
                  const hr::Value& nomina, int tiponom, const hr::Value& empresa,
                  const std::string& inicio, const std::string& fin);
-  // Writes the receipt as "<program folder>/<nombreArchivo>.PDF" (an older
+  // Writes the receipt as "<program folder>/<nombreArchivo>.pdf" (an older
   // file of that name, any letter case, removed first); the path written,
   // or "" when nothing was.
   std::string ExportaArchivo(const std::string& nombreArchivo, const hr::Value& codigo,

@@ -28,7 +28,6 @@ std::string fechaTexto(hr::Date d) {
 void TFldExcedentesIMSS::CreateForm(bool lCreate) {
   cText = "Excedentes del IMSS";
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 754, 480);
 
   auto* aviso = new hr::kit::TLabel(this, "lblAviso");
   aviso->SetText("Recuerde que debe tener generada la liquidación para generar este reporte.");

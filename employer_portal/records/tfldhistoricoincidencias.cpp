@@ -74,7 +74,6 @@ void TFldHistoricoIncidencias::CreateForm(bool lCreate) {
   cText = "Historico de Incidencias\r\n";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 754, 544);
 
   auto* lblYear = new hr::kit::TLabel(this, "lblYear");
   lblYear->SetText("Año");
@@ -102,7 +101,7 @@ void TFldHistoricoIncidencias::CreateForm(bool lCreate) {
   btnFiltrarInc->OnClick = [this] { CargaIncidencias(); };
 
   arrayIncidencias = new hr::kit::TArrayBrowse(this, "arrayIncidencias");
-  arrayIncidencias->SetBounds(8, 46, 738, 446);
+  arrayIncidencias->SetBounds(8, 46, 738, 420);
   arrayIncidencias->SetRecordSelector(true);
   arrayIncidencias->SetFilterBar(true);
   arrayIncidencias->SetArray(hr::Value(hr::Array{}), headers(), true);
@@ -119,7 +118,7 @@ void TFldHistoricoIncidencias::CreateForm(bool lCreate) {
   btnImprimir->SetText("Imprimir Reporte");
   btnImprimir->SetPicture("printer1");
   btnImprimir->SetPictureLeft(true);
-  btnImprimir->SetBounds(596, 500, 150, 34);
+  btnImprimir->SetBounds(596, 474, 150, 34);
   btnImprimir->OnClick = [this] { btnImprimirClick(); };
 }
 

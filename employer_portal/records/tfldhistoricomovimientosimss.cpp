@@ -57,7 +57,6 @@ void TFldHistoricoMovimientosIMSS::CreateForm(bool lCreate) {
   cText = "Historico de Movimientos del IMSS";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 749, 545);
 
   auto* grupo = new hr::kit::TGroupBox(this, "grpMovimientos");
   grupo->SetText("Movimientos:");
@@ -99,7 +98,7 @@ void TFldHistoricoMovimientosIMSS::CreateForm(bool lCreate) {
   oCheckbox2->OnChange = [this] { CargaListado(); };
 
   arrayHistoricoMov = new hr::kit::TArrayBrowse(this, "arrayHistoricoMov");
-  arrayHistoricoMov->SetBounds(8, 120, 733, 372);
+  arrayHistoricoMov->SetBounds(8, 120, 733, 340);
   arrayHistoricoMov->SetRecordSelector(true);
   arrayHistoricoMov->SetFilterBar(true);
   setupGrid(*arrayHistoricoMov, columns());
@@ -108,21 +107,21 @@ void TFldHistoricoMovimientosIMSS::CreateForm(bool lCreate) {
   btnFiltrarMov->SetText("Consultar Datos");
   btnFiltrarMov->SetPicture("buscar2");
   btnFiltrarMov->SetPictureLeft(true);
-  btnFiltrarMov->SetBounds(282, 500, 150, 36);
+  btnFiltrarMov->SetBounds(282, 468, 150, 36);
   btnFiltrarMov->OnClick = [this] { CargaListado(); };
 
   auto* btnImprimir = new hr::kit::TBtnBmp(this, "btnImprimir");
   btnImprimir->SetText("Imprimir Reporte");
   btnImprimir->SetPicture("printer1");
   btnImprimir->SetPictureLeft(true);
-  btnImprimir->SetBounds(436, 500, 150, 36);
+  btnImprimir->SetBounds(436, 468, 150, 36);
   btnImprimir->OnClick = [this] { Reportes(1); };
 
   auto* oBtnBmp1 = new hr::kit::TBtnBmp(this, "oBtnBmp1");
   oBtnBmp1->SetText("Archivo SAT");
   oBtnBmp1->SetPicture("printer1");
   oBtnBmp1->SetPictureLeft(true);
-  oBtnBmp1->SetBounds(590, 500, 150, 36);
+  oBtnBmp1->SetBounds(590, 468, 150, 36);
   oBtnBmp1->OnClick = [this] { BtnBmp1Click(); };
 }
 

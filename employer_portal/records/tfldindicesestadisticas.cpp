@@ -92,7 +92,6 @@ void TFldIndicesEstadisticas::CreateForm(bool lCreate) {
   cText = "Índices y Estadísticas";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 754, 550);
 
   auto* grupoAyo = new hr::kit::TGroupBox(this, "grpYear");
   grupoAyo->SetText("Seleccione el año para mostrar la información");
@@ -111,9 +110,9 @@ void TFldIndicesEstadisticas::CreateForm(bool lCreate) {
 
   auto* grupo = new hr::kit::TGroupBox(this, "grpIndicadores");
   grupo->SetText("Indicadores");
-  grupo->SetBounds(8, 60, 738, 420);
+  grupo->SetBounds(8, 60, 738, 376);
   arrayIndicadores = new hr::kit::TArrayBrowse(grupo, "arrayIndicadores");
-  arrayIndicadores->SetBounds(8, 18, 722, 394);
+  arrayIndicadores->SetBounds(8, 18, 722, 350);
   arrayIndicadores->SetRecordSelector(false);
   setupGrid(*arrayIndicadores, mensual());
 
@@ -134,7 +133,7 @@ void TFldIndicesEstadisticas::CreateForm(bool lCreate) {
   };
   int x = 8;
   for (const Boton& b : botones) {
-    auto* btn = boton(this, b.name, b.text, x, 490, 88, 50);
+    auto* btn = boton(this, b.name, b.text, x, 444, 88, 50);
     auto click = b.click;
     btn->OnClick = [this, click] { (this->*click)(); };
     x += 92;
@@ -198,6 +197,9 @@ void TFldIndicesEstadisticas::btnIGraficarColumnaClick() {
   hr::Value query = gateway->obtenIndicadorMensual(hr::Value(yearText()), "Reporte", columna);
   hr::Array variables = headerVariables();
   variables.push_back(reportVariable("Imprime.Columna", hr::Value(columna), "REPORTE"));
+  // The chart is titled with the indicator's name, as its column reads.
+  variables.push_back(reportVariable(
+      "Imprime.Titulo", hr::Value(mensual()[static_cast<size_t>(columna) - 1].header), "REPORTE"));
   const hr::Array& fila = tipo.front().asArray();
   variables.push_back(hr::Value(
       hr::Array{hr::Value("Quor"), hr::Value("Imprime.Grafica"), fila.size() > 1 ? fila[1] : hr::Value()}));
@@ -270,10 +272,10 @@ void TIndicadorDialogo::build(const std::string& caption, int w, int h, bool fix
   oBrowse = new hr::kit::TArrayBrowse(this, "oBrowse");
   oBrowse->SetBounds(10, 52, w - 20, h - 110);
   oBrowse->SetRecordSelector(true);
-  auto* imprimir = boton(this, "btnImprimir", "Imprimir Relación", w - 290, h - 50, 140, 40);
-  imprimir->SetPicture("printer1");
-  imprimir->SetPictureLeft(true);
-  imprimir->OnClick = [this] { ImprimirClick(); };
+  btnImprimir = boton(this, "btnImprimir", "Imprimir Relación", w - 290, h - 50, 140, 40);
+  btnImprimir->SetPicture("printer1");
+  btnImprimir->SetPictureLeft(true);
+  btnImprimir->OnClick = [this] { ImprimirClick(); };
   auto* salir = boton(this, "btnSalir", "Salir", w - 140, h - 50, 130, 40);
   salir->SetPicture("puertasalida");
   salir->SetPictureLeft(true);
@@ -287,7 +289,9 @@ void TIndicadorDialogo::show(const std::vector<GridColumn>& columns) {
 hr::Array TIndicadorDialogo::variables() { return headerVariables(); }
 
 void TIndicadorDialogo::ImprimirClick() {
+  if (apagaImprimirAlImprimir) btnImprimir->SetEnabled(false);
   printReport(reporte(plantilla()), datos(true), variables());
+  if (apagaImprimirAlImprimir) btnImprimir->SetEnabled(true);
 }
 
 namespace {
@@ -364,6 +368,7 @@ hr::Array TIMotivos::variables() {
 
 void TICentros::CreateForm() {
   build("Indicadores por ocupacion anual", 798, 520, false);
+  apagaImprimirAlImprimir = true;
   lblTitulo->SetText("Indicadores del mes de  " + hr::AllTrim(cMes) + " del " +
                      hr::Transform(hr::Value(year), "9999"));
   show(porCentro());

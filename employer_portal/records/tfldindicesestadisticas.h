@@ -9,6 +9,7 @@
 #include "employer_portal/records/recordgrid.h"
 #include "employer_portal/shell/tformfolder.h"
 #include "platform/core/value.h"
+#include "platform/kit/buttons.h"
 #include "platform/kit/form.h"
 
 namespace hr::kit {
@@ -55,9 +56,13 @@ class TIndicadorDialogo : public hr::kit::TForm {
  public:
   hr::kit::TLabel* lblTitulo = nullptr;
   hr::kit::TArrayBrowse* oBrowse = nullptr;
+  hr::kit::TBtnBmp* btnImprimir = nullptr;
   void ImprimirClick();
 
  protected:
+  // The print button is off while its report prints, so a second click
+  // cannot start a second one.
+  bool apagaImprimirAlImprimir = false;
   // Builds the common controls in a client area of w x h.
   void build(const std::string& caption, int w, int h, bool fixed);
   // The rows for the screen, or the open query for the report.

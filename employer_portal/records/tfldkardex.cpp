@@ -148,7 +148,6 @@ void TFldKardex::CreateForm(bool lCreate) {
   cText = "Kardex";
   OnInitialize = [this](TFormFolder*) { FormInitialize(); };
   TFormFolder::CreateForm(lCreate);
-  SetBounds(0, 0, 775, 541);
 
   auto* top = new hr::kit::TGroupBox(this, "grpPeriodo");
   top->SetBounds(6, 0, 763, 38);
@@ -218,12 +217,12 @@ void TFldKardex::CreateForm(bool lCreate) {
   arraygrpNomina->SetVisible(false);
 
   oFolder1 = new hr::kit::TFolder(this, "oFolder1");
-  oFolder1->SetBounds(6, 282, 763, 220);
+  oFolder1->SetBounds(6, 282, 763, 202);
   auto page = [&](const char* caption) { return oFolder1->AddPage(caption); };
-  arregloKIMSS = grid(page("Movimientos IMSS"), "arregloKIMSS", 2, 2, 753, 190, kImss);
-  arrayKPagos = grid(page("Pagos/Descuentos"), "arrayKPagos", 2, 2, 753, 190, kPagos);
-  arrayKAusentismo = grid(page("Ausentismo"), "arrayKAusentismo", 2, 2, 753, 190, kAusentismo);
-  arrayKVacaciones = grid(page("Vacaciones"), "arrayKVacaciones", 2, 2, 753, 190, kVacaciones);
+  arregloKIMSS = grid(page("Movimientos IMSS"), "arregloKIMSS", 2, 2, 753, 170, kImss);
+  arrayKPagos = grid(page("Pagos/Descuentos"), "arrayKPagos", 2, 2, 753, 170, kPagos);
+  arrayKAusentismo = grid(page("Ausentismo"), "arrayKAusentismo", 2, 2, 753, 170, kAusentismo);
+  arrayKVacaciones = grid(page("Vacaciones"), "arrayKVacaciones", 2, 2, 753, 170, kVacaciones);
   hr::kit::TFolderPage* infonavit = page("Infonavit");
   field(infonavit, "No. Credito", 10, 12, 120, 90);
   field(infonavit, "Tipo", 10, 38, 120, 90);
@@ -231,16 +230,16 @@ void TFldKardex::CreateForm(bool lCreate) {
   field(infonavit, "Fecha Otorgamiento", 280, 12, 80, 110);
   field(infonavit, "Fecha Inicio Desc.", 280, 38, 80, 110);
   field(infonavit, "Imp. Amortizacion", 280, 64, 80, 110);
-  arrayIdiomas = grid(page("Idiomas"), "arrayIdiomas", 2, 2, 753, 190, kIdiomas);
-  arrayKEscolaridad = grid(page("Escolaridad"), "arrayKEscolaridad", 2, 2, 753, 190, kEscolaridad);
-  arrayKCursos = grid(page("Cursos"), "arrayKCursos", 2, 2, 753, 190, kCursos);
+  arrayIdiomas = grid(page("Idiomas"), "arrayIdiomas", 2, 2, 753, 170, kIdiomas);
+  arrayKEscolaridad = grid(page("Escolaridad"), "arrayKEscolaridad", 2, 2, 753, 170, kEscolaridad);
+  arrayKCursos = grid(page("Cursos"), "arrayKCursos", 2, 2, 753, 170, kCursos);
   oFolder1->SetIndex(1);
 
   auto* imprime = new hr::kit::TBtnBmp(this, "oBtnImprimeKardex");
   imprime->SetText("Imprimir kardex del empleado");
   imprime->SetPicture("printer1");
   imprime->SetPictureLeft(true);
-  imprime->SetBounds(549, 506, 220, 32);
+  imprime->SetBounds(549, 488, 220, 30);
   imprime->OnClick = [this] { BtnImprimeKardexClick(); };
 }
 
@@ -319,8 +318,8 @@ void TFldKardex::CargaKDatos(const std::string& nss) {
   auto set = [&](const char* label, const std::string& value) {
     if (auto it = fields_.find(label); it != fields_.end()) it->second->SetText(value);
   };
-  // The six digits of the RFC keep their leading zeros ("010203"), as the
-  // postal code does ("01000").
+  // The six digits of the RFC keep their leading zeros ("010203"); the
+  // postal code is a number written in five places, blanks before it.
   set("RFC", texto(col(r, 14)) + "-" + ceros(col(r, 15), 6) + "-" + texto(col(r, 16)));
   set("CURP", texto(col(r, 20)));
   set("N.S.S.", texto(col(r, 12)) + "-" + texto(col(r, 13)));
@@ -330,7 +329,7 @@ void TFldKardex::CargaKDatos(const std::string& nss) {
   set("Edo. Nac.", texto(col(r, 18)));
   set("Sexo", texto(col(r, 19)));
   set("Telefono", texto(col(r, 25)));
-  set("CP", ceros(col(r, 24), 5));
+  set("CP", hr::Transform(col(r, 24), "99999"));
   set("Fecha Nac.", fecha(col(r, 17)));
   const std::string credito = texto(col(r, 34));
   set("No. Credito", credito.empty() ? "" : ceros(col(r, 34), 12));

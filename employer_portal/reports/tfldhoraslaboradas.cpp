@@ -61,7 +61,7 @@ void TFldHorasLaboradas::CreateForm(bool lCreate) {
   };
   for (TRadioButton* r : {optHorario, optHorarioCC, optCentro}) r->OnChange = desglose;
 
-  auto* parametros = group(this, "grpParametros", "Parametros", 530, 8, 312, 152);
+  auto* parametros = group(this, "grpParametros", "Parametros", 220, 166, 312, 152);
   cmbAyo = combo(parametros, "cmbAyo", "Año", 20);
   cmbTipoNomina = combo(parametros, "cmbTipoNomina", "Tipo de Nomina", 52);
   cmbPeriodo = combo(parametros, "cmbPeriodo", "Periodo", 84);
@@ -81,7 +81,7 @@ void TFldHorasLaboradas::CreateForm(bool lCreate) {
   boton->SetText("Imprimir Reporte");
   boton->SetPicture("printer1");
   boton->SetPictureLeft(true);
-  boton->SetBounds(530, 170, 180, 36);
+  boton->SetBounds(540, 170, 180, 36);
   boton->OnClick = [this] { ImprimirClick(); };
 }
 

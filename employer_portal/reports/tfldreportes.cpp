@@ -91,19 +91,19 @@ void TFldReportes::CreateForm(bool lCreate) {
   titulo->SetText("Reporte a imprimir:");
   titulo->SetBounds(10, 8, 300, 18);
   lstReportes = new TListBox(this, "lstReportes");
-  lstReportes->SetBounds(10, 28, 330, 250);
+  lstReportes->SetBounds(10, 28, 290, 250);
   lstReportes->SetItems({std::begin(kReportes), std::end(kReportes)});
   lstReportes->OnChange = [this] { ParamsReports(lstReportes->nIndex()); };
 
-  grpAyo = group(this, "grpAyo", "Año", 350, 8, 110, 52);
+  grpAyo = group(this, "grpAyo", "Año", 308, 8, 110, 52);
   cmbAyo = combo(grpAyo, "cmbAyo", 8, 20, 94);
   cmbAyo->OnChange = [this] { CambiaAyo(); };
 
-  grpTipoNomina = group(this, "grpTipoNomina", "Tipo de Nómina", 470, 8, 250, 52);
+  grpTipoNomina = group(this, "grpTipoNomina", "Tipo de Nómina", 428, 8, 250, 52);
   cmbTipoNomina = combo(grpTipoNomina, "cmbTipoNomina", 8, 20, 234);
   cmbTipoNomina->OnChange = [this] { CambiaTipoNomina(); };
 
-  grpPeriodo = group(this, "grpPeriodo", "Periodo", 350, 66, 370, 104);
+  grpPeriodo = group(this, "grpPeriodo", "Periodo", 308, 66, 370, 104);
   optTodosPeriodos = radio(grpPeriodo, "optTodosPeriodos", "Todos los periodos", 8, 20, 150, true);
   optPeriodo = radio(grpPeriodo, "optPeriodo", "Periodo", 170, 20, 100);
   cmbPeriodo = combo(grpPeriodo, "cmbPeriodo", 8, 46, 176);
@@ -120,7 +120,7 @@ void TFldReportes::CreateForm(bool lCreate) {
   optTodosPeriodos->OnChange = periodoElegido;
   optPeriodo->OnChange = periodoElegido;
 
-  grpMes = group(this, "grpMes", "Mes", 350, 176, 370, 80);
+  grpMes = group(this, "grpMes", "Mes", 308, 176, 370, 80);
   optSoloPeriodo = radio(grpMes, "optSoloPeriodo", "Solo periodo", 8, 20, 120, true);
   optPorMes = radio(grpMes, "optPorMes", "Por mes", 140, 20, 100);
   cmbMes = combo(grpMes, "cmbMes", 8, 48, 200);
@@ -128,7 +128,7 @@ void TFldReportes::CreateForm(bool lCreate) {
   optSoloPeriodo->OnChange = mesElegido;
   optPorMes->OnChange = mesElegido;
 
-  grpFechas = group(this, "grpFechas", "Fechas:", 350, 8, 370, 52);
+  grpFechas = group(this, "grpFechas", "Fechas:", 308, 8, 370, 52);
   auto* del = new TLabel(grpFechas, "lblDel");
   del->SetText("Del:");
   del->SetBounds(8, 24, 30, 18);
@@ -140,26 +140,30 @@ void TFldReportes::CreateForm(bool lCreate) {
   dtpAl = new TDatePicker(grpFechas, "dtpAl");
   dtpAl->SetBounds(210, 20, 130, 22);
 
-  grpTipoReporte = group(this, "grpTipoReporte", "Tipo de Reporte", 730, 8, 220, 80);
-  cmbTipoReporte = combo(grpTipoReporte, "cmbTipoReporte", 8, 20, 204);
+  grpTipoReporte = group(this, "grpTipoReporte", "Tipo de Reporte", 308, 262, 370, 52);
+  cmbTipoReporte = combo(grpTipoReporte, "cmbTipoReporte", 8, 20, 200);
   fill(cmbTipoReporte, {"General", "Por Departamentos"});
-  chkDetallePeriodo = check(grpTipoReporte, "chkDetallePeriodo", "Detalle por periodo", 8, 50, 200);
+  chkDetallePeriodo = check(grpTipoReporte, "chkDetallePeriodo", "Detalle por periodo", 220, 21, 144);
 
-  grpNominas = group(this, "grpNominas", "Nominas a Incluir:", 730, 96, 220, 210);
-  chkTodas = check(grpNominas, "chkTodas", "Todas", 8, 20, 200);
+  grpNominas = group(this, "grpNominas", "Nominas a Incluir:", 308, 320, 370, 112);
+  // Two columns of four: "Todas", then the kinds down and across.
+  chkTodas = check(grpNominas, "chkTodas", "Todas", 8, 20, 170);
   chkTodas->SetChecked(true);
-  for (int i = 0; i < 7; ++i)
-    chkNominas[i] = check(grpNominas, kNominas[i].name, kNominas[i].caption, 8, 44 + 22 * i, 200);
+  for (int i = 0; i < 7; ++i) {
+    const int slot = i + 1;
+    chkNominas[i] = check(grpNominas, kNominas[i].name, kNominas[i].caption, 8 + (slot / 4) * 180,
+                          20 + 22 * (slot % 4), 170);
+  }
 
   auto* imprimir = new TBtnBmp(this, "btnImprimir");
   imprimir->SetText("Imprimir Reporte");
   imprimir->SetPicture("printer1");
   imprimir->SetPictureLeft(true);
-  imprimir->SetBounds(350, 264, 180, 36);
+  imprimir->SetBounds(10, 286, 180, 36);
   imprimir->OnClick = [this] { ImprimirClick(); };
 
   lblCargando = new TLabel(this, "lblCargando");
-  lblCargando->SetBounds(10, 316, 700, 30);
+  lblCargando->SetBounds(10, 440, 668, 30);
   lblCargando->SetFont({"", 18, true});
   lblCargando->SetTextColor(clBlue);
 }

@@ -8,24 +8,6 @@ import struct
 import sys
 import zlib
 
-# The function letters' 5x7 glyphs ('#' is ink).
-GLYPHS = {
-    'A': [" ### ", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
-    'B': ["#### ", "#   #", "#   #", "#### ", "#   #", "#   #", "#### "],
-    'C': [" ### ", "#   #", "#    ", "#    ", "#    ", "#   #", " ### "],
-    'D': ["#### ", "#   #", "#   #", "#   #", "#   #", "#   #", "#### "],
-    'E': ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#####"],
-    'F': ["#####", "#    ", "#    ", "#### ", "#    ", "#    ", "#    "],
-    'G': [" ### ", "#   #", "#    ", "# ###", "#   #", "#   #", " ####"],
-    'H': ["#   #", "#   #", "#   #", "#####", "#   #", "#   #", "#   #"],
-    'I': [" ### ", "  #  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "],
-    'J': ["  ###", "   # ", "   # ", "   # ", "   # ", "#  # ", " ##  "],
-    'K': ["#   #", "#  # ", "# #  ", "##   ", "# #  ", "#  # ", "#   #"],
-    'L': ["#    ", "#    ", "#    ", "#    ", "#    ", "#    ", "#####"],
-    'M': ["#   #", "## ##", "# # #", "# # #", "#   #", "#   #", "#   #"],
-}
-
-
 class Picture:
     def __init__(self, w, h, color=(255, 255, 255, 0)):
         self.w, self.h = w, h
@@ -54,13 +36,6 @@ class Picture:
             x = x0 + (x1 - x0) * i / steps
             y = y0 + (y1 - y0) * i / steps
             self.disc(x, y, width / 2, color)
-
-    def letter(self, ch, x, y, scale, color):
-        for row, bits in enumerate(GLYPHS[ch]):
-            for col, bit in enumerate(bits):
-                if bit == '#':
-                    self.fill(x + col * scale, y + row * scale, x + (col + 1) * scale,
-                              y + (row + 1) * scale, color)
 
     def save(self, path):
         raw = b''.join(b'\x00' + bytes(r) for r in self.rows)
@@ -113,13 +88,197 @@ def index_001():
     return p
 
 
-def boton(letra):
-    # The kit shows a button's picture at 32 by 32.
+def frame(p, x0, y0, x1, y1, width, color):
+    p.fill(x0, y0, x1, y0 + width, color)
+    p.fill(x0, y1 - width, x1, y1, color)
+    p.fill(x0, y0, x0 + width, y1, color)
+    p.fill(x1 - width, y0, x1, y1, color)
+
+
+def page(p, x0, y0, x1, y1):
+    # A sheet of paper with a dark edge.
+    p.fill(x0, y0, x1, y1, WHITE)
+    frame(p, x0, y0, x1, y1, 1, GREY)
+
+
+GOLD = (230, 180, 40, 255)
+SKY = (200, 225, 245, 255)
+SKIN = (240, 200, 160, 255)
+
+
+def person(p, cx, top, color):
+    p.disc(cx, top + 4, 4, color)
+    p.disc(cx, top + 15, 7, color)
+    p.fill(cx - 8, top + 15, cx + 9, top + 23, WHITE)
+
+
+# The function buttons' pictures, 32 by 32 (as the kit shows them): each
+# says what its page holds.
+def funcion_a():
+    # Payroll summary: a sheet with rising bars and a coin.
     p = Picture(32, 32)
-    p.disc(15.5, 15.5, 15, (40, 90, 150, 255))
-    p.disc(15.5, 15.5, 12, WHITE)
-    p.letter(letra, 11, 9, 2, NAVY)
+    page(p, 3, 2, 25, 30)
+    for x, h in ((7, 6), (12, 10), (17, 15)):
+        p.fill(x, 26 - h, x + 4, 26, NAVY)
+    p.disc(25, 24, 6, GOLD)
+    p.fill(24, 20, 26, 28, (160, 110, 20, 255))
     return p
+
+
+def funcion_b():
+    # The other summaries: a sheet with people.
+    p = Picture(32, 32)
+    page(p, 3, 2, 29, 30)
+    person(p, 11, 6, TEAL)
+    person(p, 21, 6, NAVY)
+    for y in (22, 26):
+        p.fill(7, y, 25, y + 2, GREY)
+    return p
+
+
+def funcion_c():
+    # Labour liability: a balance.
+    p = Picture(32, 32)
+    p.fill(15, 4, 17, 27, GREY)
+    p.fill(9, 26, 23, 29, GREY)
+    p.line(4, 8, 28, 8, 2, NAVY)
+    for cx in (7, 25):
+        p.line(cx, 9, cx - 4, 18, 1, GREY)
+        p.line(cx, 9, cx + 4, 18, 1, GREY)
+        p.fill(cx - 5, 18, cx + 6, 21, GOLD)
+    return p
+
+
+def funcion_d():
+    # Reports: a stack of printed sheets.
+    p = Picture(32, 32)
+    page(p, 9, 2, 29, 24)
+    page(p, 6, 5, 26, 27)
+    page(p, 3, 8, 23, 30)
+    for y in (12, 16, 20, 24):
+        p.fill(6, y, 20, y + 2, NAVY)
+    return p
+
+
+def funcion_e():
+    # Indices and statistics: a bar chart with a trend line.
+    p = Picture(32, 32)
+    p.fill(3, 3, 5, 29, GREY)
+    p.fill(3, 27, 29, 29, GREY)
+    for x, h in ((8, 8), (14, 14), (20, 11), (26, 19)):
+        p.fill(x - 2, 27 - h, x + 2, 27, TEAL)
+    p.line(7, 15, 14, 9, 2, RED)
+    p.line(14, 9, 20, 12, 2, RED)
+    p.line(20, 12, 28, 4, 2, RED)
+    return p
+
+
+def funcion_f():
+    # Hours worked: a clock.
+    p = Picture(32, 32)
+    p.disc(15.5, 15.5, 14, NAVY)
+    p.disc(15.5, 15.5, 11.5, WHITE)
+    p.line(16, 16, 16, 7, 2, NAVY)
+    p.line(16, 16, 22, 19, 2, NAVY)
+    return p
+
+
+def funcion_g():
+    # The web portal: a globe.
+    p = Picture(32, 32)
+    p.disc(15.5, 15.5, 14, TEAL)
+    p.disc(15.5, 15.5, 12, SKY)
+    p.fill(15, 2, 17, 30, TEAL)
+    p.fill(2, 15, 30, 17, TEAL)
+    for y in (8, 23):
+        p.fill(6, y, 26, y + 1, TEAL)
+    p.line(15, 3, 9, 16, 1, TEAL)
+    p.line(9, 16, 15, 28, 1, TEAL)
+    p.line(17, 3, 23, 16, 1, TEAL)
+    p.line(23, 16, 17, 28, 1, TEAL)
+    return p
+
+
+def funcion_h():
+    # IMSS notices history: a health cross over a list.
+    p = Picture(32, 32)
+    page(p, 3, 2, 25, 30)
+    for y in (8, 13, 18, 23):
+        p.fill(6, y, 16, y + 2, GREY)
+    p.fill(19, 14, 31, 22, GREEN)
+    p.fill(23, 10, 27, 26, GREEN)
+    return p
+
+
+def funcion_i():
+    # Incidents history: a calendar.
+    p = Picture(32, 32)
+    page(p, 3, 5, 29, 30)
+    p.fill(3, 5, 29, 11, RED)
+    p.fill(9, 2, 11, 8, GREY)
+    p.fill(21, 2, 23, 8, GREY)
+    for row in range(3):
+        for col in range(4):
+            x, y = 6 + col * 6, 14 + row * 5
+            p.fill(x, y, x + 3, y + 3, NAVY if (row, col) != (1, 2) else RED)
+    return p
+
+
+def funcion_j():
+    # Salary audit: a magnifier over a coin.
+    p = Picture(32, 32)
+    p.disc(11, 20, 8, GOLD)
+    p.disc(11, 20, 5, (250, 215, 90, 255))
+    p.disc(19, 12, 9, NAVY)
+    p.disc(19, 12, 6, SKY)
+    p.line(12, 19, 4, 28, 4, GREY)
+    return p
+
+
+def funcion_k():
+    # Payroll receipts: a receipt with a torn foot and an amount.
+    p = Picture(32, 32)
+    p.fill(6, 2, 26, 28, WHITE)
+    frame(p, 6, 2, 26, 28, 1, GREY)
+    for x in range(6, 26, 4):
+        p.fill(x, 28, x + 2, 30, GREY)
+    for y in (7, 11, 15):
+        p.fill(9, y, 23, y + 2, GREY)
+    p.fill(14, 20, 23, 24, GREEN)
+    return p
+
+
+def funcion_l():
+    # The employee record: an identity card.
+    p = Picture(32, 32)
+    p.fill(2, 6, 30, 26, SKY)
+    frame(p, 2, 6, 30, 26, 1, NAVY)
+    p.fill(5, 9, 14, 22, WHITE)
+    p.disc(9.5, 13, 2.5, NAVY)
+    p.disc(9.5, 21, 4, NAVY)
+    p.fill(5, 22, 14, 25, SKY)
+    for y in (11, 15, 19):
+        p.fill(17, y, 27, y + 2, NAVY)
+    return p
+
+
+def funcion_m():
+    # IMSS surplus: a health cross with an upward arrow.
+    p = Picture(32, 32)
+    p.fill(2, 14, 18, 22, GREEN)
+    p.fill(6, 10, 14, 26, GREEN)
+    p.fill(22, 12, 27, 30, RED)
+    for y in range(3, 13):
+        half = (y - 3) // 2 + 1
+        p.fill(24 - half - 1, y, 25 + half + 1, y + 1, RED)
+    return p
+
+
+FUNCIONES = {
+    'A': funcion_a, 'B': funcion_b, 'C': funcion_c, 'D': funcion_d, 'E': funcion_e,
+    'F': funcion_f, 'G': funcion_g, 'H': funcion_h, 'I': funcion_i, 'J': funcion_j,
+    'K': funcion_k, 'L': funcion_l, 'M': funcion_m,
+}
 
 
 def stop():
@@ -274,8 +433,8 @@ def main():
     }
     pictures.update({'ok': ok(), 'entrar': entrar(), 'filtro': filtro(),
                      'menuRecibosdeNomina': menu_recibos()})
-    for letra in GLYPHS:
-        pictures['funcion' + letra] = boton(letra)
+    for letra, draw in FUNCIONES.items():
+        pictures['funcion' + letra] = draw()
     for name, picture in pictures.items():
         picture.save(os.path.join(out, name + '.png'))
 

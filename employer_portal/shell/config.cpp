@@ -8,8 +8,12 @@ std::string readConfig(const std::string& section, const std::string& key) {
   return hr::kit::TIni("config.ini").GetEntry(section, key, "").asText();
 }
 
-void writeConfig(const std::string& section, const std::string& key, const hr::Value& value) {
-  hr::kit::TIni("config.ini").SetEntry(section, key, value);
+bool writeConfig(const std::string& section, const hr::kit::TIni::Entries& entries) {
+  return hr::kit::SaveSettings([&] { hr::kit::TIni("config.ini").SetEntries(section, entries); });
+}
+
+bool writeConfig(const std::string& section, const std::string& key, const hr::Value& value) {
+  return writeConfig(section, {{key, value}});
 }
 
 }  // namespace brisendal

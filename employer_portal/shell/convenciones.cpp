@@ -1,5 +1,7 @@
 #include "employer_portal/shell/convenciones.h"
 
+#include <filesystem>
+
 #include "employer_portal/gateways/statement.h"
 #include "platform/core/format.h"
 #include "platform/core/text.h"
@@ -74,6 +76,13 @@ bool printReportMultiple(const std::string& cTemplate, std::vector<DataSet> sets
   hr::GENERAFASTREPORTSMULTIPLE(cTemplate, {}, hr::Value(list), false, hr::Value(variables));
   for (const auto& set : sets) closeQuery(set.query);
   return true;
+}
+
+void archivoGuardado(const std::string& file) {
+  std::error_code error;
+  std::filesystem::path where = std::filesystem::absolute(file, error);
+  hr::kit::MSGINFO("No hay un visor para abrir el archivo; quedó guardado en:\r" +
+                   (error ? file : where.lexically_normal().string()));
 }
 
 }  // namespace brisendal

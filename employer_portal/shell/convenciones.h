@@ -57,4 +57,7 @@ struct DataSet {
 bool printReportMultiple(const std::string& cTemplate, std::vector<DataSet> sets,
                          const hr::Array& variables);
 
+// Tells the user where a written file is, when no viewer could show it.
+void archivoGuardado(const std::string& file);
+
 }  // namespace brisendal

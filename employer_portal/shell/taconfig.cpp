@@ -56,10 +56,12 @@ void TAConfig::chkAutentificacionClick() {
 }
 
 void TAConfig::btnEmpresaClick() {
-  writeConfig("CONFIG", "SERVER", txtServidor->Text());
-  writeConfig("CONFIG", "bd", txtBaseDeDAtos->Text());
-  writeConfig("CONFIG", "id", txtUsuario->Text());
-  writeConfig("CONFIG", "pwd", txtPassword->Text());
+  // Settings that cannot be saved keep the window open with what was typed.
+  if (!writeConfig("CONFIG", {{"SERVER", txtServidor->Text()},
+                              {"bd", txtBaseDeDAtos->Text()},
+                              {"id", txtUsuario->Text()},
+                              {"pwd", txtPassword->Text()}}))
+    return;
   hr::kit::AppData()["oEmpresa"] = readConfig("VARIABLES", "Empresa");
   Close();
 }

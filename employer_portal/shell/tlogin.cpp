@@ -156,6 +156,8 @@ void TLogin::btnEntrarClick() {
     hr::kit::MSGINFO("El usuario no existe o el usuario y la clave son incorrectos.");
     return;
   }
+  // The name is only remembered for the next sign-in: a file that cannot
+  // take it is told, and the user goes on.
   writeConfig("VARIABLES", "Usuario", txtUsuario->Text());
   abreEmpresas();
   Close();

@@ -29,20 +29,24 @@ using hr::kit::App;
 using hr::kit::AppData;
 
 const Funcion kFunciones[13] = {
-    {'A', "btnInformeEjecutivo", "InformeEjecutivoNomina", "Informe Ejecutivo Nómina"},
-    {'B', "btnInformeEjecutivoOtros", "InformeEjecutivoOtros", "Informe Ejecutivo Otros"},
-    {'C', "btnPasivoLAboral", "Pasivo", "Pasivo Laboral"},
-    {'D', "btnReportesVarios", "Reportes", "Reportes Varios"},
-    {'E', "btnIndices", "IndicesEstadisticas", "Indices y Estadisticas"},
-    {'F', "btnHorasLaboradas", "HorasLaboradas", "Horas Laboradas"},
-    {'G', "btnUtileriasPortales", "Empleados", ""},
+    {'A', "btnInformeEjecutivo", "InformeEjecutivoNomina", "Informe Ejecutivo Nómina",
+     "Informe Ejecutivo Nómina"},
+    {'B', "btnInformeEjecutivoOtros", "InformeEjecutivoOtros", "Informe Ejecutivo Otros",
+     "Informe Ejecutivo Otros"},
+    {'C', "btnPasivoLAboral", "Pasivo", "Pasivo Laboral", "Pasivo Laboral"},
+    {'D', "btnReportesVarios", "Reportes", "Reportes Varios", "Reportes Varios"},
+    {'E', "btnIndices", "IndicesEstadisticas", "Indices y Estadisticas",
+     "Índices y Estadísticas"},
+    {'F', "btnHorasLaboradas", "HorasLaboradas", "Horas Laboradas", "Horas Laboradas"},
+    {'G', "btnUtileriasPortales", "Empleados", "", "Utilerías de Portales"},
     {'H', "btnHistoricoMovimientosIMSS", "HistoricoMovimientosIMSS",
-     "Historico de Movimientos del IMSS"},
-    {'I', "btnIncidencias", "HistoricoIncidencias", "Historico de Incidencias"},
-    {'J', "btnAuditoria", "Auditoria", "Auditoria de Sueldos"},
-    {'K', "btnRecibos", "RecibosNomina", "Recibos de Nomina"},
-    {'L', "btnKardex", "Kardex", "Kardex"},
-    {'M', "btnExcedentes", "ExcedentesIMSS", "Excedentes IMSS"},
+     "Historico de Movimientos del IMSS", "Histórico de Movimientos del IMSS"},
+    {'I', "btnIncidencias", "HistoricoIncidencias", "Historico de Incidencias",
+     "Histórico de Incidencias"},
+    {'J', "btnAuditoria", "Auditoria", "Auditoria de Sueldos", "Auditoría de Sueldos"},
+    {'K', "btnRecibos", "RecibosNomina", "Recibos de Nomina", "Recibos de Nómina"},
+    {'L', "btnKardex", "Kardex", "Kardex", "Kardex"},
+    {'M', "btnExcedentes", "ExcedentesIMSS", "Excedentes IMSS", "Excedentes del IMSS"},
 };
 
 namespace {
@@ -105,9 +109,11 @@ void TPrincipal::CreateForm() {
     const Funcion& f = kFunciones[i];
     int top = 96 + i * 43;
     auto* boton = flatButton(fondo, f.boton, std::string("funcion") + f.letra, 8, top, 220, 40);
+    boton->SetToolTip(f.tooltip);
     char letra = f.letra;
     boton->OnClick = [this, letra] { abreFuncion(letra); };
-    flatButton(fondo, std::string("BtnBloquea") + f.letra, "Stop", 8, top, 220, 40);
+    flatButton(fondo, std::string("BtnBloquea") + f.letra, "Stop", 8, top, 220, 40)
+        ->SetToolTip(f.tooltip);
   }
 
   hr::kit::Font arial;
@@ -138,7 +144,9 @@ void TPrincipal::CreateForm() {
   flatButton(fondo, "btnCambiarEmpresa", "cambiarempresa", 960, 8, 56, 56)->OnClick = [this] {
     btnCambiarEmpresaClick();
   };
-  auto* encabezado = new hr::kit::TButton(fondo, "btnConfiguracionReportes");
+  // Flat, so its white text stands on the dark band, not on a grey face.
+  auto* encabezado = new hr::kit::TBtnBmp(fondo, "btnConfiguracionReportes");
+  encabezado->SetFlat(true);
   encabezado->SetText("Encabezado de Reportes");
   hr::kit::Font bold;
   bold.bold = true;

@@ -17,6 +17,7 @@ struct Funcion {
   const char* boton;
   const char* pagina;
   const char* menu;
+  const char* tooltip;  // the function's name on its button
 };
 extern const Funcion kFunciones[13];
 

@@ -176,6 +176,11 @@ TEST_F(Empleados, EachOptionOpensItsWindowWithoutWaiting) {
   TestDriver::Select(*page->oCombobox1, "Bajas");
   EXPECT_EQ(codes(*page), codesOf("activo <> 'S'"));
   EXPECT_EQ(driver.TextOverflowsSeen(), std::vector<std::string>{});
+  // They belong to the main window: closing it closes them.
+  main->Close();
+  EXPECT_EQ(openWindow<frmBitacora>(), nullptr);
+  EXPECT_EQ(openWindow<frmMovimientosCFDI>(), nullptr);
+  EXPECT_EQ(openWindow<frmOtrasOpciones>(), nullptr);
 }
 
 class MovimientosCFDI : public Empleados {

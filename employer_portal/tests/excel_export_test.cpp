@@ -154,6 +154,23 @@ TEST_F(ExportTest, AFileThatCannotBeMadeIsReportedAndNotOpened) {
   EXPECT_TRUE(fs::is_directory(folder.path() / "pasivoLaboral.xls"));
 }
 
+TEST_F(ExportTest, WithNoViewerTheUserIsToldWhereTheFileIs) {
+  PORTAL_FOLDER(folder);
+  mdlGeneraExcel xls;
+  const hr::Array row{hr::Array{1}}, names{"a"}, types{hr::Array{"N"}}, sizes{hr::Array{10}};
+  // A viewer that starts: nothing to tell.
+  ASSERT_TRUE(xls.GenFileXls("visto.xls", "Pasivo Laboral", "", row, names, types, sizes));
+  EXPECT_TRUE(driver_.Boxes().empty());
+  // None can start: the file's full path is shown.
+  setenv("HR_OPEN_COMMAND", (folder.path() / "no-hay-visor").c_str(), 1);
+  ASSERT_TRUE(xls.GenFileXls("pasivoLaboral.xls", "Pasivo Laboral", "", row, names, types, sizes));
+  ASSERT_EQ(driver_.Boxes().size(), 1u);
+  const std::string& text = driver_.Boxes()[0].text;
+  const std::string where = (fs::canonical(folder.path()) / "pasivoLaboral.xls").string();
+  EXPECT_NE(text.find(where), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(where));
+}
+
 TEST_F(ExportTest, ListsComeFromTheQueryWithTypesAndLengths) {
   PORTAL_FOLDER(folder);
   folder.connect();

@@ -223,6 +223,43 @@ TEST_F(Movimientos, TheListsReloadTheBrowseButTheDatesAlone) {
   EXPECT_EQ(page->arrayHistoricoMov->RowCount(), 0);
 }
 
+// Each row shows the salaries of its own notice: the daily salary in force
+// from its date and the one in force before it, read from the salary
+// changes. 1001 (1500 today) went from 1400 to 1450 on 1 March and to 1500
+// on 20 March; the notice of 5 March repeats the integrated salary.
+TEST_F(Movimientos, EachRowShowsTheSalariesOfItsOwnNotice) {
+  const std::pair<const char*, const char*> changes[] = {{"20300301", "1400, 1450, 1560, 1600"},
+                                                        {"20300320", "1450, 1500, 1600, 1650"}};
+  for (const auto& [fecha, sueldos] : changes)
+    folder.exec(std::string("INSERT INTO historico_sueldos (empresa, codigo, fecha, tiponom, ayo_operacion, "
+                            "sueldo_anterior, sueldo_nuevo, sdi_anterior, sdi_nuevo) VALUES (1, 1001, '") +
+                fecha + "', 2, 2030, " + sueldos + ")");
+  aviso(1, 1001, "MS", "20300320", 1650);
+  TFldHistoricoMovimientosIMSS* page = open();
+  ASSERT_NE(page, nullptr);
+  march2030(*page);
+  TestDriver::Select(*page->oCombobox1, "02");
+  TestDriver::Select(*page->cmbMovimientos, "MS");
+  struct Row {
+    double sueldo, sdi, anterior;
+  };
+  const Row expected[] = {
+      {1450, 1600, 1400},  // 1 March: the change of that day
+      {1450, 1600, 1450},  // 5 March: no change, the salary of 1 March on both sides
+      {1500, 1650, 1450},  // 20 March: the change of that day
+  };
+  const hr::Value rows = page->arrayHistoricoMov->aArray();
+  ASSERT_EQ(rows.asArray().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const auto& r = rows.asArray()[i].asArray();
+    EXPECT_EQ(r[1].asInt(), 1001);
+    EXPECT_DOUBLE_EQ(r[4].asNumber(), expected[i].sueldo);
+    EXPECT_DOUBLE_EQ(r[5].asNumber(), expected[i].sdi);
+    EXPECT_DOUBLE_EQ(r[6].asNumber(), expected[i].anterior);
+  }
+}
+
 TEST_F(Movimientos, WithoutPayrollTypesTheFillerSendsCodeZero) {
   folder.exec("DELETE FROM nominas");
   echo("Obten_BrisendalHistoricoMovimientos",
@@ -258,7 +295,7 @@ TEST_F(Movimientos, PrintsTheMovementsWithThePortalsHeader) {
     const std::string& pdf = recording.texts[0];
     for (const char* text : {"GRUPO O'HARA", "Registro patronal: Y1234567890",
                              "R.F.C.: GOH010101AA1", "Del: 01/03/2030 AL: 31/03/2030",
-                             "MUÑOZ RUIZ ANA", "CAMBIO DE", "1,521.48", "1,600.00",
+                             "MUÑOZ RUIZ ANA", "CAMBIO DE", "1,500.00", "1,600.00",
                              "Movimientos: 3"})
       EXPECT_NE(pdf.find(text), std::string::npos) << text << "\n" << pdf;
     EXPECT_EQ(pdf.find("Del Del"), std::string::npos);

@@ -4,6 +4,8 @@
 // column, and the breakdown dialogs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -223,7 +225,7 @@ TEST_F(Indicadores, ChartsTheChosenColumnWithTheStoredType) {
   EXPECT_EQ(recording.variables,
             (std::vector<std::string>{"Quor Nombre.Empresa='FIJA'", "Quor RFC.Empresa='FIJ010101AA1'",
                                       "Quor RP.Empresa='Z1234567890'", "REPORTE Imprime.Columna=5",
-                                      "Quor Imprime.Grafica=3"}));
+                                      "REPORTE Imprime.Titulo='Altas'", "Quor Imprime.Grafica=3"}));
   EXPECT_EQ(recording.warnings, std::vector<std::string>{});
   ASSERT_EQ(recording.dataSets.size(), 1u);
 
@@ -243,6 +245,7 @@ TEST_F(Indicadores, ChartsTheChosenColumnWithTheStoredType) {
   std::vector<hr::report::Variable> vars;
   vars.push_back(hr::report::makeVariable("Imprime.Columna", std::string("5")));
   vars.push_back(hr::report::makeVariable("Imprime.Grafica", std::string("3")));
+  vars.push_back(hr::report::makeVariable("Imprime.Titulo", std::string("'Altas'")));
   std::vector<hr::report::DataSource> sources{d.source("Datos")};
   auto tpl = std::make_shared<hr::report::Template>(
       hr::report::loadTemplate((folder.path() / "FReports" / "IndicadoresColumnaGraficas.fr3").string()));
@@ -253,6 +256,12 @@ TEST_F(Indicadores, ChartsTheChosenColumnWithTheStoredType) {
   EXPECT_EQ(r.charts[0].series[0].values,
             (std::vector<double>{0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(r.charts[0].series[0].labels.at(3), "04 Abril");
+  // Titled with the indicator's name, the header of the column charted.
+  ASSERT_FALSE(r.pages.empty());
+  std::vector<std::string> texts;
+  for (const auto& item : r.pages[0].items)
+    if (item.kind == hr::report::Item::Kind::Text) texts.push_back(item.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Altas"), texts.end()) << testing::PrintToString(texts);
 }
 
 TEST_F(Indicadores, AChartTypeTheServerRefusesIsNotSaidStored) {
@@ -263,6 +272,36 @@ TEST_F(Indicadores, AChartTypeTheServerRefusesIsNotSaidStored) {
   click(*page, "btnITipoGrafica");
   for (const auto& text : boxTexts()) EXPECT_NE(text, "Tipo de gráfica guardado.");
   EXPECT_EQ(folder.text("SELECT COUNT(*) FROM rhindicacng WHERE empresa = 7"), "0");
+}
+
+// The cost-centre dialog turns its print button off while its report
+// prints and on again afterwards; the other dialogs leave theirs alone.
+TEST_F(Indicadores, TheCentresDialogPrintsWithItsButtonOff) {
+  TFldIndicesEstadisticas* page = open();
+  ASSERT_NE(page, nullptr);
+  TestDriver::SelectRow(*page->arrayIndicadores, 4);  // April
+  struct Case {
+    const char* opens;
+    bool whilePrinting;
+  };
+  const Case cases[] = {{"btnICentrodeCostos", false}, {"btnIMotivosBaja", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opens);
+    recording = {};
+    hr::kit::TControl* button = nullptr;
+    std::vector<bool> enabled;
+    recording.whileShown = [&] { enabled.push_back(button->Enabled()); };
+    auto print = [&](TIndicadorDialogo& w) {
+      button = w.btnImprimir;
+      click(w, "btnImprimir");
+      enabled.push_back(button->Enabled());
+    };
+    driver.OnModal<TICentros>(print);
+    driver.OnModal<TIMotivos>(print);
+    click(*page, c.opens);
+    EXPECT_EQ(enabled, (std::vector<bool>{c.whilePrinting, true}));
+    EXPECT_TRUE(recording.shown);
+  }
 }
 
 TEST_F(Indicadores, TheMonthDialogsShowAndPrintTheirBreakdowns) {

@@ -167,16 +167,14 @@ TEST_F(Kardex, APersonWithTwoPayrollRecordsShowsTheGrid) {
 }
 
 TEST_F(Kardex, OneRecordFillsTheNominaGroup) {
-  // The RFC's six digits and the postal code keep their leading zeros.
+  // The RFC's six digits keep their leading zeros.
   folder.exec("UPDATE empleados SET rfc = 'GUHA010203H0A' WHERE empresa = 1 AND codigo = 1001");
-  folder.exec("UPDATE rh_datos_personales SET codigo_postal = 1000 WHERE empresa = 1 AND codigo = 1001");
   TFldKardex* page = open();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(choose(*page, "12119597081"));
   EXPECT_TRUE(page->grpNomina->Visible());
   EXPECT_FALSE(page->arraygrpNomina->Visible());
   EXPECT_EQ(page->dato("RFC"), "GUHA-010203-H0A");
-  EXPECT_EQ(page->dato("CP"), "01000");
   EXPECT_EQ(page->dato("Fecha Alta"), "26/06/2016");
   EXPECT_EQ(page->dato("Estado Actual"), "ACTIVO");
   EXPECT_EQ(page->dato("Tipo Nomina"), "2-QUINCENAL");
@@ -184,6 +182,26 @@ TEST_F(Kardex, OneRecordFillsTheNominaGroup) {
   EXPECT_EQ(page->dato("Fecha Otorgamiento"), "15/03/2018");
   EXPECT_EQ(page->arrayIdiomas->RowCount(), 1);
   EXPECT_EQ(page->arrayKEscolaridad->RowCount(), 1);
+}
+
+// The postal code is a number in five places ("99999"): blanks, not zeros,
+// before a shorter one; a missing one is 0.
+TEST_F(Kardex, PostalCodeInFivePlacesPaddedWithBlanks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"37000", "37000"},
+      {"1000", " 1000"},  // four digits, one blank
+      {"NULL", "    0"},  // none: 0 in five places
+  };
+  TFldKardex* page = open();
+  ASSERT_NE(page, nullptr);
+  for (const auto& [stored, shown] : cases) {
+    SCOPED_TRACE(stored);
+    folder.exec(std::string("UPDATE rh_datos_personales SET codigo_postal = ") + stored +
+                " WHERE empresa = 1 AND codigo = 1001");
+    ASSERT_TRUE(choose(*page, "12018575527"));  // another employee, then 1001 read again
+    ASSERT_TRUE(choose(*page, "12119597081"));
+    EXPECT_EQ(page->dato("CP"), shown);
+  }
 }
 
 TEST_F(Kardex, PrintsNineDataSetsKeepingTheirNumbers) {

@@ -208,6 +208,15 @@ TEST_F(OutputPages, LiabilityPrintsAndExports) {
   EXPECT_EQ(printed[1].file, "pasivoLaboralxCC.fr3");
   EXPECT_EQ(printed[1].warnings, std::vector<std::string>{});
   EXPECT_NE(printed[1].text.find("Centro de costos: A"), std::string::npos) << printed[1].text;
+  // Years of service with two decimals in both listings, not as many as
+  // the calculation carries.
+  char two[16], four[16];
+  std::snprintf(two, sizeof two, "%.2f", years);
+  std::snprintf(four, sizeof four, "%.4f", years);
+  for (const auto& p : printed) {
+    EXPECT_NE(p.text.find(two), std::string::npos) << p.file << p.text;
+    EXPECT_EQ(p.text.find(four), std::string::npos) << p.file << p.text;
+  }
 
   TestDriver::Click(TestDriver::Get(*page, "btnExcel"));
   std::string error;

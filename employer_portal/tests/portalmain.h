@@ -10,9 +10,9 @@ namespace brisendal::test {
 class TPortalMain : public TFrmMainMaster {
  protected:
   void CreateForm() override {
-    SetClientSize(900, 640);
+    SetClientSize(782, 560);
     auto* tabs = new hr::kit::TFolder(this, "oFolder");
-    tabs->SetBounds(0, 0, 900, 640);
+    tabs->SetBounds(0, 0, 782, 560);
     OnInitialize = [this] { FormInitialize(); };
   }
 };

@@ -287,14 +287,14 @@ TEST_F(Recibos, MailsTheSelectedReceiptAsItsPdf) {
   EXPECT_EQ(boxTexts(), std::vector<std::string>{"Recibo enviado."});
   EXPECT_EQ(driver.Boxes().back().caption, "Atención!!!");
 
-  const fs::path pdf = folder.path() / "ReciboQuor_9001.PDF";
+  const fs::path pdf = folder.path() / "ReciboQuor_9001.pdf";
   ASSERT_TRUE(fs::exists(pdf));
   SmtpSession s = server.next();
   EXPECT_EQ(s.rcpt, std::vector<std::string>{"ana@empleado.example"});
   EXPECT_EQ(s.subject, "Recibo de Nomina");
   ASSERT_EQ(s.parts.size(), 2u);
   EXPECT_EQ(withoutCr(s.parts[0].payload), body);
-  EXPECT_EQ(s.parts[1].filename, "ReciboQuor_9001.PDF");
+  EXPECT_EQ(s.parts[1].filename, "ReciboQuor_9001.pdf");
   EXPECT_EQ(s.parts[1].payload, file(pdf));
 
   const std::string company = folder.text("SELECT nombre_empresa FROM empresas WHERE empresa = 1");
@@ -344,9 +344,9 @@ TEST_F(Recibos, GroupSendMailsTheValidAddressesAndKeepsBothLists) {
     EXPECT_EQ(page->oProgreso->Maximum(), 15);
     EXPECT_EQ(page->oProgreso->Position(), 6);
   }
-  EXPECT_TRUE(fs::exists(folder.path() / "ReciboQuor_9005.PDF"));
-  EXPECT_FALSE(fs::exists(folder.path() / "ReciboQuor_9003.PDF"));
-  EXPECT_FALSE(fs::exists(folder.path() / "ReciboQuor_9004.PDF"));
+  EXPECT_TRUE(fs::exists(folder.path() / "ReciboQuor_9005.pdf"));
+  EXPECT_FALSE(fs::exists(folder.path() / "ReciboQuor_9003.pdf"));
+  EXPECT_FALSE(fs::exists(folder.path() / "ReciboQuor_9004.pdf"));
   const std::string sent = line(9001, "ana@empleado.example") + line(9005, "beto@empleado.example");
   std::string expected = "[ENVIADOS]\r\nLista=" + sent + sent;
   expected.pop_back();

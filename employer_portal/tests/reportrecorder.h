@@ -28,6 +28,8 @@ struct Recording {
   // (pdftotext -layout) appended to texts.
   std::filesystem::path pdfFolder;
   std::vector<std::string> texts;
+  // Run as each report is shown, before it is prepared.
+  std::function<void()> whileShown;
 };
 
 // The engine behind a recorder: every call goes to it unchanged unless the
@@ -111,6 +113,7 @@ class Recorder : public EngineForwarder {
     EngineForwarder::AddVariable(c, n, v);
   }
   bool ShowReport() override {
+    if (r_.whileShown) r_.whileShown();
     r_.shown = real_->PrepareReport();
     if (r_.shown && !r_.pdfFolder.empty()) {
       const std::filesystem::path pdf =

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "employer_portal/tests/pdfrecorder.h"
 #include "employer_portal/tests/portalfolder.h"
 #include "platform/core/dates.h"
+#include "platform/core/text.h"
 #include "platform/kit/appdata.h"
 #include "platform/kit/application.h"
 #include "platform/kit/testdriver.h"
@@ -441,6 +443,88 @@ TEST_F(Reports, EveryTemplatePrintsTheFixture) {
     EXPECT_EQ(printed[0].warnings, Texts{});
     EXPECT_NE(printed[0].text.find(c.shows), std::string::npos) << printed[0].text;
     EXPECT_NE(printed[0].text.find("EMPRESA FIJA"), std::string::npos);
+  }
+}
+
+// The printed line holding a label, or "" when no line does.
+std::string lineOf(const std::string& text, const std::string& label) {
+  size_t at = text.find(label);
+  if (at == std::string::npos) return "";
+  size_t from = text.rfind('\n', at);
+  size_t to = text.find('\n', at);
+  return text.substr(from == std::string::npos ? 0 : from + 1,
+                     to == std::string::npos ? std::string::npos : to - (from == std::string::npos ? 0 : from + 1));
+}
+// The last blank-separated word of a line.
+std::string lastWord(const std::string& line) {
+  std::string l = hr::RTrim(line);
+  size_t blank = l.find_last_of(' ');
+  return blank == std::string::npos ? l : l.substr(blank + 1);
+}
+
+// Report 12 adds perceptions and deductions apart and gives their
+// difference. The fixture's employee 701 has perceptions 2100 + 300 + 1500
+// = 3,900.00 and deductions 150 + 0 = 150.00: a net of 3,900 - 150 =
+// 3,750.00, for the employee, the centre and the whole report alike (never
+// the 4,050.00 of all amounts added together).
+TEST_F(Reports, ConceptDetailTotalsPerceptionsAndDeductionsApart) {
+  TFldReportes* page = reportes();
+  struct Case {
+    bool departamentos;
+    std::string label, amount;
+  };
+  const Case cases[] = {
+      {false, "Percepciones del empleado:", "3,900.00"}, {false, "Deducciones del empleado:", "150.00"},
+      {false, "Neto del empleado:", "3,750.00"},         {false, "Percepciones del reporte:", "3,900.00"},
+      {false, "Deducciones del reporte:", "150.00"},     {false, "Neto del reporte:", "3,750.00"},
+      {true, "Percepciones del empleado:", "3,900.00"},  {true, "Neto del empleado:", "3,750.00"},
+      {true, "Percepciones del centro:", "3,900.00"},    {true, "Deducciones del centro:", "150.00"},
+      {true, "Neto del centro:", "3,750.00"},            {true, "Neto del reporte:", "3,750.00"},
+  };
+  std::string printedText[2];
+  for (bool departamentos : {false, true}) {
+    printed.clear();
+    report(*page, 12);
+    TestDriver::Select(*page->cmbTipoReporte, departamentos ? "Por Departamentos" : "General");
+    print(*page);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].warnings, Texts{});
+    printedText[departamentos] = printed[0].text;
+    EXPECT_EQ(printed[0].text.find("4,050.00"), std::string::npos) << printed[0].text;
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label + (c.departamentos ? " (CC)" : ""));
+    const std::string& text = printedText[c.departamentos];
+    EXPECT_EQ(lastWord(lineOf(text, c.label)), c.amount) << text;
+  }
+}
+
+// Report 3 prints each company's rate as stored, so that rate x base can be
+// checked on paper: base 2100 + 300 + 1500 = 3,900.00.
+TEST_F(Reports, StatePayrollTaxPrintsTheRateAsStored) {
+  TFldReportes* page = reportes();
+  struct Case {
+    const char* tasa;
+    std::string impuesto;
+  };
+  const Case cases[] = {
+      {"0.023", "89.70"},  // 3900 x 0.023
+      {"0.018", "70.20"},  // 3900 x 0.018
+      {"0.0235", "91.65"}, // 3900 x 0.0235 = 91.65
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tasa);
+    folder.exec(std::string("UPDATE empresas SET tasa_isn = ") + c.tasa + " WHERE empresa = 7");
+    printed.clear();
+    report(*page, 3);
+    print(*page);
+    ASSERT_EQ(printed.size(), 1u);
+    const std::string line = lineOf(printed[0].text, "3,900.00");
+    std::istringstream words(line);
+    std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+    ASSERT_GE(w.size(), 3u) << printed[0].text;
+    EXPECT_EQ(w[w.size() - 3], c.tasa) << line;
+    EXPECT_EQ(w[w.size() - 1], c.impuesto) << line;
   }
 }
 

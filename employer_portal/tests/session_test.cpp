@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <set>
 
 #include "common/actualiza.h"
 #include "employer_portal/brisendal.h"
@@ -18,6 +19,7 @@
 #include "employer_portal/tests/windows.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
+#include "platform/os/paths.h"
 #include "platform/kitdb/adodatasource.h"
 
 namespace brisendal {
@@ -211,11 +213,25 @@ TEST(Session, EveryRegisteredPageOpensInTheMainWindow) {
   ASSERT_NE(principal, nullptr);
   const std::vector<std::string> pages = RegisteredFolderPages();
   ASSERT_GE(pages.size(), 13u);
+  // Each page as the user sees it, beside the test program, for a person
+  // to look at; the test main holds each to the rule that its controls lie
+  // inside the folder.
+  const fs::path pictures = fs::path(hr::os::programFolder()) / "windows" / "pages";
+  fs::create_directories(pictures);
   for (const std::string& name : pages) {
     TFormFolder* page = principal->OpenFolderPage(name.substr(4));
     ASSERT_NE(page, nullptr) << name;
     EXPECT_EQ(TestDriver::NameOf(typeid(*page)), name);
+    EXPECT_TRUE(TestDriver::SavePng(*principal, (pictures / (name + ".png")).string())) << name;
   }
+  // Every function button names its function.
+  std::set<std::string> tips;
+  for (const Funcion& f : kFunciones) {
+    const std::string tip = TestDriver::Get(*principal, f.boton).ToolTip();
+    EXPECT_FALSE(tip.empty()) << f.letra;
+    tips.insert(tip);
+  }
+  EXPECT_EQ(tips.size(), 13u);
   EXPECT_EQ(TestDriver::Get<hr::kit::TFolder>(*principal, "oFolder").PageCount(),
             static_cast<int>(pages.size()));
 }

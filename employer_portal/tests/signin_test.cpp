@@ -14,6 +14,7 @@
 #include "platform/db/engine.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kit/testsupport/unwritable.h"
 #include "platform/kitdb/adodatasource.h"
 
 namespace brisendal {
@@ -242,6 +243,57 @@ TEST(Connection, ADeadServerAlertsOnceHoweverOftenTheWindowActivates) {
   TestDriver::Click(TestDriver::Get<TButton>(*login, "btnEntrar"));
   EXPECT_NE(openWindow<TEmpresa>(), nullptr);
   EXPECT_EQ(alerts(driver), 1);
+}
+
+// A config.ini the user may not write: the sign-in goes on to the company
+// window, "Aceptar" of the configuration keeps its window open with what was
+// typed; either way the user is told which file could not be written, and
+// it is unchanged.
+TEST(Settings, AFileThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
+  using hr::kit::test::Unwritable;
+  for (Unwritable how : {Unwritable::ReadOnly, Unwritable::OtherUsers}) {
+    const char* what = hr::kit::test::describe(how);
+    PORTAL_FOLDER(folder);
+    const auto file = folder.path() / "config.ini";
+    auto read = [&] { return hr::kit::test::fileBytes(file); };
+    const std::string before = read();
+    TestDriver driver;
+    folder.start();
+    auto* login = openWindow<TLogin>();
+    ASSERT_NE(login, nullptr) << what;
+
+    // Configurar > Aceptar.
+    TestDriver::Click(TestDriver::Get<TButton>(*login, "btnConfigurar"));
+    auto* config = openWindow<TAConfig>();
+    ASSERT_NE(config, nullptr) << what;
+    TestDriver::Type(TestDriver::Get<TEdit>(*config, "txtUsuario"), "otro");
+    TestDriver::Type(TestDriver::Get<TEdit>(*config, "txtPassword"), "clave");
+    driver.ClearBoxes();
+    {
+      hr::kit::test::UnwritableFile locked("config.ini", how);
+      TestDriver::Click(TestDriver::Get<TButton>(*config, "btnEmpresa"));
+    }
+    hr::kit::test::ExpectToldCannotSave(driver, file, what);
+    EXPECT_EQ(openWindow<TAConfig>(), config) << what;
+    EXPECT_EQ(TestDriver::Get<TEdit>(*config, "txtUsuario").Text(), "otro") << what;
+    EXPECT_EQ(TestDriver::Get<TEdit>(*config, "txtPassword").Text(), "clave") << what;
+    EXPECT_EQ(read(), before) << what;
+    TestDriver::Click(TestDriver::Get<TButton>(*config, "btnSalir"));
+
+    // Sign-in: the name typed is the session's user all the same.
+    TestDriver::Type(TestDriver::Get<TEdit>(*login, "txtUsuario"), "supervisor");
+    TestDriver::Type(TestDriver::Get<TEdit>(*login, "txtPassword"), "super2026");
+    driver.ClearBoxes();
+    {
+      hr::kit::test::UnwritableFile locked("config.ini", how);
+      TestDriver::Click(TestDriver::Get<TButton>(*login, "btnEntrar"));
+    }
+    hr::kit::test::ExpectToldCannotSave(driver, file, what);
+    EXPECT_EQ(hr::kit::AppData().Get("UsuarioGet").asText(), "supervisor") << what;
+    EXPECT_EQ(openWindow<TLogin>(), nullptr) << what;
+    EXPECT_NE(openWindow<TEmpresa>(), nullptr) << what;
+    EXPECT_EQ(read(), before) << what;
+  }
 }
 
 }  // namespace

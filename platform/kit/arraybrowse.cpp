@@ -79,7 +79,7 @@ class BrowseModel : public QAbstractTableModel {
     }
     if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && s_.self->OnDrawRow) {
       Color back = clNone, fore = clNone;
-      s_.self->OnDrawRow(row, back, fore);
+      detail::fire(s_.self->OnDrawRow, row, back, fore);
       const Color& c = role == Qt::BackgroundRole ? back : fore;
       return c.none ? QVariant() : QVariant(QBrush(QColor(c.r, c.g, c.b)));
     }
@@ -124,6 +124,8 @@ class BrowseHeader : public QHeaderView {
     setSectionsClickable(true);
     setHighlightSections(true);
   }
+  // The width a section needs to show its whole title.
+  int titleWidth(int section) const { return sectionSizeFromContents(section).width(); }
 
  protected:
   QSize sectionSizeFromContents(int section) const override {
@@ -244,7 +246,12 @@ void TArrayBrowse::State::showCurrent() {
 void TArrayBrowse::State::applyColumns() {
   for (size_t c = 0; c < cols.size(); ++c) {
     view->setColumnHidden(int(c), !cols[c].visible);
-    if (cols[c].width >= 0) view->setColumnWidth(int(c), detail::scaled(cols[c].width));
+    if (cols[c].width < 0) continue;
+    // Never narrower than its title: a cut title names no column.
+    int width = detail::scaled(cols[c].width);
+    if (auto* header = dynamic_cast<BrowseHeader*>(view->horizontalHeader()))
+      width = std::max(width, header->titleWidth(int(c)));
+    view->setColumnWidth(int(c), width);
   }
   layoutFilters();
 }

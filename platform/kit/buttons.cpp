@@ -57,7 +57,8 @@ TButton::TButton(TControl* parent, std::string name, bool withPicture)
   auto& d = static_cast<ButtonImpl&>(impl());
   QObject::connect(d.button(), &QAbstractButton::clicked, d.button(), [this, &d] {
     if (d.dying) return;
-    bool close = OnClick();
+    bool close = false;
+    if (!detail::guard([&] { close = OnClick(); })) return;
     // The handler may have closed the window; the modal result still applies.
     if (close && d.modalResult != 0) {
       if (TForm* f = Form()) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,17 +64,38 @@ void childBoundsChanged(QWidget* w);
 // Raises OnEnter/OnExit for the control's focus changes.
 void watchFocus(ControlImpl& impl);
 
-// The message box MSGINFO and its kin show, ready to run.
+// Room a window needs across for its caption in the title bar, in pixels.
+int captionWidth(const std::string& title);
+
+// The message box MSGINFO and its kin show, ready to run; never narrower
+// than captionWidth(title).
 std::unique_ptr<QMessageBox> makeMessageBox(BoxKind kind, const std::string& text,
                                             const std::string& title);
 
 // Marks the button that Enter presses in its window, whatever its kind.
 inline constexpr const char* kDefaultButtonProperty = "hrDefaultButton";
 
-// Calls a handler unless it is empty.
+// The one way the kit runs a program's handler. An exception that escapes
+// the handler ends there (Qt would end the program): the user reads its
+// message in an "Atención" box and the window goes on. False when the
+// handler failed.
+void handlerFailed(std::exception_ptr error) noexcept;
+template <class F>
+bool guard(F&& run) {
+  try {
+    run();
+    return true;
+  } catch (...) {
+    handlerFailed(std::current_exception());
+    return false;
+  }
+}
+
+// Calls a handler unless it is empty, through guard.
 template <class F, class... A>
-void fire(const F& f, A&&... args) {
-  if (f) f(std::forward<A>(args)...);
+bool fire(const F& f, A&&... args) {
+  if (!f) return true;
+  return guard([&] { f(std::forward<A>(args)...); });
 }
 
 // Display text of a value under an optional xBase picture.
@@ -137,4 +159,9 @@ void formGone(TForm* form);
 namespace hr::kit::detail {
 // "hr::staffing::TLogin" -> "TLogin".
 std::string className(const std::type_info& type);
+// The class of a program's own folder page ("" for any other control).
+std::string pageClass(const TControl& control);
+// The window's class, then the class of each program page the control sits
+// in: "TPrincipal/TFldReportes".
+std::string windowPath(const TControl& control);
 }  // namespace hr::kit::detail

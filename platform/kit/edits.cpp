@@ -29,7 +29,10 @@ Qt::Alignment qtAlign(Align a) {
 struct EditImpl : detail::ControlImpl {
   detail::KeyLineEdit* edit() const { return static_cast<detail::KeyLineEdit*>(widget.data()); }
   bool upper = false, digits = false;
-  void setText(const std::string& t) override { edit()->setText(qs(t)); }
+  void setText(const std::string& t) override {
+    edit()->setText(qs(t));
+    edit()->setCursorPosition(0);  // a text longer than the edit shows its start
+  }
   std::string text() const override { return ss(edit()->text()); }
 };
 
@@ -71,14 +74,14 @@ TEdit::TEdit(TControl* parent, std::string name)
   d.edit()->filter = [this, &d](char32_t key) -> char32_t {
     if (d.digits && (key < U'0' || key > U'9')) return 0;
     if (d.upper) key = upperChar(key);
-    if (OnChar) OnChar(key);
+    detail::fire(OnChar, key);
     return key;
   };
   QObject::connect(d.edit(), &QLineEdit::textEdited, d.edit(), [this, &d] {
     if (d.userAction()) detail::fire(OnChange);
   });
   d.edit()->keyDown = [this](int key, int flags) {
-    if (OnKeyDown) OnKeyDown(key, flags);
+    detail::fire(OnKeyDown, key, flags);
   };
   d.edit()->clicked = [this] { detail::fire(OnClick); };
   detail::watchFocus(d);
@@ -155,6 +158,7 @@ struct MaskImpl : detail::ControlImpl {
       showNumber(detail::valOf(t));
     else
       edit()->setText(qs(shapeText(t)));
+    edit()->setCursorPosition(0);
   }
   std::string text() const override { return ss(edit()->text()); }
 
@@ -207,7 +211,7 @@ TMaskEdit::TMaskEdit(TControl* parent, std::string name)
   auto& d = static_cast<MaskImpl&>(impl());
   d.edit()->filter = [this, &d](char32_t key) -> char32_t {
     if (OnChar) {
-      OnChar(key);
+      detail::fire(OnChar, key);
       if (key == 0) return 0;
     }
     int pos = d.edit()->hasSelectedText() ? d.edit()->selectionStart() : d.edit()->cursorPosition();
@@ -280,6 +284,7 @@ void TMaskEdit::SetValue(const hr::Value& value) {
   else
     d.edit()->setText(
         qs(d.shapeText(value.isText() ? value.asText() : detail::displayText(value, ""))));
+  d.edit()->setCursorPosition(0);
 }
 
 hr::Value TMaskEdit::Value() const {

@@ -51,6 +51,13 @@ class GroupBody : public QWidget {
   static constexpr int kMargin = 4;
 };
 
+// A list that grew lays its group and bar out now, so the group is as tall
+// as the list before anything reads the places back.
+void settleList(QWidget* list) {
+  list->layout()->activate();
+  if (QWidget* group = list->parentWidget()) GroupBody::settle(group);
+}
+
 void addToLayout(TControl* parent, QWidget* w) {
   if (!parent) return;
   QWidget* c = parent->impl().container;
@@ -113,6 +120,7 @@ int TOptionList::AddItem(const std::string& text, std::function<void()> onClick)
   b->setStyleSheet(QStringLiteral("text-align: left; color: navy;"));
   static_cast<QVBoxLayout*>(d.widget->layout())->addWidget(b);
   d.items.push_back({b, false, std::move(onClick)});
+  settleList(d.widget);
   int n = int(d.items.size());
   QObject::connect(b, &QPushButton::clicked, b, [this, &d, n] {
     if (d.dying) return;
@@ -128,6 +136,7 @@ int TOptionList::AddSeparator() {
   line->setFrameShape(QFrame::HLine);
   static_cast<QVBoxLayout*>(d.widget->layout())->addWidget(line);
   d.items.push_back({line, true, {}});
+  settleList(d.widget);
   return int(d.items.size());
 }
 

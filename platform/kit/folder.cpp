@@ -6,6 +6,7 @@
 
 #include "platform/kit/detail.h"
 #include "platform/kit/form.h"
+#include "platform/kit/reach.h"
 #include "platform/kit/textfit.h"
 
 namespace hr::kit {
@@ -79,7 +80,10 @@ TFolder::TFolder(TControl* parent, std::string name)
     if (d.dying) return;
     // A page coming to the front of an open window is checked as it shows.
     if (WatchingTextOverflows() && Form() && Form()->IsOpen())
-      if (TFolderPage* page = CurrentPage()) NoteTextOverflows(*page);
+      if (TFolderPage* page = CurrentPage()) {
+        NoteTextOverflows(*page);
+        NoteControlsOutOfSight(*page);
+      }
     if (d.userAction()) detail::fire(OnChange);
   });
   QObject::connect(d.tabs(), &QTabWidget::tabCloseRequested, d.tabs(), [this, &d](int i) {

@@ -13,11 +13,13 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/kit/application.h"
 #include "platform/kit/formimpl.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kit/reach.h"
 #include "platform/kit/textfit.h"
 
 namespace hr::kit {
@@ -112,7 +114,7 @@ void FormWindow::keyPressEvent(QKeyEvent* e) {
     if (!handled && !alt) fire(form_.form()->OnKeyDown, vk, handled);
     if (handled) return;
     if (vk == 112 && App().OnHelp) {
-      App().OnHelp(helpIdFor(form_));
+      fire(App().OnHelp, helpIdFor(form_));
       return;
     }
   }
@@ -195,6 +197,25 @@ void FormImpl::center() {
   window()->move(area.center().x() - size.width() / 2, area.center().y() - size.height() / 2);
 }
 
+void FormImpl::keepOnScreen() {
+  QScreen* s = window()->screen() ? window()->screen() : QGuiApplication::primaryScreen();
+  if (!s) return;
+  const QRect area = s->availableGeometry();
+  QRect frame = window()->frameGeometry();
+  const QSize margins = frame.size() - window()->size();
+  // Only a window that lays itself out again when resized is made smaller:
+  // another would hide the controls placed near its edges.
+  if (border == BorderStyle::Sizeable && form()->OnResize &&
+      (frame.width() > area.width() || frame.height() > area.height())) {
+    window()->resize(std::min(window()->width(), area.width() - margins.width()),
+                     std::min(window()->height(), area.height() - margins.height()));
+    frame = window()->frameGeometry();
+  }
+  const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
+  const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+  if (QPoint(x, y) != frame.topLeft()) window()->move(x, y);
+}
+
 void FormImpl::present() {
   if (window()->windowIcon().isNull() && !App().oIcon.empty())
     window()->setWindowIcon(QIcon(pictureFile(App().ResourcePath(App().oIcon))));
@@ -206,8 +227,12 @@ void FormImpl::present() {
     if (QWindow* mine = window()->windowHandle())
       mine->setTransientParent(owner->impl().widget->windowHandle());
   }
+  // A menu bar made after the window was built takes its height above the
+  // client area, not out of it.
+  if (!placed && !window()->isVisible()) applyGeometry();
   placeHelpIcon();  // above the controls made after it
   window()->show();
+  if (!placed) keepOnScreen();
   noteWindowShown(window());
   if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
     window()->raise();
@@ -216,13 +241,21 @@ void FormImpl::present() {
   fire(form()->OnShow);
   if (open) {
     NoteTextOverflows(*form());
+    NoteControlsOutOfSight(*form());
     if (TestDriver* driver = TestDriver::Active()) driver->NoteShown(*form());
   }
 }
 
 void FormImpl::finishClose() {
   bool wasOpen = open;
-  if (wasOpen) NoteTextOverflows(*form());  // texts the program set while it was open
+  if (wasOpen) {  // texts and controls the program set while it was open
+    NoteTextOverflows(*form());
+    NoteControlsOutOfSight(*form());
+    // The windows it owns that were opened without waiting go with it.
+    const std::vector<TForm*> forms = App().Forms();
+    for (TForm* other : forms)
+      if (other != form() && other->Owner() == form() && other->IsOpen()) other->Close();
+  }
   open = false;
   window()->hide();
   if (wasOpen) App().FormClosed(form());
@@ -345,7 +378,8 @@ bool TForm::Close() {
   if (d.closing) return false;
   bool lClose = true;
   d.closing = true;
-  detail::fire(OnClose, lClose);
+  // A close handler that failed has not agreed to the close.
+  if (!detail::fire(OnClose, lClose)) lClose = false;
   d.closing = false;
   if (!lClose) return false;
   d.finishClose();
@@ -419,7 +453,7 @@ void TForm::SetHelpIcon(bool shown) {
   f.setBold(true);
   icon->setFont(f);
   QObject::connect(icon, &QToolButton::clicked, icon, [this] {
-    if (App().OnHelp) App().OnHelp(HelpId());
+    detail::fire(App().OnHelp, HelpId());
   });
   d.helpIcon = icon;
   icon->show();

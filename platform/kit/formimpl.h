@@ -75,6 +75,9 @@ struct FormImpl : ControlImpl {
   std::string text() const override;
 
   void applyGeometry();
+  // Moves the window inside its screen's free area, shrinking a sizeable
+  // window that lays itself out on resize when it is larger than that.
+  void keepOnScreen();
   // Keeps the help icon in the client area's top right corner, on top.
   void placeHelpIcon();
   void applyFlags();

@@ -1,5 +1,10 @@
 #include "platform/kit/ini.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +14,7 @@
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/kit/detail.h"
+#include "platform/kit/msgbox.h"
 #include "platform/os/paths.h"
 
 namespace hr::kit {
@@ -110,10 +116,103 @@ int locate(const Lines& f, const std::string& section, const std::string& key, i
   return -1;
 }
 
-void writeFile(const fs::path& path, const Lines& f) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("TIni: cannot write " + path.string());
-  for (const auto& l : f.lines) out << l << f.eol;
+std::string reason(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return "no hay permiso para escribir en él";
+    case EROFS:
+      return "la unidad es de solo lectura";
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return "no hay espacio suficiente en el disco";
+    case EISDIR:
+      return "en su lugar hay una carpeta";
+    case ENOENT:
+    case ENOTDIR:
+      return "su carpeta no existe";
+    default:
+      return "error " + std::to_string(error) + " del sistema";
+  }
+}
+
+// The permissions a new file gets (the process's umask applied), read
+// without changing the umask, which other threads may be using.
+mode_t newFileMode() {
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("Umask:", 0) == 0) mask = mode_t(std::stoul(line.substr(6), nullptr, 8));
+  return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const std::string& data) {
+  errno = 0;
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += size_t(n);
+  }
+  return true;
+}
+
+// Replaces the file with the lines, whole or not at all: a temporary file
+// beside it is written, flushed to the disk and renamed over it. The old
+// file's permissions and owner carry over; a link is written through.
+void writeFile(const fs::path& link, const Lines& f) {
+  std::error_code ec;
+  fs::path path = fs::is_symlink(link, ec) ? fs::weakly_canonical(link, ec) : link;
+  if (ec) path = link;
+  const std::string shown = fs::absolute(path, ec).string();
+  auto fail = [&](int error) { throw IniWriteError(shown, error); };
+
+  // A file the user may not write (read-only, another user's, immutable) is
+  // left alone, although the folder would let it be replaced.
+  struct stat old {};
+  bool exists = false;
+  int probe = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (probe >= 0) {
+    bool regular = ::fstat(probe, &old) == 0 && S_ISREG(old.st_mode);
+    ::close(probe);
+    if (!regular) fail(EISDIR);
+    exists = true;
+  } else if (errno != ENOENT) {
+    fail(errno);
+  }
+
+  std::string data;
+  for (const auto& l : f.lines) data += l + f.eol;
+
+  fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) fail(errno);
+  int error = 0;
+  if (exists) {
+    // The owner carries over only where the process may give files away.
+    [[maybe_unused]] int owned = ::fchown(fd, old.st_uid, old.st_gid);
+    if (::fchmod(fd, old.st_mode & 07777) != 0) error = errno;
+  } else if (::fchmod(fd, newFileMode()) != 0) {
+    error = errno;
+  }
+  if (!error && !writeAll(fd, data)) error = errno ? errno : EIO;
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error) {
+    ::unlink(temp.c_str());
+    fail(error);
+  }
+  // The rename itself reaches the disk with the folder.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 std::string valueText(const hr::Value& v) {
@@ -122,6 +221,22 @@ std::string valueText(const hr::Value& v) {
 }
 
 }  // namespace
+
+IniWriteError::IniWriteError(const std::string& path, int error)
+    : std::runtime_error("No se pudo guardar la configuración en el archivo " + path + ": " +
+                         reason(error) + "."),
+      path_(path),
+      error_(error) {}
+
+bool SaveSettings(const std::function<void()>& write) {
+  try {
+    write();
+    return true;
+  } catch (const IniWriteError& e) {
+    MSGSTOP(e.what());
+    return false;
+  }
+}
 
 TIni::TIni(std::string fileName) : fileName_(std::move(fileName)) {}
 
@@ -148,22 +263,27 @@ hr::Value TIni::GetEntry(std::string_view section, std::string_view key,
 }
 
 void TIni::SetEntry(std::string_view section, std::string_view key, const hr::Value& value) {
+  SetEntries(section, {{std::string(key), value}});
+}
+
+void TIni::SetEntries(std::string_view section, const Entries& entries) {
   fs::path path = findNoCase(fileName_);
   Lines f = readFile(path);
-  int end = -1;
-  std::string line = trim(key) + "=" + valueText(value);
-  int at = locate(f, std::string(section), std::string(key), &end, nullptr);
-  if (at >= 0) {
-    // The key keeps its spelling in the file.
-    const std::string& old = f.lines[size_t(at)];
-    f.lines[size_t(at)] =
-        trim(std::string_view(old).substr(0, old.find('='))) + "=" + valueText(value);
-  } else if (end >= 0) {
-    f.lines.insert(f.lines.begin() + end, line);
-  } else {
-    if (!f.lines.empty() && !trim(f.lines.back()).empty()) f.lines.push_back("");
-    f.lines.push_back("[" + trim(section) + "]");
-    f.lines.push_back(line);
+  for (const auto& [key, value] : entries) {
+    int end = -1;
+    int at = locate(f, std::string(section), key, &end, nullptr);
+    if (at >= 0) {
+      // The key keeps its spelling in the file.
+      const std::string& old = f.lines[size_t(at)];
+      f.lines[size_t(at)] =
+          trim(std::string_view(old).substr(0, old.find('='))) + "=" + valueText(value);
+    } else if (end >= 0) {
+      f.lines.insert(f.lines.begin() + end, trim(key) + "=" + valueText(value));
+    } else {
+      if (!f.lines.empty() && !trim(f.lines.back()).empty()) f.lines.push_back("");
+      f.lines.push_back("[" + trim(section) + "]");
+      f.lines.push_back(trim(key) + "=" + valueText(value));
+    }
   }
   writeFile(path, f);
 }

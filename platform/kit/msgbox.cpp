@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <cstdio>
 #include <memory>
 
 #include "platform/kit/application.h"
@@ -25,6 +28,21 @@ std::string MessageText(const hr::Value& text) {
     }
   }
   return out;
+}
+
+namespace {
+// The icon beside a box's text and the margins around both.
+constexpr int kIconRoom = 70;
+}  // namespace
+
+int detail::captionWidth(const std::string& title) {
+  // Title bars draw in a bold face somewhat larger than the dialog's; the
+  // icon and the close, minimise and maximise buttons take the rest.
+  QFont font = QApplication::font("QMessageBox");
+  font.setBold(true);
+  if (font.pointSizeF() > 0) font.setPointSizeF(font.pointSizeF() * 1.25);
+  else if (font.pixelSize() > 0) font.setPixelSize(font.pixelSize() * 5 / 4);
+  return QFontMetrics(font).horizontalAdvance(qs(title)) + 160;
 }
 
 std::unique_ptr<QMessageBox> detail::makeMessageBox(BoxKind kind, const std::string& text,
@@ -56,6 +74,10 @@ std::unique_ptr<QMessageBox> detail::makeMessageBox(BoxKind kind, const std::str
     box->setStandardButtons(QMessageBox::Ok);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
   }
+  // A box sized by a short text would cut its caption in the title bar: it
+  // is made at least as wide as the caption and the title bar's buttons.
+  if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+    label->setMinimumWidth(captionWidth(title) - kIconRoom);
   return box;
 }
 
@@ -72,6 +94,28 @@ bool show(BoxKind kind, const hr::Value& text, const std::string& caption) {
 }
 
 }  // namespace
+
+void detail::handlerFailed(std::exception_ptr error) noexcept {
+  std::string text;
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    text = e.what();
+  } catch (...) {
+  }
+  if (text.empty()) text = "Ocurrió un error inesperado.";
+  std::fprintf(stderr, "%s\n", text.c_str());
+  // A failure while the box is up (a repaint of the same window) is only
+  // written to the log, so that boxes do not pile up.
+  static bool showing = false;
+  if (showing) return;
+  showing = true;
+  try {
+    MSGALERT(text, "Atención");
+  } catch (...) {
+  }
+  showing = false;
+}
 
 void MSGINFO(const hr::Value& text, const std::string& caption) {
   show(BoxKind::Info, text, caption);

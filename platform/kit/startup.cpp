@@ -128,6 +128,22 @@ std::string missingDisplayMessage(int argc, char** argv) {
   return ok ? std::string() : "no graphical display: set DISPLAY or run it under xvfb-run";
 }
 
+namespace {
+
+// Every event reaches the program through here: an exception a handler lets
+// escape is shown and the program goes on.
+class KitApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    bool handled = false;
+    guard([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+  }
+};
+
+}  // namespace
+
 void makeApplication(int& argc, char** argv) {
   const std::string missing = missingDisplayMessage(argc, argv);
   if (!missing.empty()) {
@@ -146,7 +162,7 @@ void makeApplication(int& argc, char** argv) {
   } catch (const std::system_error&) {
     // No thread to be had: Qt starts fontconfig itself when it first needs it.
   }
-  auto* app = new QApplication(argc, argv);
+  auto* app = new KitApplication(argc, argv);
   app->setQuitOnLastWindowClosed(false);
   installSpanish(*app);
   if (fontconfig.joinable()) fontconfig.join();

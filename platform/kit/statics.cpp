@@ -179,12 +179,20 @@ struct StatusImpl : detail::ControlImpl {
   QLabel* panel(int i) {
     while (int(panels.size()) < i) {
       auto* l = new QLabel(bar());
+      // A long text is cut at the window's edge, never widens the window.
+      l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      l->setMinimumWidth(0);
       bar()->addWidget(l, 1);
       panels.push_back(l);
     }
     return panels[size_t(i - 1)];
   }
-  void setText(const std::string& t) override { panel(1)->setText(qs(t)); }
+  void setText(const std::string& t) override { setPanelText(1, t); }
+  void setPanelText(int i, const std::string& t) {
+    QLabel* l = panel(i);
+    l->setText(qs(t));
+    l->setToolTip(qs(t));  // the whole text, however narrow the panel
+  }
   std::string text() const override { return panels.empty() ? "" : ss(panels[0]->text()); }
 };
 }  // namespace
@@ -215,7 +223,7 @@ void TStatusBar::SetPanels(const std::vector<int>& widths) {
 }
 
 void TStatusBar::SetPanelText(int panel, const std::string& text) {
-  if (panel >= 1) static_cast<StatusImpl&>(impl()).panel(panel)->setText(qs(text));
+  if (panel >= 1) static_cast<StatusImpl&>(impl()).setPanelText(panel, text);
 }
 
 std::string TStatusBar::PanelText(int panel) const {

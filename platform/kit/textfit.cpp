@@ -73,14 +73,17 @@ std::optional<TextNeed> textNeed(QWidget* w) {
   return std::nullopt;
 }
 
-// A page of the program's own class adds its class to the window's name.
+}  // namespace
+
+namespace detail {
+
 std::string pageClass(const TControl& control) {
   if (!dynamic_cast<const TFolderPage*>(&control)) return {};
   std::string name = detail::className(typeid(control));
   return name == "TFolderPage" ? std::string() : name;
 }
 
-std::string windowOf(const TControl& control) {
+std::string windowPath(const TControl& control) {
   std::vector<std::string> pages;
   const TControl* c = &control;
   for (; c && !dynamic_cast<const TForm*>(c); c = c->Parent())
@@ -89,6 +92,12 @@ std::string windowOf(const TControl& control) {
   for (auto it = pages.rbegin(); it != pages.rend(); ++it) name += "/" + *it;
   return name;
 }
+
+}  // namespace detail
+
+namespace {
+
+using detail::pageClass;
 
 void collect(const TControl& control, const std::string& window, std::vector<TextOverflow>& out) {
   QWidget* w = control.impl().widget;
@@ -113,7 +122,7 @@ std::vector<TextOverflow> g_kept;
 
 std::vector<TextOverflow> FindTextOverflows(const TControl& root) {
   std::vector<TextOverflow> out;
-  collect(root, windowOf(root), out);
+  collect(root, detail::windowPath(root), out);
   return out;
 }
 

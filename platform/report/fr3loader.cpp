@@ -3,6 +3,7 @@
 // never read.
 #include <QFile>
 #include <QXmlStreamReader>
+#include <string_view>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -392,6 +393,12 @@ class Loader {
     b.dataSetName = a.text("DataSetName");
     b.rowCount = a.integer("RowCount");
     QStringView cls = xml_.name();
+    // Laid out as a horizontal band it would print something else entirely.
+    if (a.flag("Vertical", false)) {
+      unsupported("bandas verticales (Vertical): no se imprimen", cls.toString().toStdString() + " " + b.name);
+      xml_.skipCurrentElement();
+      return;
+    }
     b.level = cls == u"TfrxMasterData"      ? 1
               : cls == u"TfrxDetailData"    ? 2
               : cls == u"TfrxSubdetailData" ? 3
@@ -400,6 +407,8 @@ class Loader {
               : cls == u"TfrxDataBand6"     ? 6
                                             : 0;
     b.child = a.text("Child");
+    if (b.isData() && a.integer("Columns", 0) > 1)
+      unsupported("columnas de una banda de datos (Columns): se imprime en una sola columna", b.name);
     if (b.isData() && !a.text("Filter").empty()) {
       try {
         b.filter = parseExpression(a.text("Filter"));
@@ -450,6 +459,15 @@ class Loader {
     std::optional<ViewObject> obj;
     if (n == u"TfrxMemoView" || n == u"TfrxSysMemoView") {
       obj = memo(a);
+      // The highlight, as an attribute or as child elements of newer designers.
+      bool highlight = !a.text("Highlight.Condition").empty();
+      while (xml_.readNextStartElement()) {
+        highlight = highlight || xml_.name().contains(u"Highlight");
+        xml_.skipCurrentElement();
+      }
+      if (highlight) unsupported("resaltado condicional de memos (Highlight): no se aplica", a.text("Name"));
+      if (visible) out.push_back(std::move(*obj));
+      return true;
     } else if (n == u"TfrxLineView") {
       LineView l;
       l.rect = rectOf(a);
@@ -686,6 +704,13 @@ size_t utf8Length(const std::string& s, size_t i) {
 // as Windows-1252; the first one is reported with its line and column.
 std::string repairEncoding(const std::string& bytes, const std::string& name,
                            std::vector<std::string>& warnings) {
+  // UTF-16, told by its byte-order mark or by "<?" in two-byte units: the
+  // XML reader decodes it.
+  auto startsWith = [&](std::string_view p) { return bytes.compare(0, p.size(), p) == 0; };
+  using namespace std::string_view_literals;
+  if (startsWith("\xFF\xFE"sv) || startsWith("\xFE\xFF"sv) || startsWith("<\0?\0"sv) ||
+      startsWith("\0<\0?"sv))
+    return bytes;
   size_t head = bytes.find("?>");
   std::string decl = hr::Lower(bytes.substr(0, head == std::string::npos ? 0 : head));
   size_t enc = decl.find("encoding");

@@ -1,5 +1,7 @@
 #include "platform/report/paint.h"
 
+#include "platform/core/text.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace hr::report {
 
@@ -64,6 +67,74 @@ void drawHtml(QPainter& p, const MemoView& m, const QRectF& r, const std::string
   p.restore();
 }
 
+// A memo's text, laid out inside its inner gap as the designer draws it
+// and cut at the memo's edges (a line as tall as its band keeps its
+// descenders). Text that fits is drawn whole, without a clip path. What
+// does not fit is cut by what is written, not by a clip, so that the PDF's
+// text layer (search, copy, pdftotext) holds only what shows: a line whose
+// baseline falls outside the memo is left out, and of a line wider than
+// the memo only the characters inside its edges are written.
+void drawClippedText(QPainter& p, const MemoView& m, const QRectF& r, const QString& text) {
+  const int flags = alignFlags(m);
+  const QRectF inner = r.adjusted(2, 1, -2, -1);
+  const QRectF edges = r.adjusted(-0.5, -0.5, 0.5, 0.5);
+  if (edges.contains(p.boundingRect(inner, flags | Qt::TextDontClip, text))) {
+    p.drawText(inner, flags | Qt::TextDontClip, text);
+    return;
+  }
+  QString s = text;
+  s.remove(QLatin1Char('\r'));
+  s.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout layout(s, p.font(), p.device());
+  QTextOption option(Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
+  option.setWrapMode(m.wordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+  layout.setTextOption(option);
+  double height = 0;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(std::max(0.0, inner.width()));
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout.endLayout();
+  double top = inner.top();
+  if (m.vAlign == VAlign::Center) top += (inner.height() - height) / 2;
+  if (m.vAlign == VAlign::Bottom) top += inner.height() - height;
+  const QFontMetricsF metrics(p.font(), p.device());
+  bool clip = false;
+  struct Piece {
+    QPointF at;
+    QString text;
+  };
+  std::vector<Piece> pieces;
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    const QTextLine line = layout.lineAt(i);
+    const double lineTop = top + line.y(), baseline = lineTop + line.ascent();
+    if (baseline < edges.top() || baseline > edges.bottom()) continue;
+    if (lineTop < edges.top() || lineTop + line.height() > edges.bottom()) clip = true;
+    // The characters whose whole advance lies between the edges, the line
+    // placed as its alignment puts it even when it overflows the memo.
+    int from = line.textStart(), to = from + line.textLength();
+    while (to > from && (s[to - 1] == QChar::LineSeparator || s[to - 1].isSpace())) --to;
+    const double width = metrics.horizontalAdvance(s.mid(from, to - from));
+    double start = inner.left();
+    if (flags & Qt::AlignRight) start = inner.right() - width;
+    if (flags & Qt::AlignHCenter) start = inner.left() + (inner.width() - width) / 2;
+    const int lineStart = from;
+    auto x = [&](int cursor) { return start + metrics.horizontalAdvance(s.mid(lineStart, cursor - lineStart)); };
+    while (from < to && x(from) < edges.left()) ++from;
+    while (to > from && x(to) > edges.right()) --to;
+    QString part = s.mid(from, to - from);
+    if (!part.isEmpty()) pieces.push_back({QPointF(x(from), baseline), part});
+  }
+  if (clip) {
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+  }
+  for (const Piece& piece : pieces) p.drawText(piece.at, piece.text);
+  if (clip) p.restore();
+}
+
 void drawText(QPainter& p, const Item& it) {
   const MemoView& m = it.memo();
   QRectF r = qrect(it.rect);
@@ -71,16 +142,18 @@ void drawText(QPainter& p, const Item& it) {
   if (m.allowHtml && !it.text.empty()) {
     drawHtml(p, m, r, it.text);
   } else if (!it.text.empty()) {
-    int flags = alignFlags(m);
     p.setFont(qfont(m.font));
     p.setPen(rgb(m.font.color));
-    // Laid out inside the memo's inner gap, as the designer draws it, but
-    // cut only at the memo's edges: a line as tall as its band keeps its
-    // descenders.
-    p.save();
-    p.setClipRect(r, Qt::IntersectClip);
-    p.drawText(r.adjusted(2, 1, -2, -1), flags | Qt::TextDontClip, QString::fromStdString(it.text));
-    p.restore();
+    // A wrapped text taller than its memo shows the lines that fit whole
+    // (the first one at least), never the top half of the next one; a
+    // stretching memo was made as tall as its text by the layout.
+    std::string shown = it.text;
+    if (m.wordWrap && m.stretch == MemoView::Stretch::None) {
+      const long long fits = textThatFits(m, it.text, it.rect.h, true);
+      if (fits >= 0 && fits < static_cast<long long>(shown.size()))
+        shown = hr::RTrim(shown.substr(0, static_cast<size_t>(fits)));
+    }
+    drawClippedText(p, m, r, QString::fromStdString(shown));
   }
   if (m.frame.sides) {
     p.setPen(QPen(rgb(m.frame.color), m.frame.width));

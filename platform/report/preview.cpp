@@ -147,14 +147,15 @@ void TFrPreview::CreateForm() {
   btnCerrar = button("btnCerrar", "preview.close", 80);
   btnCerrar->SetModalResult(hr::kit::mrOk);
   btnCerrar->SetCancel(true);
-  lblPaginas = new hr::kit::TLabel(this, "lblPaginas");
-  lblPaginas->SetBounds(x + 10, 12, 160, 20);
   oPaginas = new TReportPages(this, report_, "oPaginas");
   oAvisos = new hr::kit::TStatusBar(this, "oAvisos");
   std::string avisos;
   for (auto& w : reportWarnings(report_)) avisos += (avisos.empty() ? "" : " | ") + w;
   oAvisos->SetText(avisos.empty() ? lang_.text("preview.nowarnings") : avisos);
-  lblPaginas->SetText(lang_.text("preview.pages") + ": " + std::to_string(oPaginas->PageCount()));
+  // The page count at the bar's right end: the row of buttons keeps to the
+  // width of the narrowest screen the preview is fitted to.
+  oAvisos->SetPanels({-1, 110});
+  oAvisos->SetPanelText(2, lang_.text("preview.pages") + ": " + std::to_string(oPaginas->PageCount()));
   btnImprimir->OnClick = [this] {
     Imprimir();
     return true;

@@ -48,7 +48,6 @@ class TFrPreview : public hr::kit::TForm {
   hr::kit::TButton *btnImprimir = nullptr, *btnPdf = nullptr, *btnCorreo = nullptr,
                    *btnAcercar = nullptr, *btnAlejar = nullptr, *btnAncho = nullptr,
                    *btnCerrar = nullptr;
-  hr::kit::TLabel* lblPaginas = nullptr;
   // What the engine could not print of this template, one line each.
   hr::kit::TStatusBar* oAvisos = nullptr;
 

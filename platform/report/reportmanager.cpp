@@ -115,6 +115,9 @@ class EngineManager : public ReportManager {
     } catch (const LayoutError& e) {
       error_ = e.what();
       return false;
+    } catch (const OverflowError& e) {
+      error_ = e.what();
+      return false;
     }
     return true;
   }

@@ -1,8 +1,10 @@
 #include "platform/report/rvalue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace hr::report {
 
@@ -11,14 +13,32 @@ namespace {
 // Products of two six-decimal numbers need more than 64 bits.
 __extension__ typedef __int128 Wide;
 
-int64_t roundDiv(Wide num, Wide den) {
+// The largest magnitude a Decimal holds, kept symmetric so negation fits.
+constexpr int64_t kMaxUnits = INT64_MAX;
+
+[[noreturn]] void overflow(const std::string& what) {
+  throw OverflowError("El resultado de " + what +
+                      " no cabe en los números del reporte (hasta 9,223,372,036,854.775807)");
+}
+
+bool fits(Wide v) { return v <= kMaxUnits && v >= -kMaxUnits; }
+
+// The result of a op b, or the stop naming them.
+Decimal checked(Wide v, const Decimal& a, const char* op, const Decimal& b) {
+  if (!fits(v)) overflow(a.toString() + op + b.toString());
+  return Decimal::fromUnits(static_cast<int64_t>(v));
+}
+
+Wide roundDivWide(Wide num, Wide den) {
   if (den == 0) return 0;
   bool neg = (num < 0) != (den < 0);
   if (num < 0) num = -num;
   if (den < 0) den = -den;
   Wide q = (num + den / 2) / den;
-  return static_cast<int64_t>(neg ? -q : q);
+  return neg ? -q : q;
 }
+
+int64_t roundDiv(Wide num, Wide den) { return static_cast<int64_t>(roundDivWide(num, den)); }
 
 std::string two(int n) {
   char b[16];
@@ -30,7 +50,24 @@ std::string two(int n) {
 
 Decimal Decimal::fromDouble(double v) {
   if (!std::isfinite(v)) return {};
-  return fromUnits(static_cast<int64_t>(std::llround(v * kScale)));
+  const double units = std::round(v * kScale);
+  // 2^63 is the first double past the range.
+  if (std::fabs(units) >= 9223372036854775808.0) overflow(std::to_string(v));
+  return fromUnits(static_cast<int64_t>(units));
+}
+
+Decimal Decimal::fromInt(int64_t n) {
+  const Wide units = static_cast<Wide>(n) * kScale;
+  if (!fits(units)) overflow(std::to_string(n));
+  return fromUnits(static_cast<int64_t>(units));
+}
+
+Decimal Decimal::operator+(Decimal o) const {
+  return checked(static_cast<Wide>(units_) + o.units_, *this, " + ", o);
+}
+
+Decimal Decimal::operator-(Decimal o) const {
+  return checked(static_cast<Wide>(units_) - o.units_, *this, " - ", o);
 }
 
 bool Decimal::parse(std::string_view text, Decimal& out) {
@@ -95,12 +132,12 @@ std::string Decimal::toString() const {
 }
 
 Decimal Decimal::operator*(Decimal o) const {
-  return fromUnits(roundDiv((Wide)units_ * o.units_, kScale));
+  return checked(roundDivWide((Wide)units_ * o.units_, kScale), *this, " * ", o);
 }
 
 Decimal Decimal::operator/(Decimal o) const {
   if (o.units_ == 0) return {};
-  return fromUnits(roundDiv((Wide)units_ * kScale, o.units_));
+  return checked(roundDivWide((Wide)units_ * kScale, o.units_), *this, " / ", o);
 }
 
 RValue RValue::fromValue(const hr::Value& v) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -11,7 +12,15 @@
 
 namespace hr::report {
 
-// A signed number with six decimals held in a 64-bit integer.
+// A number past what a Decimal holds (about nine thousand billion): the
+// report stops with this message rather than print a wrapped figure.
+class OverflowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A signed number with six decimals held in a 64-bit integer. Every
+// operation whose result does not fit throws OverflowError.
 class Decimal {
  public:
   static constexpr int64_t kScale = 1000000;
@@ -22,7 +31,7 @@ class Decimal {
     d.units_ = units;
     return d;
   }
-  static Decimal fromInt(int64_t n) { return fromUnits(n * kScale); }
+  static Decimal fromInt(int64_t n);
   // Rounded half away from zero to six decimals.
   static Decimal fromDouble(double v);
   // "-1234.5", "12,5" (a comma reads as the decimal point); false when the
@@ -39,8 +48,8 @@ class Decimal {
   // Fixed number of decimals, '.' as the point: "1234.50".
   std::string toFixed(int decimals) const;
 
-  Decimal operator+(Decimal o) const { return fromUnits(units_ + o.units_); }
-  Decimal operator-(Decimal o) const { return fromUnits(units_ - o.units_); }
+  Decimal operator+(Decimal o) const;
+  Decimal operator-(Decimal o) const;
   Decimal operator-() const { return fromUnits(-units_); }
   Decimal operator*(Decimal o) const;
   // Division by zero gives 0, as everywhere in the suite.

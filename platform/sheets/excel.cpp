@@ -3,9 +3,12 @@
 #include <dlfcn.h>
 #include <xlsxwriter.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <type_traits>
 
 #include "platform/core/text.h"
 #include "platform/os/paths.h"
@@ -62,6 +65,130 @@ const XlsxWriter& xlsxWriter() {
   });
   if (!failure.empty()) throw ExcelError("SaveAs: the workbook library could not be loaded: " + failure);
   return api;
+}
+
+// libxlsxwriter writes a number with 16 significant digits, so the money
+// figure 98423.85 is stored as "98423.85000000001". Every number of the
+// worksheets is written again as the shortest text that reads back as the
+// same double ("98423.85"), through the zip library libxlsxwriter itself
+// brought in (libminizip), so nothing more is loaded for it.
+constexpr const char* kZipLibrary = "libminizip.so.1";
+constexpr int kEndOfList = -100;  // UNZ_END_OF_LIST_OF_FILE
+
+struct MiniZip {
+  void* (*unzOpen64)(const void*);
+  int (*unzClose)(void*);
+  int (*unzGoToFirstFile)(void*);
+  int (*unzGoToNextFile)(void*);
+  int (*unzGetCurrentFileInfo64)(void*, void*, char*, unsigned long, void*, unsigned long, char*, unsigned long);
+  int (*unzOpenCurrentFile)(void*);
+  int (*unzReadCurrentFile)(void*, void*, unsigned);
+  int (*unzCloseCurrentFile)(void*);
+  void* (*zipOpen64)(const void*, int);
+  int (*zipOpenNewFileInZip64)(void*, const char*, const void*, const void*, unsigned, const void*, unsigned,
+                               const char*, int, int, int);
+  int (*zipWriteInFileInZip)(void*, const void*, unsigned);
+  int (*zipCloseFileInZip)(void*);
+  int (*zipClose)(void*, const char*);
+};
+
+const MiniZip& miniZip() {
+  static std::once_flag once;
+  static MiniZip api{};
+  static std::string failure;
+  std::call_once(once, [] {
+    void* lib = dlopen(kZipLibrary, RTLD_NOW | RTLD_LOCAL);  // already mapped by libxlsxwriter
+    if (!lib) {
+      failure = dlerror();
+      return;
+    }
+    auto load = [&](auto& entry, const char* name) {
+      entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(lib, name));
+      if (!entry && failure.empty()) failure = std::string(kZipLibrary) + " has no " + name;
+    };
+    load(api.unzOpen64, "unzOpen64");
+    load(api.unzClose, "unzClose");
+    load(api.unzGoToFirstFile, "unzGoToFirstFile");
+    load(api.unzGoToNextFile, "unzGoToNextFile");
+    load(api.unzGetCurrentFileInfo64, "unzGetCurrentFileInfo64");
+    load(api.unzOpenCurrentFile, "unzOpenCurrentFile");
+    load(api.unzReadCurrentFile, "unzReadCurrentFile");
+    load(api.unzCloseCurrentFile, "unzCloseCurrentFile");
+    load(api.zipOpen64, "zipOpen64");
+    load(api.zipOpenNewFileInZip64, "zipOpenNewFileInZip64");
+    load(api.zipWriteInFileInZip, "zipWriteInFileInZip");
+    load(api.zipCloseFileInZip, "zipCloseFileInZip");
+    load(api.zipClose, "zipClose");
+  });
+  if (!failure.empty()) throw ExcelError("SaveAs: the zip library could not be loaded: " + failure);
+  return api;
+}
+
+// Each <v>number</v> of a worksheet as the shortest text of its double.
+std::string shortestNumbers(const std::string& xml) {
+  std::string out;
+  out.reserve(xml.size());
+  size_t at = 0;
+  for (size_t open; (open = xml.find("<v>", at)) != std::string::npos;) {
+    size_t begin = open + 3, end = xml.find("</v>", begin);
+    if (end == std::string::npos) break;
+    out.append(xml, at, begin - at);
+    double v = 0;
+    const char* first = xml.data() + begin;
+    const char* last = xml.data() + end;
+    auto parsed = std::from_chars(first, last, v);
+    char buf[32];
+    std::to_chars_result written{};
+    if (parsed.ec == std::errc() && parsed.ptr == last && std::isfinite(v) &&
+        (written = std::to_chars(buf, buf + sizeof buf, v)).ec == std::errc())
+      out.append(buf, written.ptr);
+    else
+      out.append(first, last);
+    at = end;
+  }
+  out.append(xml, at, std::string::npos);
+  return out;
+}
+
+// Copies the workbook at from into to, its worksheets' numbers rewritten.
+void rewriteNumbers(const std::string& from, const std::string& to) {
+  const MiniZip& z = miniZip();
+  void* in = z.unzOpen64(from.c_str());
+  if (!in) throw ExcelError("SaveAs: cannot read back the workbook written");
+  void* out = z.zipOpen64(to.c_str(), 0);
+  if (!out) {
+    z.unzClose(in);
+    throw ExcelError("SaveAs: cannot write the workbook");
+  }
+  bool ok = true;
+  for (int r = z.unzGoToFirstFile(in); ok && r == 0; r = z.unzGoToNextFile(in)) {
+    char name[512] = {};
+    ok = z.unzGetCurrentFileInfo64(in, nullptr, name, sizeof name - 1, nullptr, 0, nullptr, 0) == 0 &&
+         z.unzOpenCurrentFile(in) == 0;
+    if (!ok) break;
+    std::string data;
+    char buf[65536];
+    for (int n; (n = z.unzReadCurrentFile(in, buf, sizeof buf)) != 0;) {
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      data.append(buf, static_cast<size_t>(n));
+    }
+    z.unzCloseCurrentFile(in);
+    const std::string entry = name;
+    if (entry.rfind("xl/worksheets/", 0) == 0 && entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".xml") == 0)
+      data = shortestNumbers(data);
+    constexpr int kDeflated = 8, kDefaultLevel = -1;
+    ok = ok && z.zipOpenNewFileInZip64(out, name, nullptr, nullptr, 0, nullptr, 0, nullptr, kDeflated, kDefaultLevel, 0) == 0 &&
+         z.zipWriteInFileInZip(out, data.data(), static_cast<unsigned>(data.size())) == 0 &&
+         z.zipCloseFileInZip(out) == 0;
+  }
+  z.unzClose(in);
+  if (z.zipClose(out, nullptr) != 0 || !ok) {
+    std::remove(to.c_str());
+    throw ExcelError("SaveAs: cannot write the workbook");
+  }
 }
 
 }  // namespace
@@ -150,10 +277,18 @@ void ExcelWorkbook::SaveAs(std::string_view path) {
     std::remove(temp.c_str());
     throw ExcelError(std::string("SaveAs: ") + lxw.lxw_strerror(result));
   }
-  std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) {
+  const std::string exact = target + ".num~";
+  try {
+    rewriteNumbers(temp, exact);
+  } catch (const ExcelError&) {
     std::remove(temp.c_str());
+    throw;
+  }
+  std::remove(temp.c_str());
+  std::error_code ec;
+  std::filesystem::rename(exact, target, ec);
+  if (ec) {
+    std::remove(exact.c_str());
     throw ExcelError("SaveAs: " + ec.message());
   }
 }

@@ -230,7 +230,7 @@ bool FileXLS::End() {
   file.write(out.data(), static_cast<std::streamsize>(out.size()));
   file.close();
   if (!file) return false;
-  if (openWhenDone_) hr::os::openWithViewer(fileName_);
+  viewerStarted_ = openWhenDone_ && hr::os::openWithViewer(fileName_);
   return true;
 }
 

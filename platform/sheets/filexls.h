@@ -46,6 +46,9 @@ class FileXLS {
   // Writes the file and, when asked in New, opens it with the desktop's
   // viewer. False when the file could not be written.
   bool End();
+  // Whether End started the desktop's viewer on the file (false when it
+  // was not asked to, or no viewer could be started).
+  bool ViewerStarted() const { return viewerStarted_; }
 
   const std::string& fileName() const { return fileName_; }
   bool isOpen() const { return open_; }
@@ -74,6 +77,7 @@ class FileXLS {
   int iterations_ = 0;
   bool protect_ = false;
   bool openWhenDone_ = true;
+  bool viewerStarted_ = false;
 };
 
 }  // namespace hr::sheets

@@ -340,25 +340,42 @@ TEST_F(AutorizarTest, OnlyTheJobsAuthorisersMayAuthoriseWhenItIsRequired) {
   }
 }
 
-TEST_F(AutorizarTest, RemovingAnAuthorisedProposalGivesItsSlotBack) {
-  folder.exec("update plantilla_propuestos set autorizado='S' where clave=" + std::to_string(claves[0]));
-  folder.exec("update plantillas_puestos set disponibles=cantidad-1 where plantilla_id=1 and ocupacion=101");
-  int cantidad = static_cast<int>(folder.value("select cantidad from plantillas_puestos where plantilla_id=1 "
-                                               "and ocupacion=101 and centro='ADM'").asInt());
+// The job's two rows hold 4 slots, 2 and 1 of them open (the counts other
+// moves left). Removing a proposal never authorised leaves both as they are;
+// removing an authorised one gives its slot back, +1 on each row as its
+// authorisation took 1 from each.
+TEST_F(AutorizarTest, OnlyRemovingAnAuthorisedProposalGivesItsSlotBack) {
+  folder.exec("update plantilla_propuestos set autorizado='S' where clave=" + std::to_string(claves[1]));
+  folder.exec("update plantillas_puestos set cantidad=4, disponibles=CASE centro WHEN 'ALM' THEN 1 ELSE 2 END "
+              "where plantilla_id=1 and ocupacion=101");
+  ASSERT_EQ(folder.value("select count(*) from plantillas_puestos where plantilla_id=1 and ocupacion=101").asInt(), 2);
+  struct Case {
+    int clave;
+    int adm, alm;  // open slots after the removal
+  };
+  const Case cases[] = {
+      {claves[0], 2, 1},          // never authorised: 2 and 1 stay
+      {claves[1], 2 + 1, 1 + 1},  // authorised: its slot back on each row
+  };
   abre("Administrador");
   eligeConPickers("101");
   driver.OnModal<TProponer>([&](TProponer& w) {
     TestDriver::Click(TestDriver::Get(w, "btnBusPlantillas"));
     TestDriver::Click(TestDriver::Get(w, "btnBusPuesto"));
     ASSERT_EQ(w.arrayPropuestos->RowCount(), 3);
-    TestDriver::SelectRow(*w.arrayPropuestos, fila(*w.arrayPropuestos, 2, std::to_string(claves[0])));
-    TestDriver::Click(*w.btnElimina);
-    EXPECT_EQ(w.arrayPropuestos->RowCount(), 2);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.clave);
+      TestDriver::SelectRow(*w.arrayPropuestos, fila(*w.arrayPropuestos, 2, std::to_string(c.clave)));
+      TestDriver::Click(*w.btnElimina);
+      EXPECT_EQ(folder.value("select count(*) from plantilla_propuestos where clave=" + std::to_string(c.clave))
+                    .asInt(), 0);
+      EXPECT_EQ(disponibles(101, "ADM"), c.adm);
+      EXPECT_EQ(disponibles(101, "ALM"), c.alm);
+    }
+    EXPECT_EQ(w.arrayPropuestos->RowCount(), 1);
     w.Close();
   });
   ventana("TProponer");
-  EXPECT_EQ(disponibles(101, "ADM"), cantidad);
-  EXPECT_EQ(folder.value("select count(*) from plantilla_propuestos where clave=" + std::to_string(claves[0])).asInt(), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/kit/ini.h"
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kit/testsupport/unwritable.h"
 #include "staffing/plantillas.h"
 #include "staffing/taconfig.h"
 #include "staffing/tempresa.h"
@@ -287,6 +288,62 @@ TEST(StartUp, ADatabaseFailingItsCheckIsLeftOut) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"", "copia", "nomina"}));
   EXPECT_FALSE(shown(driver.Boxes(), "No pudo realizarse la conexión con el servidor."));
+}
+
+// A config.ini the user may not write: the sign-in goes on to the company
+// window, the configuration window stays open as it was left; either way
+// the user is told which file could not be written, and it is unchanged.
+TEST(Settings, AFileThatCannotBeWrittenIsToldAndTheProgramGoesOn) {
+  using hr::kit::test::Unwritable;
+  for (Unwritable how : {Unwritable::ReadOnly, Unwritable::OtherUsers}) {
+    const char* what = hr::kit::test::describe(how);
+    hr::database::test::DemoFolder folder;
+    const auto file = folder.path() / "config.ini";
+    auto read = [&] { return hr::kit::test::fileBytes(file); };
+    {  // Sign-in: the name typed is the session's user all the same.
+      TestDriver driver;
+      startPlantillas();
+      auto* login = openWindow<TLogin>();
+      ASSERT_NE(login, nullptr) << what;
+      TestDriver::Type(TestDriver::Get<TEdit>(*login, "edtUsuario"), "supervisor");
+      TestDriver::Type(TestDriver::Get<TEdit>(*login, "edtPassword"), "super2026");
+      const std::string before = read();
+      driver.ClearBoxes();
+      {
+        hr::kit::test::UnwritableFile locked("config.ini", how);
+        TestDriver::Click(TestDriver::Get<TButton>(*login, "btnEntrar"));
+      }
+      hr::kit::test::ExpectToldCannotSave(driver, file, what);
+      EXPECT_EQ(hr::kit::AppData().Get("UsuarioGet").asText(), "supervisor") << what;
+      EXPECT_EQ(openClasses(), std::vector<std::string>{"TEmpresa"}) << what;
+      EXPECT_EQ(read(), before) << what;
+    }
+    {  // The configuration window: the database chosen stays chosen.
+      hr::kit::TIni("config.ini").SetEntry("CONFIG", "BD", "master");
+      TestDriver driver;
+      auto* config = new TAConfig;
+      config->New(&hr::kit::App());
+      config->Show();
+      auto& list = TestDriver::Get<TArrayBrowse>(*config, "oBrw");
+      ASSERT_GE(list.RowCount(), 2) << what;
+      TestDriver::SelectRow(list, 1);
+      const std::string before = read();
+      driver.ClearBoxes();
+      {
+        hr::kit::test::UnwritableFile locked("config.ini", how);
+        TestDriver::Click(TestDriver::Get<TButton>(*config, "btnAceptar"));
+      }
+      hr::kit::test::ExpectToldCannotSave(driver, file, what);
+      EXPECT_EQ(openClasses(), std::vector<std::string>{"TAConfig"}) << what;
+      EXPECT_EQ(list.nArrayAt(), 1) << what;
+      EXPECT_EQ(list.CellText(1, 1), "nomina") << what;
+      EXPECT_EQ(read(), before) << what;
+      // Once the file can be written again, the same click saves.
+      TestDriver::Click(TestDriver::Get<TButton>(*config, "btnAceptar"));
+      EXPECT_EQ(ini("CONFIG", "BD"), "nomina") << what;
+      EXPECT_EQ(openClasses(), std::vector<std::string>{"TLogin"}) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -14,12 +14,15 @@ ORDER BY n.tiponom
 GO
 
 -- The IMSS notices between two dates, in the history viewers' columns
--- (date, employee, name, notice, daily salary, integrated salary, the
--- integrated salary of the employee's notice before it, termination
--- reason, absence days between the two dates).
+-- (date, employee, name, notice, the daily salary in force from the notice,
+-- its integrated salary, the daily salary in force before it (0 on the
+-- employee's first notice), termination reason, absence days between the
+-- two dates). The salary in force on a day is the new salary of the last
+-- change in historico_sueldos up to that day, else the old salary of the
+-- first change after it, else the employee's salary.
 -- @mov: 1 every notice, 2 hires, 3 terminations, 4 salary changes, 5
 -- re-hires; @variables 1 keeps only the salary changes that changed the
--- integrated salary. @tiponom: the employee's payroll type (0 any);
+-- salary or the integrated salary. @tiponom: the employee's payroll type (0 any);
 -- @tipoemp: 1 every employee, 2 unionised, 3 the others.
 CREATE PROCEDURE Obten_BrisendalHistoricoMovimientos @inicio VARCHAR(10), @cierre VARCHAR(10),
   @mov INT, @variables INT, @tiponom INT, @tipoemp INT, @llave INT
@@ -30,11 +33,27 @@ FROM (
          a.codigo,
          RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, '')) AS nombre,
          a.mov,
-         ISNULL(e.sueldo, 0) AS sueldo,
+         COALESCE((SELECT TOP 1 h.sueldo_nuevo FROM historico_sueldos h
+                   WHERE h.empresa = a.empresa AND h.codigo = a.codigo AND h.fecha <= a.fch_mov
+                   ORDER BY h.fecha DESC),
+                  (SELECT TOP 1 h.sueldo_anterior FROM historico_sueldos h
+                   WHERE h.empresa = a.empresa AND h.codigo = a.codigo AND h.fecha > a.fch_mov
+                   ORDER BY h.fecha),
+                  e.sueldo, 0) AS sueldo,
          ISNULL(a.salario, 0) AS sdi,
+         CASE WHEN EXISTS (SELECT 1 FROM Avisos_imss p
+                           WHERE p.empresa = a.empresa AND p.codigo = a.codigo AND p.fch_mov < a.fch_mov)
+              THEN COALESCE((SELECT TOP 1 h.sueldo_nuevo FROM historico_sueldos h
+                             WHERE h.empresa = a.empresa AND h.codigo = a.codigo AND h.fecha < a.fch_mov
+                             ORDER BY h.fecha DESC),
+                            (SELECT TOP 1 h.sueldo_anterior FROM historico_sueldos h
+                             WHERE h.empresa = a.empresa AND h.codigo = a.codigo AND h.fecha >= a.fch_mov
+                             ORDER BY h.fecha),
+                            e.sueldo, 0)
+              ELSE 0 END AS sueldo_ant,
          ISNULL((SELECT TOP 1 p.salario FROM Avisos_imss p
                  WHERE p.empresa = a.empresa AND p.codigo = a.codigo AND p.fch_mov < a.fch_mov
-                 ORDER BY p.fch_mov DESC), 0) AS sueldo_ant,
+                 ORDER BY p.fch_mov DESC), 0) AS sdi_ant,
          CASE WHEN a.mov = 'B'
               THEN ISNULL((SELECT MAX(RTRIM(ISNULL(r.descripcion, '')))
                            FROM bajas_empleados b JOIN motivos_baja r ON r.motivo = b.motivo
@@ -61,7 +80,7 @@ FROM (
          OR (@tipoemp = 2 AND e.sindicato = 'S')
          OR (@tipoemp = 3 AND ISNULL(e.sindicato, '') <> 'S'))
 ) m
-WHERE @variables <> 1 OR m.mov <> 'MS' OR m.sdi <> m.sueldo_ant
+WHERE @variables <> 1 OR m.mov <> 'MS' OR m.sdi <> m.sdi_ant OR m.sueldo <> m.sueldo_ant
 ORDER BY m.fecha, m.empresa, m.codigo, m.mov
 GO
 

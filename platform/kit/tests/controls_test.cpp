@@ -23,6 +23,19 @@ class ControlsTest : public ::testing::Test {
     form->SetClientSize(400, 300);
     form->Show();
   }
+  // Most tests make their controls without placing them, one on another at
+  // the window's corner; before the window closes they are laid out in two
+  // columns, so the checks every shown window goes through see a placed
+  // window. A lone control is where its test put it.
+  void TearDown() override {
+    const std::vector<TControl*> controls = form->Controls();
+    if (controls.size() < 2) return;
+    int i = 0;
+    for (TControl* c : controls) {
+      c->SetBounds(i / 12 * 200, i % 12 * 24, 196, 22);
+      ++i;
+    }
+  }
   TestDriver drv;
   TForm* form = nullptr;
 };
@@ -183,6 +196,9 @@ TEST_F(ControlsTest, BoxesMadeBeforeTheirWindowAppearsKeepTheirStyle) {
   back->SetStyle(ComboStyle::DropDownList);
   back->SetStyle(ComboStyle::DropDown);
   back->SetBounds(10, 10, 120, 22);
+  typed->SetBounds(10, 40, 120, 22);
+  fresh->SetBounds(10, 70, 120, 22);
+  list->SetBounds(10, 100, 120, 22);
   later->Show();
 
   EXPECT_EQ(fresh->Text(), "02 Dos");
@@ -509,6 +525,7 @@ TEST_F(ControlsTest, ExplorerGroupHoldsTheControlsPlacedInIt) {
 
 TEST_F(ControlsTest, OptionListItemsCountSeparators) {
   auto* bar = new TExplorerBar(form, "bar");
+  bar->SetBounds(0, 0, 220, 200);
   auto* opts = bar->AddGroup("Elije una opción")->Options();
   std::vector<int> clicked;
   opts->AddItem("Agregar horario", [&] { clicked.push_back(1); });

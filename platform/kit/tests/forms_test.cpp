@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QColor>
 #include <QImage>
 #include <QTableView>
@@ -376,6 +378,11 @@ TEST(Forms, EnterAsTabMovesToTheNextControl) {
   int pressed = 0;
   ok->OnClick = [&] { ++pressed; };
   std::vector<std::string> moves;
+  int top = 10;
+  for (TControl* c : std::vector<TControl*>{a, off, b, ok}) {
+    c->SetBounds(10, top, 120, 22);
+    top += 30;
+  }
   for (TControl* c : std::vector<TControl*>{a, off, b}) {
     c->OnEnter = [&moves, c] { moves.push_back("enter " + c->Name()); };
     c->OnExit = [&moves, c] { moves.push_back("exit " + c->Name()); };
@@ -533,6 +540,82 @@ TEST(Forms, TheApplicationsScaleLaysOutOpenAndNewWindows) {
   EXPECT_EQ(onScreen(*despues).label, normal.label);
   EXPECT_EQ(onScreen(*despues).labelPixels, normal.labelPixels);
   EXPECT_EQ(QApplication::font().pixelSize(), appFont);
+}
+
+}  // namespace
+
+namespace {
+
+// A status text of any length is cut at the window's edge: a preview whose
+// bar lists many warnings keeps the width it was given.
+TEST(Forms, AStatusTextNeverWidensItsWindow) {
+  TestDriver drv;
+  auto* form = new TForm;
+  form->New();
+  form->SetClientSize(300, 200);
+  auto* bar = new TStatusBar(form, "sbAvisos");
+  form->Show();
+  const int width = form->impl().widget->width();
+  std::string avisos;
+  for (int i = 1; i <= 60; ++i) avisos += (i > 1 ? " | " : "") + std::string("Falta el conjunto Datos") + std::to_string(i);
+  bar->SetText(avisos);
+  TestDriver::ProcessEvents();
+  EXPECT_EQ(form->impl().widget->width(), width);
+  EXPECT_EQ(bar->Text(), avisos);
+  form->Close();
+}
+
+// Windows larger than the screen, or placed off it: the free area of the
+// offscreen screen holds them after they show.
+TEST(Forms, AWindowShowsInsideTheScreen) {
+  TestDriver drv;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  // One that lays itself out again when resized is made to fit.
+  auto* preview = new TForm;
+  preview->New();
+  preview->SetClientSize(screen.width() + 300, screen.height() + 200);
+  int resized = 0;
+  preview->OnResize = [&] { ++resized; };
+  preview->Show();
+  TestDriver::ProcessEvents();
+  EXPECT_TRUE(screen.contains(preview->impl().widget->frameGeometry()))
+      << preview->impl().widget->frameGeometry().width() << "x" << preview->impl().widget->frameGeometry().height();
+  EXPECT_GT(resized, 0);
+  // One whose controls sit at fixed places keeps its size, its corner on the screen.
+  auto* fixed = new TForm;
+  fixed->New();
+  fixed->SetClientSize(screen.width() + 300, 100);
+  fixed->impl().widget->move(screen.right() - 50, screen.bottom() - 20);
+  fixed->Show();
+  EXPECT_EQ(fixed->impl().widget->width(), detail::scaled(screen.width() + 300));
+  const QRect frame = fixed->impl().widget->frameGeometry();
+  EXPECT_EQ(frame.left(), screen.left());  // too wide: its left edge shows
+  EXPECT_LE(frame.bottom(), screen.bottom());
+  EXPECT_GE(frame.top(), screen.top());
+  preview->Close();
+  fixed->Close();
+}
+
+// A window opened without waiting, owned by another, closes with it.
+TEST(Forms, OwnedWindowsCloseWithTheirOwner) {
+  TestDriver drv;
+  auto* owner = new TForm;
+  owner->New();
+  owner->SetClientSize(200, 100);
+  owner->Show();
+  auto* owned = new TForm;
+  owned->New(owner);
+  owned->SetClientSize(100, 50);
+  owned->Show();
+  auto* other = new TForm;  // owned by no window
+  other->New();
+  other->SetClientSize(100, 50);
+  other->Show();
+  ASSERT_TRUE(owned->IsOpen());
+  owner->Close();
+  EXPECT_FALSE(owned->IsOpen());
+  EXPECT_TRUE(other->IsOpen());
+  other->Close();
 }
 
 }  // namespace

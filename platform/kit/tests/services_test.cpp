@@ -1,8 +1,18 @@
 // Message boxes, session slots and settings files.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include <QCursor>
@@ -10,6 +20,7 @@
 
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
+#include "platform/kit/testsupport/unwritable.h"
 
 using namespace hr::kit;
 namespace fs = std::filesystem;
@@ -140,6 +151,120 @@ TEST_F(IniTest, AMissingFileReadsEmptyAndIsCreatedOnWrite) {
   EXPECT_EQ(ini.GetEntry("CONEXION", "SERVER"), hr::Value(""));
   ini.SetEntry("CONEXION", "SERVER", "srv");
   EXPECT_EQ(read("Kolvane.ini"), "[CONEXION]\r\nSERVER=srv\r\n");
+}
+
+// Nothing but the settings file itself in the folder, once a write ended.
+std::vector<std::string> folderNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const char* const kOld = "[CONFIG]\r\nBD=nomina\r\n\r\n[VARIABLES]\r\nUsuario=ana\r\n";
+
+TEST_F(IniTest, AFileThatCannotBeWrittenIsLeftAsItWasAndTheErrorNamesIt) {
+  using test::Unwritable;
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // leaves config.ini unwritable
+    const char* reason;
+  };
+  std::unique_ptr<test::UnwritableFile> as;
+  const Case cases[] = {
+      {"a folder in its place", [&] { fs::create_directory(dir / "config.ini"); },
+       "en su lugar hay una carpeta"},
+      {"read-only",
+       [&] {
+         write("config.ini", kOld);
+         as = std::make_unique<test::UnwritableFile>(dir / "config.ini", Unwritable::ReadOnly);
+       },
+       "no hay permiso para escribir en él"},
+      {"another user's",
+       [&] {
+         write("config.ini", kOld);
+         as = std::make_unique<test::UnwritableFile>(dir / "config.ini", Unwritable::OtherUsers);
+       },
+       "no hay permiso para escribir en él"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir / "config.ini");
+    c.make();
+    const bool isFile = fs::is_regular_file(dir / "config.ini");
+    TIni ini("config.ini");
+    try {
+      ini.SetEntries("CONFIG", {{"SERVER", "otro"}, {"BD", "prueba"}});
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const IniWriteError& e) {
+      EXPECT_EQ(std::string(e.what()), "No se pudo guardar la configuración en el archivo " +
+                                           (dir / "config.ini").string() + ": " + c.reason + ".")
+          << c.what;
+    }
+    EXPECT_THROW(ini.SetEntry("VARIABLES", "Usuario", "luis"), IniWriteError) << c.what;
+    as.reset();
+    if (isFile) EXPECT_EQ(read("config.ini"), kOld) << c.what;
+    EXPECT_EQ(folderNames(dir), std::vector<std::string>{"config.ini"}) << c.what;
+  }
+}
+
+TEST_F(IniTest, AFolderThatIsMissingIsNamed) {
+  try {
+    TIni("falta\\config.ini").SetEntry("CONFIG", "BD", "nomina");
+    ADD_FAILURE() << "no error";
+  } catch (const IniWriteError& e) {
+    EXPECT_EQ(std::string(e.what()), "No se pudo guardar la configuración en el archivo " +
+                                         (dir / "falta" / "config.ini").string() +
+                                         ": su carpeta no existe.");
+  }
+  EXPECT_TRUE(folderNames(dir).empty());
+}
+
+// A disk that fills while the file is written: a child process may write no
+// more than 4,096 bytes per file (its signal for that ignored, so the write
+// fails with EFBIG). The old file stays whole and the failure is reported.
+TEST_F(IniTest, AFullDiskLeavesTheOldFileWholeAndIsReported) {
+  write("config.ini", kOld);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      TIni("config.ini").SetEntries("VARIABLES",
+                                    {{"Usuario", "luis"}, {"Nota", std::string(10000, 'x')}});
+    } catch (const IniWriteError& e) {
+      ::_exit(e.error() == EFBIG && std::string(e.what()).find("no hay espacio suficiente en el "
+                                                               "disco") != std::string::npos
+                  ? 0
+                  : 2);
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(1);  // reported as written
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: success reported, 2: wrong error, 3: other exception";
+  EXPECT_EQ(read("config.ini"), kOld);
+  EXPECT_EQ(folderNames(dir), std::vector<std::string>{"config.ini"});
+}
+
+// The new file takes the old one's permissions (it may hold a password);
+// a file made new gets the usual ones for the process.
+TEST_F(IniTest, AWriteKeepsTheFilesPermissions) {
+  write("config.ini", kOld);
+  fs::permissions(dir / "config.ini", fs::perms::owner_read | fs::perms::owner_write);
+  TIni("config.ini").SetEntry("CONFIG", "PWD", "secreta");
+  EXPECT_EQ(fs::status(dir / "config.ini").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  TIni("nuevo.ini").SetEntry("CONFIG", "BD", "nomina");
+  struct stat made {};
+  ASSERT_EQ(::stat((dir / "nuevo.ini").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0666 & ~mask);
 }
 
 }  // namespace

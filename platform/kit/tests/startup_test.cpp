@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QLocale>
 #include <QFontInfo>
@@ -66,6 +68,21 @@ TEST(Startup, MessageBoxButtonsAreSpanishForEveryKind) {
       {BoxKind::NoYes, {"No", "Sí"}},
   };
   for (const Case& c : cases) EXPECT_EQ(buttonTexts(c.kind), c.buttons) << int(c.kind);
+}
+
+TEST(Startup, AMessageBoxIsWideEnoughForItsCaption) {
+  detail::ensureApp();
+  // Short texts under long captions: a box sized by its text alone leaves
+  // the title bar too narrow for the caption.
+  for (const char* caption : {"Brisendal", "Atención!!!", "Error al generar el archivo de Excel"}) {
+    SCOPED_TRACE(caption);
+    auto box = detail::makeMessageBox(BoxKind::Stop, "Ok", caption);
+    box->show();
+    QFont bold = QApplication::font("QMessageBox");
+    bold.setBold(true);
+    EXPECT_GT(box->width(), QFontMetrics(bold).horizontalAdvance(QString::fromUtf8(caption)) + 100);
+    box->hide();
+  }
 }
 
 TEST(Startup, QtsOwnTextsAreSpanish) {

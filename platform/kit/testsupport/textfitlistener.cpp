@@ -1,5 +1,6 @@
 #include "platform/kit/testsupport/textfitlistener.h"
 
+#include "platform/kit/reach.h"
 #include "platform/kit/textfit.h"
 
 namespace hr::kit::test {
@@ -14,9 +15,17 @@ std::vector<std::string> TextFitFailures() {
   return out;
 }
 
+std::vector<std::string> OutOfSightFailures() {
+  std::vector<std::string> out;
+  for (const OutOfSight& o : TakeControlsOutOfSight())
+    out.push_back("window " + o.window + ", control " + o.control + ": out of sight, " + o.where);
+  return out;
+}
+
 namespace {
 void report() {
   for (const std::string& failure : TextFitFailures()) ADD_FAILURE() << failure;
+  for (const std::string& failure : OutOfSightFailures()) ADD_FAILURE() << failure;
 }
 }  // namespace
 

@@ -1,8 +1,10 @@
-// The test programs' rule that every text a window shows fits its control:
-// the shared main of the programs that link the kit turns the kit's
-// overflow watch on and appends TextFitListener, which fails each test
-// whose windows showed a text wider or taller than its control. A test that
-// shows such a text on purpose takes it with hr::kit::TakeTextOverflows().
+// The test programs' rules that every text a window shows fits its control
+// and every control lies where the user can see it: the shared main of the
+// programs that link the kit turns the kit's watch on and appends
+// TextFitListener, which fails each test whose windows showed a text wider
+// or taller than its control, or a control out of sight (reach.h). A test
+// that shows such a window on purpose takes the findings with
+// hr::kit::TakeTextOverflows() / hr::kit::TakeControlsOutOfSight().
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@ namespace hr::kit::test {
 // first), naming window, control, text and the widths; the kept texts are
 // forgotten.
 std::vector<std::string> TextFitFailures();
+// The same for the controls out of sight.
+std::vector<std::string> OutOfSightFailures();
 
 class TextFitListener : public testing::EmptyTestEventListener {
  public:

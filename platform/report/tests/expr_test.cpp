@@ -53,6 +53,39 @@ TEST(Expr, EvaluatesTheFormsTemplatesUse) {
   for (auto& [text, expected] : cases) EXPECT_EQ(eval(text, ctx), expected) << text;
 }
 
+// Six decimals in 64 bits hold up to 9,223,372,036,854.775807: a result
+// past that stops the report with the operation, never a wrapped figure
+// (10000000 * 1000000 used to print -8446744073709.551616).
+TEST(Expr, ArithmeticPastTheRangeStopsInsteadOfWrapping) {
+  MapContext ctx;
+  struct Case {
+    const char* text;
+    const char* result;  // nullptr: it stops
+  };
+  const Case cases[] = {
+      {"1000000 * 1000000", "1000000000000"},  // 10^12 fits
+      {"9000000000000 + 223372036854.775807", "9223372036854.775807"},  // the largest
+      {"10000000 * 1000000", nullptr},         // 10^13
+      {"9000000000000 + 223372036854.775807 + 0.000001", nullptr},
+      {"-9000000000000 - 223372036854.775807 - 1", nullptr},
+      {"9000000000000 / 0.5", nullptr},                   // 1.8 x 10^13
+      {"5000000000000 * 2 - 9000000000000", nullptr},     // past the range on the way
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.result) {
+      EXPECT_EQ(eval(c.text, ctx), c.result);
+      continue;
+    }
+    try {
+      std::string shown = eval(c.text, ctx);
+      ADD_FAILURE() << "printed " << shown;
+    } catch (const OverflowError& e) {
+      EXPECT_NE(std::string(e.what()).find("no cabe"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(Expr, AggregatesKeepTheirBandApart) {
   auto e = parseExpression("SUM(<Datos.\"x.001\">, GroupData)");
   ASSERT_EQ(e->kind, Expr::Kind::Aggregate);

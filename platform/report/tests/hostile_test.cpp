@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QString>
 #include <sys/resource.h>
 
 #include "platform/report/tests/fixtures.h"
@@ -144,6 +145,72 @@ TEST(Hostile, AByteThatIsNotUtf8LoadsAsWindows1252WithItsPlace) {
       << t.warnings[0];
   PreparedReport r = layoutReport(std::make_shared<Template>(std::move(t)), {}, {});
   EXPECT_EQ(pageText(r.pages[0]), "Año y señor\n");
+}
+
+// What the engine does not draw is listed, once each, with the other
+// features it leaves out: a memo's conditional highlight (attribute or
+// child element), a data band's own columns and a vertical band, which is
+// left out rather than laid out as a horizontal one (100 rows of 900
+// pixels would be a hundred pages under the title).
+TEST(Hostile, HighlightsBandColumnsAndVerticalBandsAreListed) {
+  std::string xml = "<TfrxReport><TfrxReportPage Name=\"P\">"
+                    "<TfrxReportTitle Name=\"T\" Height=\"40\">"
+                    "<TfrxMemoView Name=\"M1\" Width=\"300\" Height=\"20\" Text=\"titulo\" "
+                    "Highlight.Condition=\"1 = 1\" Highlight.Font.Color=\"255\"/>"
+                    "<TfrxMemoView Name=\"M2\" Top=\"20\" Width=\"300\" Height=\"20\" Text=\"otro\">"
+                    "<TfrxHighlight Condition=\"2 = 2\"/></TfrxMemoView>"
+                    "</TfrxReportTitle>"
+                    "<TfrxMasterData Name=\"Cols\" Height=\"20\" RowCount=\"1\" Columns=\"3\">"
+                    "<TfrxMemoView Name=\"M3\" Width=\"100\" Height=\"20\" Text=\"fila\"/></TfrxMasterData>"
+                    "<TfrxMasterData Name=\"Vert\" Height=\"900\" RowCount=\"100\" Vertical=\"True\">"
+                    "<TfrxMemoView Name=\"M4\" Width=\"100\" Height=\"20\" Text=\"vertical\"/></TfrxMasterData>"
+                    "</TfrxReportPage></TfrxReport>";
+  Template t = loadTemplateFromBytes(xml, "faltan.fr3");
+  const std::pair<const char*, int> listed[] = {
+      {"No disponible: resaltado condicional de memos (Highlight): no se aplica (M1, 2 veces", 1},
+      {"No disponible: columnas de una banda de datos (Columns): se imprime en una sola columna (Cols", 1},
+      {"No disponible: bandas verticales (Vertical): no se imprimen (TfrxMasterData Vert", 1},
+  };
+  std::string all;
+  for (const auto& w : t.warnings) all += w + "\n";
+  for (const auto& [text, times] : listed) EXPECT_EQ(test::countOf(all, text), size_t(times)) << text << "\n" << all;
+  PreparedReport r = layoutReport(std::make_shared<Template>(std::move(t)), {}, {});
+  ASSERT_EQ(r.pages.size(), 1u);
+  EXPECT_EQ(pageText(r.pages[0]), "titulo\notro\nfila\n");
+}
+
+// A template saved as UTF-16, with its byte-order mark, in either byte
+// order, declaring its encoding or not: read as written, without a warning.
+TEST(Hostile, AUtf16TemplateLoadsAsWritten) {
+  auto utf16 = [](const std::string& utf8, bool littleEndian) {
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : QString::fromStdString(utf8).toStdU16String()) {
+      char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+      out += littleEndian ? std::string{lo, hi} : std::string{hi, lo};
+    }
+    return out;
+  };
+  const std::string body = "<TfrxReport>\n<TfrxReportPage Name=\"P\"><TfrxReportTitle Name=\"T\" Height=\"40\">\n"
+                           "  <TfrxMemoView Name=\"M\" Width=\"300\" Height=\"20\" Text=\"Año y señor\"/>\n"
+                           "</TfrxReportTitle></TfrxReportPage></TfrxReport>";
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"UTF-16LE declarado", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body, true)},
+      {"UTF-16BE declarado", utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body, false)},
+      {"UTF-16LE sin declaración", utf16(body, true)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Template t;
+    ASSERT_NO_THROW(t = loadTemplateFromBytes(c.bytes, "unicode.fr3"));
+    EXPECT_TRUE(t.warnings.empty()) << t.warnings.front();
+    PreparedReport r = layoutReport(std::make_shared<Template>(std::move(t)), {}, {});
+    ASSERT_FALSE(r.pages.empty());
+    EXPECT_EQ(pageText(r.pages[0]), "Año y señor\n");
+  }
 }
 
 }  // namespace

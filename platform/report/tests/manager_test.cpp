@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <fstream>
 
 #include "platform/kit/testdriver.h"
@@ -122,11 +124,16 @@ TEST(Manager, PreviewListsOnceWhatTheTemplateCannotPrint) {
       <TfrxBarCodeView Name="B2" Left="400" Width="80" Height="18" Text="2"/>
     </TfrxMasterData></TfrxReportPage></TfrxReport>)"));
   std::string status;
+  QRect frame;
   drv.OnModal<TFrPreview>([&](TFrPreview& w) {
     status = w.oAvisos->Text();
+    frame = QRect(w.Left(), w.Top(), w.Width(), w.Height());
     TestDriver::Click(*w.btnCerrar);
   });
   EXPECT_TRUE(m->ShowReport());
+  // However long the list, the preview lies on the screen.
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(frame))
+      << frame.width() << "x" << frame.height();
   EXPECT_EQ(test::countOf(status, "No disponible: códigos de barras: no se imprimen "
                                   "(TfrxBarCodeView B1, 2 veces"),
             1u)
@@ -147,6 +154,23 @@ TEST(Manager, AVariableThatRefersToItselfStopsThePreviewByName) {
   EXPECT_NE(drv.Boxes()[0].text.find("La variable NombreE se refiere a sí misma"),
             std::string::npos)
       << drv.Boxes()[0].text;
+}
+
+// 10000000 * 1000000 is past the report's numbers: the preview does not
+// open and the box names the operation, where a wrapped figure
+// (-8446744073709.551616) used to print.
+TEST(Manager, AFigurePastTheRangeStopsThePreviewWithTheOperation) {
+  TestDriver drv;
+  test::ScratchDir dir;
+  auto data = people(1);
+  auto m = managerWith(data, dir.write("t.fr3", R"(<TfrxReport><TfrxReportPage Name="P">
+    <TfrxMasterData Name="M" Height="20" DataSetName="Datos">
+      <TfrxMemoView Name="Memo1" Width="300" Height="18" Text="[10000000*1000000]"/>
+    </TfrxMasterData></TfrxReportPage></TfrxReport>)"));
+  EXPECT_FALSE(m->ShowReport());
+  EXPECT_TRUE(drv.Modals().empty());
+  ASSERT_EQ(drv.Boxes().size(), 1u);
+  EXPECT_NE(drv.Boxes()[0].text.find("10000000 * 1000000 no cabe"), std::string::npos) << drv.Boxes()[0].text;
 }
 
 TEST(Manager, ABrokenTemplateShowsWhyInsteadOfAPreview) {

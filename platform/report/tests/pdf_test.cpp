@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
+#include <string>
+#include <vector>
 
 #include "platform/report/layout.h"
 #include "platform/report/paint.h"
@@ -114,6 +116,36 @@ TEST(Paint, DescendersOfAMemoAsTallAsItsLineAreNotCut) {
   EXPECT_EQ(band, tall);
 }
 
+TEST(Paint, AWrappedNameShowsWholeLinesOrGrowsItsBand) {
+  test::ensureGuiApp();
+  test::ScratchDir dir;
+  // Rows one line high whose names wrap in their column: a memo that keeps
+  // its height shows its first line alone; one that stretches shows all.
+  std::string xml =
+      R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="100" PaperHeight="60" LeftMargin="0" TopMargin="0" BottomMargin="0">
+    <TfrxMasterData Name="MD" Top="0" Height="16" DataSetName="Datos">
+      <TfrxMemoView Left="0" Top="0" Width="90" Height="16" Font.Name="Arial" Font.Height="-12" Text="[Datos.&#34;nombre.001&#34;]"/>
+      <TfrxMemoView Left="120" Top="0" Width="90" Height="16" Font.Name="Arial" Font.Height="-12" StretchMode="smActualHeight" Text="[Datos.&#34;otro.002&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage></TfrxReport>)";
+  auto tpl = std::make_shared<Template>(loadTemplateFromBytes(xml, "t.fr3"));
+  ASSERT_TRUE(tpl->warnings.empty()) << tpl->warnings[0];
+  test::VectorData d;
+  d.fields = {"nombre.001", "otro.002"};
+  d.rows = {{hr::Value("Ausentismos Incapacidades"), hr::Value("Historico Incidencias")},
+            {hr::Value("Accesos"), hr::Value("Auditoria")}};
+  PreparedReport r = layoutReport(tpl, {d.source("Datos")}, {});
+  std::string error;
+  std::string file = dir.path("nombres.pdf");
+  ASSERT_TRUE(exportPdf(r, file, error)) << error;
+  std::string text = test::pdfText(file);
+  EXPECT_NE(text.find("Ausentismos"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Incapacidades"), std::string::npos) << text;  // the cut second line
+  EXPECT_NE(text.find("Historico"), std::string::npos) << text;
+  EXPECT_NE(text.find("Incidencias"), std::string::npos) << text;  // its band grew
+  EXPECT_NE(text.find("Accesos"), std::string::npos) << text;
+}
+
 TEST(Paint, AGroupTotalsLineStaysOffTheLastRow) {
   test::ensureGuiApp();
   // The catalogue's shape: rows as tall as their text, a footer whose total
@@ -150,6 +182,50 @@ TEST(Paint, AGroupTotalsLineStaysOffTheLastRow) {
   };
   EXPECT_EQ(inkIn(line - 16, line), 0);
   EXPECT_GT(inkIn(line, line + 4), 500);
+}
+
+// What a memo cuts off at its edges is not in the PDF's text layer either:
+// pdftotext (and search, and copy) sees only what shows, and the memo
+// beside it keeps its own words.
+TEST(Pdf, TextCutAtAMemosEdgeIsNotInTheTextLayer) {
+  test::ensureGuiApp();
+  test::ScratchDir dir;
+  const std::string z(40, 'Z');
+  struct Case {
+    const char* name;
+    std::string memo;  // attributes of the memo at Left 0, Width 100
+    std::vector<std::string> shown, cut;
+  };
+  const Case cases[] = {
+      {"a line past the right edge", "WordWrap=\"False\" Height=\"16\" Text=\"VISIBLE " + z + " OCULTO\"",
+       {"VISIBLE", "VECINO"}, {"OCULTO", z}},
+      {"right-aligned past the left edge",
+       "WordWrap=\"False\" HAlign=\"haRight\" Height=\"16\" Text=\"OCULTO " + z + " VISIBLE\"",
+       {"VISIBLE", "VECINO"}, {"OCULTO", z}},
+      {"lines below the bottom", "Height=\"16\" Text=\"PRIMERA&#13;&#10;SEGUNDA&#13;&#10;TERCERA\"",
+       {"PRIMERA", "VECINO"}, {"SEGUNDA", "TERCERA"}},
+      {"a text that fits", "Height=\"48\" Text=\"PRIMERA&#13;&#10;SEGUNDA&#13;&#10;TERCERA\"",
+       {"PRIMERA", "SEGUNDA", "TERCERA", "VECINO"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string xml =
+        R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="100" PaperHeight="60" LeftMargin="5" TopMargin="5" BottomMargin="5">
+      <TfrxReportTitle Name="T" Top="0" Height="60">
+        <TfrxMemoView Name="M" Left="0" Top="0" Width="100" Font.Name="Arial" Font.Height="-13" )" +
+        c.memo + R"(/>
+        <TfrxMemoView Name="V" Left="110" Top="0" Width="100" Height="16" Font.Name="Arial" Font.Height="-13" Text="VECINO"/>
+      </TfrxReportTitle>
+    </TfrxReportPage></TfrxReport>)";
+    auto tpl = std::make_shared<Template>(loadTemplateFromBytes(xml, "t.fr3"));
+    ASSERT_TRUE(tpl->warnings.empty()) << tpl->warnings[0];
+    PreparedReport r = layoutReport(tpl, {}, {});
+    std::string error, file = dir.path("recorte.pdf");
+    ASSERT_TRUE(exportPdf(r, file, error)) << error;
+    std::string text = test::pdfText(file);
+    for (const auto& word : c.shown) EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+    for (const auto& word : c.cut) EXPECT_EQ(text.find(word), std::string::npos) << word << "\n" << text;
+  }
 }
 
 TEST(Pdf, AnUnwritableFileIsAClearError) {

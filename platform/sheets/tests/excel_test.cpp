@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/os/tests/mapped.h"
 #include "platform/os/tests/tempfolder.h"
@@ -61,6 +63,57 @@ TEST_F(ExcelTest, CellsComeBackWithTheirValuesAndFonts) {
   };
   for (const auto& line : expected) EXPECT_EQ(fact(facts, {"cell", line[1], line[2]}), line);
   EXPECT_TRUE(fact(facts, {"cell", "5", "5"}).empty());
+}
+
+// The text each number cell holds in the saved workbook, as Python's own
+// zip and XML readers find it: "A5=98423.85" per cell, in the sheet's order.
+std::vector<std::string> storedNumbers(const fs::path& xlsx) {
+  const std::string cmd =
+      "python3 -c \"import sys, zipfile, xml.etree.ElementTree as E\n"
+      "ns = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'\n"
+      "root = E.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml'))\n"
+      "for c in root.iter(ns + 'c'):\n"
+      "    v = c.find(ns + 'v')\n"
+      "    if v is not None and c.get('t') is None: print(c.get('r') + '=' + v.text)\n\" '" +
+      xlsx.string() + "'";
+  std::vector<std::string> out;
+  if (FILE* p = popen(cmd.c_str(), "r")) {
+    char line[256];
+    while (fgets(line, sizeof line, p)) {
+      std::string l = line;
+      while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.pop_back();
+      out.push_back(l);
+    }
+    pclose(p);
+  }
+  return out;
+}
+
+// A money figure is stored as its decimal digits: 98423.85, not the
+// "98423.85000000001" of a number written with 16 significant digits.
+TEST_F(ExcelTest, NumbersAreStoredAsTheirShortestDigits) {
+  std::shared_ptr<ExcelWorkbook> book = CreateExcel()->Workbooks().Add();
+  std::shared_ptr<ExcelWorksheet> sheet = book->Worksheets(1);
+  const std::pair<double, const char*> cases[] = {
+      {98423.85, "98423.85"},  // 16 digits: 98423.85000000001
+      {0.07, "0.07"},          // 16 digits: 0.07000000000000001
+      {1500.75, "1500.75"},
+      {-7.1, "-7.1"},
+      {123456789012.34, "123456789012.34"},
+      {42, "42"},
+  };
+  int row = 1;
+  for (const auto& [value, text] : cases) sheet->Cells(row++, 1).Value = value;
+  book->SaveAs("Dinero.xlsx");
+  std::vector<std::string> expected;
+  row = 1;
+  for (const auto& [value, text] : cases) expected.push_back("A" + std::to_string(row++) + "=" + text);
+  EXPECT_EQ(storedNumbers(root_ / "Dinero.xlsx"), expected);
+  // And the workbook still reads back whole.
+  std::string error;
+  Facts facts = readXlsx((root_ / "Dinero.xlsx").string(), &error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(fact(facts, {"cell", "1", "1"}).at(4), "98423.85");
 }
 
 TEST_F(ExcelTest, AFailedSaveSaysWhyAndASaveReplacesAnExistingFile) {
