@@ -78,6 +78,25 @@ ResultadoBanco CrearArchivo(Db& db, const Banco& b) {
   return out;
 }
 
+namespace {
+
+// The last folio each staged worker already has in the operating month of
+// the movements table, as `u.ultimo` beside staged row `a`: one grouped read
+// of the staged workers' months, not a lookup per copied row.
+std::string lastFolio(const std::string& movements, const std::string& stagedTable,
+                      const std::string& staged) {
+  return "LEFT JOIN (Select x.empresa, x.codigo, x.ayo_operacion, x.mes_operacion, "
+         "max(x.folio) as ultimo from " + movements + " as x JOIN (Select distinct a.empresa, "
+         "a.codigo, a.ayo_operacion, a.mes_operacion from " + stagedTable + " as a" + staged +
+         ") as k ON "
+         "k.empresa=x.empresa and k.codigo=x.codigo and k.ayo_operacion=x.ayo_operacion and "
+         "k.mes_operacion=x.mes_operacion group by x.empresa, x.codigo, x.ayo_operacion, "
+         "x.mes_operacion) as u ON u.empresa=a.empresa and u.codigo=a.codigo and "
+         "u.ayo_operacion=a.ayo_operacion and u.mes_operacion=a.mes_operacion ";
+}
+
+}  // namespace
+
 void IncluirIncidencias(Db& db, int empresa, const Periodo& per, std::string_view usuario,
                         const std::function<void(int)>& avance) {
   const std::string year = Num(per.ayo), month = Num(per.mes), period = Num(per.periodo);
@@ -101,15 +120,13 @@ void IncluirIncidencias(Db& db, int empresa, const Periodo& per, std::string_vie
         "mes_operacion, ayo_operacion, tiponom, periodo, tipoinc, dias, fch_pago, numeroinc, "
         "num_cr, fchinicio, fchtermino, inicsubs, credito, plazo, descuento, saldo, justificar, "
         "siempre, varia1, varia2, varia3, varia4, masivo, minutos, baja, origen)  Select "
-        "a.empresa, a.codigo, folio+(Select isnull(max(folio),0)+1 from deducciones as x where "
-        "x.codigo=a.codigo and x.ayo_operacion=a.ayo_operacion and "
-        "x.mes_operacion=a.mes_operacion and x.empresa=a.empresa), a.num_conc, a.centro, "
+        "a.empresa, a.codigo, a.folio+isnull(u.ultimo,0)+1, a.num_conc, a.centro, "
         "a.clase, a.mes_operacion, a.ayo_operacion, a.tiponom, a.periodo, a.tipoinc, a.dias, "
         "a.fch_pago, a.numeroinc, a.num_cr, a.fchinicio, a.fchtermino, a.inicsubs, a.credito, "
         "a.plazo, a.descuento, a.saldo, a.justificar, a.siempre, a.varia1, a.varia2, a.varia3, "
         "a.varia4, a.masivo, a.minutos, a.baja, 'P' from kolvane_ded as a  JOIN empleados AS b "
         "ON a.empresa=b.empresa AND a.codigo=b.codigo " +
-        staged);
+        lastFolio("deducciones", "kolvane_ded", staged) + staged);
     avance(50);
     db.Run("Delete from percepciones where origen='P'" + scope);
     avance(70);
@@ -118,14 +135,13 @@ void IncluirIncidencias(Db& db, int empresa, const Periodo& per, std::string_vie
         "ayo_operacion, centro, clase, periodo, tiponom, fch_real, fch_pago, variable, "
         "varia_imss, horas_ex, operacion, unidades, partevaria, nomina, siempre, varia1, varia2, "
         "varia3, varia4, masivo, baja, destajo, origen) Select a.empresa, a.codigo, "
-        "folio+(Select isnull(max(folio),0)+1 from percepciones as x where x.codigo=a.codigo and "
-        "x.ayo_operacion=a.ayo_operacion and x.mes_operacion=a.mes_operacion and "
-        "x.empresa=a.empresa), a.num_conc, a.mes_operacion, a.ayo_operacion, a.centro, a.clase, "
+        "a.folio+isnull(u.ultimo,0)+1, a.num_conc, a.mes_operacion, a.ayo_operacion, a.centro, "
+        "a.clase, "
         "a.periodo, a.tiponom, a.fch_real, a.fch_pago, a.variable, a.varia_imss, a.horas_ex, "
         "a.operacion, a.unidades, a.partevaria, a.nomina, a.siempre, a.varia1, a.varia2, "
         "a.varia3, a.varia4, a.masivo, a.baja, a.destajo, 'P' from kolvane_per as a  JOIN "
         "empleados AS b ON a.empresa=b.empresa AND a.codigo=b.codigo " +
-        staged);
+        lastFolio("percepciones", "kolvane_per", staged) + staged);
     cn.CommitTrans();
   } catch (...) {
     try {

@@ -168,6 +168,32 @@ TEST_F(NominaDemo, BankFileThatCannotBeWrittenIsAnError) {
             "TRABAJADORES EN DISCO DE PAGO");
 }
 
+TEST_F(NominaDemo, CopiedDeductionsFollowEachWorkersLastFolioOfTheMonth) {
+  const kolvane::Periodo per{1, 50, 2026, hr::Date::fromYmd(2026, 12, 10),
+                             hr::Date::fromYmd(2026, 12, 16), hr::Date::fromYmd(2026, 12, 15),
+                             12, true};
+  demo_.exec("delete from deducciones where empresa=1 and codigo in (1002,1003) and "
+             "ayo_operacion=2026 and mes_operacion in (11,12)");
+  // 1003 has folios 2 and 9 in December and 40 in November (another month);
+  // 1002 has nothing in December.
+  for (const char* row : {"1003,2,12", "1003,9,12", "1003,40,11", "1002,30,11"})
+    demo_.exec(std::string("insert into deducciones (empresa,codigo,folio,mes_operacion,num_conc,"
+                           "ayo_operacion,periodo,tiponom,descuento,origen) values (1,") +
+               row + ",108,2026,49,1,10,'N')");
+  int id = 0;
+  for (const char* row : {"1003,1", "1003,3", "1002,1", "1002,4"})
+    demo_.exec("insert into Kolvane_ded (Idded,empresa,codigo,folio,num_conc,mes_operacion,"
+               "ayo_operacion,tiponom,periodo,tipoinc,dias,descuento,justificar) values (" +
+               std::to_string(++id) + ",1," + row + ",108,12,2026,1,50,'F',1,5,'P')");
+  kolvane::IncluirIncidencias(*db_, 1, per, "supervisor", [](int) {});
+  // Each copy's folio is its staged folio after the worker's last one of
+  // the month: 9+1+1, 9+3+1; with none, 0+1+1, 0+4+1.
+  EXPECT_EQ(dump("select codigo,folio from deducciones where origen='P' and empresa=1 "
+                 "order by codigo,folio"),
+            dump("select 1002,2 union all select 1002,5 union all select 1003,11 "
+                 "union all select 1003,13"));
+}
+
 TEST_F(NominaDemo, CopyReplacesEarlierCopiesOfThePeriodInOneTransaction) {
   const kolvane::Periodo per{1, 50, 2026, hr::Date::fromYmd(2026, 12, 10),
                              hr::Date::fromYmd(2026, 12, 16), hr::Date::fromYmd(2026, 12, 15),

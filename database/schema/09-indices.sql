@@ -13,6 +13,18 @@ CREATE INDEX ix_deducciones_empleado ON deducciones (empresa, codigo, fchinicio)
 GO
 CREATE INDEX ix_deducciones_periodo ON deducciones (empresa, tiponom, ayo_operacion, periodo)
 GO
+-- Movements of a company's operating month by concept (the dashboards'
+-- monthly figures), and an employee's movements of one operating month with
+-- their folios (whether the employee was paid in the month; the next folio
+-- of a copied movement) read from the index alone.
+CREATE INDEX ix_percepciones_mes ON percepciones (empresa, ayo_operacion, mes_operacion, num_conc)
+GO
+CREATE INDEX ix_deducciones_mes ON deducciones (empresa, ayo_operacion, mes_operacion, num_conc)
+GO
+CREATE INDEX ix_percepciones_folio ON percepciones (empresa, codigo, ayo_operacion, mes_operacion, folio)
+GO
+CREATE INDEX ix_deducciones_folio ON deducciones (empresa, codigo, ayo_operacion, mes_operacion, num_conc, folio)
+GO
 -- Incidences (absences, disabilities) of a company by type and start date.
 CREATE INDEX ix_deducciones_incidencia ON deducciones (empresa, tipoinc, fchinicio, num_conc)
 GO

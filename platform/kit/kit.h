@@ -3,6 +3,7 @@
 
 #include "platform/kit/appdata.h"
 #include "platform/kit/application.h"
+#include "platform/kit/busycursor.h"
 #include "platform/kit/arraybrowse.h"
 #include "platform/kit/buttons.h"
 #include "platform/kit/dialogs.h"

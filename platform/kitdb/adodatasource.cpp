@@ -1,5 +1,6 @@
 #include "platform/kitdb/adodatasource.h"
 
+#include "platform/kit/busycursor.h"
 #include "platform/kit/msgbox.h"
 
 namespace hr::kit {
@@ -60,6 +61,7 @@ bool TAdoDataSource::Execute(std::string_view sql) {
   try {
     if (!db_) throw db::DbError(-2147467259, "The data source is not connected.");
     db_->setCommandTimeout(nCommandTimeOut);
+    BusyCursor busy;
     db_->execute(sql);
   } catch (const db::DbError& e) {
     ShowDataError("TAdoDataSource:Execute", e, cPassword);

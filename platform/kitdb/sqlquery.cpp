@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/kit/busycursor.h"
+
 namespace hr::kit {
 
 namespace {
@@ -28,6 +30,7 @@ bool TSqlQuery::Open() {
     if (!oDataSource) throw db::DbError(-2147467259, "The query has no data source.");
     if (!db) throw db::DbError(-2147467259, "The data source is not connected.");
     db->setCommandTimeout(oDataSource->nCommandTimeOut);
+    BusyCursor busy;
     rows_ = db->execute(cSelect);
   } catch (const db::DbError& e) {
     ShowDataError(operation, e, secret);

@@ -87,17 +87,25 @@ GO
 CREATE PROCEDURE getInformeEjecutivoPagosYDescuentos @ayo INT, @mes INT, @llave INT, @reporte VARCHAR(1)
 AS
 BEGIN
+  -- One pass over the year's movements of the session's companies, summed
+  -- per month, rather than three lookups per month.
   SELECT @ayo AS Ayo, x.mes AS Mes,
-    ISNULL((SELECT SUM(p.nomina) FROM percepciones p
-              JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
-             WHERE p.ayo_operacion = @ayo AND p.mes_operacion = x.mes AND p.num_conc < 200), 0) AS Percepciones,
-    ISNULL((SELECT SUM(d.descuento) FROM deducciones d
-              JOIN tmpAccesoBrisendal a ON a.empresa = d.empresa AND a.llave = @llave
-             WHERE d.ayo_operacion = @ayo AND d.mes_operacion = x.mes), 0) AS Deducciones,
-    ISNULL((SELECT SUM(p.nomina) FROM percepciones p
-              JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
-             WHERE p.ayo_operacion = @ayo AND p.mes_operacion = x.mes AND p.num_conc >= 200), 0) AS Provisiones
+    ISNULL(p.percepciones, 0) AS Percepciones,
+    ISNULL(d.deducciones, 0) AS Deducciones,
+    ISNULL(p.provisiones, 0) AS Provisiones
   FROM portal_meses x
+  LEFT JOIN (SELECT p.mes_operacion AS mes,
+                    SUM(CASE WHEN p.num_conc < 200 THEN p.nomina END) AS percepciones,
+                    SUM(CASE WHEN p.num_conc >= 200 THEN p.nomina END) AS provisiones
+               FROM percepciones p
+               JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
+              WHERE p.ayo_operacion = @ayo AND (@reporte = 'S' OR p.mes_operacion = @mes)
+              GROUP BY p.mes_operacion) p ON p.mes = x.mes
+  LEFT JOIN (SELECT d.mes_operacion AS mes, SUM(d.descuento) AS deducciones
+               FROM deducciones d
+               JOIN tmpAccesoBrisendal a ON a.empresa = d.empresa AND a.llave = @llave
+              WHERE d.ayo_operacion = @ayo AND (@reporte = 'S' OR d.mes_operacion = @mes)
+              GROUP BY d.mes_operacion) d ON d.mes = x.mes
   WHERE @reporte = 'S' OR x.mes = @mes
   ORDER BY x.mes
 END
@@ -147,24 +155,38 @@ GO
 CREATE PROCEDURE getInformeEjecutivoVariables @ayo INT, @mes INT, @llave INT, @reporte VARCHAR(1)
 AS
 BEGIN
+  -- The month's incident and overtime movements of the session's companies
+  -- read once and summed per month by concept.
   SELECT @ayo AS Ayo, x.mes AS Mes,
-    ISNULL((SELECT SUM(d.dias) FROM deducciones d JOIN tmpAccesoBrisendal a ON a.empresa = d.empresa AND a.llave = @llave
-             WHERE d.num_conc = 111 AND d.ayo_operacion = @ayo AND d.mes_operacion = x.mes), 0) AS RiesgoTrabajo,
-    ISNULL((SELECT SUM(d.dias) FROM deducciones d JOIN tmpAccesoBrisendal a ON a.empresa = d.empresa AND a.llave = @llave
-             WHERE d.num_conc = 110 AND d.ayo_operacion = @ayo AND d.mes_operacion = x.mes), 0) AS Maternidad,
-    ISNULL((SELECT SUM(d.dias) FROM deducciones d JOIN tmpAccesoBrisendal a ON a.empresa = d.empresa AND a.llave = @llave
-             WHERE d.num_conc = 109 AND d.ayo_operacion = @ayo AND d.mes_operacion = x.mes), 0) AS Enfermedad,
-    ISNULL((SELECT SUM(d.dias) FROM deducciones d JOIN tmpAccesoBrisendal a ON a.empresa = d.empresa AND a.llave = @llave
-             WHERE d.num_conc = 108 AND d.ayo_operacion = @ayo AND d.mes_operacion = x.mes), 0) AS Faltas,
-    ISNULL((SELECT SUM(p.unidades) FROM percepciones p JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
-             WHERE p.num_conc = 10 AND p.ayo_operacion = @ayo AND p.mes_operacion = x.mes), 0) AS LaboroDescanso,
-    ISNULL((SELECT SUM(p.horas_ex) FROM percepciones p JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
-             WHERE p.num_conc IN (11, 12, 13) AND p.ayo_operacion = @ayo AND p.mes_operacion = x.mes), 0) AS TiempoExtra,
-    ISNULL((SELECT SUM(p.horas_ex) FROM percepciones p JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
-             WHERE p.num_conc IN (11, 12) AND p.ayo_operacion = @ayo AND p.mes_operacion = x.mes), 0) AS TiempoExtraDoble,
-    ISNULL((SELECT SUM(p.horas_ex) FROM percepciones p JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
-             WHERE p.num_conc = 13 AND p.ayo_operacion = @ayo AND p.mes_operacion = x.mes), 0) AS TiempoExtraTriple
+    ISNULL(d.riesgo, 0) AS RiesgoTrabajo,
+    ISNULL(d.maternidad, 0) AS Maternidad,
+    ISNULL(d.enfermedad, 0) AS Enfermedad,
+    ISNULL(d.faltas, 0) AS Faltas,
+    ISNULL(p.descanso, 0) AS LaboroDescanso,
+    ISNULL(p.extra, 0) AS TiempoExtra,
+    ISNULL(p.doble, 0) AS TiempoExtraDoble,
+    ISNULL(p.triple, 0) AS TiempoExtraTriple
   FROM portal_meses x
+  LEFT JOIN (SELECT d.mes_operacion AS mes,
+                    SUM(CASE WHEN d.num_conc = 111 THEN d.dias END) AS riesgo,
+                    SUM(CASE WHEN d.num_conc = 110 THEN d.dias END) AS maternidad,
+                    SUM(CASE WHEN d.num_conc = 109 THEN d.dias END) AS enfermedad,
+                    SUM(CASE WHEN d.num_conc = 108 THEN d.dias END) AS faltas
+               FROM deducciones d
+               JOIN tmpAccesoBrisendal a ON a.empresa = d.empresa AND a.llave = @llave
+              WHERE d.ayo_operacion = @ayo AND (@reporte = 'S' OR d.mes_operacion = @mes)
+                AND d.num_conc IN (108, 109, 110, 111)
+              GROUP BY d.mes_operacion) d ON d.mes = x.mes
+  LEFT JOIN (SELECT p.mes_operacion AS mes,
+                    SUM(CASE WHEN p.num_conc = 10 THEN p.unidades END) AS descanso,
+                    SUM(CASE WHEN p.num_conc IN (11, 12, 13) THEN p.horas_ex END) AS extra,
+                    SUM(CASE WHEN p.num_conc IN (11, 12) THEN p.horas_ex END) AS doble,
+                    SUM(CASE WHEN p.num_conc = 13 THEN p.horas_ex END) AS triple
+               FROM percepciones p
+               JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
+              WHERE p.ayo_operacion = @ayo AND (@reporte = 'S' OR p.mes_operacion = @mes)
+                AND p.num_conc IN (10, 11, 12, 13)
+              GROUP BY p.mes_operacion) p ON p.mes = x.mes
   WHERE @reporte = 'S' OR x.mes = @mes
   ORDER BY x.mes
 END

@@ -15,6 +15,9 @@
 #include <memory>
 #include <sstream>
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include "platform/kit/kit.h"
 #include "platform/kit/testdriver.h"
 #include "platform/kit/testsupport/unwritable.h"
@@ -262,6 +265,27 @@ TEST_F(IniTest, AWriteKeepsTheFilesPermissions) {
   struct stat made {};
   ASSERT_EQ(::stat((dir / "nuevo.ini").c_str(), &made), 0);
   EXPECT_EQ(made.st_mode & 0777, 0666 & ~mask);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BusyCursor, ShowsTheWaitCursorForItsScopeAndNests) {
+  TestDriver drv;
+  ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  {
+    BusyCursor outer;
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    {
+      BusyCursor inner;
+      EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  }
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

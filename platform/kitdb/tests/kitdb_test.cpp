@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 #include <unistd.h>
 
 #include <filesystem>
@@ -187,6 +189,23 @@ TEST_F(KitDbEmbedded, FailedStatementShowsTheEngineErrorAndNumber) {
   }
   EXPECT_EQ(driver.Boxes()[0].text.rfind("TSqlQuery:Open\n", 0), 0u);
   EXPECT_EQ(driver.Boxes()[1].text.rfind("TAdoDataSource:Execute\n", 0), 0u);
+}
+
+TEST_F(KitDbEmbedded, NoWaitCursorOutlivesAStatementOrItsError) {
+  for (const char* sql : {"select * from empresas", "select * from empresa_inexistente"}) {
+    TSqlQuery q;
+    q.oDataSource = ds_;
+    q.cSelect = sql;
+    q.lOpen = true;
+    q.Create();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << sql;
+  }
+  for (const char* sql : {"update empresas set empresa = 4 where empresa = 3",
+                          "update empresa_inexistente set x = 1"}) {
+    ds_->Execute(sql);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << sql;
+  }
+  EXPECT_EQ(driver.Boxes().size(), 2u);
 }
 
 }  // namespace

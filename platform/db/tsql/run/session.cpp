@@ -88,6 +88,11 @@ Session::Session(const std::string& folder, const std::string& name, bool create
             return 1;
           },
           this);
+      // A payroll file runs to hundreds of megabytes: reports read it
+      // through a 64 MB page cache and pages mapped from the file rather
+      // than copied through the default 2 MB cache.
+      execSql("PRAGMA cache_size = -65536");
+      execSql("PRAGMA mmap_size = 1073741824");
       // The collations and LIKE from the start; the engine's own functions
       // when a statement may need them.
       if (registerOpenFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
