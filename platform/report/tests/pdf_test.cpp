@@ -123,7 +123,7 @@ TEST(Paint, AWrappedNameShowsWholeLinesOrGrowsItsBand) {
   // its height shows its first line alone; one that stretches shows all.
   std::string xml =
       R"(<TfrxReport><TfrxReportPage Name="P" PaperWidth="100" PaperHeight="60" LeftMargin="0" TopMargin="0" BottomMargin="0">
-    <TfrxMasterData Name="MD" Top="0" Height="16" DataSetName="Datos">
+    <TfrxMasterData Name="MD" Top="0" Height="16" Stretched="True" DataSetName="Datos">
       <TfrxMemoView Left="0" Top="0" Width="90" Height="16" Font.Name="Arial" Font.Height="-12" Text="[Datos.&#34;nombre.001&#34;]"/>
       <TfrxMemoView Left="120" Top="0" Width="90" Height="16" Font.Name="Arial" Font.Height="-12" StretchMode="smActualHeight" Text="[Datos.&#34;otro.002&#34;]"/>
     </TfrxMasterData>
