@@ -115,6 +115,20 @@ TEST_F(ReportesTest, CostCentresNeedE1AndFiltersStandBesideTheMenu) {
   }
 }
 
+TEST_F(ReportesTest, FiltersCloseWithTheMenuThatOpenedThem) {
+  sesion("Administrador");
+  driver.OnModal<TReportes>([&](TReportes& m) {
+    TestDriver::Click(TestDriver::Get(m, "oBtnBmp2"));
+    TestDriver::Click(TestDriver::Get(m, "btnAuditoriaExcedente"));
+    ASSERT_EQ(abiertas<TFiltroBase>().size(), 2u);
+    TestDriver::Click(TestDriver::Get(m, "btnSalir"));
+    EXPECT_FALSE(m.IsOpen());
+    EXPECT_TRUE(abiertas<TFiltroBase>().empty());
+  });
+  ventana("TReportes");
+  EXPECT_TRUE(abiertas<TFiltroBase>().empty());
+}
+
 TEST_F(ReportesTest, EveryReportPrintsTheCompanyAndItsRows) {
   sesion("Administrador");
   struct Case {
