@@ -85,6 +85,28 @@ TEST(MailSend, AuthTypeChoosesTheMechanismOverStartTls) {
   }
 }
 
+// NTLM runs over three messages: the client's negotiate (type 1), the
+// server's challenge (type 2) and the client's answer (type 3), which names
+// the user.
+TEST(MailSend, NtlmNegotiatesThenAnswersTheChallenge) {
+  static SmtpTestServer ntlm(SmtpTestServer::Options{"starttls", kUser, kPassword, {}, true});
+  auto m = message("starttls", 1);
+  m->ServerPort = ntlm.port();
+  testing::useCa(ntlm.caFile());
+  m->AuthType = kAuthNtlm;
+  ASSERT_EQ(m->SendMail(), 0) << m->GetLastErrDescription();
+  SmtpSession s = ntlm.next();
+  EXPECT_EQ(s.mechanism, "NTLM");
+  EXPECT_EQ(s.ntlmMessages, (std::vector<int>{1, 3}));
+  EXPECT_EQ(s.login, kUser);
+  EXPECT_TRUE(s.authenticated);
+  EXPECT_TRUE(s.authOverTls);
+  std::vector<std::string> order{"EHLO", "STARTTLS", "EHLO", "AUTH", "MAIL", "RCPT", "DATA", "QUIT"};
+  EXPECT_EQ(s.commands, order);
+  EXPECT_EQ(s.rcpt, (std::vector<std::string>{"ana@example.test"}));
+  EXPECT_EQ(s.subject, "Prueba");
+}
+
 TEST(MailSend, ImplicitTlsAndNoUserMeansNoAuth) {
   auto m = message("implicit", 0);
   m->UserName.clear();

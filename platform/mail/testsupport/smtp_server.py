@@ -11,7 +11,10 @@ The server stops when its standard input closes.
 Modes (--tls): "starttls" offers STARTTLS and AUTH only after it;
 "implicit" speaks TLS from the first byte; "none" offers no TLS at all and
 AUTH in clear; "silent" accepts connections and never answers.
-AUTH offers LOGIN, PLAIN and CRAM-MD5 (no NTLM). Certificates come from a
+AUTH offers LOGIN, PLAIN and CRAM-MD5, and NTLM with --ntlm: the type-1
+message is answered with a fixed type-2 challenge and the type-3 one is
+accepted for the expected user name (the NTLM response itself is not
+checked); the types received are recorded in order. Certificates come from a
 CA made with openssl in --dir (made once, reused when present).
 """
 
@@ -26,6 +29,7 @@ import os
 import secrets
 import ssl
 import subprocess
+import struct
 import sys
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, MISSING
@@ -118,6 +122,57 @@ class Handler:
         return AuthResult(success=good, handled=False)
 
 
+    async def auth_NTLM(self, server, args):
+        server.record["mechanism"] = "NTLM"
+        server.record["auth_tls"] = server.record_tls()
+        types = server.record["ntlm_types"]
+        # A first message may come with the command itself.
+        message = base64.b64decode(args[1]) if len(args) > 1 else await server.challenge_auth("", encode_to_b64=False)
+        if message is MISSING or ntlm_type(message) != 1:
+            return AuthResult(success=False, handled=False)
+        types.append(1)
+        message = await server.challenge_auth(ntlm_challenge(), encode_to_b64=True)
+        if message is MISSING or ntlm_type(message) != 3:
+            return AuthResult(success=False, handled=False)
+        types.append(3)
+        flags, = struct.unpack_from("<I", message, 60) if len(message) >= 64 else (0,)
+        login = ntlm_field(message, 36, unicode=bool(flags & 1))
+        server.record["login"] = login
+        good = login == self.options.user
+        server.record["authenticated"] = good
+        return AuthResult(success=good, handled=False)
+
+
+NTLM_SIGNATURE = b"NTLMSSP\0"
+
+
+def ntlm_type(message):
+    if not isinstance(message, bytes) or len(message) < 12 or not message.startswith(NTLM_SIGNATURE):
+        return None
+    return struct.unpack_from("<I", message, 8)[0]
+
+
+def ntlm_field(message, offset, unicode):
+    """A security buffer (length, allocated, offset) of an NTLM message, decoded."""
+    length, _, start = struct.unpack_from("<HHI", message, offset)
+    raw = message[start:start + length]
+    return raw.decode("utf-16-le" if unicode else "latin-1", "replace")
+
+
+def ntlm_challenge():
+    """A type-2 message: target name, Unicode + NTLM + target flags, an 8-byte challenge."""
+    target = "LOOPBACK".encode("utf-16-le")
+    header = 48
+    flags = 0x00000001 | 0x00000004 | 0x00000200 | 0x00010000  # unicode, target, NTLM, domain target
+    return (NTLM_SIGNATURE + struct.pack("<I", 2)
+            + struct.pack("<HHI", len(target), len(target), header)
+            + struct.pack("<I", flags)
+            + bytes.fromhex("0123456789abcdef")
+            + bytes(8)
+            + struct.pack("<HHI", 0, 0, header + len(target))
+            + target)
+
+
 COMMANDS = {"HELO", "EHLO", "STARTTLS", "AUTH", "MAIL", "RCPT", "DATA", "RSET", "NOOP",
             "VRFY", "QUIT"}
 
@@ -128,7 +183,7 @@ class RecordingSMTP(SMTP):
         self.implicit_tls = implicit_tls
         self.record = {"commands": [], "tls": implicit_tls, "tls_mode": "implicit" if implicit_tls else None,
                        "mechanism": None, "login": None, "password": None, "auth_tls": None,
-                       "authenticated": False}
+                       "authenticated": False, "ntlm_types": []}
         self.emitted = False
         self.in_data = False
 
@@ -195,6 +250,7 @@ async def main():
     parser.add_argument("--user", default="")
     parser.add_argument("--password", default="")
     parser.add_argument("--reject", action="append", default=[])
+    parser.add_argument("--ntlm", action="store_true")
     options = parser.parse_args()
 
     make_certificates(options.dir)
@@ -216,6 +272,7 @@ async def main():
             auth_required=False,
             auth_require_tls=options.tls != "none",
             authenticator=authenticator(options),
+            auth_exclude_mechanism=[] if options.ntlm else ["NTLM"],
             implicit_tls=options.tls == "implicit",
             loop=loop)
         return smtp

@@ -68,6 +68,7 @@ SmtpTestServer::SmtpTestServer(Options options) : impl_(std::make_unique<Impl>()
   if (!options.user.empty()) args << "--user" << QString::fromStdString(options.user);
   if (!options.password.empty()) args << "--password" << QString::fromStdString(options.password);
   for (const auto& r : options.reject) args << "--reject" << QString::fromStdString(r);
+  if (options.ntlm) args << "--ntlm";
   impl_->process.setProgram(QString::fromStdString(python()));
   impl_->process.setArguments(args);
   impl_->process.start();
@@ -111,6 +112,7 @@ SmtpSession SmtpTestServer::next() {
                        bytes(p.value("payload"))});
   }
   s.silent = o.value("silent").toBool();
+  for (const auto& t : o.value("ntlm_types").toArray()) s.ntlmMessages.push_back(t.toInt());
   return s;
 }
 

@@ -33,6 +33,8 @@ struct SmtpSession {
   std::string from, to, contentType;
   std::vector<SmtpPart> parts;
   bool silent = false;
+  std::vector<int> ntlmMessages;      // types of the NTLM messages received, in order
+
 
   bool sent(const std::string& verb) const;
 };
@@ -44,6 +46,7 @@ class SmtpTestServer {
     std::string user;
     std::string password;
     std::vector<std::string> reject;  // RCPT addresses answered 550
+    bool ntlm = false;                // also offer AUTH NTLM
   };
   explicit SmtpTestServer(Options options);
   ~SmtpTestServer();
