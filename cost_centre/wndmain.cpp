@@ -38,11 +38,6 @@ hr::kit::TBtnBmp* bitmapButton(hr::kit::TControl* parent, const std::string& nam
   return b;
 }
 
-hr::Array placeholderWorker() {
-  return {hr::Value(0), hr::Value(" "), hr::Value(" "), hr::Value(" "), hr::Value(0),
-          hr::Value(0), hr::Value("  "), hr::Value(0), hr::Value(0)};
-}
-
 std::string pad(const std::string& s, int blanks) { return s + hr::Space(blanks); }
 
 std::string ddmmyyyy(const hr::Value& v) { return v.isNil() ? "" : hr::DtoC(v.asDate()); }
@@ -211,7 +206,8 @@ void WndMain::Initialize() {
           hr::AllTrim(e.at(1).asText()) + " [Mes operación: " +
           hr::StrZero(e.at(3).asNumber(), 2) + "/" + hr::Str(e.at(4).asNumber(), 4) + "]");
 
-  BrwTrab->SetArray(hr::Value(hr::Array{hr::Value(placeholderWorker())}),
+  // No centre chosen yet: the list is empty under its headers.
+  BrwTrab->SetArray(hr::Value(hr::Array{}),
                     {"Código   ", pad("Nombre del trabajador", 25), pad("Apellido paterno", 25),
                      pad("Apellido materno", 25), "Sueldo", "Horario", "Clase", "SDI",
                      "Horario"});
@@ -256,7 +252,6 @@ void WndMain::Cargatrabajadores() {
         rows.push_back(hr::Value(hr::Array(r.begin(), r.end())));
     });
   }
-  if (rows.empty()) rows.push_back(hr::Value(placeholderWorker()));
   BrwTrab->SetArray(hr::Value(rows),
                     {"Código   ", pad("Nombre del trabajador", 25), pad("Apellido paterno", 25),
                      pad("Apellido materno", 25), "Sueldo", "Horario", "Clase", "SDI",
@@ -264,6 +259,12 @@ void WndMain::Cargatrabajadores() {
   if (auto* c = BrwTrab->Column(1)) c->SetPicture("99999999");
   for (int c = 5; c <= 9; ++c)
     if (auto* col = BrwTrab->Column(c)) col->SetVisible(false);
+  if (rows.empty()) {
+    // Nobody to capture for: the previous worker is not shown as current.
+    lblCodigo->SetText("");
+    lblNombre->SetText("");
+    oFolder->SetEnabled(false);
+  }
   Changetrabajador();
 }
 

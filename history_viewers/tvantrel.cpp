@@ -99,11 +99,6 @@ void TVantrel::CargaMovs() {
   hr::Array rows;
   if (query->RecCount() > 0) rows = FechasSinHora(query->TakeRows());
   query->Close();
-  if (rows.empty()) {
-    hr::Array placeholder{hr::Value("0")};
-    for (int i = 0; i < 8; ++i) placeholder.push_back(hr::Value(""));
-    rows.push_back(hr::Value(std::move(placeholder)));
-  }
   oBrw->SetArray(
       hr::Value(std::move(rows)),
       {"Fecha", "Codigo", "Nombre", "Mov.", "Sueldo", "S.D.I.", "Sueldo Ant.", "Mot. Baja"}, true);

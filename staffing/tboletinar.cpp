@@ -208,6 +208,8 @@ void TBoletinar::LlenarplanTPuesto() {
       {"Ocupacion", "Sueldo", "Plazas", "Clase", "Horario", "Sindicalizado", "Requiere Aut.",
        "Num. Autorizaciones", "Autorizacion 1", "Autorizacion 2", "Autorizacion 3",
        "Autorizacion 4", "Centro", "Tipo Nomina"});
+  // A job reads by its name: the code alone says nothing to the reader.
+  if (auto* c = arrayplantpuesto->Column(1)) c->FitToValues();
 }
 
 void TBoletinar::btnBuscarClick() {

@@ -1119,18 +1119,27 @@ TEST_F(Main, AddListDeleteAndStepThroughWorkers) {
   EXPECT_EQ(demo_.value("select justificar from Kolvane_ded").asText(), "S");
 }
 
-TEST_F(Main, CentreWithoutWorkersKeepsThePlaceholderAndNothingIsAdded) {
+TEST_F(Main, NoWorkerRowBeforeACentreNorForACentreWithoutWorkers) {
   demo_.exec("insert into centros (empresa,centro,nomdepto) values (1,'VACIO','SIN GENTE')");
-  centre_ = "VACIO";
   run([&](WndMain& w) {
+    auto& folder = TestDriver::Get<hr::kit::TFolder>(w, "oFolder");
+    auto& code = TestDriver::Get<hr::kit::TLabel>(w, "lblCodigo");
+    EXPECT_TRUE(column(w, "BrwTrab", 1).empty());
+
+    // A centre with workers, then one without: its list is empty and the
+    // previous worker is no longer offered for capture.
     click(w, "btnLupa");
-    EXPECT_EQ(column(w, "BrwTrab", 1), (std::vector<std::string>{"0"}));
-    EXPECT_FALSE(w.aNominaAct.cargado);
-    TestDriver::SelectPage(TestDriver::Get<hr::kit::TFolder>(w, "oFolder"), 2);
-    TestDriver::Select(TestDriver::Get<hr::kit::TComboBox>(w, "cmbPer"), "   8");
-    click(w, "btnAddPer");
+    EXPECT_EQ(code.Text(), "      1002");
+    EXPECT_TRUE(folder.Enabled());
+    centre_ = "VACIO";
+    click(w, "btnLupa");
+    EXPECT_TRUE(column(w, "BrwTrab", 1).empty());
+    EXPECT_EQ(code.Text(), "");
+    EXPECT_EQ(TestDriver::Get<hr::kit::TLabel>(w, "lblNombre").Text(), "");
+    EXPECT_FALSE(folder.Enabled());
   });
-  EXPECT_EQ(drv_.Modals(), (std::vector<std::string>{"WndMain", "SelecCC"}));
+  EXPECT_EQ(drv_.Modals(), (std::vector<std::string>{"WndMain", "SelecCC", "SelecCC"}));
+  EXPECT_EQ(demo_.value("select count(*) from kolvane_per").asInt(), 0);
 }
 
 TEST_F(Main, ConceptAuthorisationKeepsOneRowPerConcept) {

@@ -303,9 +303,8 @@ TEST_F(Viewers, VantrelStartsOnTodayForEveryTypeAndRefillsOnEachFilter) {
   EXPECT_EQ(list.RowCount(), 2);
   TestDriver::Select(type, "MS");
   EXPECT_EQ(column(list, 4), std::vector<std::string>{"MS"});
-  TestDriver::Select(type, "RI");  // no re-entry in these two days: the placeholder
-  ASSERT_EQ(list.RowCount(), 1);
-  EXPECT_EQ(list.aArray()[1], hr::Value(hr::Array{"0", "", "", "", "", "", "", "", ""}));
+  TestDriver::Select(type, "RI");  // no re-entry in these two days: no row at all
+  EXPECT_EQ(list.RowCount(), 0);
   EXPECT_EQ(shownHeaders(list), headers);
   TestDriver::Select(type, "TODOS");
   TestDriver::SetDate(to, hr::Date::today() - 1);
@@ -317,12 +316,14 @@ TEST_F(Viewers, VantrelDetailBoxOnlyChoosesTheTemplate) {
   auto* w = open<TVantrel>();
   ASSERT_NE(w, nullptr);
   auto& list = TestDriver::Get<TArrayBrowse>(*w, "oBrw");
+  // No notice today: the list opens empty.
+  EXPECT_EQ(list.RowCount(), 0);
   db().execute(
       "insert into Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) "
       "values (1, 1001, '', 'MS', '" +
       hr::DtoS(hr::Date::today()) + "', 1600)");
   TestDriver::Click(TestDriver::Get<TCheckBox>(*w, "oCheckBox1"));
-  EXPECT_EQ(list.CellText(1, 1), "0") << "the list was refilled";
+  EXPECT_EQ(list.RowCount(), 0) << "the list was refilled";
   TestDriver::SetDate(TestDriver::Get<TDatePicker>(*w, "oDatePicker2"), hr::Date::today());
   EXPECT_EQ(list.CellText(1, 2), "1001");
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QBrush>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLineEdit>
@@ -569,6 +570,18 @@ void TBrowseColumn::SetWidth(int pixels) {
 }
 int TBrowseColumn::Width() const {
   return detail::unscaled(browse_->s_->view->columnWidth(index_ - 1));
+}
+void TBrowseColumn::FitToValues() {
+  QTableView* view = browse_->s_->view;
+  const QFontMetrics metrics(view->font());
+  int widest = 0;
+  for (int r = 0; r < view->model()->rowCount(); ++r)
+    widest = std::max(widest, metrics.horizontalAdvance(
+                                  view->model()->index(r, index_ - 1).data().toString()));
+  // The cell's text margins, as the grid draws them, and one pixel for
+  // rounding between screen and design pixels.
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  SetWidth(std::max(Width(), detail::unscaled(widest + 2 * margin) + 1));
 }
 void TBrowseColumn::SetVisible(bool visible) {
   browse_->s_->cols[size_t(index_ - 1)].visible = visible;

@@ -28,6 +28,9 @@ class TBrowseColumn {
   void SetAlign(Align align);
   void SetWidth(int pixels);
   int Width() const;
+  // Widens the column to its widest value as shown now (never narrower
+  // than its title), so no value is cut or wrapped.
+  void FitToValues();
   void SetVisible(bool visible);
   bool Visible() const;
   // Shows a picture in place of the text: the resource named by the

@@ -1,6 +1,9 @@
 // The vacancy bulletin on a demo folder, mailed to a loopback SMTP server.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTableView>
 #include <algorithm>
 
 #include "platform/core/format.h"
@@ -74,6 +77,19 @@ TEST_F(BoletinarTest, EnterLoadsTheTemplateOfThisCompanyOnly) {
     EXPECT_EQ(w.arrayplantpuesto->GetValue(1).asText(), "101-GERENTE DE PLANTA");
     EXPECT_EQ(w.arrayplantpuesto->GetValue(4).asText(), "CONF-PERSONAL DE CONFIANZA");
     EXPECT_EQ(w.arrayplantpuesto->ColumnCount(), 14);
+    // Each job shows whole, its name after the code: the column is wider
+    // than every value in the grid's font, with the cell's margins.
+    int jobs = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+      for (QTableView* view : top->findChildren<QTableView*>()) {
+        if (!view->isVisible() || view->model()->columnCount() != 14) continue;
+        const QFontMetrics metrics(view->font());
+        for (int r = 0; r < view->model()->rowCount(); ++r, ++jobs) {
+          const QString job = view->model()->index(r, 0).data().toString();
+          EXPECT_GT(view->columnWidth(0), metrics.horizontalAdvance(job) + 2) << job.toStdString();
+        }
+      }
+    EXPECT_EQ(jobs, 3);
     // A key that is not Enter empties the name and loads nothing.
     TestDriver::Type(*w.txt_no_plantilla, "9");
     EXPECT_EQ(w.txt_nombre_plantilla->Text(), "");
