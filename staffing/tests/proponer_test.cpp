@@ -193,7 +193,9 @@ TEST_F(PropuestasTest, TheEmployeesListHoldsOnlyTheCompaniesOfTheUsersProfile) {
   driver.OnModal<TProponer>([&](TProponer& w) {
     TestDriver::Click(TestDriver::Get(w, "btnBusPlantillas"));
     TestDriver::Click(TestDriver::Get(w, "btnBusPuesto"));
-    for (const hr::Value& row : w.arrayEmpleados->aArray().asArray())
+    // The browse hands out a copy of its rows: keep it while walking them.
+    const hr::Value rows = w.arrayEmpleados->aArray();
+    for (const hr::Value& row : rows.asArray())
       if (!hr::AllTrim(row[1].asText()).empty()) companies.insert(static_cast<int>(row[5].asNumber()));
     w.Close();
   });
