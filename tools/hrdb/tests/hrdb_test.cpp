@@ -61,7 +61,8 @@ class HrdbProcess : public testing::Test {
     const char* bound = "ulimit -v 4000000; ";
 #endif
     std::string cmd = limits ? std::string(bound) + "exec timeout -s KILL 300 " : "";
-    if (!env.empty()) cmd += "exec env " + quoted(env) + " ";
+    // After the watchdog, env is its command; alone, it replaces the shell.
+    if (!env.empty()) cmd += (limits ? "env " : "exec env ") + quoted(env) + " ";
     cmd += quoted(HRDB_PATH);
     for (const auto& a : args) cmd += " " + quoted(a);
     cmd += " >" + quoted((dir_ / "out").string()) + " 2>" + quoted((dir_ / "err").string());
