@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace hr::db::tsql {
 
 // What a connection needs from its open on: the collations and the
@@ -20,5 +22,25 @@ int registerRowPack(sqlite3* db);
 // window functions hr_dwmin/hr_dwmax
 // (wide_decimal.cpp): decimals that may be wide.
 int registerWideDecimalFunctions(sqlite3* db);
+
+// SQUARE, TRANSLATE, TRIM(chars FROM s), STRING_ESCAPE, the ...FROMPARTS,
+// CHECKSUM, HASHBYTES, RAND, APP_NAME and WAITFOR DELAY (functions_server.cpp).
+int registerServerFunctions(sqlite3* db);
+
+// FORMAT with .NET format strings and cultures (format.cpp).
+int registerFormatFunctions(sqlite3* db);
+
+// While it lives, APP_NAME() on this thread answers *name (the program's
+// own name when none is set); the one before comes back after it.
+class ApplicationNameScope {
+ public:
+  explicit ApplicationNameScope(const std::string* name);
+  ~ApplicationNameScope();
+  ApplicationNameScope(const ApplicationNameScope&) = delete;
+  ApplicationNameScope& operator=(const ApplicationNameScope&) = delete;
+
+ private:
+  const std::string* previous_;
+};
 
 }  // namespace hr::db::tsql

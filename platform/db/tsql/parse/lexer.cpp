@@ -78,6 +78,13 @@ class Lexer {
       } else if (isDigit(c) || (c == '.' && isDigit(static_cast<unsigned char>(peek(1))))) {
         t.kind = Tok::Number;
         t.text = readNumber();
+      } else if (c == '$' && (isDigit(static_cast<unsigned char>(peek(1))) ||
+                              (peek(1) == '.' && isDigit(static_cast<unsigned char>(peek(2)))))) {
+        // A money literal: the currency sign, then a number without exponent.
+        advance(1);
+        t.kind = Tok::Money;
+        t.text = readNumber();
+        if (t.text.find_first_of("eE") != std::string::npos) syntaxError("$" + t.text, t.pos);
       } else if (c == '[') {
         t.kind = Tok::Quoted;
         t.text = readDelimited(']', "bracketed name");

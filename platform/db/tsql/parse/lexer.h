@@ -21,7 +21,8 @@ enum class Tok {
   Number,    // 12, 12.5, .5, 1e3
   Binary,    // 0x1F
   Symbol,    // operators and punctuation
-  End
+  End,
+  Money,     // $1.56: the digits after the currency sign
 };
 
 struct Token {

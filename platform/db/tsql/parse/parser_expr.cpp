@@ -250,8 +250,16 @@ ExprPtr Parser::primary() {
     case Tok::String: {
       auto e = makeExpr(ExprKind::Literal, p);
       if (markLiterals) e->literal = static_cast<int>(i_);
-      e->value = SqlValue::text(next().text);
       e->type = SqlType::text();
+      if (t.national) e->type.name = "nvarchar";
+      e->value = SqlValue::text(next().text);
+      return e;
+    }
+    case Tok::Money: {
+      // $1.56 is money: four places, rounded, 8115 past money's range.
+      auto e = makeExpr(ExprKind::Literal, p);
+      e->type = SqlType::of(Kind::Money);
+      e->value = coerce(SqlValue::text(next().text), e->type);
       return e;
     }
     case Tok::Binary: {
@@ -426,6 +434,22 @@ ExprPtr Parser::functionCall(std::vector<std::string> parts, const Pos& pos) {
     e->distinct = true;
   } else {
     acceptWord("ALL");
+  }
+  if (e->op == "TRIM" && e->parts.empty()) {
+    // TRIM(characters FROM text): the characters first.
+    ExprPtr first = expr();
+    if (acceptWord("FROM")) {
+      e->op = "TRIM FROM";
+      e->args.push_back(first);
+      e->args.push_back(expr());
+      expectSymbol(")");
+      return e;
+    }
+    e->args.push_back(first);
+    if (!acceptSymbol(",")) {
+      expectSymbol(")");
+      return overCheck();
+    }
   }
   if (isDatePartFunction(e->op)) {
     if (cur().kind != Tok::Word && cur().kind != Tok::String && cur().kind != Tok::Quoted) fail();

@@ -155,6 +155,16 @@ StmtPtr Parser::statement(bool batchStart) {
     return s;
   }
   if (t.isWord("MERGE")) return mergeStmt();
+  if (t.isWord("WAITFOR") && ahead(1).isWord("DELAY")) {
+    // WAITFOR DELAY 'hh:mm:ss': a statement that only evaluates the wait.
+    next();
+    Pos at = next().pos;
+    auto s = makeStmt(StmtKind::Print, p);
+    s->expr = makeExpr(ExprKind::Function, at);
+    s->expr->op = "WAITFOR DELAY";
+    s->expr->args.push_back(expr());
+    return s;
+  }
   if (t.isWord("GRANT") || t.isWord("DENY") ||
       t.isWord("REVOKE") || t.isWord("WAITFOR")) {
     unsupported("statement " + foldCase(t.text), p);

@@ -315,6 +315,90 @@ struct FunctionRegistry {
     add("ERROR_LINE", 0, 0, pseudo("@@ERROR_LINE", Kind::Int));
     add("ERROR_PROCEDURE", 0, 0, pseudo("@@ERROR_PROCEDURE", Kind::Text));
     add("XACT_STATE", 0, 0, pseudo("@@XACT_STATE", Kind::Int));
+    addServerFunctions(textFn);
+  }
+
+  // SQL Server 2012-2017's built-ins and their kin (functions/functions_server.cpp,
+  // functions/format.cpp).
+  template <class TextFn>
+  void addServerFunctions(TextFn textFn) {
+    auto nvarchar = [](int length) {
+      SqlType t = *typeFromName("nvarchar");
+      t.length = length;
+      return t;
+    };
+    add("SQUARE", 1, 1, simple("hr_square", Kind::Float));
+    add("TRANSLATE", 3, 3, textFn("hr_translate"));
+    add("TRIM FROM", 2, 2, [](Call& c) {  // TRIM(characters FROM text)
+      c.e.type = SqlType::text();
+      return "hr_trim_chars(" + c.a[1] + "," + c.a[0] + ")";
+    });
+    add("STRING_ESCAPE", 2, 2, [nvarchar](Call& c) {
+      c.e.type = nvarchar(-1);
+      return "hr_string_escape(" + join(c.a) + ")";
+    });
+    auto typed = [](const char* fn, const char* type) {
+      return [fn, type](Call& c) {
+        c.e.type = *typeFromName(type);
+        return std::string(fn) + "(" + join(c.a) + ")";
+      };
+    };
+    add("DATETIMEFROMPARTS", 7, 7, typed("hr_datetimefromparts", "datetime"));
+    add("SMALLDATETIMEFROMPARTS", 5, 5, typed("hr_smalldatetimefromparts", "smalldatetime"));
+    add("DATETIME2FROMPARTS", 8, 8, typed("hr_datetime2fromparts", "datetime2"));
+    add("TIMEFROMPARTS", 5, 5, typed("hr_timefromparts", "time"));
+    add("DATETIMEOFFSETFROMPARTS", 10, 10, [](Call& c) -> std::string {
+      unsupported("DATETIMEOFFSETFROMPARTS (the engine has no datetimeoffset type)", c.e.pos);
+    });
+    add("CHECKSUM", 1, 64, [](Call& c) {
+      c.e.type = SqlType::integer();
+      std::vector<std::string> x = c.a;
+      // A decimal hashes by its value, whatever form it is kept in.
+      for (size_t k = 0; k < x.size(); ++k)
+        if (c.t.mayBeWide(c.arg(k))) x[k] = decimalAsText(c.type(k), x[k]);
+      return "hr_checksum(" + join(x) + ")";
+    });
+    add("HASHBYTES", 2, 2, [](Call& c) {
+      c.e.type = *typeFromName("varbinary");
+      c.e.type.length = 8000;
+      const SqlType& t = c.type(1);
+      std::string input = c.a[1], form = "2";
+      if (t.isText() || !t.known())
+        form = t.name == "nvarchar" || t.name == "nchar" || t.name == "ntext" ? "1" : "0";
+      else if (t.kind != Kind::Binary)
+        input = c.t.coerceTo(c.arg(1), input, *typeFromName("varbinary"));
+      return "hr_hashbytes(" + c.a[0] + "," + input + "," + form + ")";
+    });
+    add("RAND", 0, 1, [](Call& c) {
+      // Without a seed, one value per reference and statement, as SQL
+      // Server's: a subquery SQLite runs once.
+      c.e.type = SqlType::of(Kind::Float);
+      return c.a.empty() ? std::string("(SELECT hr_rand())") : "hr_rand(" + c.a[0] + ")";
+    });
+    add("APP_NAME", 0, 0, [nvarchar](Call& c) {
+      c.e.type = nvarchar(128);
+      return std::string("hr_app_name()");
+    });
+    add("FORMAT", 2, 3, [nvarchar](Call& c) {
+      SqlType t = c.type(0);
+      bool accepted = t.isNumeric() && t.kind != Kind::Bit;
+      accepted = accepted || t.kind == Kind::DateTime || t.kind == Kind::Date || t.kind == Kind::Time;
+      if (t.known() && !accepted) {
+        throw DbError(8116, "Argument data type " + (t.name.empty() ? "varchar" : t.name) +
+                                " is invalid for argument 1 of format function." + at(c.e.pos));
+      }
+      if (!t.known()) t = SqlType::of(Kind::Float);
+      std::string name = t.name.empty() ? SqlType::of(t.kind).name : t.name;
+      int scale = t.kind == Kind::Money ? 4 : t.kind == Kind::Decimal ? t.scale : 0;
+      c.e.type = nvarchar(4000);
+      std::string out = "hr_format(" + c.a[0] + "," + c.a[1] + "," + quoteText(name) + "," +
+                        std::to_string(scale);
+      return out + (c.a.size() > 2 ? "," + c.a[2] : std::string()) + ")";
+    });
+    add("WAITFOR DELAY", 1, 1, [](Call& c) {
+      c.e.type = SqlType::of(Kind::Null);
+      return "hr_waitfor(" + c.a[0] + ")";
+    });
   }
 };
 
