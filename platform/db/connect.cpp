@@ -101,8 +101,10 @@ std::unique_ptr<Connection> connect(const ConnectionSpec& spec, int timeoutSecon
                       "' is not available: only SQL Server providers (SQLOLEDB) are.");
   if (spec.server.empty()) throw DbError(kProviderError, "The connection string names no server.");
   if (isLocalFolder(spec.server)) {
-    if (auto early = takeEarly(spec.server, spec.database)) return early;
-    return tsql::openEmbedded(spec.server, spec.database);
+    std::unique_ptr<Connection> c = takeEarly(spec.server, spec.database);
+    if (!c) c = tsql::openEmbedded(spec.server, spec.database);
+    if (!spec.application.empty()) tsql::setApplicationName(*c, spec.application);
+    return c;
   }
   return openSqlServer(spec, timeoutSeconds);
 }

@@ -136,6 +136,8 @@ ConnectionSpec parseConnectionString(std::string_view text) {
       spec.password = p.value;
     } else if (k == "trusted_connection" || k == "integrated security") {
       spec.trusted = isYes(p.value);
+    } else if (k == "application name" || k == "app") {
+      spec.application = p.value;
     }
     // Every other key (OLE DB Services, Packet Size, Persist Security Info,
     // Auto Translate...) tunes the Windows provider and means nothing here.

@@ -79,6 +79,7 @@ struct ConnectionSpec {
   std::string user;
   std::string password;
   bool trusted = false;  // Trusted_Connection=yes (Windows sign-in)
+  std::string application;  // Application Name (APP_NAME()); empty: the program's name
 };
 
 // Parses "provider=SQLOLEDB;OLE DB Services= -2;server=S;database=D;uid=U;pwd=P;"

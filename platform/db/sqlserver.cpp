@@ -4,6 +4,8 @@
 #include <sybdb.h>
 #include <sybfront.h>
 
+#include <errno.h>
+
 #include <cctype>
 #include <cmath>
 #include <mutex>
@@ -158,7 +160,10 @@ DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
   if (!login) throw DbError(20010, "FreeTDS could not prepare a sign-in (out of memory).");
   DBSETLUSER(login, spec.user.c_str());
   DBSETLPWD(login, spec.password.c_str());
-  DBSETLAPP(login, "hrsuite");
+  // APP_NAME() on the server: the connection string's Application Name,
+  // else the program's own name.
+  DBSETLAPP(login, spec.application.empty() ? program_invocation_short_name
+                                            : spec.application.c_str());
   DBSETLCHARSET(login, "UTF-8");
   DBSETLVERSION(login, DBVERSION_74);
   if (!spec.database.empty()) DBSETLDBNAME(login, spec.database.c_str());

@@ -256,3 +256,15 @@ TEST(EmbeddedOpen, AFileIsSetUpOnceAndMarked) {
 }
 
 }  // namespace
+
+// APP_NAME() answers the connection string's Application Name (or App),
+// and the program's own name when it names none.
+TEST_F(EngineTest, AppNameIsTheConnectionStringsApplicationName) {
+  auto open = [&](const std::string& extra) {
+    return hr::db::connect(hr::db::parseConnectionString(
+        "Provider=SQLOLEDB;Server=" + folder.path() + ";Database=nomina" + extra));
+  };
+  EXPECT_EQ(show(open(";Application Name=Nómina Plus")->execute("SELECT APP_NAME()")), "'Nómina Plus'");
+  EXPECT_EQ(show(open(";App=kolvane")->execute("SELECT APP_NAME()")), "'kolvane'");
+  EXPECT_EQ(show(open("")->execute("SELECT APP_NAME()")), "'db_tests'");
+}

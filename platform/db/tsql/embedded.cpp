@@ -4,6 +4,7 @@
 
 #include "platform/db/tsql/translate/catalog.h"
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/functions/functions.h"
 #include "platform/db/tsql/run/session.h"
 
 namespace hr::db::tsql {
@@ -16,6 +17,7 @@ class EmbeddedConnection : public Connection {
       : session_(folder, database, create) {}
 
   ResultSet execute(std::string_view sql) override {
+    ApplicationNameScope app(application_.empty() ? nullptr : &application_);
     try {
       return session_.run(sql);
     } catch (const DbError&) {
@@ -29,9 +31,11 @@ class EmbeddedConnection : public Connection {
   void setCommandTimeout(int seconds) override { session_.setTimeout(seconds); }
   Session& session() { return session_; }
   const Session& session() const { return session_; }
+  void setApplication(const std::string& name) { application_ = name; }
 
  private:
   Session session_;
+  std::string application_;
 };
 
 }  // namespace
@@ -60,6 +64,12 @@ StatementCache statementCache(const Connection& connection) {
 
 void setStatementCacheLimit(Connection& connection, size_t bytes) {
   sessionOf(connection).setCacheLimit(bytes);
+}
+
+void setApplicationName(Connection& connection, const std::string& name) {
+  auto* e = dynamic_cast<EmbeddedConnection*>(&connection);
+  if (!e) throw DbError(err::kEngine, "The connection is not on the embedded engine.");
+  e->setApplication(name);
 }
 
 std::vector<std::string> embeddedDatabases(const std::string& folder) {

@@ -34,6 +34,10 @@ struct StatementCache {
 StatementCache statementCache(const Connection& connection);
 void setStatementCacheLimit(Connection& connection, size_t bytes);
 
+// The name APP_NAME() answers on this connection (the connection string's
+// Application Name); without one, the program's own name.
+void setApplicationName(Connection& connection, const std::string& name);
+
 // The database names of a folder (files ending in .db), "master" first.
 std::vector<std::string> embeddedDatabases(const std::string& folder);
 
