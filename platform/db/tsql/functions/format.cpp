@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/value.h"
 #include "platform/db/tsql/functions/function_support.h"
@@ -338,11 +339,6 @@ std::optional<std::string> standardNumber(const Digits& v, const std::string& f,
   }
 }
 
-// One section of a custom format, read once.
-struct Section {
-  std::string text;
-};
-
 std::vector<std::string> sections(const std::string& f) {
   std::vector<std::string> out(1);
   char quote = 0;
@@ -414,8 +410,6 @@ std::string customNumber(Digits v, const std::string& f, const Culture& c) {
   v.point -= 3 * scaleBy;
   v.roundTo(fracPlaces);
   if (parts.size() >= 3 && v.zero() && !parts[2].empty()) {
-    Digits z = v;
-    z.negative = false;
     return customNumber(Digits{}, parts[2], c);
   }
   std::string integral = v.integral();
@@ -506,6 +500,24 @@ std::string fractionDigits(int ms, int n, bool trim) {
   return s;
 }
 
+// A quoted text, an escaped character or the '%' before a lone specifier,
+// at f[k]: written (the '%' writes nothing) and k moved past it.
+void literalPart(const std::string& f, size_t& k, std::string& out) {
+  char ch = f[k];
+  if (ch == '%') {
+    ++k;
+  } else if (ch == '\\') {
+    if (k + 1 >= f.size()) throw Refused{};
+    out += f[k + 1];
+    k += 2;
+  } else {
+    size_t end = f.find(ch, k + 1);
+    if (end == std::string::npos) throw Refused{};
+    out += f.substr(k + 1, end - k - 1);
+    k = end + 1;
+  }
+}
+
 std::string customDate(const When& w, const std::string& f, const Culture& c) {
   std::string out;
   for (size_t k = 0; k < f.size();) {
@@ -578,20 +590,10 @@ std::string customDate(const When& w, const std::string& f, const Culture& c) {
         out += '/';
         break;
       case '\'':
-      case '"': {
-        size_t end = f.find(ch, k + 1);
-        if (end == std::string::npos) throw Refused{};
-        out += f.substr(k + 1, end - k - 1);
-        k = end + 1;
-        break;
-      }
+      case '"':
       case '\\':
-        if (k + 1 >= f.size()) throw Refused{};
-        out += f[k + 1];
-        k += 2;
-        break;
       case '%':
-        ++k;
+        literalPart(f, k, out);
         break;
       default:
         out += ch;
@@ -662,20 +664,10 @@ std::string formatTime(const When& w, const std::string& f) {
         k += n;
         break;
       case '\'':
-      case '"': {
-        size_t end = f.find(ch, k + 1);
-        if (end == std::string::npos) throw Refused{};
-        out += f.substr(k + 1, end - k - 1);
-        k = end + 1;
-        break;
-      }
+      case '"':
       case '\\':
-        if (k + 1 >= f.size()) throw Refused{};
-        out += f[k + 1];
-        k += 2;
-        break;
       case '%':
-        ++k;
+        literalPart(f, k, out);
         break;
       default:
         throw Refused{};

@@ -3,16 +3,14 @@
 // HASHBYTES, RAND, APP_NAME and WAITFOR DELAY's wait.
 #include <errno.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
-
 #include <QCryptographicHash>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
