@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hr::bench {
@@ -17,12 +19,23 @@ struct RatioRow {
   std::string name;   // what is timed
   std::string floor;  // against what
   std::vector<double> work, base, ratio;  // seconds, seconds, work/base per round
+  std::vector<double> cpuRatio;           // the same in processor time
 };
 
-inline double seconds(const std::function<void()>& run) {
+// Processor time of the whole process, user and system, in seconds.
+inline double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Wall and processor seconds of one run.
+inline std::pair<double, double> seconds(const std::function<void()>& run) {
+  const double c0 = cpuSeconds();
   auto t0 = std::chrono::steady_clock::now();
   run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+          cpuSeconds() - c0};
 }
 
 // rounds pairs after one pair not counted (caches, first loads); reset
@@ -30,9 +43,9 @@ inline double seconds(const std::function<void()>& run) {
 inline RatioRow timeRatio(std::string name, std::string floor, int rounds,
                           const std::function<void()>& work, const std::function<void()>& base,
                           const std::function<void()>& reset = {}) {
-  RatioRow row{std::move(name), std::move(floor), {}, {}, {}};
+  RatioRow row{std::move(name), std::move(floor), {}, {}, {}, {}};
   for (int r = 0; r <= rounds; ++r) {
-    double w = 0, b = 0;
+    std::pair<double, double> w, b;
     auto one = [&](bool isWork) {
       (isWork ? w : b) = seconds(isWork ? work : base);
       if (reset) reset();
@@ -40,9 +53,10 @@ inline RatioRow timeRatio(std::string name, std::string floor, int rounds,
     one(r % 2 == 0);
     one(r % 2 != 0);
     if (r == 0) continue;
-    row.work.push_back(w);
-    row.base.push_back(b);
-    row.ratio.push_back(b > 0 ? w / b : 0);
+    row.work.push_back(w.first);
+    row.base.push_back(b.first);
+    row.ratio.push_back(b.first > 0 ? w.first / b.first : 0);
+    row.cpuRatio.push_back(b.second > 0 ? w.second / b.second : 0);
   }
   return row;
 }
@@ -55,18 +69,19 @@ inline double medianOf(std::vector<double> v) {
 }
 
 inline void printRatioHeader() {
-  std::printf("%-40s %-34s %6s %7s %7s %7s %10s %10s\n", "work", "floor", "rounds", "min", "median",
-              "max", "work ms", "floor ms");
+  std::printf("%-40s %-24s %6s %7s %7s %7s %10s %10s %8s\n", "work", "floor", "rounds", "min", "median",
+              "max", "work ms", "floor ms", "cpu med");
 }
 
-// One line: the ratios' min, median and max, and the median times.
+// One line: the wall-time ratios' min, median and max, the median times,
+// and the median ratio of processor time (steadier on a busy machine).
 inline void printRatio(const RatioRow& row) {
   if (row.ratio.empty()) return;
-  std::printf("%-40.40s %-34.34s %6zu %6.2fx %6.2fx %6.2fx %10.1f %10.1f\n", row.name.c_str(),
+  std::printf("%-40.40s %-24.24s %6zu %6.2fx %6.2fx %6.2fx %10.1f %10.1f %7.2fx\n", row.name.c_str(),
               row.floor.c_str(), row.ratio.size(),
               *std::min_element(row.ratio.begin(), row.ratio.end()), medianOf(row.ratio),
               *std::max_element(row.ratio.begin(), row.ratio.end()), medianOf(row.work) * 1e3,
-              medianOf(row.base) * 1e3);
+              medianOf(row.base) * 1e3, medianOf(row.cpuRatio));
   std::fflush(stdout);
 }
 
