@@ -13,7 +13,9 @@
 //   SaveAs; and the same through frmExcel with its progress bar; both
 //   against the same cells written with libxlsxwriter alone.
 // - kolvane: Kolvane's copy of 100,000 staged incidents into payroll,
-//   against one INSERT...SELECT of the same rows, on the demo folder.
+//   against one INSERT...SELECT of the same rows (joined to their workers,
+//   as the copy takes only a known worker's rows), and against one with no
+//   join at all, on the demo folder.
 #include <dlfcn.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -175,9 +177,10 @@ class KolvaneFolder {
                                12, true};
     kolvane::IncluirIncidencias(*db_, 1, per, "bench", [](int) {});
   }
-  // One INSERT...SELECT of the same rows and columns, numbered from their
-  // staged folios.
-  void floor() {
+  // One INSERT...SELECT of the same columns, numbered from their staged
+  // folios: of the rows whose worker exists (the rows the copy takes), or
+  // of every staged row with no join at all.
+  void floor(bool joined) {
     cn_->BeginTrans();
     db_->Run(
         "insert into deducciones (empresa, codigo, folio, num_conc, centro, clase, "
@@ -188,7 +191,9 @@ class KolvaneFolder {
         "a.ayo_operacion, a.tiponom, a.periodo, a.tipoinc, a.dias, a.fch_pago, a.numeroinc, "
         "a.num_cr, a.fchinicio, a.fchtermino, a.inicsubs, a.credito, a.plazo, a.descuento, "
         "a.saldo, a.justificar, a.siempre, a.varia1, a.varia2, a.varia3, a.varia4, a.masivo, "
-        "a.minutos, a.baja, 'P' from kolvane_ded as a where a.ayo_operacion=2026 and "
+        "a.minutos, a.baja, 'P' from kolvane_ded as a " +
+        std::string(joined ? "JOIN empleados AS b ON a.empresa=b.empresa AND a.codigo=b.codigo " : "") +
+        "where a.ayo_operacion=2026 and "
         "a.periodo=50 and a.empresa=1 and a.tiponom=1 and a.mes_operacion=12");
     cn_->CommitTrans();
   }
@@ -266,8 +271,10 @@ int main(int argc, char** argv) {
       k.copy();
       if (k.copied() != kStaged) throw std::runtime_error("Kolvane's copy did not copy every row");
       k.reset();
-      printRatio(timeRatio("Kolvane copy of 100,000 incidents", "one INSERT...SELECT", rounds,
-                           [&] { k.copy(); }, [&] { k.floor(); }, [&] { k.reset(); }));
+      printRatio(timeRatio("Kolvane copy of 100,000 incidents", "INSERT..SELECT same rows", rounds,
+                           [&] { k.copy(); }, [&] { k.floor(true); }, [&] { k.reset(); }));
+      printRatio(timeRatio("Kolvane copy of 100,000 incidents", "INSERT..SELECT no join", rounds,
+                           [&] { k.copy(); }, [&] { k.floor(false); }, [&] { k.reset(); }));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ratios_bench: %s\n", e.what());
