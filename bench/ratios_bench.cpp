@@ -16,7 +16,16 @@
 //   against one INSERT...SELECT of the same rows (joined to their workers,
 //   as the copy takes only a known worker's rows), and against one with no
 //   join at all, on the demo folder.
+// - engine: the embedded engine (T-SQL text through the layer) against
+//   plain SQLite on the same schema and rows: opening a database and a
+//   first query (50 per round; also against SQLite set up as the engine
+//   sets its connections up: page cache and mapped reads), exec of a
+//   3-parameter procedure (2,000 calls) against its SELECT prepared once and
+//   bound, SUM of 1,000,000 numeric(18,2) by group against integer cents,
+//   and 100,000 single-row INSERTs sent as text (one transaction) against
+//   one bound statement.
 #include <dlfcn.h>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -33,7 +42,10 @@
 #include "cost_centre/nomina.h"
 #include "database/initfolder.h"
 #include "employer_portal/output/frmexcel.h"
+#include "bench/plainsqlite.h"
 #include "platform/db/ado.h"
+#include "platform/db/engine.h"
+#include "platform/db/tsql/embedded.h"
 #include "platform/kit/testdriver.h"
 #include "platform/sheets/excel.h"
 
@@ -217,6 +229,174 @@ class KolvaneFolder {
   std::unique_ptr<kolvane::Db> db_;
 };
 
+// ---- the embedded engine ----------------------------------------------------
+
+constexpr int kMoney = 1000000, kInserts = 100000, kExecs = 2000, kOpens = 50;
+
+// One database made through the engine, read by both sides.
+class EngineFolder {
+ public:
+  explicit EngineFolder(const fs::path& dir) : dir_(dir) {
+    fs::create_directories(dir_);
+    layer_ = hr::db::tsql::openEmbedded(dir_.string(), "bench", true);
+    layer_->execute(
+        "create table usuarios (usuario varchar(20) not null primary key, password varchar(20))");
+    layer_->execute("insert into usuarios values ('Administrador', 'x'), ('otro', 'y')");
+    layer_->execute("create table movimientos (empresa int, trabajador int, concepto int, "
+                    "importe numeric(12,2), fecha datetime)");
+    layer_->execute("create index ix_mov on movimientos (empresa, trabajador)");
+    layer_->execute(
+        "with n (i) as (select 0 union all select i + 1 from n where i < 5999) insert into "
+        "movimientos select 1, i / 20, 1 + i % 9, 10.25 + i % 20, dateadd(day, i % 365, "
+        "'20240101') from n option (maxrecursion 0)");
+    layer_->execute(
+        "create procedure movimientosDe @empresa int, @trabajador int, @desde datetime as "
+        "select concepto, importe, fecha from movimientos where empresa = @empresa and "
+        "trabajador = @trabajador and fecha >= @desde order by fecha");
+    layer_->execute("create table dinero (grupo int, importe numeric(18,2))");
+    layer_->execute("create table centavos (grupo int, centavos bigint)");
+    layer_->execute("with n (i) as (select 1 union all select i + 1 from n where i < " +
+                    std::to_string(kMoney) +
+                    ") insert into dinero select i % 50, (i % 100000) * 0.01 from n option "
+                    "(maxrecursion 0)");
+    layer_->execute("insert into centavos select grupo, cast(importe * 100 as bigint) from dinero");
+    layer_->execute("create table incidencias (empresa int, periodo int, trabajador int, "
+                    "concepto int, importe numeric(12,2), fecha datetime, usuario varchar(20))");
+    if (sqlite3_open((dir_ / "bench.db").c_str(), &direct_) != SQLITE_OK)
+      throw std::runtime_error("cannot open the database directly");
+    hr::bench::addTsqlCollation(direct_);
+    sqlite3_busy_timeout(direct_, 10000);
+  }
+  ~EngineFolder() {
+    layer_.reset();
+    sqlite3_close(direct_);
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  hr::db::Connection& layer() { return *layer_; }
+  sqlite3* direct() { return direct_; }
+  std::string file() const { return (dir_ / "bench.db").string(); }
+  const fs::path& dir() const { return dir_; }
+
+  void directExec(const char* sql) {
+    if (sqlite3_exec(direct_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(direct_));
+  }
+  sqlite3_stmt* prepare(const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(direct_, sql, -1, &st, nullptr) != SQLITE_OK)
+      throw std::runtime_error(sqlite3_errmsg(direct_));
+    return st;
+  }
+
+ private:
+  fs::path dir_;
+  std::unique_ptr<hr::db::Connection> layer_;
+  sqlite3* direct_ = nullptr;
+};
+
+// Steps every row reading each column, as a caller that keeps them.
+size_t stepAll(sqlite3_stmt* st) {
+  size_t cells = 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
+      cells += sqlite3_column_type(st, i) == SQLITE_TEXT
+                   ? std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))).size()
+                   : size_t(sqlite3_column_double(st, i) != 0);
+  return cells;
+}
+
+void sqliteOpen(const std::string& file, bool asTheEngine) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  hr::bench::addTsqlCollation(db);
+  if (asTheEngine) {
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
+  }
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, "select count(*) from usuarios", -1, &st, nullptr);
+  if (!st || sqlite3_step(st) != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+}
+
+void engineRows(const fs::path& dir, int rounds) {
+  EngineFolder f(dir);
+  auto& db = f.layer();
+  const std::string file = f.file();
+  printRatio(timeRatio("open + first query", "SQLite open + query", rounds, [&] {
+    for (int i = 0; i < kOpens; ++i)
+      hr::db::tsql::openEmbedded(f.dir().string(), "bench")->execute("select count(*) from usuarios");
+  }, [&] {
+    for (int i = 0; i < kOpens; ++i) sqliteOpen(file, false);
+  }));
+  printRatio(timeRatio("open + first query", "the same, engine's pragmas", rounds, [&] {
+    for (int i = 0; i < kOpens; ++i)
+      hr::db::tsql::openEmbedded(f.dir().string(), "bench")->execute("select count(*) from usuarios");
+  }, [&] {
+    for (int i = 0; i < kOpens; ++i) sqliteOpen(file, true);
+  }));
+
+  sqlite3_stmt* select = f.prepare(
+      "select concepto, importe, fecha from movimientos where empresa = ?1 and trabajador = ?2 "
+      "and fecha >= ?3 order by fecha");
+  long long n = 0;
+  printRatio(timeRatio("exec of a 3-parameter procedure", "bound SELECT", rounds, [&] {
+    for (int i = 0; i < kExecs; ++i, ++n)
+      db.execute("exec movimientosDe 1, " + std::to_string(n % 300) + ", '202403" +
+                 std::to_string(10 + n % 19) + "'");
+  }, [&] {
+    for (int i = 0; i < kExecs; ++i, ++n) {
+      sqlite3_reset(select);
+      sqlite3_bind_int(select, 1, 1);
+      sqlite3_bind_int64(select, 2, n % 300);
+      const std::string from = "2024-03-" + std::to_string(10 + n % 19) + " 00:00:00.000";
+      sqlite3_bind_text(select, 3, from.c_str(), -1, SQLITE_TRANSIENT);
+      stepAll(select);
+    }
+  }));
+  sqlite3_finalize(select);
+
+  sqlite3_stmt* cents = f.prepare(
+      "select grupo, sum(centavos) as total, count(*) as n from centavos group by grupo order by grupo");
+  printRatio(timeRatio("SUM of 1,000,000 numeric(18,2)", "SQLite on integer cents", rounds, [&] {
+    db.execute("select grupo, sum(importe) as total, count(*) as n from dinero group by grupo "
+               "order by grupo");
+  }, [&] {
+    sqlite3_reset(cents);
+    stepAll(cents);
+  }));
+  sqlite3_finalize(cents);
+
+  sqlite3_stmt* insert =
+      f.prepare("insert into incidencias values (2, 202402, ?1, ?2, ?3, ?4, ?5)");
+  printRatio(timeRatio("100,000 INSERTs sent as text", "one bound statement", rounds, [&] {
+    db.execute("begin tran");
+    for (long long k = 1; k <= kInserts; ++k)
+      db.execute("insert into incidencias values (2, 202402, " + std::to_string(k) + ", " +
+                 std::to_string(k % 90) + ", " + std::to_string(k % 5000) + ".25, '20240215', "
+                 "'USUARIO" + std::to_string(k % 7) + "')");
+    db.execute("commit");
+  }, [&] {
+    f.directExec("begin");
+    for (long long k = 1; k <= kInserts; ++k) {
+      sqlite3_reset(insert);
+      sqlite3_bind_int64(insert, 1, k);
+      sqlite3_bind_int64(insert, 2, k % 90);
+      sqlite3_bind_double(insert, 3, double(k % 5000) + 0.25);
+      sqlite3_bind_text(insert, 4, "2024-02-15 00:00:00.000", -1, SQLITE_STATIC);
+      const std::string user = "USUARIO" + std::to_string(k % 7);
+      sqlite3_bind_text(insert, 5, user.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(insert);
+    }
+    sqlite3_reset(insert);
+    f.directExec("commit");
+  }, [&] { db.execute("delete from incidencias"); }));
+  sqlite3_finalize(insert);
+}
+
 bool wanted(const std::vector<std::string>& rows, const char* name) {
   if (rows.empty()) return true;
   for (const auto& r : rows)
@@ -276,6 +456,7 @@ int main(int argc, char** argv) {
       printRatio(timeRatio("Kolvane copy of 100,000 incidents", "INSERT..SELECT no join", rounds,
                            [&] { k.copy(); }, [&] { k.floor(false); }, [&] { k.reset(); }));
     }
+    if (wanted(rows, "engine")) engineRows(dir / "engine", rounds);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ratios_bench: %s\n", e.what());
     status = 1;
