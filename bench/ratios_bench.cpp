@@ -18,8 +18,7 @@
 //   join at all, on the demo folder.
 // - engine: the embedded engine (T-SQL text through the layer) against
 //   plain SQLite on the same schema and rows: opening a database and a
-//   first query (50 per round; also against SQLite set up as the engine
-//   sets its connections up: page cache and mapped reads), exec of a
+//   first query (50 per round), exec of a
 //   3-parameter procedure (2,000 calls) against its SELECT prepared once and
 //   bound, SUM of 1,000,000 numeric(18,2) by group against integer cents,
 //   and 100,000 single-row INSERTs sent as text (one transaction) against
@@ -307,14 +306,10 @@ size_t stepAll(sqlite3_stmt* st) {
   return cells;
 }
 
-void sqliteOpen(const std::string& file, bool asTheEngine) {
+void sqliteOpen(const std::string& file) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   hr::bench::addTsqlCollation(db);
-  if (asTheEngine) {
-    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA mmap_size = 1073741824", nullptr, nullptr, nullptr);
-  }
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, "select count(*) from usuarios", -1, &st, nullptr);
   if (!st || sqlite3_step(st) != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
@@ -330,13 +325,7 @@ void engineRows(const fs::path& dir, int rounds) {
     for (int i = 0; i < kOpens; ++i)
       hr::db::tsql::openEmbedded(f.dir().string(), "bench")->execute("select count(*) from usuarios");
   }, [&] {
-    for (int i = 0; i < kOpens; ++i) sqliteOpen(file, false);
-  }));
-  printRatio(timeRatio("open + first query", "the same, engine's pragmas", rounds, [&] {
-    for (int i = 0; i < kOpens; ++i)
-      hr::db::tsql::openEmbedded(f.dir().string(), "bench")->execute("select count(*) from usuarios");
-  }, [&] {
-    for (int i = 0; i < kOpens; ++i) sqliteOpen(file, true);
+    for (int i = 0; i < kOpens; ++i) sqliteOpen(file);
   }));
 
   sqlite3_stmt* select = f.prepare(
