@@ -16,30 +16,32 @@ struct Case {
 TEST(ConnectionString, ReadsEverySpellingTheProgramsWrite) {
   const Case cases[] = {
       {"provider=SQLOLEDB;OLE DB Services= -2;server=SRV01;database=quorsistemas;uid=sa;pwd=mirt;",
-       {"SQLOLEDB", "SRV01", "quorsistemas", "sa", "mirt", false}},
+       {"SQLOLEDB", "SRV01", "quorsistemas", "sa", "mirt", false, ""}},
       {"Provider=SQLOLEDB;OLE DB Services= -2;Server=SRV01;database=nomina;Trusted_Connection=yes",
-       {"SQLOLEDB", "SRV01", "nomina", "", "", true}},
+       {"SQLOLEDB", "SRV01", "nomina", "", "", true, ""}},
       {"Provider=SQLOLEDB;OLE DB Services=-2;Server=SRV01;database=nomina;Trusted_Connection=yes",
-       {"SQLOLEDB", "SRV01", "nomina", "", "", true}},
+       {"SQLOLEDB", "SRV01", "nomina", "", "", true, ""}},
       {"provider=SQLOLEDB; OLE DB Services = -2; "
        "server=(local);database=quorsistemas;uid=sa;pwd=mirt",
-       {"SQLOLEDB", "(local)", "quorsistemas", "sa", "mirt", false}},
+       {"SQLOLEDB", "(local)", "quorsistemas", "sa", "mirt", false, ""}},
       {"provider=SQLOLEDB; OLE DB Services = -2; server=(local);database=quorsistemas; "
        "Trusted_Connection=yes",
-       {"SQLOLEDB", "(local)", "quorsistemas", "", "", true}},
+       {"SQLOLEDB", "(local)", "quorsistemas", "", "", true, ""}},
       {"Provider=SQLOLEDB.1;OLE DB Services= -2;server=/srv/hr;database=Empresa1;uid=u;pwd=p;",
-       {"SQLOLEDB.1", "/srv/hr", "Empresa1", "u", "p", false}},
+       {"SQLOLEDB.1", "/srv/hr", "Empresa1", "u", "p", false, ""}},
       {"Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Initial Catalog=nom;Data "
        "Source=SRV\\INST;Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Use "
        "Encryption for Data=False;Tag with column collation when possible=False",
-       {"SQLOLEDB.1", "SRV\\INST", "nom", "sa", "", false}},
+       {"SQLOLEDB.1", "SRV\\INST", "nom", "sa", "", false, ""}},
       {"  PROVIDER = sqloledb ;  SERVER =  srv ; DATABASE = d ; UID = U ; PWD = P ; ",
-       {"sqloledb", "srv", "d", "U", "P", false}},
+       {"sqloledb", "srv", "d", "U", "P", false, ""}},
       // A quoted value may hold ';' and blanks that count.
-      {"server=srv;uid=sa;pwd=\"a;b \";database=d", {"", "srv", "d", "sa", "a;b ", false}},
-      {"server=srv;;pwd='it''s';", {"", "srv", "", "", "it's", false}},
-      {"server=srv;Trusted_Connection=no", {"", "srv", "", "", "", false}},
-      {"server=srv;Integrated Security=SSPI", {"", "srv", "", "", "", true}},
+      {"server=srv;uid=sa;pwd=\"a;b \";database=d", {"", "srv", "d", "sa", "a;b ", false, ""}},
+      {"server=srv;;pwd='it''s';", {"", "srv", "", "", "it's", false, ""}},
+      {"server=srv;Trusted_Connection=no", {"", "srv", "", "", "", false, ""}},
+      {"server=srv;Integrated Security=SSPI", {"", "srv", "", "", "", true, ""}},
+      {"server=srv;Application Name=Nómina;database=d", {"", "srv", "d", "", "", false, "Nómina"}},
+      {"server=srv;APP=kolvane", {"", "srv", "", "", "", false, "kolvane"}},
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -50,6 +52,7 @@ TEST(ConnectionString, ReadsEverySpellingTheProgramsWrite) {
     EXPECT_EQ(got.user, c.want.user) << c.text;
     EXPECT_EQ(got.password, c.want.password) << c.text;
     EXPECT_EQ(got.trusted, c.want.trusted) << c.text;
+    EXPECT_EQ(got.application, c.want.application) << c.text;
   }
 }
 
