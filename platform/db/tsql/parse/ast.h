@@ -72,6 +72,8 @@ struct Expr {
   std::vector<ExprPtr> partitionBy;
   std::vector<ExprPtr> windowOrder;
   std::vector<bool> windowDesc;
+  // ROWS/RANGE frame as SQLite writes it ("" for the default frame)
+  std::string windowFrame;
 
   // filled by the binder
   SqlType type;
@@ -132,6 +134,11 @@ struct Select {
   std::string xmlRow;        // the row element; "" for PATH('')
   bool xmlValue = false;     // read through .value(): no entities
   int maxRecursion = -1;     // OPTION (MAXRECURSION n)
+  // ORDER BY ... OFFSET offset ROWS [FETCH NEXT fetch ROWS ONLY]
+  ExprPtr offset, fetch;
+  // A parenthesized query read as one term of a UNION (or one with its
+  // own TOP): this select is that query's rows, its other fields unused.
+  SelectPtr term;
 };
 
 struct CommonTable {

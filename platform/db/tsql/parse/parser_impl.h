@@ -68,10 +68,18 @@ class Parser {
   ExprPtr functionCall(std::vector<std::string> parts, const Pos& pos);
   ExprPtr caseExpr(const Pos& pos);
   ExprPtr updatedColumn();  // UPDATE(column) in a trigger (parser_trigger.cpp)
+  // ROWS|RANGE [BETWEEN] bounds of an OVER clause (parser_terms.cpp)
+  void windowFrame(Expr& e);
 
   // queries (parser_select.cpp)
   SelectPtr select();  // at SELECT
   SelectPtr selectCore();
+  // A SELECT or a parenthesized query as one term of a query (parser_terms.cpp)
+  SelectPtr queryTerm(bool first);
+  // At "(": whether a parenthesized query starts here (and, inside a FROM,
+  // is one rather than a parenthesized join).
+  bool queryInParens(bool inFrom) const;
+  void offsetFetch(Select& s);  // OFFSET ... ROWS [FETCH ...] after ORDER BY
   std::vector<TableRefPtr> fromList();
   TableRefPtr tableSource();
   TableRefPtr tablePrimary();

@@ -6,8 +6,10 @@ StmtPtr Parser::statement(bool batchStart) {
   Nest nest(*this);
   const Token& t = cur();
   Pos p = t.pos;
-  if (t.kind == Tok::Symbol && t.isSymbol("(") && ahead(1).isWord("SELECT")) {
-    unsupported("a query that begins with a parenthesis", p);
+  if (t.kind == Tok::Symbol && queryInParens(false)) {
+    auto s = makeStmt(StmtKind::Select, p);
+    s->select = select();
+    return s;
   }
   if (t.kind != Tok::Word) {
     if (batchStart && t.kind == Tok::Quoted) return execStmt(false);
@@ -125,7 +127,7 @@ StmtPtr Parser::statement(bool batchStart) {
       }
       expectWord("AS");
       expectSymbol("(");
-      if (!word("SELECT")) fail();
+      if (!word("SELECT") && !queryInParens(false)) fail();
       c.select = select();
       expectSymbol(")");
       ctes.push_back(c);

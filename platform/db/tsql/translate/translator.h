@@ -180,6 +180,11 @@ class Translator {
                         const std::vector<SqlType>* targets = nullptr);
   std::string coreSql(Select& s, std::vector<OutColumn>* out, const std::vector<SqlType>* targets,
                       std::vector<std::string>* assign);
+  // A parenthesized query as a term, and OFFSET/FETCH (translate_terms.cpp).
+  std::string termSql(Select& s, std::vector<OutColumn>* out, const std::vector<SqlType>* targets);
+  std::string offsetFetchSql(Select& s);
+  // " ROWS|RANGE ..." of a window function's OVER, checked; "" when none.
+  std::string windowFrameSql(const Expr& e);
   std::string fromSql(TableRef& r, Scope& scope);
   std::string pivotSql(TableRef& r, Scope& scope);
   std::string applySql(TableRef& r, Scope& scope);
