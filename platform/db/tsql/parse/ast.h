@@ -247,9 +247,9 @@ enum class StmtKind {
   Return,
   Break,
   Continue,
-  BeginTran,
+  BeginTran,  // variable/expr: its name; option "SAVE" for SAVE TRANSACTION name
   Commit,
-  Rollback,
+  Rollback,  // variable (or expr, an @variable): the transaction or savepoint named
   Print,
   Raiserror,
   TryCatch,

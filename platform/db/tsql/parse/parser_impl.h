@@ -120,6 +120,9 @@ class Parser {
   StmtPtr ifStmt();
   StmtPtr whileStmt();
   StmtPtr beginStmt();
+  // The name after BEGIN/COMMIT/ROLLBACK/SAVE TRAN: a word in variable, or
+  // an @variable in expr (parser_terms.cpp).
+  void transactionName(Stmt& s);
   StmtPtr createStmt(bool alter);
   StmtPtr createTable(const Pos& pos);
   void tableElements(Stmt& s);

@@ -49,12 +49,18 @@ StmtPtr Parser::statement(bool batchStart) {
   if (t.isWord("COMMIT") || t.isWord("ROLLBACK")) {
     auto s = makeStmt(t.isWord("COMMIT") ? StmtKind::Commit : StmtKind::Rollback, p);
     next();
-    if (acceptWord("TRAN") || acceptWord("TRANSACTION") || acceptWord("WORK")) {
-      if (cur().kind == Tok::Word && !isReserved(cur())) next();
-    }
+    if (acceptWord("TRAN") || acceptWord("TRANSACTION") || acceptWord("WORK")) transactionName(*s);
     return s;
   }
-  if (t.isWord("SAVE")) unsupported("SAVE TRANSACTION", p);
+  if (t.isWord("SAVE")) {
+    next();
+    if (!acceptWord("TRAN")) expectWord("TRANSACTION");
+    auto s = makeStmt(StmtKind::BeginTran, p);
+    s->option = "SAVE";
+    transactionName(*s);
+    if (s->variable.empty() && !s->expr) fail();
+    return s;
+  }
   if (t.isWord("RETURN")) {
     next();
     auto s = makeStmt(StmtKind::Return, p);
@@ -535,8 +541,9 @@ StmtPtr Parser::beginStmt() {
   Pos p = cur().pos;
   next();
   if (acceptWord("TRAN") || acceptWord("TRANSACTION")) {
-    if (cur().kind == Tok::Word && !isReserved(cur()) && !cur().isWord("WITH")) next();
-    return makeStmt(StmtKind::BeginTran, p);
+    auto s = makeStmt(StmtKind::BeginTran, p);
+    transactionName(*s);
+    return s;
   }
   if (word("DISTRIBUTED")) unsupported("distributed transaction", p);
   bool tryBlock = acceptWord("TRY");

@@ -134,3 +134,16 @@ void Parser::windowFrame(Expr& e) {
 }
 
 }  // namespace hr::db::tsql
+
+namespace hr::db::tsql {
+
+void Parser::transactionName(Stmt& s) {
+  if (cur().kind == Tok::Variable) {
+    s.expr = primary();
+  } else if ((cur().kind == Tok::Word && !isReserved(cur()) && !word("WITH")) ||
+             cur().kind == Tok::Quoted) {
+    s.variable = next().text;
+  }
+}
+
+}  // namespace hr::db::tsql

@@ -327,7 +327,7 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
     case StmtKind::BeginTran:
     case StmtKind::Commit:
     case StmtKind::Rollback:
-      transaction(s.kind);
+      transactionStmt(s, f);
       return Flow::Next;
     case StmtKind::Print:
       evaluate(&s, *s.expr, f);

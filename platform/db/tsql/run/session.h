@@ -179,6 +179,12 @@ class Session {
   void dropProcedure(Stmt& s, const std::string& name);
   void raise(Stmt& s, Frame& f);
   void transaction(StmtKind k);
+  // BEGIN/COMMIT/ROLLBACK/SAVE TRAN with their names (rollback.cpp): the
+  // outermost BEGIN TRAN's name, and SAVE TRAN's savepoints in order.
+  void transactionStmt(Stmt& s, Frame& f);
+  void rollbackToSavepoint(const std::string& name);
+  std::string tranName_;
+  std::vector<std::string> savepoints_;
   void cursor(Stmt& s, Frame& f);
   // Cursors that change rows (cursors_update.cpp): FOR UPDATE on a query
   // that cannot is 16957; OPEN reads the rows with their tables' rowids;
