@@ -169,7 +169,8 @@ struct ColumnDef {
   bool unique = false;
   std::string keyName;  // CONSTRAINT name of its PRIMARY KEY or UNIQUE
   ExprPtr defaultValue;
-  ExprPtr computed;  // AS expr: not supported, kept for the error
+  ExprPtr computed;  // AS expr: a computed column
+  bool persisted = false;  // AS expr PERSISTED
   std::vector<TableConstraint> constraints;  // column CHECK and REFERENCES
 };
 

@@ -204,7 +204,16 @@ void Parser::checkCondition(TableConstraint& k) {
 bool Parser::columnDef(ColumnDef& c) {
   c.pos = cur().pos;
   c.name = simpleName();
-  if (word("AS")) unsupported("computed column '" + c.name + "'", cur().pos);
+  if (acceptWord("AS")) {
+    c.computed = expr();
+    c.persisted = acceptWord("PERSISTED");
+    if (c.persisted && word("NOT") && ahead(1).isWord("NULL")) {
+      next();
+      next();
+      c.notNull = true;
+    }
+    return true;
+  }
   c.type = declaredType();
   for (;;) {
     if (acceptWord("IDENTITY")) {

@@ -7,6 +7,7 @@ namespace hr::db::tsql {
 
 std::string Translator::columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter) {
   std::string sql = quoteIdent(c.name) + " ";
+  if (c.computed) unsupported("ALTER TABLE ADD of a computed column", c.pos);
   if (c.identity) {
     if (!c.type.isNumeric()) {
       throw DbError(2749, "Identity column '" + c.name +
@@ -78,6 +79,10 @@ Compiled Translator::createTable(Stmt& s) {
       }
     }
     if (d.primaryKey) d.notNull = true;
+    if (d.computed) {
+      sql += (k ? ", " : "") + computedColumnSql(d, s.columnDefs, t.name);
+      continue;
+    }
     sql += (k ? ", " : "") + columnDefSql(d, hasIdentity, false);
   }
   for (const TableConstraint& k : s.constraints) {

@@ -196,6 +196,10 @@ class Translator {
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);
   std::string columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter);
+  // A computed column of CREATE TABLE over the table's other columns
+  // (computed_columns.cpp).
+  std::string computedColumnSql(const ColumnDef& d, const std::vector<ColumnDef>& all,
+                                const std::string& table);
   // The tables of UPDATE/DELETE ... FROM, whose columns OUTPUT may name:
   // `from` the tables and condition, `target` the changed table's alias in
   // it, `sources` the other tables as the FROM clause names them.
