@@ -1,5 +1,5 @@
 // Objects whose definition the engine keeps in the database file (computed
-// columns, IDENTITY seeds) are there for another process on the same file
+// columns, IDENTITY seeds, alias types) are there for another process on the same file
 // and after the file is closed and opened again.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -69,6 +69,21 @@ TEST_F(EmbeddedObjects, AnotherProcessAndALaterOpenSeeThem) {
   auto again = hr::db::tsql::openEmbedded(folder_.string(), "nomina", false);
   EXPECT_EQ(firstColumn(*again, "select cast(v as varchar) from c order by id"), "7,11");
   EXPECT_EQ(firstColumn(*again, "update c set p = 0"), "error 271");
+}
+
+TEST_F(EmbeddedObjects, AliasTypesReachAnotherProcessAndALaterOpen) {
+  auto db = hr::db::tsql::openEmbedded(folder_.string(), "nomina", true);
+  db->execute(std::string("create type codigo from varchar(3) not null"));
+  // The other process makes a table of it: NOT NULL and the length hold.
+  EXPECT_EQ(inChild(folder_, "create table t (c codigo); insert t values ('abcd')"), "error 8152");
+  EXPECT_EQ(inChild(folder_, "insert t values (null)"), "error 515");
+  EXPECT_EQ(firstColumn(*db, "insert t values ('ab'); declare @v codigo = 'xyzw'; "
+                             "select c + @v from t"),
+            "abxyz");
+  db.reset();
+  auto again = hr::db::tsql::openEmbedded(folder_.string(), "nomina", false);
+  EXPECT_EQ(firstColumn(*again, "drop type codigo"), "error 3732");
+  EXPECT_EQ(firstColumn(*again, "declare @v codigo = 'abcdef'; select @v"), "abc");
 }
 
 }  // namespace

@@ -171,6 +171,7 @@ struct ColumnDef {
   ExprPtr defaultValue;
   ExprPtr computed;  // AS expr: a computed column
   bool persisted = false;  // AS expr PERSISTED
+  std::string aliasType;   // declared with a user-defined alias type
   std::vector<TableConstraint> constraints;  // column CHECK and REFERENCES
 };
 
@@ -227,7 +228,7 @@ enum class StmtKind {
   Update,
   Delete,
   Truncate,
-  CreateTable,
+  CreateTable,  // objectType "TYPE": CREATE TYPE target FROM columnDefs[0].type
   CreateView,
   CreateIndex,
   AlterTable,

@@ -22,6 +22,7 @@ StmtPtr Parser::createStmt(bool alter) {
     unsupported("ALTER " + foldCase(cur().text), cur().pos);
   }
   if (acceptWord("TABLE")) return createTable(p);
+  if (acceptWord("TYPE")) return createType(p);
   if (acceptWord("VIEW")) {
     auto s = makeStmt(StmtKind::CreateView, p);
     s->target = name();
@@ -215,6 +216,10 @@ bool Parser::columnDef(ColumnDef& c) {
     return true;
   }
   c.type = declaredType();
+  if (!aliasType_.empty()) {
+    c.aliasType = aliasType_;
+    c.notNull = aliasNotNull_;
+  }
   for (;;) {
     if (acceptWord("IDENTITY")) {
       c.identity = true;
@@ -518,7 +523,7 @@ StmtPtr Parser::dropStmt() {
     s->objectType = "PROCEDURE";
     next();
   } else if (word("TABLE") || word("VIEW") || word("PROCEDURE") || word("INDEX") ||
-             word("FUNCTION") || word("TRIGGER")) {
+             word("FUNCTION") || word("TRIGGER") || word("TYPE")) {
     s->objectType = foldCase(next().text);
   } else {
     unsupported("DROP " + foldCase(cur().text), cur().pos);

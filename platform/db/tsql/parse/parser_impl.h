@@ -133,6 +133,7 @@ class Parser {
   StmtPtr createTrigger(const Pos& pos, size_t begin, bool alter);  // parser_trigger.cpp
   StmtPtr alterTable(const Pos& pos);
   StmtPtr dropStmt();
+  StmtPtr createType(const Pos& pos);  // CREATE TYPE name FROM base (parser_terms.cpp)
   bool columnDef(ColumnDef& c);
   bool tableConstraint(TableConstraint& k);
   void references(TableConstraint& k);
@@ -172,6 +173,9 @@ class Parser {
   size_t i_ = 0;
   int depth_ = 0;
   bool scalarFunctionBody_ = false;  // RETURN always has a value there
+  // The alias type the last dataType() read ("" for a system type).
+  std::string aliasType_;
+  bool aliasNotNull_ = false;
   std::set<std::string> cursorVariables_;  // folded names of cursor variables seen
 };
 

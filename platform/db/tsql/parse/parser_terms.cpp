@@ -147,3 +147,29 @@ void Parser::transactionName(Stmt& s) {
 }
 
 }  // namespace hr::db::tsql
+
+namespace hr::db::tsql {
+
+StmtPtr Parser::createType(const Pos& pos) {
+  auto s = makeStmt(StmtKind::CreateTable, pos);
+  s->objectType = "TYPE";
+  s->target = name();
+  if (word("AS") && ahead(1).isWord("TABLE")) unsupported("CREATE TYPE ... AS TABLE", cur().pos);
+  expectWord("FROM");
+  ColumnDef base;
+  base.pos = cur().pos;
+  base.name = s->target.back();
+  base.type = declaredType();
+  if (!aliasType_.empty()) unsupported("an alias type of an alias type", base.pos);
+  if (acceptWord("NULL")) {
+    base.notNull = false;
+  } else if (word("NOT") && ahead(1).isWord("NULL")) {
+    next();
+    next();
+    base.notNull = true;
+  }
+  s->columnDefs.push_back(base);
+  return s;
+}
+
+}  // namespace hr::db::tsql

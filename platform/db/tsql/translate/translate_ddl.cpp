@@ -41,6 +41,9 @@ std::string Translator::columnDefSql(const ColumnDef& c, bool identityKey, bool 
     }
   }
   if (c.type.isText()) sql += " COLLATE TSQL";
+  // The alias type, kept in the stored SQL for DROP TYPE to find its users.
+  if (!c.aliasType.empty() && c.aliasType.find("*/") == std::string::npos)
+    sql += " /*TYPE:" + c.aliasType + "*/";
   return sql;
 }
 
