@@ -36,6 +36,21 @@ TEST_F(QueryTermsTest, OffsetFetchPages) {
   });
 }
 
+// Texts that differ only in their counts share a translation only where
+// the counts are not written into it.
+TEST_F(QueryTermsTest, EachCountOfARepeatedTextHolds) {
+  runSteps({
+      {"select a from p order by a offset 3 rows", "40; 50", 0},
+      {"select a from p order by a offset 1 rows", "20; 30; 40; 50", 0},
+      {"select a from p order by a offset 4 rows", "50", 0},
+      {"select a from p order by a offset 0 rows fetch next 1 rows only", "10", 0},
+      {"select a from p order by a offset 0 rows fetch next 3 rows only", "10; 20; 30", 0},
+      {"select a from p order by a offset 0 rows fetch next 2 rows only", "10; 20", 0},
+      {"select a from p order by a offset -2 rows", nullptr, 10742},
+      {"select a from p order by a offset 1 rows fetch next -2 rows only", nullptr, 10744},
+  });
+}
+
 TEST_F(QueryTermsTest, OffsetFetchErrors) {
   runSteps({
       {"select a from p order by a offset -1 rows", nullptr, 10742},
