@@ -43,4 +43,7 @@ class ApplicationNameScope {
   const std::string* previous_;
 };
 
+// hr_rowlimit (row_limits.cpp): OFFSET and FETCH counts checked as a query runs.
+int registerRowLimitFunctions(sqlite3* db);
+
 }  // namespace hr::db::tsql
