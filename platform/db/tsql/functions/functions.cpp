@@ -169,6 +169,7 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       case Kind::Money: {
         t.scale = p1;
         if (p2 > 0) t.precision = p2;
+        if (target == Kind::Money && p2 == 10) t.name = "smallmoney";
         SqlValue r = coerce(v, t);
         // Stored into a column: a table keeps only narrow values.
         if (argc > 5 && sqlite3_value_int(argv[5]) != 0 && isWideForm(r))
@@ -469,7 +470,8 @@ FN(fnLevel) {
   });
 }
 
-// hr_dec(op, a, b, precision, scale): exact + - * / %.
+// hr_dec(op, a, b, precision, scale[, money]): exact + - * / %; a money
+// result past money's range is 8115.
 FN(fnDec) {
   if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL)
     return sqlite3_result_null(ctx);
@@ -477,11 +479,14 @@ FN(fnDec) {
     char op = text(argv[0])[0];
     Decimal r = decimalArithmetic(op, decimalArg(argv[1]), decimalArg(argv[2]),
                                   sqlite3_value_int(argv[3]), sqlite3_value_int(argv[4]));
+    if (argc > 5) checkMoneyRange(r, "money");
     result(ctx, decimalValue(r));
   });
 }
 
-// hr_dround(x, places[, truncate]): ROUND of numeric and money, exact.
+// hr_dround(x, places[, truncate[, precision, scale]]): ROUND of numeric
+// and money, exact; with the argument's type (precision 0: money) a result
+// that no longer fits it is 8115.
 FN(fnDRound) {
   guarded(ctx, argc, argv, [&] {
     Decimal d = decimalArg(argv[0]);
@@ -489,8 +494,16 @@ FN(fnDRound) {
     bool truncate = argc > 2 && intArg(argv[2]) != 0;
     if (n >= d.scale) return result(ctx, decimalValue(d));
     if (n < -38) n = -38;
-    Decimal r = rescale(d, static_cast<int>(n), truncate);
-    result(ctx, decimalValue(rescale(r, std::max(0, d.scale))));
+    Decimal r = rescale(rescale(d, static_cast<int>(n), truncate), std::max(0, d.scale));
+    if (argc > 4 && !truncate) {
+      int precision = sqlite3_value_int(argv[3]), scale = sqlite3_value_int(argv[4]);
+      if (precision == 0) {
+        checkMoneyRange(r, "money");
+      } else if (r.integralDigits() > precision - scale) {
+        arithmeticOverflow("numeric");
+      }
+    }
+    result(ctx, decimalValue(r));
   });
 }
 
@@ -627,9 +640,11 @@ constexpr Registration kFunctions[] = {
     {"hr_cast", 6, fnCast, true},
     {"hr_trycast", 5, fnTryCast, true},
     {"hr_dec", 5, fnDec, true},
+    {"hr_dec", 6, fnDec, true},
     {"hr_level", 2, fnLevel, true},
     {"hr_dround", 2, fnDRound, true},
     {"hr_dround", 3, fnDRound, true},
+    {"hr_dround", 5, fnDRound, true},
     {"hr_dtadd", 2, fnDtAdd, true},
     {"hr_dtsub", 2, fnDtSub, true},
     {"hr_dateadd", 3, fnDateAdd, true},

@@ -86,5 +86,34 @@ TEST_F(ServerValuesTest, DatesKeepTheirYearsToTheEndsOfTheRange) {
   });
 }
 
+// Arithmetic whose result does not fit its type is 8115, never a wrapped
+// or widened value: ROUND keeps its argument's numeric(p,s), money ends at
+// +-922,337,203,685,477.5807, AVG of int sums in int, and a decimal
+// product is numeric(38, s) with s cut to leave room for its integral
+// digits (never below 6 when it had more).
+TEST_F(ServerValuesTest, ArithmeticPastItsTypeIsAnOverflow) {
+  runSteps({
+      // 748.58 is numeric(5,2): 1000.00 needs six digits.
+      {"SELECT ROUND(748.58, -3)", nullptr, 8115},
+      {"SELECT ROUND(CAST(-999.5 AS numeric(4,1)), 0)", nullptr, 8115},
+      {"SELECT CAST(922337203685478 AS money)", nullptr, 8115},
+      {"SELECT CAST(-922337203685477.5809 AS money)", nullptr, 8115},
+      {"SELECT CAST(214748.3648 AS smallmoney)", nullptr, 8115},
+      {"SELECT CAST(922337203685477.5807 AS money) + CAST(0.0001 AS money)", nullptr, 8115},
+      {"SELECT CAST(92233720368547.7581 AS money) * CAST(10 AS money)", nullptr, 8115},
+      {"SELECT CONVERT(varchar(30), CAST(-922337203685477.5808 AS money), 2)",
+       "'-922337203685477.5808'", 0},
+      // 2147483647 + 1 overflows the int the average is summed in.
+      {"SELECT AVG(x) FROM (VALUES (2147483647), (1)) AS v (x)", nullptr, 8115},
+      {"SELECT AVG(CAST(x AS bigint)) FROM (VALUES (2147483647), (1)) AS v (x)", "1073741824", 0},
+      // numeric(17,0) * numeric(22,13): numeric(38,11), the 13 places
+      // rounded to 11.
+      {"SELECT CAST(-80000000599999996 * 240000000.0003900000018 AS varchar(50))",
+       "'-19200000144031199040377999.99951999999'", 0},
+      // numeric(20,0) * numeric(19,0) is numeric(38,0): 39 digits do not fit.
+      {"SELECT 99999999999999999999 * 9999999999999999999", nullptr, 8115},
+  });
+}
+
 }  // namespace
 }  // namespace hr::db::tsql::testing

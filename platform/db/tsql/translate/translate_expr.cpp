@@ -504,7 +504,7 @@ std::string Translator::binary(Expr& e) {
     }
     e.type = r;
     return "hr_dec('" + op + "'," + as + "," + bs + "," + std::to_string(r.precision) + "," +
-           std::to_string(r.scale) + ")";
+           std::to_string(r.scale) + (r.kind == Kind::Money ? ",1)" : ")");
   }
   if (t.kind == Kind::Int && op.size() == 1 && std::string("+-*/%").find(op) != std::string::npos) {
     // Whole numbers keep the wider operand's type (tinyint < smallint <

@@ -6,6 +6,7 @@
 
 #include "platform/db/tsql/translate/identity_seed.h"
 #include "platform/db/tsql/values/binary.h"
+#include "platform/db/tsql/values/decimal.h"
 #include "platform/db/tsql/check/body_check.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/parse/parser.h"
@@ -259,9 +260,15 @@ struct FunctionRegistry {
     add("ROUND", 2, 3, [](Call& c) {
       const SqlType& t = c.type(0);
       if (t.kind == Kind::Decimal || t.kind == Kind::Money) {
-        // Exact: the value keeps its type and scale, rounded half away from zero.
+        // Exact: the value keeps its type and scale, rounded half away from
+        // zero; a result past the type's digits (or money's range) is 8115.
         c.e.type = t;
-        return "hr_dround(" + join(c.a) + ")";
+        SqlType d = asDecimalType(t);
+        std::vector<std::string> x = c.a;
+        if (x.size() < 3) x.push_back("0");
+        x.push_back(std::to_string(t.kind == Kind::Money ? 0 : d.precision));
+        x.push_back(std::to_string(d.scale));
+        return "hr_dround(" + join(x) + ")";
       }
       c.e.type = t.isNumeric() ? t : SqlType::of(Kind::Float);
       std::vector<std::string> x = c.a;
@@ -402,7 +409,13 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
   }
   if (fn == "SUM") return "sum(" + d + x + ")";
   if (fn == "AVG") {
-    // The average of whole numbers is a whole number in T-SQL.
+    // The average of whole numbers is a whole number in T-SQL, their sum
+    // taken in int (bigint for bigint), so a sum past it is 8115.
+    if (n.kind == Kind::Int && !e.window) {
+      e.type = n.name == "bigint" ? n : SqlType::integer();
+      std::string code = std::to_string(integerTypeCode(e.type));
+      return "hr_iop(sum(" + d + x + "),'+" + code + "',0,'/" + code + "',count(" + d + x + "))";
+    }
     if (n.kind == Kind::Int) return "CAST(avg(" + d + x + ") AS INTEGER)";
     return "avg(" + d + x + ")";
   }

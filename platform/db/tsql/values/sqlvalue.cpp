@@ -209,6 +209,7 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
         throw DbError(8115, "Arithmetic overflow error converting " + from +
                                 " to data type numeric.");
       }
+      if (t.kind == Kind::Money) checkMoneyRange(r, name);
       return decimalValue(r, name);
     }
     case Kind::Float: {
