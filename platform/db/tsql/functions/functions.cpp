@@ -58,6 +58,14 @@ std::string groupThousands(const std::string& n) {
 
 void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
+// The date type code hr_cast's p2 carries for a date or time target
+// (0, datetime, for a translation that gives none).
+int dateCodeOf(Kind target, int p2) {
+  if (target == Kind::Date) return datecode::kDate;
+  if (target == Kind::Time) return p2 >= datecode::kTime ? p2 : datecode::kTime + 7;
+  return p2;
+}
+
 // Text already of the target text type (no longer than a varchar, as
 // long as a char): the same text, without the general conversion.
 bool castsToItself(sqlite3_value** argv) {
@@ -88,7 +96,10 @@ FN(fnCast) {
     try {
       auto st = parseDateTime(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                                                static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
-      if (st) return textResult(ctx, formatCanonical(*st));
+      int code = sqlite3_value_int(argv[3]);
+      if (st) {
+        if (auto fit = fitStamp(*st, code)) return textResult(ctx, formatAs(*fit, code));
+      }
     } catch (const std::exception&) {
     }
   }
@@ -188,16 +199,18 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         return result(ctx, coerce(v, t, from));
       case Kind::DateTime:
-      case Kind::Date: {
+      case Kind::Date:
+      case Kind::Time: {
+        int code = dateCodeOf(target, p2);
         if (v.k == SqlValue::K::Text && p1 != 0) {
           auto st = parseStyle(v.s, p1);
           if (!st)
             throw DbError(
                 err::kDateConversion,
                 "Conversion failed when converting date and/or time from character string.");
-          v = SqlValue::text(formatCanonical(*st));
+          return textResult(ctx, dateText(*st, code, false));
         }
-        return result(ctx, coerce(v, t));
+        return textResult(ctx, dateText(v, code));
       }
       case Kind::Binary: {
         // p1: the style of a text (1, 2), or the whole-number type of a
@@ -220,7 +233,9 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 FN(fnDtAdd) {
   guarded(ctx, argc, argv, [&] {
     Stamp s = toStamp(arg(argv[0]));
-    textResult(ctx, formatCanonical(addDays(s, number(argv[1]).number())));
+    double days = number(argv[1]).number();
+    if (!(std::fabs(days) < 1e7)) arithmeticOverflow("datetime");
+    textResult(ctx, dateText(addDays(s, days), datecode::kDateTime, true));
   });
 }
 
@@ -237,10 +252,26 @@ DatePart partArg(sqlite3_value* v) {
   return *p;
 }
 
+// hr_dateadd(part, n, date[, type code]): the result of the date's own
+// type; past its range 517. A time wraps at midnight and takes no part
+// of a day or more (9810).
 FN(fnDateAdd) {
   guarded(ctx, argc, argv, [&] {
     long long n = intArg(argv[1]);
-    textResult(ctx, formatCanonical(dateAdd(partArg(argv[0]), n, toStamp(arg(argv[2])))));
+    DatePart part = partArg(argv[0]);
+    int code = argc > 3 ? sqlite3_value_int(argv[3]) : datecode::kDateTime;
+    if (code >= datecode::kTime && part != DatePart::Hour && part != DatePart::Minute &&
+        part != DatePart::Second && part != DatePart::Millisecond) {
+      throw DbError(err::kDatePartForType, std::string("The datepart ") + datePartName(part) +
+                                               " is not supported by date function dateadd for "
+                                               "data type time.");
+    }
+    auto fit = fitStamp(dateAdd(part, n, toStamp(arg(argv[2]))), code);
+    if (!fit) {
+      throw DbError(err::kDateAddOverflow, std::string("Adding a value to a '") +
+                                               dateTypeName(code) + "' column caused an overflow.");
+    }
+    textResult(ctx, formatAs(*fit, code));
   });
 }
 
@@ -263,7 +294,8 @@ FN(fnDateName) {
 
 FN(fnGetDate) {
   hr::DateTime now = hr::DateTime::now();
-  textResult(ctx, formatCanonical(Stamp{now.date.julian(), now.msecs}));
+  Stamp st{now.date.julian(), now.msecs};
+  textResult(ctx, formatCanonical(fitStamp(st, datecode::kDateTime).value_or(st)));
 }
 
 FN(fnGetUtcDate) {
@@ -648,6 +680,7 @@ constexpr Registration kFunctions[] = {
     {"hr_dtadd", 2, fnDtAdd, true},
     {"hr_dtsub", 2, fnDtSub, true},
     {"hr_dateadd", 3, fnDateAdd, true},
+    {"hr_dateadd", 4, fnDateAdd, true},
     {"hr_datediff", 3, fnDateDiff, true},
     {"hr_datepart", 2, fnDatePart, true},
     {"hr_datename", 2, fnDateName, true},

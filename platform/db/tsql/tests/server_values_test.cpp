@@ -115,5 +115,40 @@ TEST_F(ServerValuesTest, ArithmeticPastItsTypeIsAnOverflow) {
   });
 }
 
+// datetime counts time in 1/300 s ticks from 1753-01-01 to 9999-12-31;
+// smalldatetime in minutes; datetime2(n) and time(n) keep n of 7
+// fractional digits, time wrapping at midnight.
+TEST_F(ServerValuesTest, DateTimesKeepTheirTypesPrecisionAndRange) {
+  runSteps({
+      {"SELECT CAST('2020-01-01 23:59:59.999' AS datetime)", "2020-01-02 00:00:00.000", 0},
+      {"SELECT CAST('2020-01-01 10:00:00.001' AS datetime), CAST('2020-01-01 10:00:00.002' AS datetime), "
+       "CAST('2020-01-01 10:00:00.005' AS datetime), CAST('2020-01-01 10:00:00.008' AS datetime)",
+       "2020-01-01 10:00:00.000|2020-01-01 10:00:00.003|2020-01-01 10:00:00.007|"
+       "2020-01-01 10:00:00.007",
+       0},
+      {"DECLARE @d datetime = '2020-01-01 10:00:00.996'; SELECT @d, DATEADD(ms, 2, @d)",
+       "2020-01-01 10:00:00.997|2020-01-01 10:00:01.000", 0},
+      {"SELECT CAST('17521231' AS datetime)", nullptr, 242},
+      {"SELECT CAST('17530101' AS datetime)", "1753-01-01 00:00:00.000", 0},
+      {"SELECT DATEADD(year, 1, CAST('9999-06-01' AS datetime))", nullptr, 517},
+      {"SELECT DATEADD(day, -1, CAST('17530101' AS datetime))", nullptr, 517},
+      {"SELECT CAST(999999999 AS datetime)", nullptr, 8115},
+      {"SELECT CAST('13:01:59' AS time)", "'13:01:59.0000000'", 0},
+      {"SELECT DATEADD(hour, 1, CAST('13:01:59' AS time)), DATEADD(hour, 12, CAST('13:01:59' AS time))",
+       "'14:01:59.0000000'|'01:01:59.0000000'", 0},
+      {"SELECT CAST('13:01:59.1234567' AS time(3)), CAST('13:01:59.1235' AS time(3)), "
+       "CAST('13:01:59.5' AS time(0))",
+       "'13:01:59.123'|'13:01:59.124'|'13:02:00'", 0},
+      {"DECLARE @t time(2) = '08:30:15.125'; SELECT @t", "'08:30:15.13'", 0},
+      {"SELECT CAST('2020-01-01 10:00:29.999' AS smalldatetime), "
+       "CAST('2020-01-01 10:00:29.998' AS smalldatetime)",
+       "2020-01-01 10:01:00.000|2020-01-01 10:00:00.000", 0},
+      {"SELECT CAST(CAST('2020-01-01 10:00:00.1234567' AS datetime2(4)) AS varchar(30)), "
+       "CAST(CAST('2020-01-01 10:00:00.1234567' AS datetime2) AS varchar(30))",
+       "'2020-01-01 10:00:00.1235'|'2020-01-01 10:00:00.1234567'", 0},
+      {"SELECT CAST(CAST('0001-01-01' AS datetime2(0)) AS varchar(30))", "'0001-01-01 00:00:00'", 0},
+  });
+}
+
 }  // namespace
 }  // namespace hr::db::tsql::testing

@@ -56,6 +56,14 @@ struct FunctionRegistry {
     };
   }
   // fn(part, ...) where the first argument is a date part word
+  // A date or time argument is read as it is stored; anything else as a
+  // datetime (or `as`).
+  static std::string dateArgument(Call& c, size_t k, const SqlType& as = SqlType::dateTime()) {
+    Kind kind = c.type(k).kind;
+    if (kind == Kind::DateTime || kind == Kind::Date || kind == Kind::Time) return c.a[k];
+    return c.t.coerceTo(c.arg(k), c.a[k], as);
+  }
+
   static Emit datePartCall(const char* fn, Kind result, bool lastIsDate) {
     return [fn, result, lastIsDate](Call& c) {
       Expr& w = c.arg(0);
@@ -68,10 +76,16 @@ struct FunctionRegistry {
       for (size_t k = 1; k < c.a.size(); ++k) {
         std::string x = c.a[k];
         bool dateArg = lastIsDate ? k == c.a.size() - 1 : k >= 1;
-        if (dateArg) x = c.t.coerceTo(c.arg(k), x, SqlType::dateTime());
+        if (dateArg) x = dateArgument(c, k);
         out += "," + x;
       }
       c.e.type = SqlType::of(result);
+      if (std::string_view(fn) == "hr_dateadd") {
+        // DATEADD gives a value of its date's type; text is datetime.
+        const SqlType& d = c.type(c.a.size() - 1);
+        if (d.kind == Kind::DateTime || d.kind == Kind::Time) c.e.type = d;
+        out += "," + std::to_string(d.kind == Kind::Date ? datecode::kDate : dateTypeCode(c.e.type));
+      }
       return out + ")";
     };
   }
@@ -208,8 +222,7 @@ struct FunctionRegistry {
     auto part = [](const char* p) {
       return [p](Call& c) {
         c.e.type = SqlType::integer();
-        return std::string("hr_datepart('") + p + "'," +
-               c.t.coerceTo(c.arg(0), c.a[0], SqlType::dateTime()) + ")";
+        return std::string("hr_datepart('") + p + "'," + dateArgument(c, 0) + ")";
       };
     };
     add("YEAR", 1, 1, part("year"));
@@ -230,7 +243,7 @@ struct FunctionRegistry {
     add("DATEFROMPARTS", 3, 3, simple("hr_datefromparts", Kind::Date));
     add("EOMONTH", 1, 2, [](Call& c) {
       c.e.type = SqlType::of(Kind::Date);
-      std::string d = c.t.coerceTo(c.arg(0), c.a[0], SqlType::dateTime());
+      std::string d = dateArgument(c, 0, SqlType::of(Kind::Date));
       return "hr_eomonth(" + d + (c.a.size() > 1 ? "," + c.a[1] : std::string(",0")) + ")";
     });
     add("ISNUMERIC", 1, 1, simple("hr_isnumeric", Kind::Int));
