@@ -81,10 +81,12 @@ struct FunctionRegistry {
       }
       c.e.type = SqlType::of(result);
       if (std::string_view(fn) == "hr_dateadd") {
-        // DATEADD gives a value of its date's type; text is datetime.
+        // DATEADD gives a value of its date's type; text is datetime, and a
+        // date keeps the time of day added to it, in milliseconds.
         const SqlType& d = c.type(c.a.size() - 1);
         if (d.kind == Kind::DateTime || d.kind == Kind::Time) c.e.type = d;
-        out += "," + std::to_string(d.kind == Kind::Date ? datecode::kDate : dateTypeCode(c.e.type));
+        int code = d.kind == Kind::Date ? datecode::kDateTime2 + 3 : dateTypeCode(c.e.type);
+        out += "," + std::to_string(code);
       }
       return out + ")";
     };
