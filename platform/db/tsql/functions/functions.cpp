@@ -58,6 +58,14 @@ std::string groupThousands(const std::string& n) {
 
 void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv);
 
+// The date type code hr_cast's p2 carries for a date or time target
+// (0, datetime, for a translation that gives none).
+int dateCodeOf(Kind target, int p2) {
+  if (target == Kind::Date) return datecode::kDate;
+  if (target == Kind::Time) return p2 >= datecode::kTime ? p2 : datecode::kTime + 7;
+  return p2;
+}
+
 // Text already of the target text type (no longer than a varchar, as
 // long as a char): the same text, without the general conversion.
 bool castsToItself(sqlite3_value** argv) {
@@ -88,7 +96,10 @@ FN(fnCast) {
     try {
       auto st = parseDateTime(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
                                                static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
-      if (st) return textResult(ctx, formatCanonical(*st));
+      int code = sqlite3_value_int(argv[3]);
+      if (st) {
+        if (auto fit = fitStamp(*st, code)) return textResult(ctx, formatAs(*fit, code));
+      }
     } catch (const std::exception&) {
     }
   }
@@ -169,6 +180,7 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
       case Kind::Money: {
         t.scale = p1;
         if (p2 > 0) t.precision = p2;
+        if (target == Kind::Money && p2 == 10) t.name = "smallmoney";
         SqlValue r = coerce(v, t);
         // Stored into a column: a table keeps only narrow values.
         if (argc > 5 && sqlite3_value_int(argv[5]) != 0 && isWideForm(r))
@@ -187,16 +199,18 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         }
         return result(ctx, coerce(v, t, from));
       case Kind::DateTime:
-      case Kind::Date: {
+      case Kind::Date:
+      case Kind::Time: {
+        int code = dateCodeOf(target, p2);
         if (v.k == SqlValue::K::Text && p1 != 0) {
           auto st = parseStyle(v.s, p1);
           if (!st)
             throw DbError(
                 err::kDateConversion,
                 "Conversion failed when converting date and/or time from character string.");
-          v = SqlValue::text(formatCanonical(*st));
+          return textResult(ctx, dateText(*st, code, false));
         }
-        return result(ctx, coerce(v, t));
+        return textResult(ctx, dateText(v, code));
       }
       case Kind::Binary: {
         // p1: the style of a text (1, 2), or the whole-number type of a
@@ -219,7 +233,9 @@ void castValue(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 FN(fnDtAdd) {
   guarded(ctx, argc, argv, [&] {
     Stamp s = toStamp(arg(argv[0]));
-    textResult(ctx, formatCanonical(addDays(s, number(argv[1]).number())));
+    double days = number(argv[1]).number();
+    if (!(std::fabs(days) < 1e7)) arithmeticOverflow("datetime");
+    textResult(ctx, dateText(addDays(s, days), datecode::kDateTime, true));
   });
 }
 
@@ -236,10 +252,26 @@ DatePart partArg(sqlite3_value* v) {
   return *p;
 }
 
+// hr_dateadd(part, n, date[, type code]): the result of the date's own
+// type; past its range 517. A time wraps at midnight and takes no part
+// of a day or more (9810).
 FN(fnDateAdd) {
   guarded(ctx, argc, argv, [&] {
     long long n = intArg(argv[1]);
-    textResult(ctx, formatCanonical(dateAdd(partArg(argv[0]), n, toStamp(arg(argv[2])))));
+    DatePart part = partArg(argv[0]);
+    int code = argc > 3 ? sqlite3_value_int(argv[3]) : datecode::kDateTime;
+    if (code >= datecode::kTime && part != DatePart::Hour && part != DatePart::Minute &&
+        part != DatePart::Second && part != DatePart::Millisecond) {
+      throw DbError(err::kDatePartForType, std::string("The datepart ") + datePartName(part) +
+                                               " is not supported by date function dateadd for "
+                                               "data type time.");
+    }
+    auto fit = fitStamp(dateAdd(part, n, toStamp(arg(argv[2]))), code);
+    if (!fit) {
+      throw DbError(err::kDateAddOverflow, std::string("Adding a value to a '") +
+                                               dateTypeName(code) + "' column caused an overflow.");
+    }
+    textResult(ctx, formatAs(*fit, code));
   });
 }
 
@@ -262,7 +294,8 @@ FN(fnDateName) {
 
 FN(fnGetDate) {
   hr::DateTime now = hr::DateTime::now();
-  textResult(ctx, formatCanonical(Stamp{now.date.julian(), now.msecs}));
+  Stamp st{now.date.julian(), now.msecs};
+  textResult(ctx, formatCanonical(fitStamp(st, datecode::kDateTime).value_or(st)));
 }
 
 FN(fnGetUtcDate) {
@@ -469,7 +502,8 @@ FN(fnLevel) {
   });
 }
 
-// hr_dec(op, a, b, precision, scale): exact + - * / %.
+// hr_dec(op, a, b, precision, scale[, money]): exact + - * / %; a money
+// result past money's range is 8115.
 FN(fnDec) {
   if (sqlite3_value_type(argv[1]) == SQLITE_NULL || sqlite3_value_type(argv[2]) == SQLITE_NULL)
     return sqlite3_result_null(ctx);
@@ -477,11 +511,14 @@ FN(fnDec) {
     char op = text(argv[0])[0];
     Decimal r = decimalArithmetic(op, decimalArg(argv[1]), decimalArg(argv[2]),
                                   sqlite3_value_int(argv[3]), sqlite3_value_int(argv[4]));
+    if (argc > 5) checkMoneyRange(r, "money");
     result(ctx, decimalValue(r));
   });
 }
 
-// hr_dround(x, places[, truncate]): ROUND of numeric and money, exact.
+// hr_dround(x, places[, truncate[, precision, scale]]): ROUND of numeric
+// and money, exact; with the argument's type (precision 0: money) a result
+// that no longer fits it is 8115.
 FN(fnDRound) {
   guarded(ctx, argc, argv, [&] {
     Decimal d = decimalArg(argv[0]);
@@ -489,8 +526,16 @@ FN(fnDRound) {
     bool truncate = argc > 2 && intArg(argv[2]) != 0;
     if (n >= d.scale) return result(ctx, decimalValue(d));
     if (n < -38) n = -38;
-    Decimal r = rescale(d, static_cast<int>(n), truncate);
-    result(ctx, decimalValue(rescale(r, std::max(0, d.scale))));
+    Decimal r = rescale(rescale(d, static_cast<int>(n), truncate), std::max(0, d.scale));
+    if (argc > 4 && !truncate) {
+      int precision = sqlite3_value_int(argv[3]), scale = sqlite3_value_int(argv[4]);
+      if (precision == 0) {
+        checkMoneyRange(r, "money");
+      } else if (r.integralDigits() > precision - scale) {
+        arithmeticOverflow("numeric");
+      }
+    }
+    result(ctx, decimalValue(r));
   });
 }
 
@@ -627,12 +672,15 @@ constexpr Registration kFunctions[] = {
     {"hr_cast", 6, fnCast, true},
     {"hr_trycast", 5, fnTryCast, true},
     {"hr_dec", 5, fnDec, true},
+    {"hr_dec", 6, fnDec, true},
     {"hr_level", 2, fnLevel, true},
     {"hr_dround", 2, fnDRound, true},
     {"hr_dround", 3, fnDRound, true},
+    {"hr_dround", 5, fnDRound, true},
     {"hr_dtadd", 2, fnDtAdd, true},
     {"hr_dtsub", 2, fnDtSub, true},
     {"hr_dateadd", 3, fnDateAdd, true},
+    {"hr_dateadd", 4, fnDateAdd, true},
     {"hr_datediff", 3, fnDateDiff, true},
     {"hr_datepart", 2, fnDatePart, true},
     {"hr_datename", 2, fnDateName, true},

@@ -158,6 +158,8 @@ SqlType Parser::dataType() {
       t->scale = b;
     } else if (t->kind == Kind::Text || t->kind == Kind::Binary) {
       t->length = a;
+    } else if (t->name == "datetime2" || t->name == "time") {
+      t->scale = std::clamp(a, 0, 7);  // fractional digits
     }
   }
   return *t;

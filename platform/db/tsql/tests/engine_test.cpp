@@ -68,7 +68,8 @@ TEST_F(EngineTest, ColumnNamesAndTypedValues) {
   q("INSERT INTO t VALUES (5, '20200102 03:04:05.006', '20200102', 1, 12.5, 'x')");
   ResultSet r = q("SELECT n, d, s, b, m, c AS texto, n + 1 FROM t");
   EXPECT_EQ(r.columns, (std::vector<std::string>{"n", "d", "s", "b", "m", "texto", ""}));
-  EXPECT_EQ(show(r), "5|2020-01-02 03:04:05.006|d2020-01-02|T|12.5|'x'|6");
+  // datetime keeps 1/300 s ticks: .006 is stored as .007.
+  EXPECT_EQ(show(r), "5|2020-01-02 03:04:05.007|d2020-01-02|T|12.5|'x'|6");
 }
 
 TEST_F(EngineTest, RowsAffectedCountsTheLastStatement) {

@@ -86,5 +86,69 @@ TEST_F(ServerValuesTest, DatesKeepTheirYearsToTheEndsOfTheRange) {
   });
 }
 
+// Arithmetic whose result does not fit its type is 8115, never a wrapped
+// or widened value: ROUND keeps its argument's numeric(p,s), money ends at
+// +-922,337,203,685,477.5807, AVG of int sums in int, and a decimal
+// product is numeric(38, s) with s cut to leave room for its integral
+// digits (never below 6 when it had more).
+TEST_F(ServerValuesTest, ArithmeticPastItsTypeIsAnOverflow) {
+  runSteps({
+      // 748.58 is numeric(5,2): 1000.00 needs six digits.
+      {"SELECT ROUND(748.58, -3)", nullptr, 8115},
+      {"SELECT ROUND(CAST(-999.5 AS numeric(4,1)), 0)", nullptr, 8115},
+      {"SELECT CAST(922337203685478 AS money)", nullptr, 8115},
+      {"SELECT CAST(-922337203685477.5809 AS money)", nullptr, 8115},
+      {"SELECT CAST(214748.3648 AS smallmoney)", nullptr, 8115},
+      {"SELECT CAST(922337203685477.5807 AS money) + CAST(0.0001 AS money)", nullptr, 8115},
+      {"SELECT CAST(92233720368547.7581 AS money) * CAST(10 AS money)", nullptr, 8115},
+      {"SELECT CONVERT(varchar(30), CAST(-922337203685477.5808 AS money), 2)",
+       "'-922337203685477.5808'", 0},
+      // 2147483647 + 1 overflows the int the average is summed in.
+      {"SELECT AVG(x) FROM (VALUES (2147483647), (1)) AS v (x)", nullptr, 8115},
+      {"SELECT AVG(CAST(x AS bigint)) FROM (VALUES (2147483647), (1)) AS v (x)", "1073741824", 0},
+      // numeric(17,0) * numeric(22,13): numeric(38,11), the 13 places
+      // rounded to 11.
+      {"SELECT CAST(-80000000599999996 * 240000000.0003900000018 AS varchar(50))",
+       "'-19200000144031199040377999.99951999999'", 0},
+      // numeric(20,0) * numeric(19,0) is numeric(38,0): 39 digits do not fit.
+      {"SELECT 99999999999999999999 * 9999999999999999999", nullptr, 8115},
+  });
+}
+
+// datetime counts time in 1/300 s ticks from 1753-01-01 to 9999-12-31;
+// smalldatetime in minutes; datetime2(n) and time(n) keep n of 7
+// fractional digits, time wrapping at midnight.
+TEST_F(ServerValuesTest, DateTimesKeepTheirTypesPrecisionAndRange) {
+  runSteps({
+      {"SELECT CAST('2020-01-01 23:59:59.999' AS datetime)", "2020-01-02 00:00:00.000", 0},
+      {"SELECT CAST('2020-01-01 10:00:00.001' AS datetime), CAST('2020-01-01 10:00:00.002' AS datetime), "
+       "CAST('2020-01-01 10:00:00.005' AS datetime), CAST('2020-01-01 10:00:00.008' AS datetime)",
+       "2020-01-01 10:00:00.000|2020-01-01 10:00:00.003|2020-01-01 10:00:00.007|"
+       "2020-01-01 10:00:00.007",
+       0},
+      {"DECLARE @d datetime = '2020-01-01 10:00:00.996'; SELECT @d, DATEADD(ms, 2, @d)",
+       "2020-01-01 10:00:00.997|2020-01-01 10:00:01.000", 0},
+      {"SELECT CAST('17521231' AS datetime)", nullptr, 242},
+      {"SELECT CAST('17530101' AS datetime)", "1753-01-01 00:00:00.000", 0},
+      {"SELECT DATEADD(year, 1, CAST('9999-06-01' AS datetime))", nullptr, 517},
+      {"SELECT DATEADD(day, -1, CAST('17530101' AS datetime))", nullptr, 517},
+      {"SELECT CAST(999999999 AS datetime)", nullptr, 8115},
+      {"SELECT CAST('13:01:59' AS time)", "'13:01:59.0000000'", 0},
+      {"SELECT DATEADD(hour, 1, CAST('13:01:59' AS time)), DATEADD(hour, 12, CAST('13:01:59' AS time))",
+       "'14:01:59.0000000'|'01:01:59.0000000'", 0},
+      {"SELECT CAST('13:01:59.1234567' AS time(3)), CAST('13:01:59.1235' AS time(3)), "
+       "CAST('13:01:59.5' AS time(0))",
+       "'13:01:59.123'|'13:01:59.124'|'13:02:00'", 0},
+      {"DECLARE @t time(2) = '08:30:15.125'; SELECT @t", "'08:30:15.13'", 0},
+      {"SELECT CAST('2020-01-01 10:00:29.999' AS smalldatetime), "
+       "CAST('2020-01-01 10:00:29.998' AS smalldatetime)",
+       "2020-01-01 10:01:00.000|2020-01-01 10:00:00.000", 0},
+      {"SELECT CAST(CAST('2020-01-01 10:00:00.1234567' AS datetime2(4)) AS varchar(30)), "
+       "CAST(CAST('2020-01-01 10:00:00.1234567' AS datetime2) AS varchar(30))",
+       "'2020-01-01 10:00:00.1235'|'2020-01-01 10:00:00.1234567'", 0},
+      {"SELECT CAST(CAST('0001-01-01' AS datetime2(0)) AS varchar(30))", "'0001-01-01 00:00:00'", 0},
+  });
+}
+
 }  // namespace
 }  // namespace hr::db::tsql::testing

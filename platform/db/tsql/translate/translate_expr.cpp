@@ -135,7 +135,8 @@ std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType&
   switch (target.kind) {
     case Kind::DateTime:
     case Kind::Date:
-      needed = !from.isTemporal() || from.kind != target.kind;
+      needed = !from.isTemporal() || from.kind != target.kind ||
+               dateTypeCode(from) != dateTypeCode(target);
       break;
     case Kind::Int:
     case Kind::Bit:
@@ -150,7 +151,7 @@ std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType&
       needed = !from.isText() || target.isFixedText();
       break;
     case Kind::Time:
-      needed = from.kind != Kind::Time;
+      needed = from.kind != Kind::Time || dateTypeCode(from) != dateTypeCode(target);
       break;
     default:
       break;
@@ -161,6 +162,7 @@ std::string Translator::coerceTo(Expr& e, const std::string& sql, const SqlType&
                ? (target.isFixedText() ? -target.length : 0)
                : 0;
   if (target.kind == Kind::Decimal || target.kind == Kind::Money) p2 = target.precision;
+  if (target.kind == Kind::DateTime || target.kind == Kind::Time) p2 = dateTypeCode(target);
   if (target.kind == Kind::Int) p1 = integerTypeCode(target);
   return "hr_cast(" + sql + "," + std::to_string(kindCode(target)) + "," + std::to_string(p1) +
          "," + std::to_string(p2) + "," + std::to_string(kindCode(from)) + ")";
@@ -504,7 +506,7 @@ std::string Translator::binary(Expr& e) {
     }
     e.type = r;
     return "hr_dec('" + op + "'," + as + "," + bs + "," + std::to_string(r.precision) + "," +
-           std::to_string(r.scale) + ")";
+           std::to_string(r.scale) + (r.kind == Kind::Money ? ",1)" : ")");
   }
   if (t.kind == Kind::Int && op.size() == 1 && std::string("+-*/%").find(op) != std::string::npos) {
     // Whole numbers keep the wider operand's type (tinyint < smallint <
@@ -639,14 +641,19 @@ std::string Translator::cast(Expr& e) {
       break;
     case Kind::DateTime:
     case Kind::Date:
+    case Kind::Time:
       p1 = style;
+      p2 = dateTypeCode(t);
       break;
     default:
       break;
   }
+  // datetime2 and time are stored in the text style 0 writes.
+  Kind from = x.type.kind;
+  if (t.kind == Kind::Text && style == 0 && x.type.name == "datetime2") from = Kind::Text;
   return std::string(e.tryCast ? "hr_trycast(" : "hr_cast(") + xs + "," +
          std::to_string(kindCode(t)) + "," + std::to_string(p1) + "," + std::to_string(p2) + "," +
-         std::to_string(kindCode(x.type)) + ")";
+         std::to_string(static_cast<int>(from)) + ")";
 }
 
 }  // namespace hr::db::tsql

@@ -6,6 +6,7 @@
 
 #include "platform/db/tsql/translate/identity_seed.h"
 #include "platform/db/tsql/values/binary.h"
+#include "platform/db/tsql/values/decimal.h"
 #include "platform/db/tsql/check/body_check.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/parse/parser.h"
@@ -55,6 +56,14 @@ struct FunctionRegistry {
     };
   }
   // fn(part, ...) where the first argument is a date part word
+  // A date or time argument is read as it is stored; anything else as a
+  // datetime (or `as`).
+  static std::string dateArgument(Call& c, size_t k, const SqlType& as = SqlType::dateTime()) {
+    Kind kind = c.type(k).kind;
+    if (kind == Kind::DateTime || kind == Kind::Date || kind == Kind::Time) return c.a[k];
+    return c.t.coerceTo(c.arg(k), c.a[k], as);
+  }
+
   static Emit datePartCall(const char* fn, Kind result, bool lastIsDate) {
     return [fn, result, lastIsDate](Call& c) {
       Expr& w = c.arg(0);
@@ -67,10 +76,18 @@ struct FunctionRegistry {
       for (size_t k = 1; k < c.a.size(); ++k) {
         std::string x = c.a[k];
         bool dateArg = lastIsDate ? k == c.a.size() - 1 : k >= 1;
-        if (dateArg) x = c.t.coerceTo(c.arg(k), x, SqlType::dateTime());
+        if (dateArg) x = dateArgument(c, k);
         out += "," + x;
       }
       c.e.type = SqlType::of(result);
+      if (std::string_view(fn) == "hr_dateadd") {
+        // DATEADD gives a value of its date's type; text is datetime, and a
+        // date keeps the time of day added to it, in milliseconds.
+        const SqlType& d = c.type(c.a.size() - 1);
+        if (d.kind == Kind::DateTime || d.kind == Kind::Time) c.e.type = d;
+        int code = d.kind == Kind::Date ? datecode::kDateTime2 + 3 : dateTypeCode(c.e.type);
+        out += "," + std::to_string(code);
+      }
       return out + ")";
     };
   }
@@ -207,8 +224,7 @@ struct FunctionRegistry {
     auto part = [](const char* p) {
       return [p](Call& c) {
         c.e.type = SqlType::integer();
-        return std::string("hr_datepart('") + p + "'," +
-               c.t.coerceTo(c.arg(0), c.a[0], SqlType::dateTime()) + ")";
+        return std::string("hr_datepart('") + p + "'," + dateArgument(c, 0) + ")";
       };
     };
     add("YEAR", 1, 1, part("year"));
@@ -229,7 +245,7 @@ struct FunctionRegistry {
     add("DATEFROMPARTS", 3, 3, simple("hr_datefromparts", Kind::Date));
     add("EOMONTH", 1, 2, [](Call& c) {
       c.e.type = SqlType::of(Kind::Date);
-      std::string d = c.t.coerceTo(c.arg(0), c.a[0], SqlType::dateTime());
+      std::string d = dateArgument(c, 0, SqlType::of(Kind::Date));
       return "hr_eomonth(" + d + (c.a.size() > 1 ? "," + c.a[1] : std::string(",0")) + ")";
     });
     add("ISNUMERIC", 1, 1, simple("hr_isnumeric", Kind::Int));
@@ -259,9 +275,15 @@ struct FunctionRegistry {
     add("ROUND", 2, 3, [](Call& c) {
       const SqlType& t = c.type(0);
       if (t.kind == Kind::Decimal || t.kind == Kind::Money) {
-        // Exact: the value keeps its type and scale, rounded half away from zero.
+        // Exact: the value keeps its type and scale, rounded half away from
+        // zero; a result past the type's digits (or money's range) is 8115.
         c.e.type = t;
-        return "hr_dround(" + join(c.a) + ")";
+        SqlType d = asDecimalType(t);
+        std::vector<std::string> x = c.a;
+        if (x.size() < 3) x.push_back("0");
+        x.push_back(std::to_string(t.kind == Kind::Money ? 0 : d.precision));
+        x.push_back(std::to_string(d.scale));
+        return "hr_dround(" + join(x) + ")";
       }
       c.e.type = t.isNumeric() ? t : SqlType::of(Kind::Float);
       std::vector<std::string> x = c.a;
@@ -486,7 +508,13 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
   }
   if (fn == "SUM") return "sum(" + d + x + ")";
   if (fn == "AVG") {
-    // The average of whole numbers is a whole number in T-SQL.
+    // The average of whole numbers is a whole number in T-SQL, their sum
+    // taken in int (bigint for bigint), so a sum past it is 8115.
+    if (n.kind == Kind::Int && !e.window) {
+      e.type = n.name == "bigint" ? n : SqlType::integer();
+      std::string code = std::to_string(integerTypeCode(e.type));
+      return "hr_iop(sum(" + d + x + "),'+" + code + "',0,'/" + code + "',count(" + d + x + "))";
+    }
     if (n.kind == Kind::Int) return "CAST(avg(" + d + x + ") AS INTEGER)";
     return "avg(" + d + x + ")";
   }

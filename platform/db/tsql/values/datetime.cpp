@@ -1,6 +1,7 @@
 #include "platform/db/tsql/values/datetime.h"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -41,8 +42,9 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// "hh:mm[:ss[.fff]]" with an optional AM/PM; nullopt when malformed.
-std::optional<int32_t> parseTime(std::string_view t) {
+// "hh:mm[:ss[.fffffff]]" with an optional AM/PM, as the time of day in
+// 100 ns units; nullopt when malformed.
+std::optional<int64_t> parseTime(std::string_view t) {
   t = trim(t);
   if (t.empty()) return 0;
   bool pm = false, am = false;
@@ -53,7 +55,7 @@ std::optional<int32_t> parseTime(std::string_view t) {
     if (pm || am) t = trim(t.substr(0, t.size() - 2));
   }
   int parts[3] = {0, 0, 0};
-  int ms = 0;
+  int ms = 0, sub = 0;
   size_t i = 0;
   for (int k = 0; k < 3; ++k) {
     size_t start = i;
@@ -67,12 +69,16 @@ std::optional<int32_t> parseTime(std::string_view t) {
     }
     if (t[i] == '.' && k == 2) {
       ++i;
-      int scale = 100;
+      // Milliseconds, then up to four digits of 100 ns.
+      int scale = 1000000, count = 0;
       while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) {
-        ms += (t[i] - '0') * scale;
+        sub += (t[i] - '0') * scale;
         scale /= 10;
         ++i;
+        if (++count > 7) return std::nullopt;
       }
+      ms = sub / 10000;
+      sub %= 10000;
     }
     break;
   }
@@ -80,7 +86,11 @@ std::optional<int32_t> parseTime(std::string_view t) {
   if (pm && parts[0] < 12) parts[0] += 12;
   if (am && parts[0] == 12) parts[0] = 0;
   if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
-  return ((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000 + ms;
+  return (((parts[0] * 60 + parts[1]) * 60 + parts[2]) * 1000 + ms) * int64_t{10000} + sub;
+}
+
+Stamp withTime(int32_t julian, int64_t time) {
+  return Stamp{julian, static_cast<int32_t>(time / 10000), static_cast<int32_t>(time % 10000)};
 }
 
 // A year written with one or two digits is taken in 1950-2049.
@@ -89,7 +99,7 @@ std::optional<Stamp> make(int y, int m, int d, std::string_view time, bool short
   if (!validYmd(y, m, d)) return std::nullopt;
   auto ms = parseTime(time);
   if (!ms) return std::nullopt;
-  return Stamp{julianOf(y, m, d), *ms};
+  return withTime(julianOf(y, m, d), *ms);
 }
 
 // Splits "a/b/c rest" on one separator; false when the shape differs.
@@ -170,7 +180,7 @@ std::optional<Stamp> parseDateTime(std::string_view text, DateOrder order) {
   if (n <= 2 && n < s.size() && s[n] == ':') {
     auto ms = parseTime(s);
     if (!ms) return std::nullopt;
-    return Stamp{kJulian1900, *ms};
+    return withTime(kJulian1900, *ms);
   }
   for (char sep : {'-', '/', '.'}) {
     int v[3];
@@ -214,6 +224,79 @@ std::string formatCanonical(const Stamp& s) {
   buf[19] = '.';
   put(20, ms % 1000, 3);
   return std::string(buf, sizeof buf);
+}
+
+namespace {
+
+constexpr int64_t kDayUnits = int64_t{kDayMs} * 10000;  // 100 ns units in a day
+constexpr int64_t kDayTicks = 86400 * 300;             // datetime's 1/300 s
+
+}  // namespace
+
+std::optional<Stamp> fitStamp(const Stamp& in, int code) {
+  using namespace datecode;
+  Stamp s = in;
+  int form = code / 10 * 10, digits = code % 10;
+  int64_t units = int64_t{s.msecs} * 10000 + s.sub;
+  switch (form) {
+    case kDateTime:
+    case kSmallDateTime: {
+      int64_t ticks = (units * 3 + 50000) / 100000;
+      // A minute is 18,000 ticks; from 30 s on it rounds up.
+      if (form == kSmallDateTime) ticks = (ticks + 9000) / 18000 * 18000;
+      if (ticks >= kDayTicks) {
+        ticks -= kDayTicks;
+        ++s.julian;
+      }
+      // Tick k is k * 3.33 ms, written .000, .003 or .007.
+      s.msecs = static_cast<int32_t>((ticks * 10 + 1) / 3);
+      s.sub = 0;
+      break;
+    }
+    case kDate:
+      s.msecs = s.sub = 0;
+      break;
+    default: {
+      int64_t unit = 1;
+      for (int k = digits; k < 7; ++k) unit *= 10;
+      units = (units + unit / 2) / unit * unit;
+      if (units >= kDayUnits) {
+        units -= kDayUnits;
+        if (form != kTime) ++s.julian;
+      }
+      s.msecs = static_cast<int32_t>(units / 10000);
+      s.sub = static_cast<int32_t>(units % 10000);
+      break;
+    }
+  }
+  if (form == kTime) return s;
+  static const int32_t kFirst = julianOf(1, 1, 1), kLast = julianOf(9999, 12, 31),
+                       kFirstDateTime = julianOf(1753, 1, 1), kLastSmall = julianOf(2079, 6, 6);
+  int32_t first = form == kDateTime ? kFirstDateTime : form == kSmallDateTime ? kJulian1900 : kFirst;
+  int32_t last = form == kSmallDateTime ? kLastSmall : kLast;
+  if (s.julian < first || s.julian > last) return std::nullopt;
+  return s;
+}
+
+std::string formatAs(const Stamp& s, int code) {
+  using namespace datecode;
+  int form = code / 10 * 10, digits = code % 10;
+  if (form != kDateTime2 && form != kTime) return formatCanonical(s);
+  std::string c = formatCanonical(s);
+  std::string out = form == kTime ? c.substr(11, 8) : c.substr(0, 19);
+  if (digits > 0) {
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, "%07d", (s.msecs % 1000) * 10000 + s.sub);
+    out += '.';
+    out.append(fraction, static_cast<size_t>(digits));
+  }
+  return out;
+}
+
+const char* dateTypeName(int code) {
+  static const char* const kNames[] = {"datetime", "smalldatetime", "datetime2", "date", "time"};
+  int k = code / 10;
+  return k >= 0 && k < 5 ? kNames[k] : "datetime";
 }
 
 Stamp stampFromDays(double days) {
@@ -409,10 +492,12 @@ Stamp addMonths(const Stamp& s, long long months) {
   int y, m, d;
   ymd(s.julian, y, m, d);
   long long total = static_cast<long long>(y) * 12 + (m - 1) + months;
+  // Past the calendar: a day before any the types hold.
+  if (total < 12 || total >= 10000LL * 12) return Stamp{INT32_MIN, s.msecs, s.sub};
   int ny = static_cast<int>(total / 12), nm = static_cast<int>(total % 12) + 1;
   // The day is clipped to the last day of the new month, as T-SQL does.
   while (d > 28 && !validYmd(ny, nm, d)) --d;
-  return Stamp{julianOf(ny, nm, d), s.msecs};
+  return Stamp{julianOf(ny, nm, d), s.msecs, s.sub};
 }
 
 long long msTotal(const Stamp& s) { return static_cast<long long>(s.julian) * kDayMs + s.msecs; }
@@ -441,7 +526,17 @@ std::optional<Stamp> endOfMonth(const Stamp& s, long long months) {
   return Stamp{julianOf(ny, nm, last), 0};
 }
 
-Stamp dateAdd(DatePart p, long long n, const Stamp& s) {
+namespace {
+
+// A day n days after s's; past what a day number holds, a day before any
+// the types hold.
+Stamp addDayCount(const Stamp& s, long long n) {
+  long long j = s.julian + n;
+  if (j < INT32_MIN + 1 || j > INT32_MAX) return Stamp{INT32_MIN, s.msecs};
+  return Stamp{static_cast<int32_t>(j), s.msecs};
+}
+
+Stamp addPart(DatePart p, long long n, const Stamp& s) {
   switch (p) {
     case DatePart::Year:
       return addMonths(s, n * 12);
@@ -450,11 +545,11 @@ Stamp dateAdd(DatePart p, long long n, const Stamp& s) {
     case DatePart::Month:
       return addMonths(s, n);
     case DatePart::Week:
-      return Stamp{static_cast<int32_t>(s.julian + n * 7), s.msecs};
+      return addDayCount(s, n * 7);
     case DatePart::DayOfYear:
     case DatePart::Day:
     case DatePart::Weekday:
-      return Stamp{static_cast<int32_t>(s.julian + n), s.msecs};
+      return addDayCount(s, n);
     case DatePart::Hour:
       return fromMsTotal(msTotal(s) + n * 3600000);
     case DatePart::Minute:
@@ -465,6 +560,14 @@ Stamp dateAdd(DatePart p, long long n, const Stamp& s) {
       return fromMsTotal(msTotal(s) + n);
   }
   return s;
+}
+
+}  // namespace
+
+Stamp dateAdd(DatePart p, long long n, const Stamp& s) {
+  Stamp r = addPart(p, n, s);
+  r.sub = s.sub;
+  return r;
 }
 
 long long dateDiff(DatePart p, const Stamp& a, const Stamp& b) {

@@ -13,7 +13,29 @@ namespace hr::db::tsql {
 struct Stamp {
   int32_t julian = 0;  // Julian day number
   int32_t msecs = 0;   // time of day
+  int32_t sub = 0;     // 100 ns units past msecs (0-9999): datetime2 and time
 };
+
+// The date and time types as one code: datetime2(n) and time(n) add n,
+// their fractional digits.
+namespace datecode {
+constexpr int kDateTime = 0;
+constexpr int kSmallDateTime = 10;
+constexpr int kDateTime2 = 20;
+constexpr int kDate = 30;
+constexpr int kTime = 40;
+}  // namespace datecode
+
+// s as a value of the type `code`: datetime in 1/300 s ticks,
+// smalldatetime in minutes, datetime2(n) and time(n) to n digits (time
+// wrapping at midnight), date without its time; nullopt past the type's
+// range (datetime from 1753-01-01, smalldatetime 1900-01-01 to
+// 2079-06-06, the others 0001-01-01 to 9999-12-31).
+std::optional<Stamp> fitStamp(const Stamp& s, int code);
+// The stored text of a value of the type `code` (fitted): the canonical
+// form, datetime2(n) and time(n) with n fractional digits.
+std::string formatAs(const Stamp& s, int code);
+const char* dateTypeName(int code);
 
 enum class DateOrder { DMY, MDY, YMD };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,11 +66,71 @@ bool align(Decimal& a, Decimal& b) {
   return true;
 }
 
+// |a| * |b| divided by 10^drop, rounded half away from zero, through a
+// 256-bit product (four 64-bit limbs, lowest first): two 38-digit factors
+// make up to 76 digits. False when the quotient passes 38 digits.
+bool scaledProduct(Int128 a, Int128 b, int drop, Int128& out) {
+  __extension__ using U128 = unsigned __int128;
+  U128 x = static_cast<U128>(absolute(a)), y = static_cast<U128>(absolute(b));
+  uint64_t xs[2] = {static_cast<uint64_t>(x), static_cast<uint64_t>(x >> 64)};
+  uint64_t ys[2] = {static_cast<uint64_t>(y), static_cast<uint64_t>(y >> 64)};
+  uint64_t limbs[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 2; ++i) {
+    U128 carry = 0;
+    for (int j = 0; j < 2; ++j) {
+      U128 t = static_cast<U128>(xs[i]) * ys[j] + limbs[i + j] + carry;
+      limbs[i + j] = static_cast<uint64_t>(t);
+      carry = t >> 64;
+    }
+    limbs[i + 2] = static_cast<uint64_t>(carry);
+  }
+  auto divide = [&limbs](uint64_t d) {
+    U128 rem = 0;
+    for (int i = 3; i >= 0; --i) {
+      U128 cur = (rem << 64) | limbs[i];
+      limbs[i] = static_cast<uint64_t>(cur / d);
+      rem = cur % d;
+    }
+    return static_cast<uint64_t>(rem);
+  };
+  if (drop > 0) {
+    // All but the last dropped digit in steps of at most 10^19, then the
+    // last, which decides the rounding.
+    for (int left = drop - 1; left > 0;) {
+      int step = std::min(left, 19);
+      divide(static_cast<uint64_t>(powers()[step]));
+      left -= step;
+    }
+    if (divide(10) >= 5) {
+      for (int i = 0; i < 4 && ++limbs[i] == 0; ++i) {
+      }
+    }
+  }
+  if (limbs[2] != 0 || limbs[3] != 0) return false;
+  U128 q = (static_cast<U128>(limbs[1]) << 64) | limbs[0];
+  if (q >= static_cast<U128>(powers()[kMaxDigits])) return false;
+  out = static_cast<Int128>(q);
+  return true;
+}
+
 }  // namespace
 
 [[noreturn]] void arithmeticOverflow(const std::string& typeName) {
   throw DbError(8115,
                 "Arithmetic overflow error converting expression to data type " + typeName + ".");
+}
+
+void checkMoneyRange(const Decimal& d, const std::string& typeName) {
+  // money is a 64-bit count of ten-thousandths, smallmoney a 32-bit one.
+  bool small = typeName == "smallmoney";
+  Int128 high = small ? 2147483647 : 9223372036854775807LL;
+  Int128 low = -high - 1;
+  Int128 units = d.units;
+  if (d.scale != 4) {
+    if (d.integralDigits() > 19) arithmeticOverflow(typeName);
+    units = rescale(d, 4).units;
+  }
+  if (units > high || units < low) arithmeticOverflow(typeName);
 }
 
 int Decimal::integralDigits() const {
@@ -291,10 +352,16 @@ Decimal decimalArithmetic(char op, const Decimal& a, const Decimal& b, int preci
       break;
     }
     case '*': {
-      if (a.units != 0 && b.units != 0 && digitsOf(a.units) + digitsOf(b.units) > kMaxDigits + 1)
-        arithmeticOverflow("numeric");
-      Int128 m = a.units * b.units;
-      r = rescale(Decimal{m, a.scale + b.scale}, scale);
+      if (a.units == 0 || b.units == 0 || digitsOf(a.units) + digitsOf(b.units) <= kMaxDigits) {
+        r = rescale(Decimal{a.units * b.units, a.scale + b.scale}, scale);
+        break;
+      }
+      // Past 38 digits the exact product is rounded to the result's scale
+      // before its digits are counted.
+      Int128 m = 0;
+      int drop = std::max(0, a.scale + b.scale - scale);
+      if (!scaledProduct(a.units, b.units, drop, m)) arithmeticOverflow("numeric");
+      r = rescale(Decimal{a.negative() != b.negative() ? -m : m, a.scale + b.scale - drop}, scale);
       break;
     }
     case '/':

@@ -74,5 +74,8 @@ SqlType decimalResultType(char op, const SqlType& a, const SqlType& b);
 SqlType asDecimalType(const SqlType& t, const SqlValue* literal = nullptr);
 
 [[noreturn]] void arithmeticOverflow(const std::string& typeName);
+// 8115 for d past the range of money (+-922,337,203,685,477.5807) or, when
+// typeName is "smallmoney", of smallmoney (+-214,748.3647).
+void checkMoneyRange(const Decimal& d, const std::string& typeName);
 
 }  // namespace hr::db::tsql

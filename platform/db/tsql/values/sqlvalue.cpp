@@ -1,5 +1,6 @@
 #include "platform/db/tsql/values/sqlvalue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -69,13 +70,45 @@ std::string numberText(const SqlValue& v, int scale) {
 }
 
 Stamp toStamp(const SqlValue& v) {
-  if (v.isNumber()) return stampFromDays(v.number());
+  if (v.isNumber()) {
+    // Far past 9999-12-31 or before 0001-01-01: a day no type holds.
+    if (!(std::fabs(v.number()) < 1e7)) return Stamp{INT32_MIN, 0};
+    return stampFromDays(v.number());
+  }
   auto st = parseDateTime(v.s);
   if (!st) {
     throw DbError(err::kDateConversion,
                   "Conversion failed when converting date and/or time from character string.");
   }
   return *st;
+}
+
+int dateTypeCode(const SqlType& t) {
+  switch (t.kind) {
+    case Kind::Date:
+      return datecode::kDate;
+    case Kind::Time:
+      return datecode::kTime + std::clamp(t.scale, 0, 7);
+    case Kind::DateTime:
+      if (t.name == "smalldatetime") return datecode::kSmallDateTime;
+      if (t.name == "datetime2") return datecode::kDateTime2 + std::clamp(t.scale, 0, 7);
+      return datecode::kDateTime;
+    default:
+      return datecode::kDateTime;
+  }
+}
+
+std::string dateText(const Stamp& st, int code, bool fromNumber) {
+  auto fit = fitStamp(st, code);
+  if (fit) return formatAs(*fit, code);
+  if (fromNumber) arithmeticOverflow(dateTypeName(code));
+  throw DbError(err::kDateOutOfRange, std::string("The conversion of a varchar data type to a ") +
+                                          dateTypeName(code) +
+                                          " data type resulted in an out-of-range value.");
+}
+
+std::string dateText(const SqlValue& v, int code) {
+  return dateText(toStamp(v), code, v.isNumber());
 }
 
 std::string toText(const SqlValue& v) {
@@ -209,6 +242,7 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
         throw DbError(8115, "Arithmetic overflow error converting " + from +
                                 " to data type numeric.");
       }
+      if (t.kind == Kind::Money) checkMoneyRange(r, name);
       return decimalValue(r, name);
     }
     case Kind::Float: {
@@ -233,21 +267,9 @@ SqlValue coerce(const SqlValue& v, const SqlType& t) {
       return SqlValue::text(std::move(s));
     }
     case Kind::DateTime:
-    case Kind::Date: {
-      Stamp st = toStamp(v);
-      if (t.kind == Kind::Date || t.name == "smalldatetime") {
-        if (t.kind == Kind::Date)
-          st.msecs = 0;
-        else
-          st.msecs = (st.msecs + 30000) / 60000 * 60000;
-      }
-      return SqlValue::text(formatCanonical(st));
-    }
-    case Kind::Time: {
-      Stamp st = toStamp(v);
-      std::string c = formatCanonical(st);
-      return SqlValue::text(c.substr(11));
-    }
+    case Kind::Date:
+    case Kind::Time:
+      return SqlValue::text(dateText(v, dateTypeCode(t)));
     case Kind::Binary: {
       Kind from = v.k == SqlValue::K::Int    ? Kind::Int
                   : v.k == SqlValue::K::Real ? Kind::Float

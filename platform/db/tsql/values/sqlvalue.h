@@ -57,6 +57,12 @@ std::optional<SqlValue> parseNumber(std::string_view text, bool integerOnly);
 std::string numberText(const SqlValue& v, int scale = -1);
 // Any value as a stored date-time; throws DbError 241 when it is none.
 Stamp toStamp(const SqlValue& v);
+// The date and time type code (datetime.h's datecode) of t.
+int dateTypeCode(const SqlType& t);
+// v as the stored text of a value of date type `code`; past the type's
+// range 242 for text, 8115 for a number.
+std::string dateText(const SqlValue& v, int code);
+std::string dateText(const Stamp& st, int code, bool fromNumber);
 // Any value as text, dates of the given static type in canonical form.
 std::string toText(const SqlValue& v);
 

@@ -101,6 +101,7 @@ SqlType SqlType::of(Kind k) {
       break;
     case Kind::Time:
       t.name = "time";
+      t.scale = 7;
       break;
     case Kind::Binary:
       t.name = "varbinary";
@@ -126,6 +127,8 @@ std::optional<SqlType> typeFromName(std::string_view name) {
     t.scale = f->scale;
   } else if (f->kind == Kind::Text || f->kind == Kind::Binary) {
     t.length = f->precision;
+  } else if (t.name == "datetime2" || t.name == "time") {
+    t.scale = 7;  // fractional digits
   }
   return t;
 }
@@ -140,6 +143,8 @@ std::string sqliteDeclType(const SqlType& t) {
   } else if ((t.kind == Kind::Text || t.kind == Kind::Binary) && t.length > 0 &&
              t.name != "sysname" && t.name != "uniqueidentifier") {
     out += "(" + std::to_string(t.length) + ")";
+  } else if ((t.name == "datetime2" || t.name == "time") && t.scale != 7) {
+    out += "(" + std::to_string(t.scale) + ")";
   }
   return out;
 }
@@ -169,6 +174,8 @@ SqlType typeFromDecl(std::string_view decl) {
     if (t->kind == Kind::Decimal) {
       t->precision = static_cast<int>(a);
       t->scale = static_cast<int>(b);
+    } else if (t->kind == Kind::DateTime || t->kind == Kind::Time) {
+      t->scale = static_cast<int>(a);
     } else {
       t->length = static_cast<int>(a);
     }
