@@ -31,29 +31,97 @@ BEGIN
 
   CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
                      unidades NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
-  INSERT INTO #mov
-  SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
-         m.num_conc, ISNULL(m.nomina, 0), CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END,
-         m.periodo, ISNULL(m.centro, '')
-  FROM percepciones m
-  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-  WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
-    AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
-  INSERT INTO #mov
-  SELECT m.empresa, m.codigo, 2, m.num_conc, ISNULL(m.descuento, 0), 0, m.periodo, ISNULL(m.centro, '')
-  FROM deducciones m
-  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-  WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
-    AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
-
-  -- Keep the chosen periods.
-  DELETE FROM #mov WHERE NOT (
-       (@activo = 2 AND periodo = @abierto)
-    OR (@activo <> 2 AND @activo = 3 AND periodo = @abierto)
-    OR (@activo <> 2 AND @mesNum > 0 AND EXISTS (SELECT 1 FROM periodos p WHERE p.empresa = #mov.empresa
-          AND p.tiponom = @tiponom AND p.ayo_operacion = @ayo AND p.periodo = #mov.periodo
-          AND p.mes / 10000 = @mesNum))
-    OR (@activo <> 2 AND @mesNum = 0 AND (@periodo = 0 OR periodo BETWEEN @periodo AND @hasta)))
+  -- Only the chosen periods are read, each employee's concept summed in one
+  -- row per cost centre (and per period when the sheet groups by period).
+  DECLARE @porPeriodo INT
+  SET @porPeriodo = CASE WHEN @tipo = 'P' THEN 1 ELSE 0 END
+  IF @activo <> 2 AND @mesNum = 0 AND @periodo = 0
+  BEGIN
+    INSERT INTO #mov
+    SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
+           m.num_conc, SUM(ISNULL(m.nomina, 0)), SUM(CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END),
+           CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
+    FROM percepciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+      AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
+    INSERT INTO #mov
+    SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0,
+           CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
+    FROM deducciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+      AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
+  END
+  ELSE
+  BEGIN
+    -- The chosen periods of each session company: the open one, those of
+    -- the month, or the range.
+    CREATE TABLE #periodos (empresa INT NOT NULL, periodo INT NOT NULL)
+    IF @activo IN (2, 3)
+      INSERT INTO #periodos (empresa, periodo)
+      SELECT a.empresa, @abierto FROM tmpAccesoBrisendal a WHERE a.llave = @llave
+    IF @activo <> 2 AND @mesNum > 0
+      INSERT INTO #periodos (empresa, periodo)
+      SELECT p.empresa, p.periodo
+      FROM periodos p
+      WHERE p.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+        AND p.tiponom = @tiponom AND p.ayo_operacion = @ayo AND p.mes / 10000 = @mesNum
+        AND p.periodo IS NOT NULL
+    IF @activo <> 2 AND @mesNum = 0
+      INSERT INTO #periodos (empresa, periodo)
+      SELECT m.empresa, m.periodo
+      FROM percepciones m
+      WHERE m.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+        AND m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo BETWEEN @periodo AND @hasta
+      UNION
+      SELECT m.empresa, m.periodo
+      FROM deducciones m
+      WHERE m.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+        AND m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo BETWEEN @periodo AND @hasta
+    INSERT INTO #mov
+    SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
+           m.num_conc, SUM(ISNULL(m.nomina, 0)), SUM(CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END),
+           CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
+    FROM (SELECT DISTINCT empresa, periodo FROM #periodos) k
+    JOIN percepciones m ON m.empresa = k.empresa AND m.periodo = k.periodo
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+      AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
+    INSERT INTO #mov
+    SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0,
+           CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
+    FROM (SELECT DISTINCT empresa, periodo FROM #periodos) k
+    JOIN deducciones m ON m.empresa = k.empresa AND m.periodo = k.periodo
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+      AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
+    -- A movement without a period is left out only of a month's sheet.
+    IF @activo IN (2, 3) OR @mesNum = 0
+    BEGIN
+      INSERT INTO #mov
+      SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
+             m.num_conc, SUM(ISNULL(m.nomina, 0)), SUM(CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END),
+             NULL, ISNULL(m.centro, '')
+      FROM percepciones m
+      JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+      WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo IS NULL
+        AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+      GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+      INSERT INTO #mov
+      SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0, NULL, ISNULL(m.centro, '')
+      FROM deducciones m
+      JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+      WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo IS NULL
+        AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+      GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+    END
+    DROP TABLE #periodos
+  END
 
   -- The concept columns, perceptions first, each summed over a row's movements.
   CREATE TABLE #col (grupo INT NULL, num_conc INT NULL, nombre VARCHAR(80) NULL)
@@ -63,8 +131,8 @@ BEGIN
          REPLACE(ISNULL((SELECT MAX(c.concepto) FROM conceptos c WHERE c.empresa = x.empresa AND c.num_conc = x.num_conc),
                         'CONCEPTO ' + CAST(x.num_conc AS VARCHAR(5))), ']', ']]')
   FROM #mov x
-  DECLARE @sumas NVARCHAR(4000)
-  DECLARE @nombres NVARCHAR(4000)
+  DECLARE @sumas NVARCHAR(MAX)
+  DECLARE @nombres NVARCHAR(MAX)
   DECLARE @g INT
   DECLARE @n INT
   DECLARE @nombre VARCHAR(80)
@@ -98,7 +166,7 @@ BEGIN
                     WHEN 'P' THEN 'TOTAL PERIODO ' + CAST(m.periodo AS VARCHAR(5)) ELSE '' END
   FROM #mov m
 
-  DECLARE @sql NVARCHAR(4000)
+  DECLARE @sql NVARCHAR(MAX)
   SET @sql =
       N'SELECT Codigo, Nombre, Dias' + @nombres + N' FROM (' +
       N'SELECT f.clave AS k1, 0 AS k2, f.empresa AS k3, f.codigo AS k4, CAST(f.codigo AS VARCHAR(15)) AS Codigo, ' +

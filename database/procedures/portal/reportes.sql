@@ -8,7 +8,10 @@
 -- type and year: grupo 1 perceptions, 2 deductions, 3 the employer's
 -- provisions (perception concepts from 200). With @mes the periods of that
 -- month; else period @periodo, or all with 0. @nominas lists payroll kinds
--- between single quotes ('ORD','FIN'); NULL takes every kind.
+-- between single quotes ('ORD','FIN'); NULL takes every kind. The callers
+-- only sum the figures, so for one payroll type each employee's concept
+-- comes summed in one row per cost centre (periodo its latest), and only
+-- the chosen periods are read, through the movements' period index.
 CREATE PROCEDURE portalMovimientosReporte
   @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @nominas VARCHAR(200), @llave INT
 AS
@@ -16,26 +19,106 @@ BEGIN
   DECLARE @mesNum INT
   SET @mesNum = CASE WHEN LEN(LTRIM(ISNULL(@mes, ''))) >= 2 AND ISNUMERIC(LEFT(LTRIM(@mes), 2)) = 1
                      THEN CAST(LEFT(LTRIM(@mes), 2) AS INT) ELSE 0 END
+  IF @tiponom = 0
+  BEGIN
+    -- Every payroll type: a month's periods are those of any type.
+    INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
+    SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 200 THEN 3 ELSE 1 END, m.num_conc,
+           ISNULL(m.nomina, 0), ISNULL(m.unidades, 0), ISNULL(m.horas_ex, 0), 0, m.periodo, ISNULL(m.centro, '')
+    FROM percepciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.ayo_operacion = @ayo
+      AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+    INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
+    SELECT m.empresa, m.codigo, 2, m.num_conc, ISNULL(m.descuento, 0), 0, 0, ISNULL(m.dias, 0), m.periodo,
+           ISNULL(m.centro, '')
+    FROM deducciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.ayo_operacion = @ayo
+      AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+    IF @mesNum > 0
+      DELETE FROM #mov WHERE NOT EXISTS (SELECT 1 FROM periodos p WHERE p.empresa = #mov.empresa
+          AND p.ayo_operacion = @ayo AND p.periodo = #mov.periodo AND p.mes / 10000 = @mesNum)
+    ELSE IF @periodo > 0
+      DELETE FROM #mov WHERE periodo <> @periodo
+    RETURN
+  END
+
+  IF @mesNum = 0 AND @periodo <= 0
+  BEGIN
+    INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
+    SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 200 THEN 3 ELSE 1 END, m.num_conc,
+           SUM(ISNULL(m.nomina, 0)), SUM(ISNULL(m.unidades, 0)), SUM(ISNULL(m.horas_ex, 0)), 0, MAX(m.periodo),
+           ISNULL(m.centro, '')
+    FROM percepciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+      AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+    INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
+    SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0, 0, SUM(ISNULL(m.dias, 0)),
+           MAX(m.periodo), ISNULL(m.centro, '')
+    FROM deducciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+      AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+    RETURN
+  END
+
+  -- The periods to read of each session company.
+  CREATE TABLE #periodos (empresa INT NOT NULL, periodo INT NOT NULL)
+  IF @mesNum > 0
+    INSERT INTO #periodos (empresa, periodo)
+    SELECT DISTINCT p.empresa, p.periodo
+    FROM periodos p
+    WHERE p.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+      AND p.tiponom = @tiponom AND p.ayo_operacion = @ayo AND p.mes / 10000 = @mesNum
+      AND p.periodo IS NOT NULL
+  ELSE
+    INSERT INTO #periodos (empresa, periodo)
+    SELECT DISTINCT a.empresa, @periodo FROM tmpAccesoBrisendal a WHERE a.llave = @llave
   INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
   SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 200 THEN 3 ELSE 1 END, m.num_conc,
-         ISNULL(m.nomina, 0), ISNULL(m.unidades, 0), ISNULL(m.horas_ex, 0), 0, m.periodo, ISNULL(m.centro, '')
-  FROM percepciones m
-  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-  WHERE (@tiponom = 0 OR m.tiponom = @tiponom) AND m.ayo_operacion = @ayo
-    AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
-  INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
-  SELECT m.empresa, m.codigo, 2, m.num_conc, ISNULL(m.descuento, 0), 0, 0, ISNULL(m.dias, 0), m.periodo,
+         SUM(ISNULL(m.nomina, 0)), SUM(ISNULL(m.unidades, 0)), SUM(ISNULL(m.horas_ex, 0)), 0, MAX(m.periodo),
          ISNULL(m.centro, '')
-  FROM deducciones m
+  FROM #periodos k
+  JOIN percepciones m ON m.empresa = k.empresa AND m.periodo = k.periodo
   JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-  WHERE (@tiponom = 0 OR m.tiponom = @tiponom) AND m.ayo_operacion = @ayo
+  WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
     AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
-  IF @mesNum > 0
-    DELETE FROM #mov WHERE NOT EXISTS (SELECT 1 FROM periodos p WHERE p.empresa = #mov.empresa
-        AND (@tiponom = 0 OR p.tiponom = @tiponom) AND p.ayo_operacion = @ayo
-        AND p.periodo = #mov.periodo AND p.mes / 10000 = @mesNum)
-  ELSE IF @periodo > 0
-    DELETE FROM #mov WHERE periodo <> @periodo
+  GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+  INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
+  SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0, 0, SUM(ISNULL(m.dias, 0)),
+         MAX(m.periodo), ISNULL(m.centro, '')
+  FROM #periodos k
+  JOIN deducciones m ON m.empresa = k.empresa AND m.periodo = k.periodo
+  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+  WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+    AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+  GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+  -- A movement without a period stays with one period chosen.
+  IF @mesNum = 0
+  BEGIN
+    INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
+    SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 200 THEN 3 ELSE 1 END, m.num_conc,
+           SUM(ISNULL(m.nomina, 0)), SUM(ISNULL(m.unidades, 0)), SUM(ISNULL(m.horas_ex, 0)), 0, MAX(m.periodo),
+           ISNULL(m.centro, '')
+    FROM percepciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo IS NULL
+      AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+    INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
+    SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0, 0, SUM(ISNULL(m.dias, 0)),
+           MAX(m.periodo), ISNULL(m.centro, '')
+    FROM deducciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo IS NULL
+      AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+  END
+  DROP TABLE #periodos
 END
 GO
 
@@ -211,7 +294,8 @@ GO
 
 -- 9: each employee's perceptions, deductions and net in the last closed
 -- period of the payroll type against the one before; @tipo 1 adds the
--- cost centre.
+-- cost centre. The two periods' movements are summed per employee in one
+-- pass each, not looked up employee by employee.
 CREATE PROCEDURE Obten_BrisendalComparativo
   @tiponom INT, @a INT, @b INT, @c INT, @d INT, @tipo INT, @llave INT
 AS
@@ -225,24 +309,35 @@ BEGIN
   JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
   WHERE p.tiponom = @tiponom AND p.estatus = 'C'
   DELETE FROM #cerrados WHERE orden > 1
+  -- Each employee's sums of the two periods, read once per period.
+  SELECT p.empresa, p.codigo,
+         SUM(CASE WHEN k.orden = 0 THEN p.nomina END) AS actual,
+         SUM(CASE WHEN k.orden = 1 THEN p.nomina END) AS anterior
+  INTO #percepciones
+  FROM #cerrados k
+  JOIN percepciones p ON p.empresa = k.empresa AND p.tiponom = @tiponom AND p.ayo_operacion = k.ayo
+                     AND p.periodo = k.periodo
+  WHERE p.num_conc < 100 AND k.orden IN (0, 1)
+  GROUP BY p.empresa, p.codigo
+  SELECT d.empresa, d.codigo,
+         SUM(CASE WHEN k.orden = 0 THEN d.descuento END) AS actual,
+         SUM(CASE WHEN k.orden = 1 THEN d.descuento END) AS anterior
+  INTO #deducciones
+  FROM #cerrados k
+  JOIN deducciones d ON d.empresa = k.empresa AND d.tiponom = @tiponom AND d.ayo_operacion = k.ayo
+                    AND d.periodo = k.periodo
+  WHERE k.orden IN (0, 1)
+  GROUP BY d.empresa, d.codigo
   SELECT e.empresa AS Empresa, CASE WHEN @tipo = 1 THEN ISNULL(l.centro, '') ELSE '' END AS Centro, e.codigo AS Codigo,
          RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, '')) AS Nombre,
-         ISNULL((SELECT SUM(p.nomina) FROM percepciones p JOIN #cerrados k ON k.empresa = p.empresa AND k.ayo = p.ayo_operacion
-                   AND k.periodo = p.periodo AND k.orden = 0
-                 WHERE p.empresa = e.empresa AND p.codigo = e.codigo AND p.tiponom = @tiponom AND p.num_conc < 100), 0) AS PercepcionesActual,
-         ISNULL((SELECT SUM(p.nomina) FROM percepciones p JOIN #cerrados k ON k.empresa = p.empresa AND k.ayo = p.ayo_operacion
-                   AND k.periodo = p.periodo AND k.orden = 1
-                 WHERE p.empresa = e.empresa AND p.codigo = e.codigo AND p.tiponom = @tiponom AND p.num_conc < 100), 0) AS PercepcionesAnterior,
-         ISNULL((SELECT SUM(d.descuento) FROM deducciones d JOIN #cerrados k ON k.empresa = d.empresa AND k.ayo = d.ayo_operacion
-                   AND k.periodo = d.periodo AND k.orden = 0
-                 WHERE d.empresa = e.empresa AND d.codigo = e.codigo AND d.tiponom = @tiponom), 0) AS DeduccionesActual,
-         ISNULL((SELECT SUM(d.descuento) FROM deducciones d JOIN #cerrados k ON k.empresa = d.empresa AND k.ayo = d.ayo_operacion
-                   AND k.periodo = d.periodo AND k.orden = 1
-                 WHERE d.empresa = e.empresa AND d.codigo = e.codigo AND d.tiponom = @tiponom), 0) AS DeduccionesAnterior
+         ISNULL(p.actual, 0) AS PercepcionesActual, ISNULL(p.anterior, 0) AS PercepcionesAnterior,
+         ISNULL(d.actual, 0) AS DeduccionesActual, ISNULL(d.anterior, 0) AS DeduccionesAnterior
   INTO #comparativo
   FROM empleados e
   JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
   JOIN llaves l ON l.empresa = e.empresa AND l.codigo = e.codigo AND l.tiponom = @tiponom
+  LEFT JOIN #percepciones p ON p.empresa = e.empresa AND p.codigo = e.codigo
+  LEFT JOIN #deducciones d ON d.empresa = e.empresa AND d.codigo = e.codigo
   SELECT Empresa, Centro, Codigo, Nombre, PercepcionesActual, PercepcionesAnterior,
          PercepcionesActual - PercepcionesAnterior AS DiferenciaPercepciones,
          DeduccionesActual, DeduccionesAnterior, DeduccionesActual - DeduccionesAnterior AS DiferenciaDeducciones
@@ -250,6 +345,8 @@ BEGIN
   WHERE PercepcionesActual <> 0 OR PercepcionesAnterior <> 0 OR DeduccionesActual <> 0 OR DeduccionesAnterior <> 0
   ORDER BY Empresa, Centro, Codigo
   DROP TABLE #comparativo
+  DROP TABLE #deducciones
+  DROP TABLE #percepciones
   DROP TABLE #cerrados
 END
 GO

@@ -1,9 +1,12 @@
-// The payroll dashboard's procedures give the same rows, to the cent, as
-// their earlier row-by-row definitions (kept in tests/reference) on the demo
-// companies plus a large company with incidents, overtime, Infonavit
-// discounts and terminations spread over its year.
+// The portal's payroll procedures rewritten for speed (dashboards, reports,
+// the 15x11 sheet, hours worked, HR indicators, the receipts list) give the
+// same rows, to the cent, as their earlier definitions (kept in
+// tests/reference) on the demo companies plus a large company with
+// incidents, overtime, Infonavit discounts, gaps, hires and terminations
+// spread over its year.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -27,11 +30,18 @@ std::string show(const hr::Value& v) {
   return "'" + v.asText() + "'";
 }
 
-// Creates the reference definitions of a file under names starting "ref_".
+// Creates the reference definitions of a file under names starting "ref_";
+// their calls of each other go to the "ref_" ones too.
 void createReference(hr::db::Connection& db, const std::string& file) {
   std::string text = readFile(std::string(HR_SOURCE_DIR) + "/database/tests/reference/" + file);
   ASSERT_FALSE(text.empty()) << file;
-  text = std::regex_replace(text, std::regex("CREATE PROCEDURE (\\w+)"), "CREATE PROCEDURE ref_$1");
+  std::regex defined("CREATE PROCEDURE (\\w+)");
+  for (std::sregex_iterator m(text.begin(), text.end(), defined), end; m != end; ++m) {
+    const std::string name = (*m)[1];
+    text = std::regex_replace(text, std::regex("EXEC " + name + "\\b", std::regex::icase),
+                              "EXEC ref_" + name);
+  }
+  text = std::regex_replace(text, defined, "CREATE PROCEDURE ref_$1");
   std::regex go("^GO$", std::regex::multiline);
   std::sregex_token_iterator it(text.begin(), text.end(), go, -1), end;
   for (; it != end; ++it) {
@@ -40,13 +50,17 @@ void createReference(hr::db::Connection& db, const std::string& file) {
   }
 }
 
-class DashboardResults : public ::testing::Test {
+struct Seleccion {
+  const char *tiponom, *periodo, *mes, *nominas, *reporte, *llave;
+};
+
+class PageResults : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (test::embeddedEngineMissing()) return;
     ASSERT_EQ(test::copyDemoFolder(folder->path()), "");
     auto db = test::openFolder(folder->path());
-    addBigCompany(*db, 1500);
+    addBigCompany(*db, 800);
     const std::string c = std::to_string(kBigCompany);
     year = static_cast<int>(test::scalarNumber(
         *db, "SELECT max(ayo_operacion) FROM periodos WHERE empresa = " + c));
@@ -103,7 +117,18 @@ class DashboardResults : public ::testing::Test {
         " FROM Avisos_imss WHERE empresa = " + c + " AND codigo % 11 = 0");
     db->execute("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 1), (77, " + c +
                 "), (78, " + c + ")");
-    createReference(*db, "informeEjecutivoNomina.sql");
+    // Movements without a period, of a payroll kind other than the ordinary.
+    db->execute(
+        "INSERT INTO percepciones (empresa, codigo, folio, num_conc, mes_operacion, "
+        "ayo_operacion, centro, clase, periodo, tiponom, fch_real, fch_pago, variable, "
+        "varia_imss, horas_ex, operacion, unidades, partevaria, nomina, siempre, varia1, varia2, "
+        "varia3, varia4, masivo, baja, destajo, origen, tipo_nomina) "
+        "SELECT p.empresa, p.codigo, p.folio + 6, 1, p.mes_operacion, p.ayo_operacion, p.centro, "
+        "p.clase, NULL, p.tiponom, p.fch_real, p.fch_pago, 0, 0, 0, 0, 1, 0, 11.11, 'N', 0, 0, 0, 0, "
+        "'N', '', 'N', 'N', 'FIN' FROM percepciones p WHERE p.empresa = " + c +
+        " AND p.num_conc = 1 AND p.periodo = 7 AND p.codigo % 101 = 3");
+    for (const char* file : {"informeEjecutivoNomina.sql", "reportes.sql", "nomina15x11.sql"})
+      createReference(*db, file);
   }
   static void TearDownTestSuite() { folder.reset(); }
 
@@ -114,9 +139,12 @@ class DashboardResults : public ::testing::Test {
   }
 
   void expectSame(const std::string& procedure, const std::string& args) {
-    auto now = db->execute("exec " + procedure + " " + args);
-    auto ref = db->execute("exec ref_" + procedure + " " + args);
     SCOPED_TRACE(procedure + " " + args);
+    expectSameRows(db->execute("exec " + procedure + " " + args),
+                   db->execute("exec ref_" + procedure + " " + args));
+  }
+
+  void expectSameRows(const hr::db::ResultSet& now, const hr::db::ResultSet& ref) {
     ASSERT_TRUE(ref.hasColumns());
     EXPECT_EQ(now.columns, ref.columns);
     ASSERT_EQ(now.rows.size(), ref.rows.size());
@@ -127,12 +155,28 @@ class DashboardResults : public ::testing::Test {
             << " instead of " << show(ref.rows[r][k]);
   }
 
+  // Each report of the reports page on one selection.
+  // Each report of the reports page on one selection.
+  void expectSameReports(int year, const Seleccion& s) {
+    const std::string y = std::to_string(year);
+    const std::string t = s.tiponom, p = s.periodo, m = s.mes, k = s.llave, n = s.nominas,
+                      r = s.reporte;
+    expectSame("Obten_BrisendalPoliza", t + ", " + p + ", " + y + ", " + m + ", " + n + ", " + r + ", " + k);
+    expectSame("portalDetalladoConceptos",
+               t + ", " + n + ", " + y + ", " + p + ", " + m + ", " + r + ", 'EMPRESA', " + k);
+    expectSame("Obten_BrisendalSabanaxCentros",
+               t + ", " + p + ", " + y + ", " + m + ", " + (r == "1" ? "'MES'" : "'PER'") + ", " + n + ", " + k);
+    expectSame("Obten_BrisendalImpuestoSobreNomina", t + ", " + p + ", " + y + ", " + m + ", " + k);
+    expectSame("Obten_BrisendalGravaExenISR", t + ", " + p + ", " + y + ", " + m + ", " + k);
+    expectSame("Obten_BrisendalTiempoExtraxEmpelado", t + ", " + p + ", " + y + ", " + m + ", " + r + ", " + k);
+  }
+
   static inline std::unique_ptr<test::TempFolder> folder = std::make_unique<test::TempFolder>();
   static inline int year = 0;
   std::unique_ptr<hr::db::Connection> db;
 };
 
-TEST_F(DashboardResults, EveryBlockGivesTheSameRowsAsBefore) {
+TEST_F(PageResults, EveryBlockGivesTheSameRowsAsBefore) {
   for (const char* procedure :
        {"getInformeEjecutivoMopers", "getInformeEjecutivoIntegracion",
         "getInformeEjecutivoPagosYDescuentos", "getInformeEjecutivoTrabajadores",
@@ -144,7 +188,7 @@ TEST_F(DashboardResults, EveryBlockGivesTheSameRowsAsBefore) {
   expectSame("getInformeEjecutivoMes", "77");
 }
 
-TEST_F(DashboardResults, TheLargeCompanyHasWorkInEveryBlock) {
+TEST_F(PageResults, TheLargeCompanyHasWorkInEveryBlock) {
   // Guards the fixture: a comparison of empty or zero rows proves nothing.
   auto rows = db->execute("exec ref_getInformeEjecutivoTrabajadores " + std::to_string(year) +
                           ", 1, 78, 'S'");
@@ -164,6 +208,71 @@ TEST_F(DashboardResults, TheLargeCompanyHasWorkInEveryBlock) {
   for (const auto& r : vars.rows)
     for (size_t k = 2; k < r.size(); ++k) sum += r[k].asNumber();
   EXPECT_GT(sum, 0);
+}
+
+// A period, of one payroll type or all; the kinds asked and the grouping
+// vary with them; the session's two companies, and a session without any.
+TEST_F(PageResults, EveryPayrollReportOfAPeriodGivesTheSameRowsAsBefore) {
+  for (const Seleccion& s : {Seleccion{"2", "5", "''", "'''ORD'''", "1", "77"},
+                             Seleccion{"2", "7", "''", "'''AGI'',''FIN'''", "2", "77"},
+                             Seleccion{"0", "5", "''", "NULL", "2", "77"},
+                             Seleccion{"2", "5", "''", "NULL", "1", "79"}})
+    expectSameReports(year, s);
+}
+
+// The whole year and a month, and the comparison of the last two periods.
+TEST_F(PageResults, EveryPayrollReportOfAYearOrMonthGivesTheSameRowsAsBefore) {
+  for (const Seleccion& s : {Seleccion{"2", "0", "''", "NULL", "2", "77"},
+                             Seleccion{"2", "0", "'03 MARZO'", "'''ORD'',''FIN'''", "1", "77"},
+                             Seleccion{"0", "0", "'07 JULIO'", "NULL", "1", "77"}})
+    expectSameReports(year, s);
+  for (const char* llave : {"77", "79"})
+    for (const char* tipo : {"0", "1"})
+      expectSame("Obten_BrisendalComparativo", std::string("2, 0, 0, 0, 0, ") + tipo + ", " + llave);
+}
+
+TEST_F(PageResults, The15x11SheetGivesTheSameRowsAsBefore) {
+  // The earlier definition cut its statement at 4,000 characters, so it is
+  // compared on sheets of a few concepts: the bonus and settlement runs.
+  const std::string y = std::to_string(year);
+  struct Hoja {
+    const char *periodo, *periodo2, *mes, *activo, *tipo;
+  };
+  for (const Hoja& h : {Hoja{"24", "0", "''", "1", "'E'"}, Hoja{"0", "0", "''", "1", "'C'"},
+                        Hoja{"1", "24", "''", "1", "'P'"}, Hoja{"7", "9", "''", "3", "'E'"},
+                        Hoja{"0", "0", "'12 DICIEMBRE'", "1", "'C'"}, Hoja{"0", "0", "'04 ABRIL'", "2", "'P'"},
+                        Hoja{"7", "7", "''", "1", "'P'"}})
+    expectSame("BrisendalObtenNomina15x11", std::string("2, ") + h.periodo + ", " + h.periodo2 + ", " + y +
+                                                ", " + h.tipo + ", '''AGI'',''FIN''', " + h.mes + ", " +
+                                                h.activo + ", 77");
+}
+
+TEST_F(PageResults, A15x11SheetOfEveryConceptTotalsTheYearsMovements) {
+  const std::string y = std::to_string(year), c = std::to_string(kBigCompany);
+  auto sheet = db->execute("exec BrisendalObtenNomina15x11 2, 1, 24, " + y +
+                           ", 'C', '''ORD'',''AGI'',''FIN''', '', 1, 78");
+  ASSERT_GT(sheet.columns.size(), 20u);
+  const auto& total = sheet.rows.back();
+  auto column = [&](const std::string& name) {
+    auto at = std::find(sheet.columns.begin(), sheet.columns.end(), name);
+    EXPECT_NE(at, sheet.columns.end()) << name;
+    return at == sheet.columns.end() ? 0.0 : total.at(static_cast<size_t>(at - sheet.columns.begin())).asNumber();
+  };
+  EXPECT_EQ(total.at(1).asText(), "TOTAL GENERAL");
+  const std::string movimientos = " WHERE empresa = " + c + " AND tiponom = 2 AND ayo_operacion = " + y;
+  const double percepciones = test::scalarNumber(
+      *db, "SELECT SUM(nomina) FROM percepciones" + movimientos + " AND (num_conc < 100 OR num_conc >= 200)");
+  const double deducciones =
+      test::scalarNumber(*db, "SELECT SUM(descuento) FROM deducciones" + movimientos) +
+      test::scalarNumber(*db, "SELECT ISNULL(SUM(nomina), 0) FROM percepciones" + movimientos +
+                                  " AND num_conc >= 100 AND num_conc < 200");
+  EXPECT_NEAR(column("3999TOTAL PERCEPCIONES"), percepciones, 0.005);
+  EXPECT_NEAR(column("3999TOTAL DEDUCCIONES"), deducciones, 0.005);
+  EXPECT_NEAR(column("4999NETO"), percepciones - deducciones, 0.005);
+  EXPECT_NEAR(column("2999FALTAS"),
+              test::scalarNumber(*db, "SELECT SUM(descuento) FROM deducciones" + movimientos +
+                                          " AND num_conc = 108"),
+              0.005);
 }
 
 }  // namespace
