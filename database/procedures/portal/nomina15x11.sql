@@ -130,7 +130,7 @@ BEGIN
          CASE x.grupo WHEN 1 THEN '1999' ELSE '2999' END +
          REPLACE(ISNULL((SELECT MAX(c.concepto) FROM conceptos c WHERE c.empresa = x.empresa AND c.num_conc = x.num_conc),
                         'CONCEPTO ' + CAST(x.num_conc AS VARCHAR(5))), ']', ']]')
-  FROM #mov x
+  FROM (SELECT DISTINCT empresa, grupo, num_conc FROM #mov) x
   DECLARE @sumas NVARCHAR(MAX)
   DECLARE @nombres NVARCHAR(MAX)
   DECLARE @g INT
@@ -156,32 +156,41 @@ BEGIN
       N', SUM(CASE WHEN grupo = 1 THEN importe ELSE -importe END) AS [4999NETO]'
   SET @nombres = @nombres + N', [3999TOTAL PERCEPCIONES], [3999TOTAL DEDUCCIONES], [4999NETO]'
 
-  -- The group of a row: nothing per employee, the cost centre, or the period.
-  CREATE TABLE #fila (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
-                      unidades NUMERIC(18,2) NULL, clave VARCHAR(15) NULL, titulo VARCHAR(80) NULL)
-  INSERT INTO #fila
-  SELECT m.empresa, m.codigo, m.grupo, m.num_conc, m.importe, m.unidades,
-         CASE @tipo WHEN 'C' THEN m.centro WHEN 'P' THEN RIGHT('00000' + CAST(m.periodo AS VARCHAR(5)), 5) ELSE '' END,
-         CASE @tipo WHEN 'C' THEN 'TOTAL ' + ISNULL((SELECT MAX(c.nomdepto) FROM centros c WHERE c.empresa = m.empresa AND c.centro = m.centro), m.centro)
-                    WHEN 'P' THEN 'TOTAL PERIODO ' + CAST(m.periodo AS VARCHAR(5)) ELSE '' END
-  FROM #mov m
+  -- The group of a row: nothing per employee, the cost centre, or the
+  -- period; a group's total row is titled by its department or period.
+  DECLARE @clave NVARCHAR(100)
+  SET @clave = CASE @tipo WHEN 'C' THEN N'f.centro'
+                          WHEN 'P' THEN N'RIGHT(''00000'' + CAST(f.periodo AS VARCHAR(5)), 5)' ELSE N'' END
+  CREATE TABLE #titulo (empresa INT NULL, centro VARCHAR(15) NULL, periodo INT NULL, titulo VARCHAR(80) NULL)
+  IF @tipo = 'C'
+    INSERT INTO #titulo (empresa, centro, periodo, titulo)
+    SELECT x.empresa, x.centro, NULL,
+           'TOTAL ' + ISNULL((SELECT MAX(c.nomdepto) FROM centros c WHERE c.empresa = x.empresa AND c.centro = x.centro), x.centro)
+    FROM (SELECT DISTINCT empresa, centro FROM #mov) x
+  IF @tipo = 'P'
+    INSERT INTO #titulo (empresa, centro, periodo, titulo)
+    SELECT DISTINCT x.empresa, NULL, x.periodo, 'TOTAL PERIODO ' + CAST(x.periodo AS VARCHAR(5))
+    FROM #mov x
 
   DECLARE @sql NVARCHAR(MAX)
   SET @sql =
       N'SELECT Codigo, Nombre, Dias' + @nombres + N' FROM (' +
-      N'SELECT f.clave AS k1, 0 AS k2, f.empresa AS k3, f.codigo AS k4, CAST(f.codigo AS VARCHAR(15)) AS Codigo, ' +
+      N'SELECT ' + CASE WHEN @clave = N'' THEN N'''''' ELSE @clave END +
+      N' AS k1, 0 AS k2, f.empresa AS k3, f.codigo AS k4, CAST(f.codigo AS VARCHAR(15)) AS Codigo, ' +
       N'MAX(RTRIM(ISNULL(e.ap_paterno, '''')) + '' '' + RTRIM(ISNULL(e.ap_materno, '''')) + '' '' + RTRIM(ISNULL(e.nombre, ''''))) AS Nombre, ' +
       N'SUM(f.unidades) AS Dias' + @sumas +
-      N' FROM #fila f LEFT JOIN empleados e ON e.empresa = f.empresa AND e.codigo = f.codigo' +
-      N' GROUP BY f.clave, f.empresa, f.codigo'
+      N' FROM #mov f LEFT JOIN empleados e ON e.empresa = f.empresa AND e.codigo = f.codigo' +
+      N' GROUP BY ' + CASE WHEN @clave = N'' THEN N'' ELSE @clave + N', ' END + N'f.empresa, f.codigo'
   IF @tipo IN ('C', 'P')
-    SET @sql = @sql + N' UNION ALL SELECT f.clave, 1, 0, 0, f.clave, MAX(f.titulo), 999999999' + @sumas +
-               N' FROM #fila f GROUP BY f.clave'
+    SET @sql = @sql + N' UNION ALL SELECT ' + @clave + N', 1, 0, 0, ' + @clave + N', MAX(t.titulo), 999999999' + @sumas +
+               N' FROM #mov f LEFT JOIN #titulo t ON t.empresa = f.empresa AND ' +
+               CASE @tipo WHEN 'C' THEN N't.centro = f.centro' ELSE N't.periodo = f.periodo' END +
+               N' GROUP BY ' + @clave
   SET @sql = @sql + N' UNION ALL SELECT ''~'', 2, 0, 0, '''', ''TOTAL GENERAL'', 999999999' + @sumas +
-             N' FROM #fila f HAVING COUNT(*) > 0) x ORDER BY k1, k2, k3, k4'
+             N' FROM #mov f HAVING COUNT(*) > 0) x ORDER BY k1, k2, k3, k4'
   EXEC (@sql)
 
-  DROP TABLE #fila
+  DROP TABLE #titulo
   DROP TABLE #col
   DROP TABLE #mov
 END
