@@ -60,6 +60,8 @@ BEGIN
     -- The chosen periods of each session company: the open one, those of
     -- the month, or the range.
     CREATE TABLE #periodos (empresa INT NOT NULL, periodo INT NOT NULL)
+    DECLARE @desde INT
+    DECLARE @hasta2 INT
     IF @activo IN (2, 3)
       INSERT INTO #periodos (empresa, periodo)
       SELECT a.empresa, @abierto FROM tmpAccesoBrisendal a WHERE a.llave = @llave
@@ -81,23 +83,25 @@ BEGIN
       FROM deducciones m
       WHERE m.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
         AND m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo BETWEEN @periodo AND @hasta
+    -- Read as a range of the period index.
+    SELECT @desde = MIN(periodo), @hasta2 = MAX(periodo) FROM #periodos
     INSERT INTO #mov
     SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
            m.num_conc, SUM(ISNULL(m.nomina, 0)), SUM(CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END),
            CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
-    FROM (SELECT DISTINCT empresa, periodo FROM #periodos) k
-    JOIN percepciones m ON m.empresa = k.empresa AND m.periodo = k.periodo
+    FROM percepciones m
     JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo BETWEEN @desde AND @hasta2
+      AND m.periodo IN (SELECT k.periodo FROM #periodos k WHERE k.empresa = m.empresa)
       AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
     GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
     INSERT INTO #mov
     SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0,
            CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
-    FROM (SELECT DISTINCT empresa, periodo FROM #periodos) k
-    JOIN deducciones m ON m.empresa = k.empresa AND m.periodo = k.periodo
+    FROM deducciones m
     JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo BETWEEN @desde AND @hasta2
+      AND m.periodo IN (SELECT k.periodo FROM #periodos k WHERE k.empresa = m.empresa)
       AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
     GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
     -- A movement without a period is left out only of a month's sheet.

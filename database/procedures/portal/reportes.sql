@@ -187,14 +187,13 @@ BEGIN
   SET @mesNum = dbo.portalMesReporte(@mes)
   SELECT m.empresa AS Empresa, m.centro AS Centro, m.codigo AS Codigo,
          MAX(RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, ''))) AS Nombre,
-         SUM(CASE WHEN m.grupo = 1 AND g.num_conc IS NOT NULL THEN m.importe ELSE 0 END) AS Gravable,
-         SUM(CASE WHEN m.grupo = 1 AND g.num_conc IS NULL THEN m.importe ELSE 0 END) AS Exento,
+         SUM(CASE WHEN m.grupo = 1 AND EXISTS (SELECT 1 FROM conceptos c WHERE c.empresa = m.empresa
+                  AND c.num_conc = m.num_conc AND c.Ispt = 'S') THEN m.importe ELSE 0 END) AS Gravable,
+         SUM(CASE WHEN m.grupo = 1 AND NOT EXISTS (SELECT 1 FROM conceptos c WHERE c.empresa = m.empresa
+                  AND c.num_conc = m.num_conc AND c.Ispt = 'S') THEN m.importe ELSE 0 END) AS Exento,
          SUM(CASE WHEN m.grupo = 2 AND m.num_conc = 101 THEN m.importe ELSE 0 END) AS ISR
   FROM dbo.portalMovimientos(@tiponom, @periodo, @ayo, @mesNum, NULL, @llave) m
   LEFT JOIN empleados e ON e.empresa = m.empresa AND e.codigo = m.codigo
-  -- The taxable concepts, looked up once per movement.
-  LEFT JOIN (SELECT DISTINCT c.empresa, c.num_conc FROM conceptos c WHERE c.Ispt = 'S') g
-    ON g.empresa = m.empresa AND g.num_conc = m.num_conc
   GROUP BY m.empresa, m.centro, m.codigo
   ORDER BY m.empresa, m.centro, m.codigo
 END
