@@ -127,7 +127,8 @@ class PageResults : public ::testing::Test {
         "p.clase, NULL, p.tiponom, p.fch_real, p.fch_pago, 0, 0, 0, 0, 1, 0, 11.11, 'N', 0, 0, 0, 0, "
         "'N', '', 'N', 'N', 'FIN' FROM percepciones p WHERE p.empresa = " + c +
         " AND p.num_conc = 1 AND p.periodo = 7 AND p.codigo % 101 = 3");
-    for (const char* file : {"informeEjecutivoNomina.sql", "reportes.sql", "nomina15x11.sql"})
+    for (const char* file :
+         {"informeEjecutivoNomina.sql", "reportes.sql", "nomina15x11.sql", "horasLaboradas.sql"})
       createReference(*db, file);
   }
   static void TearDownTestSuite() { folder.reset(); }
@@ -273,6 +274,20 @@ TEST_F(PageResults, A15x11SheetOfEveryConceptTotalsTheYearsMovements) {
               test::scalarNumber(*db, "SELECT SUM(descuento) FROM deducciones" + movimientos +
                                           " AND num_conc = 108"),
               0.005);
+}
+
+TEST_F(PageResults, HoursWorkedGiveTheSameRowsAsBefore) {
+  // Periods in which some were hired or left, in each order of the page
+  // (the earlier definition walks every day for every employee: a few
+  // periods keep this test short).
+  const std::string y = std::to_string(year);
+  struct Caso {
+    const char *llave, *periodos, *orden;
+  };
+  for (const Caso& c : {Caso{"77", "5, 8", "1"}, Caso{"77", "11, 12", "2"}, Caso{"77", "19, 20", "3"},
+                        Caso{"79", "5, 8", "1"}})
+    expectSame("BrisendalGetHorasLaboradas",
+               std::string(c.llave) + ", 2, " + c.periodos + ", " + y + ", 1, " + c.orden + ", 'S', 'N', '', 'N'");
 }
 
 }  // namespace
