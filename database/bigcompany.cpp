@@ -170,26 +170,18 @@ void addEmployees(BatchWriter& out, int employees) {
         fmt("INSERT INTO llaves (empresa, codigo, centro, ocupacion, tiponom, clase, horario) "
             "VALUES (%d, %d, 'C%02d', %d, 2, '%s', 1)",
             c, k, 1 + k % kCentres, 900 + job, job < 4 ? "SIND" : "CONF"));
-    out.add(
-        fmt("INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario, "
-            "mes_operacion, ayo_operacion) "
-            "VALUES (%d, %d, '43%02d%02d%05d', 'A', '%s', %.2f, %d, %d)",
-            c, k, 15, born % 100, k % 100000, ymd(career.alta).c_str(), sueldo * 1.0493,
-            career.alta.month(), career.alta.year()));
-    if (!career.cambio.empty())
-      out.add(
-          fmt("INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario, "
-              "mes_operacion, ayo_operacion) "
-              "VALUES (%d, %d, '43%02d%02d%05d', 'MS', '%s', %.2f, %d, %d)",
-              c, k, 15, born % 100, k % 100000, ymd(career.cambio).c_str(), sueldo * 1.0493 + 12.5,
-              career.cambio.month(), career.cambio.year()));
+    // The employee's IMSS notices: hire, salary change, termination.
+    auto aviso = [&](const char* mov, Date fecha, double salario) {
+      out.add(fmt("INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario, "
+                  "mes_operacion, ayo_operacion) "
+                  "VALUES (%d, %d, '43%02d%02d%05d', '%s', '%s', %.2f, %d, %d)",
+                  c, k, 15, born % 100, k % 100000, mov, ymd(fecha).c_str(), salario, fecha.month(),
+                  fecha.year()));
+    };
+    aviso("A", career.alta, sueldo * 1.0493);
+    if (!career.cambio.empty()) aviso("MS", career.cambio, sueldo * 1.0493 + 12.5);
     if (!career.baja.empty()) {
-      out.add(
-          fmt("INSERT INTO Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario, "
-              "mes_operacion, ayo_operacion) "
-              "VALUES (%d, %d, '43%02d%02d%05d', 'B', '%s', %.2f, %d, %d)",
-              c, k, 15, born % 100, k % 100000, ymd(career.baja).c_str(), sueldo * 1.0493,
-              career.baja.month(), career.baja.year()));
+      aviso("B", career.baja, sueldo * 1.0493);
       out.add(fmt("INSERT INTO bajas_empleados (empresa, codigo, fch_baja, motivo) VALUES (%d, %d, "
                   "'%s', %d)",
                   c, k, ymd(career.baja).c_str(), k % 2 == 0 ? 3 : 1));

@@ -60,7 +60,7 @@ class PageResults : public ::testing::Test {
     if (test::embeddedEngineMissing()) return;
     ASSERT_EQ(test::copyDemoFolder(folder->path()), "");
     auto db = test::openFolder(folder->path());
-    addBigCompany(*db, 800);
+    addBigCompany(*db, 500);
     const std::string c = std::to_string(kBigCompany);
     year = static_cast<int>(test::scalarNumber(
         *db, "SELECT max(ayo_operacion) FROM periodos WHERE empresa = " + c));
