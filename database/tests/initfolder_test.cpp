@@ -153,7 +153,7 @@ TEST_F(InitFolderOnEngine, LoadsSchemaThenProceduresThenDemo) {
   EXPECT_EQ(scalarNumber(*db, "select sum(x) from t"), 12);
 }
 
-TEST_F(InitFolderOnEngine, EmployeesOptionAddsALargeCompanyWithAYearOfMovements) {
+TEST_F(InitFolderOnEngine, EmployeesOptionAddsALargeCompanyWithAYearOfPayrollAndIncidents) {
   test::TempFolder dir;
   InitOptions options;
   options.employees = 40;
@@ -166,9 +166,55 @@ TEST_F(InitFolderOnEngine, EmployeesOptionAddsALargeCompanyWithAYearOfMovements)
   EXPECT_EQ(
       scalarNumber(*db, "select count(*) from periodos where empresa=" + c + " and estatus='C'"),
       24);
-  EXPECT_EQ(scalarNumber(*db, "select count(*) from percepciones where empresa=" + c), 40 * 24);
-  EXPECT_EQ(scalarNumber(*db, "select count(*) from deducciones where empresa=" + c), 2 * 40 * 24);
   EXPECT_EQ(scalarNumber(*db, "select count(distinct centro) from llaves where empresa=" + c), 10);
+  // Salary, income tax and IMSS once in each period an employee worked
+  // whole; some joined or left during the year.
+  const std::string employed =
+      "select count(*) from empleados e join periodos p on p.empresa = e.empresa where e.empresa=" + c +
+      " and e.fecha_alta <= p.inicio and (e.fecha_baja is null or e.fecha_baja >= p.cierre)";
+  const double worked = scalarNumber(*db, employed);
+  EXPECT_LT(worked, 40 * 24);
+  EXPECT_GT(worked, 30 * 24);
+  for (const char* movimiento :
+       {"percepciones where num_conc = 1", "deducciones where num_conc = 102",
+        "deducciones where num_conc = 101 and tipo_nomina is null"})
+    EXPECT_EQ(scalarNumber(*db, std::string("select count(*) from ") + movimiento + " and empresa=" + c),
+              worked)
+        << movimiento;
+  EXPECT_EQ(scalarNumber(*db, "select count(*) from percepciones m join empleados e on e.empresa = "
+                              "m.empresa and e.codigo = m.codigo join periodos p on p.empresa = "
+                              "m.empresa and p.periodo = m.periodo where m.empresa=" + c +
+                              " and (p.inicio < e.fecha_alta or p.cierre > e.fecha_baja)"),
+            0);
+  // Every kind of work the pages show: overtime, rest days, vacations, the
+  // Christmas bonus; loans, Infonavit, absences and the three disabilities.
+  for (int num : {8, 10, 12, 13, 27})
+    EXPECT_GT(scalarNumber(*db, "select count(*) from percepciones where empresa=" + c +
+                                    " and num_conc=" + std::to_string(num)),
+              0)
+        << num;
+  for (int num : {103, 104, 108, 109, 110, 111})
+    EXPECT_GT(scalarNumber(*db, "select count(*) from deducciones where empresa=" + c +
+                                    " and num_conc=" + std::to_string(num)),
+              0)
+        << num;
+  // Each termination has its notice and its reason; hires and salary
+  // changes of the year are notified too.
+  const double bajas = scalarNumber(*db, "select count(*) from empleados where empresa=" + c +
+                                             " and fecha_baja is not null and activo = 'N'");
+  EXPECT_GT(bajas, 0);
+  EXPECT_EQ(scalarNumber(*db, "select count(*) from Avisos_imss a join empleados e on e.empresa = "
+                              "a.empresa and e.codigo = a.codigo and e.fecha_baja = a.fch_mov "
+                              "where a.mov = 'B' and a.empresa=" + c),
+            bajas);
+  EXPECT_EQ(scalarNumber(*db, "select count(*) from bajas_empleados where empresa=" + c), bajas);
+  EXPECT_GT(scalarNumber(*db, "select count(*) from Avisos_imss a join periodos p on p.empresa = "
+                              "a.empresa and p.periodo = 1 where a.mov = 'A' and a.fch_mov > "
+                              "p.inicio and a.empresa=" + c),
+            0);
+  EXPECT_GT(scalarNumber(*db, "select count(*) from Avisos_imss where mov = 'MS' and empresa=" + c), 0);
+  // The receipts' runs: the 24 fortnights and the bonus.
+  EXPECT_EQ(scalarNumber(*db, "select count(*) from portal_nominas where empresa=" + c), 25);
 }
 
 class Demo : public WithEngine {

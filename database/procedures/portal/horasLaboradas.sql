@@ -37,12 +37,12 @@ BEGIN
   CREATE TABLE #horas (empresa INT NULL, codigo INT NULL, nombre VARCHAR(130) NULL, horario INT NULL, nombre_horario VARCHAR(60) NULL,
                        centro VARCHAR(15) NULL, nomdepto VARCHAR(60) NULL, ocupacion INT NULL, puesto VARCHAR(60) NULL,
                        programadas NUMERIC(12,2) NULL, por_dia NUMERIC(12,4) NULL, ausencia NUMERIC(12,2) NULL,
-                       extra NUMERIC(12,2) NULL, laboradas NUMERIC(12,2) NULL)
-  INSERT INTO #horas (empresa, codigo, nombre, horario, nombre_horario, centro, nomdepto, ocupacion, puesto)
+                       extra NUMERIC(12,2) NULL, laboradas NUMERIC(12,2) NULL, alta DATETIME NULL, baja DATETIME NULL)
+  INSERT INTO #horas (empresa, codigo, nombre, horario, nombre_horario, centro, nomdepto, ocupacion, puesto, alta, baja)
   SELECT e.empresa, e.codigo,
          RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, '')),
          ISNULL(l.horario, 0), ISNULL(h.nombre, ''), ISNULL(l.centro, ''), ISNULL(c.nomdepto, ''),
-         ISNULL(l.ocupacion, 0), ISNULL(t.actividad, '')
+         ISNULL(l.ocupacion, 0), ISNULL(t.actividad, ''), e.fecha_alta, e.fecha_baja
   FROM empleados e
   JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
   JOIN llaves l ON l.empresa = e.empresa AND l.codigo = e.codigo AND l.tiponom = @tiponom
@@ -51,13 +51,32 @@ BEGIN
   LEFT JOIN tabulador t ON t.empresa = l.empresa AND t.ocupacion = l.ocupacion
   WHERE e.fecha_alta <= @fin AND (e.fecha_baja IS NULL OR e.fecha_baja >= @inicio)
 
+  -- Scheduled minutes of each schedule day by day, summed from the first
+  -- day: an employee's scheduled minutes are the sum up to his last day
+  -- less the sum before his first, two lookups instead of a walk over
+  -- every day of the range.
+  CREATE TABLE #acumulado (empresa INT NOT NULL, horario INT NOT NULL, fecha DATETIME NOT NULL, acumulado INT NOT NULL,
+                           PRIMARY KEY (empresa, horario, fecha))
+  INSERT INTO #acumulado (empresa, horario, fecha, acumulado)
+  SELECT y.empresa, y.horario, y.fecha,
+         SUM(y.minutos) OVER (PARTITION BY y.empresa, y.horario ORDER BY y.fecha)
+  FROM (SELECT h.empresa, h.horario, x.fecha,
+               ISNULL((SELECT SUM(d.minutos) FROM detalle_horarios d
+                       WHERE d.empresa = h.empresa AND d.horario = h.horario AND d.dia_semana = x.dia_semana
+                         AND ISNULL(d.descanso, 'F') NOT IN ('T', 'S')), 0) AS minutos
+        FROM (SELECT DISTINCT empresa, horario FROM #horas) h
+        CROSS JOIN #dias x) y
+
   UPDATE #horas SET
-    programadas = ISNULL((SELECT SUM(d.minutos) FROM #dias x
-                          JOIN detalle_horarios d ON d.empresa = #horas.empresa AND d.horario = #horas.horario
-                                                 AND d.dia_semana = x.dia_semana
-                          JOIN empleados e ON e.empresa = #horas.empresa AND e.codigo = #horas.codigo
-                          WHERE ISNULL(d.descanso, 'F') NOT IN ('T', 'S') AND x.fecha >= e.fecha_alta
-                            AND (e.fecha_baja IS NULL OR x.fecha <= e.fecha_baja)), 0) / 60.0,
+    programadas = CASE WHEN baja < alta THEN 0
+                       ELSE ISNULL((SELECT TOP 1 k.acumulado FROM #acumulado k
+                                    WHERE k.empresa = #horas.empresa AND k.horario = #horas.horario
+                                      AND (#horas.baja IS NULL OR k.fecha <= #horas.baja)
+                                    ORDER BY k.fecha DESC), 0)
+                            - ISNULL((SELECT TOP 1 k.acumulado FROM #acumulado k
+                                      WHERE k.empresa = #horas.empresa AND k.horario = #horas.horario
+                                        AND k.fecha < #horas.alta
+                                      ORDER BY k.fecha DESC), 0) END / 60.0,
     por_dia = ISNULL((SELECT SUM(d.minutos) / 60.0 / COUNT(*) FROM detalle_horarios d
                       WHERE d.empresa = #horas.empresa AND d.horario = #horas.horario
                         AND ISNULL(d.descanso, 'F') NOT IN ('T', 'S') AND d.minutos > 0), 0),
@@ -75,6 +94,7 @@ BEGIN
   FROM #horas
   ORDER BY horario, centro, CASE @orden2 WHEN 3 THEN puesto ELSE '' END,
            CASE @orden2 WHEN 2 THEN nombre ELSE '' END, empresa, codigo
+  DROP TABLE #acumulado
   DROP TABLE #horas
   DROP TABLE #dias
 END

@@ -118,28 +118,62 @@ GO
 
 -- Workers active at the end of the month who were paid no perception in
 -- it, who had no IMSS withholding (concept 102) in it, and who had an
--- Infonavit credit discount (concept 103) in it.
+-- Infonavit credit discount (concept 103) in it. Counted per month in
+-- sets: those in force at each month's end, less those of them who were
+-- paid (or withheld) in it, each employee's months read once from the
+-- movements' indexes.
 CREATE PROCEDURE getInformeEjecutivoTrabajadores @ayo INT, @mes INT, @llave INT, @reporte VARCHAR(1)
 AS
 BEGIN
+  CREATE TABLE #meses (mes INT NOT NULL PRIMARY KEY, siguiente DATETIME NOT NULL)
+  INSERT INTO #meses (mes, siguiente)
+  SELECT mes, DATEADD(month, mes, CAST(CAST(@ayo AS VARCHAR(4)) + '0101' AS DATETIME))
+  FROM portal_meses WHERE @reporte = 'S' OR mes = @mes
+
+  SELECT x.mes, COUNT(*) AS cuantos
+  INTO #vigentes
+  FROM #meses x
+  JOIN empleados e ON e.fecha_alta < x.siguiente AND (e.fecha_baja IS NULL OR e.fecha_baja >= x.siguiente)
+  JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
+  GROUP BY x.mes
+
+  -- 1 paid, 2 IMSS withheld, 3 Infonavit: one row per employee and month.
+  SELECT 1 AS clase, p.empresa, p.codigo, p.mes_operacion AS mes
+  INTO #movs
+  FROM percepciones p
+  WHERE p.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+    AND p.ayo_operacion = @ayo AND (@reporte = 'S' OR p.mes_operacion = @mes)
+  GROUP BY p.empresa, p.codigo, p.mes_operacion
+  INSERT INTO #movs (clase, empresa, codigo, mes)
+  SELECT CASE WHEN d.num_conc = 102 THEN 2 ELSE 3 END, d.empresa, d.codigo, d.mes_operacion
+  FROM deducciones d
+  WHERE d.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+    AND d.ayo_operacion = @ayo AND (@reporte = 'S' OR d.mes_operacion = @mes) AND d.num_conc IN (102, 103)
+  GROUP BY d.empresa, d.codigo, d.mes_operacion, CASE WHEN d.num_conc = 102 THEN 2 ELSE 3 END
+
+  SELECT m.mes, m.clase, COUNT(*) AS cuantos
+  INTO #cuentas
+  FROM #movs m
+  JOIN #meses x ON x.mes = m.mes
+  JOIN empleados e ON e.empresa = m.empresa AND e.codigo = m.codigo
+  JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
+  WHERE m.clase = 3 OR (e.fecha_alta < x.siguiente AND (e.fecha_baja IS NULL OR e.fecha_baja >= x.siguiente))
+  GROUP BY m.mes, m.clase
+
   SELECT @ayo AS Ayo, x.mes AS Mes,
-    (SELECT COUNT(*) FROM empleados e
-       JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
-      WHERE e.fecha_alta < x.siguiente AND (e.fecha_baja IS NULL OR e.fecha_baja >= x.siguiente)
-        AND NOT EXISTS (SELECT 1 FROM percepciones p WHERE p.empresa = e.empresa AND p.codigo = e.codigo
-                          AND p.ayo_operacion = @ayo AND p.mes_operacion = x.mes)) AS NoPaganNomina,
-    (SELECT COUNT(*) FROM empleados e
-       JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
-      WHERE e.fecha_alta < x.siguiente AND (e.fecha_baja IS NULL OR e.fecha_baja >= x.siguiente)
-        AND NOT EXISTS (SELECT 1 FROM deducciones d WHERE d.empresa = e.empresa AND d.codigo = e.codigo
-                          AND d.num_conc = 102 AND d.ayo_operacion = @ayo AND d.mes_operacion = x.mes)) AS NoPaganImss,
-    (SELECT COUNT(*) FROM empleados e
-       JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
-      WHERE EXISTS (SELECT 1 FROM deducciones d WHERE d.empresa = e.empresa AND d.codigo = e.codigo
-                      AND d.num_conc = 103 AND d.ayo_operacion = @ayo AND d.mes_operacion = x.mes)) AS ConInfonavit
-  FROM (SELECT mes, DATEADD(month, mes, CAST(CAST(@ayo AS VARCHAR(4)) + '0101' AS DATETIME)) AS siguiente
-        FROM portal_meses WHERE @reporte = 'S' OR mes = @mes) x
+    ISNULL(v.cuantos, 0) - ISNULL(p.cuantos, 0) AS NoPaganNomina,
+    ISNULL(v.cuantos, 0) - ISNULL(i.cuantos, 0) AS NoPaganImss,
+    ISNULL(n.cuantos, 0) AS ConInfonavit
+  FROM #meses x
+  LEFT JOIN #vigentes v ON v.mes = x.mes
+  LEFT JOIN #cuentas p ON p.mes = x.mes AND p.clase = 1
+  LEFT JOIN #cuentas i ON i.mes = x.mes AND i.clase = 2
+  LEFT JOIN #cuentas n ON n.mes = x.mes AND n.clase = 3
   ORDER BY x.mes
+  DROP TABLE #cuentas
+  DROP TABLE #movs
+  DROP TABLE #vigentes
+  DROP TABLE #meses
 END
 GO
 

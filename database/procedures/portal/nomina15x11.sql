@@ -31,29 +31,101 @@ BEGIN
 
   CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
                      unidades NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
-  INSERT INTO #mov
-  SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
-         m.num_conc, ISNULL(m.nomina, 0), CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END,
-         m.periodo, ISNULL(m.centro, '')
-  FROM percepciones m
-  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-  WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
-    AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
-  INSERT INTO #mov
-  SELECT m.empresa, m.codigo, 2, m.num_conc, ISNULL(m.descuento, 0), 0, m.periodo, ISNULL(m.centro, '')
-  FROM deducciones m
-  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-  WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
-    AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
-
-  -- Keep the chosen periods.
-  DELETE FROM #mov WHERE NOT (
-       (@activo = 2 AND periodo = @abierto)
-    OR (@activo <> 2 AND @activo = 3 AND periodo = @abierto)
-    OR (@activo <> 2 AND @mesNum > 0 AND EXISTS (SELECT 1 FROM periodos p WHERE p.empresa = #mov.empresa
-          AND p.tiponom = @tiponom AND p.ayo_operacion = @ayo AND p.periodo = #mov.periodo
-          AND p.mes / 10000 = @mesNum))
-    OR (@activo <> 2 AND @mesNum = 0 AND (@periodo = 0 OR periodo BETWEEN @periodo AND @hasta)))
+  -- Only the chosen periods are read, each employee's concept summed in one
+  -- row per cost centre (and per period when the sheet groups by period).
+  DECLARE @porPeriodo INT
+  SET @porPeriodo = CASE WHEN @tipo = 'P' THEN 1 ELSE 0 END
+  IF @activo <> 2 AND @mesNum = 0 AND @periodo = 0
+  BEGIN
+    INSERT INTO #mov
+    SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
+           m.num_conc, SUM(ISNULL(m.nomina, 0)), SUM(CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END),
+           CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
+    FROM percepciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+      AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
+    INSERT INTO #mov
+    SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0,
+           CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
+    FROM deducciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+      AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
+  END
+  ELSE
+  BEGIN
+    -- The chosen periods of each session company: the open one, those of
+    -- the month, or the range.
+    CREATE TABLE #periodos (empresa INT NOT NULL, periodo INT NOT NULL)
+    DECLARE @desde INT
+    DECLARE @hasta2 INT
+    IF @activo IN (2, 3)
+      INSERT INTO #periodos (empresa, periodo)
+      SELECT a.empresa, @abierto FROM tmpAccesoBrisendal a WHERE a.llave = @llave
+    IF @activo <> 2 AND @mesNum > 0
+      INSERT INTO #periodos (empresa, periodo)
+      SELECT p.empresa, p.periodo
+      FROM periodos p
+      WHERE p.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+        AND p.tiponom = @tiponom AND p.ayo_operacion = @ayo AND p.mes / 10000 = @mesNum
+        AND p.periodo IS NOT NULL
+    IF @activo <> 2 AND @mesNum = 0
+      INSERT INTO #periodos (empresa, periodo)
+      SELECT m.empresa, m.periodo
+      FROM percepciones m
+      WHERE m.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+        AND m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo BETWEEN @periodo AND @hasta
+      UNION
+      SELECT m.empresa, m.periodo
+      FROM deducciones m
+      WHERE m.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+        AND m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo BETWEEN @periodo AND @hasta
+    -- Read as a range of the period index.
+    SELECT @desde = MIN(periodo), @hasta2 = MAX(periodo) FROM #periodos
+    INSERT INTO #mov
+    SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
+           m.num_conc, SUM(ISNULL(m.nomina, 0)), SUM(CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END),
+           CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
+    FROM percepciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo BETWEEN @desde AND @hasta2
+      AND m.periodo IN (SELECT k.periodo FROM #periodos k WHERE k.empresa = m.empresa)
+      AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
+    INSERT INTO #mov
+    SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0,
+           CASE WHEN @porPeriodo = 1 THEN m.periodo END, ISNULL(m.centro, '')
+    FROM deducciones m
+    JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+    WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo BETWEEN @desde AND @hasta2
+      AND m.periodo IN (SELECT k.periodo FROM #periodos k WHERE k.empresa = m.empresa)
+      AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+    GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, ''), CASE WHEN @porPeriodo = 1 THEN m.periodo END
+    -- A movement without a period is left out only of a month's sheet.
+    IF @activo IN (2, 3) OR @mesNum = 0
+    BEGIN
+      INSERT INTO #mov
+      SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 100 AND m.num_conc < 200 THEN 2 ELSE 1 END,
+             m.num_conc, SUM(ISNULL(m.nomina, 0)), SUM(CASE WHEN m.num_conc = 1 THEN ISNULL(m.unidades, 0) ELSE 0 END),
+             NULL, ISNULL(m.centro, '')
+      FROM percepciones m
+      JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+      WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo IS NULL
+        AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+      GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+      INSERT INTO #mov
+      SELECT m.empresa, m.codigo, 2, m.num_conc, SUM(ISNULL(m.descuento, 0)), 0, NULL, ISNULL(m.centro, '')
+      FROM deducciones m
+      JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+      WHERE m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo IS NULL
+        AND CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0
+      GROUP BY m.empresa, m.codigo, m.num_conc, ISNULL(m.centro, '')
+    END
+    DROP TABLE #periodos
+  END
 
   -- The concept columns, perceptions first, each summed over a row's movements.
   CREATE TABLE #col (grupo INT NULL, num_conc INT NULL, nombre VARCHAR(80) NULL)
@@ -62,9 +134,9 @@ BEGIN
          CASE x.grupo WHEN 1 THEN '1999' ELSE '2999' END +
          REPLACE(ISNULL((SELECT MAX(c.concepto) FROM conceptos c WHERE c.empresa = x.empresa AND c.num_conc = x.num_conc),
                         'CONCEPTO ' + CAST(x.num_conc AS VARCHAR(5))), ']', ']]')
-  FROM #mov x
-  DECLARE @sumas NVARCHAR(4000)
-  DECLARE @nombres NVARCHAR(4000)
+  FROM (SELECT DISTINCT empresa, grupo, num_conc FROM #mov) x
+  DECLARE @sumas NVARCHAR(MAX)
+  DECLARE @nombres NVARCHAR(MAX)
   DECLARE @g INT
   DECLARE @n INT
   DECLARE @nombre VARCHAR(80)
@@ -88,32 +160,41 @@ BEGIN
       N', SUM(CASE WHEN grupo = 1 THEN importe ELSE -importe END) AS [4999NETO]'
   SET @nombres = @nombres + N', [3999TOTAL PERCEPCIONES], [3999TOTAL DEDUCCIONES], [4999NETO]'
 
-  -- The group of a row: nothing per employee, the cost centre, or the period.
-  CREATE TABLE #fila (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
-                      unidades NUMERIC(18,2) NULL, clave VARCHAR(15) NULL, titulo VARCHAR(80) NULL)
-  INSERT INTO #fila
-  SELECT m.empresa, m.codigo, m.grupo, m.num_conc, m.importe, m.unidades,
-         CASE @tipo WHEN 'C' THEN m.centro WHEN 'P' THEN RIGHT('00000' + CAST(m.periodo AS VARCHAR(5)), 5) ELSE '' END,
-         CASE @tipo WHEN 'C' THEN 'TOTAL ' + ISNULL((SELECT MAX(c.nomdepto) FROM centros c WHERE c.empresa = m.empresa AND c.centro = m.centro), m.centro)
-                    WHEN 'P' THEN 'TOTAL PERIODO ' + CAST(m.periodo AS VARCHAR(5)) ELSE '' END
-  FROM #mov m
+  -- The group of a row: nothing per employee, the cost centre, or the
+  -- period; a group's total row is titled by its department or period.
+  DECLARE @clave NVARCHAR(100)
+  SET @clave = CASE @tipo WHEN 'C' THEN N'f.centro'
+                          WHEN 'P' THEN N'RIGHT(''00000'' + CAST(f.periodo AS VARCHAR(5)), 5)' ELSE N'' END
+  CREATE TABLE #titulo (empresa INT NULL, centro VARCHAR(15) NULL, periodo INT NULL, titulo VARCHAR(80) NULL)
+  IF @tipo = 'C'
+    INSERT INTO #titulo (empresa, centro, periodo, titulo)
+    SELECT x.empresa, x.centro, NULL,
+           'TOTAL ' + ISNULL((SELECT MAX(c.nomdepto) FROM centros c WHERE c.empresa = x.empresa AND c.centro = x.centro), x.centro)
+    FROM (SELECT DISTINCT empresa, centro FROM #mov) x
+  IF @tipo = 'P'
+    INSERT INTO #titulo (empresa, centro, periodo, titulo)
+    SELECT DISTINCT x.empresa, NULL, x.periodo, 'TOTAL PERIODO ' + CAST(x.periodo AS VARCHAR(5))
+    FROM #mov x
 
-  DECLARE @sql NVARCHAR(4000)
+  DECLARE @sql NVARCHAR(MAX)
   SET @sql =
       N'SELECT Codigo, Nombre, Dias' + @nombres + N' FROM (' +
-      N'SELECT f.clave AS k1, 0 AS k2, f.empresa AS k3, f.codigo AS k4, CAST(f.codigo AS VARCHAR(15)) AS Codigo, ' +
+      N'SELECT ' + CASE WHEN @clave = N'' THEN N'''''' ELSE @clave END +
+      N' AS k1, 0 AS k2, f.empresa AS k3, f.codigo AS k4, CAST(f.codigo AS VARCHAR(15)) AS Codigo, ' +
       N'MAX(RTRIM(ISNULL(e.ap_paterno, '''')) + '' '' + RTRIM(ISNULL(e.ap_materno, '''')) + '' '' + RTRIM(ISNULL(e.nombre, ''''))) AS Nombre, ' +
       N'SUM(f.unidades) AS Dias' + @sumas +
-      N' FROM #fila f LEFT JOIN empleados e ON e.empresa = f.empresa AND e.codigo = f.codigo' +
-      N' GROUP BY f.clave, f.empresa, f.codigo'
+      N' FROM #mov f LEFT JOIN empleados e ON e.empresa = f.empresa AND e.codigo = f.codigo' +
+      N' GROUP BY ' + CASE WHEN @clave = N'' THEN N'' ELSE @clave + N', ' END + N'f.empresa, f.codigo'
   IF @tipo IN ('C', 'P')
-    SET @sql = @sql + N' UNION ALL SELECT f.clave, 1, 0, 0, f.clave, MAX(f.titulo), 999999999' + @sumas +
-               N' FROM #fila f GROUP BY f.clave'
+    SET @sql = @sql + N' UNION ALL SELECT ' + @clave + N', 1, 0, 0, ' + @clave + N', MAX(t.titulo), 999999999' + @sumas +
+               N' FROM #mov f LEFT JOIN #titulo t ON t.empresa = f.empresa AND ' +
+               CASE @tipo WHEN 'C' THEN N't.centro = f.centro' ELSE N't.periodo = f.periodo' END +
+               N' GROUP BY ' + @clave
   SET @sql = @sql + N' UNION ALL SELECT ''~'', 2, 0, 0, '''', ''TOTAL GENERAL'', 999999999' + @sumas +
-             N' FROM #fila f HAVING COUNT(*) > 0) x ORDER BY k1, k2, k3, k4'
+             N' FROM #mov f HAVING COUNT(*) > 0) x ORDER BY k1, k2, k3, k4'
   EXEC (@sql)
 
-  DROP TABLE #fila
+  DROP TABLE #titulo
   DROP TABLE #col
   DROP TABLE #mov
 END

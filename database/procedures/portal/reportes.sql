@@ -3,39 +3,98 @@
 -- month of operation ("03 MARZO", empty: by period), the year and the
 -- session key; @tipoReporte 2 groups by cost centre ("Por Departamentos").
 
--- Fills the caller's #mov (empresa, codigo, grupo, num_conc, importe,
--- unidades, horas, dias, periodo, centro) with the movements of a payroll
--- type and year: grupo 1 perceptions, 2 deductions, 3 the employer's
--- provisions (perception concepts from 200). With @mes the periods of that
--- month; else period @periodo, or all with 0. @nominas lists payroll kinds
--- between single quotes ('ORD','FIN'); NULL takes every kind.
-CREATE PROCEDURE portalMovimientosReporte
-  @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @nominas VARCHAR(200), @llave INT
+-- The movements of a payroll type and year the payroll reports sum, one
+-- row each: grupo 1 perceptions, 2 deductions, 3 the employer's provisions
+-- (perception concepts from 200), with their amount, units, overtime hours,
+-- days, period and cost centre. @mesNum (portalMesReporte) > 0: the
+-- periods of that month; else period @periodo, or all with 0 or less (a
+-- movement without a period goes with one period or all). @nominas lists
+-- payroll kinds between single quotes ('ORD','FIN'); NULL takes every
+-- kind. @tiponom 0 takes every payroll type. For one payroll type the
+-- chosen periods are a range of the movements' period index.
+CREATE FUNCTION portalMovimientos
+  (@tiponom INT, @periodo INT, @ayo INT, @mesNum INT, @nominas VARCHAR(200), @llave INT)
+RETURNS TABLE
 AS
-BEGIN
-  DECLARE @mesNum INT
-  SET @mesNum = CASE WHEN LEN(LTRIM(ISNULL(@mes, ''))) >= 2 AND ISNUMERIC(LEFT(LTRIM(@mes), 2)) = 1
-                     THEN CAST(LEFT(LTRIM(@mes), 2) AS INT) ELSE 0 END
-  INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
-  SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 200 THEN 3 ELSE 1 END, m.num_conc,
-         ISNULL(m.nomina, 0), ISNULL(m.unidades, 0), ISNULL(m.horas_ex, 0), 0, m.periodo, ISNULL(m.centro, '')
+RETURN (
+  SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 200 THEN 3 ELSE 1 END AS grupo, m.num_conc,
+         ISNULL(m.nomina, 0) AS importe, ISNULL(m.unidades, 0) AS unidades, ISNULL(m.horas_ex, 0) AS horas,
+         0 AS dias, m.periodo, ISNULL(m.centro, '') AS centro
   FROM percepciones m
   JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-  WHERE (@tiponom = 0 OR m.tiponom = @tiponom) AND m.ayo_operacion = @ayo
+  WHERE @tiponom <> 0 AND m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+    AND m.periodo BETWEEN
+          CASE WHEN @mesNum > 0 THEN (SELECT MIN(p.periodo) FROM periodos p WHERE p.tiponom = @tiponom
+                                        AND p.ayo_operacion = @ayo AND p.mes / 10000 = @mesNum)
+               WHEN @periodo > 0 THEN @periodo ELSE -2147483647 END
+      AND CASE WHEN @mesNum > 0 THEN (SELECT MAX(p.periodo) FROM periodos p WHERE p.tiponom = @tiponom
+                                        AND p.ayo_operacion = @ayo AND p.mes / 10000 = @mesNum)
+               WHEN @periodo > 0 THEN @periodo ELSE 2147483647 END
+    AND (@mesNum = 0 OR EXISTS (SELECT 1 FROM periodos p WHERE p.empresa = m.empresa AND p.tiponom = @tiponom
+                                  AND p.ayo_operacion = @ayo AND p.periodo = m.periodo AND p.mes / 10000 = @mesNum))
     AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
-  INSERT INTO #mov (empresa, codigo, grupo, num_conc, importe, unidades, horas, dias, periodo, centro)
+  UNION ALL
   SELECT m.empresa, m.codigo, 2, m.num_conc, ISNULL(m.descuento, 0), 0, 0, ISNULL(m.dias, 0), m.periodo,
          ISNULL(m.centro, '')
   FROM deducciones m
   JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
-  WHERE (@tiponom = 0 OR m.tiponom = @tiponom) AND m.ayo_operacion = @ayo
+  WHERE @tiponom <> 0 AND m.tiponom = @tiponom AND m.ayo_operacion = @ayo
+    AND m.periodo BETWEEN
+          CASE WHEN @mesNum > 0 THEN (SELECT MIN(p.periodo) FROM periodos p WHERE p.tiponom = @tiponom
+                                        AND p.ayo_operacion = @ayo AND p.mes / 10000 = @mesNum)
+               WHEN @periodo > 0 THEN @periodo ELSE -2147483647 END
+      AND CASE WHEN @mesNum > 0 THEN (SELECT MAX(p.periodo) FROM periodos p WHERE p.tiponom = @tiponom
+                                        AND p.ayo_operacion = @ayo AND p.mes / 10000 = @mesNum)
+               WHEN @periodo > 0 THEN @periodo ELSE 2147483647 END
+    AND (@mesNum = 0 OR EXISTS (SELECT 1 FROM periodos p WHERE p.empresa = m.empresa AND p.tiponom = @tiponom
+                                  AND p.ayo_operacion = @ayo AND p.periodo = m.periodo AND p.mes / 10000 = @mesNum))
     AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
-  IF @mesNum > 0
-    DELETE FROM #mov WHERE NOT EXISTS (SELECT 1 FROM periodos p WHERE p.empresa = #mov.empresa
-        AND (@tiponom = 0 OR p.tiponom = @tiponom) AND p.ayo_operacion = @ayo
-        AND p.periodo = #mov.periodo AND p.mes / 10000 = @mesNum)
-  ELSE IF @periodo > 0
-    DELETE FROM #mov WHERE periodo <> @periodo
+  -- Without a period: with one period chosen or all.
+  UNION ALL
+  SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 200 THEN 3 ELSE 1 END, m.num_conc,
+         ISNULL(m.nomina, 0), ISNULL(m.unidades, 0), ISNULL(m.horas_ex, 0), 0, m.periodo, ISNULL(m.centro, '')
+  FROM percepciones m
+  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+  WHERE @tiponom <> 0 AND @mesNum = 0 AND m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo IS NULL
+    AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+  UNION ALL
+  SELECT m.empresa, m.codigo, 2, m.num_conc, ISNULL(m.descuento, 0), 0, 0, ISNULL(m.dias, 0), m.periodo,
+         ISNULL(m.centro, '')
+  FROM deducciones m
+  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+  WHERE @tiponom <> 0 AND @mesNum = 0 AND m.tiponom = @tiponom AND m.ayo_operacion = @ayo AND m.periodo IS NULL
+    AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+  -- Every payroll type: a month's periods are those of any type.
+  UNION ALL
+  SELECT m.empresa, m.codigo, CASE WHEN m.num_conc >= 200 THEN 3 ELSE 1 END, m.num_conc,
+         ISNULL(m.nomina, 0), ISNULL(m.unidades, 0), ISNULL(m.horas_ex, 0), 0, m.periodo, ISNULL(m.centro, '')
+  FROM percepciones m
+  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+  WHERE @tiponom = 0 AND m.ayo_operacion = @ayo
+    AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+    AND ((@mesNum = 0 AND (@periodo <= 0 OR m.periodo = @periodo OR m.periodo IS NULL))
+         OR (@mesNum > 0 AND EXISTS (SELECT 1 FROM periodos p WHERE p.empresa = m.empresa
+               AND p.ayo_operacion = @ayo AND p.periodo = m.periodo AND p.mes / 10000 = @mesNum)))
+  UNION ALL
+  SELECT m.empresa, m.codigo, 2, m.num_conc, ISNULL(m.descuento, 0), 0, 0, ISNULL(m.dias, 0), m.periodo,
+         ISNULL(m.centro, '')
+  FROM deducciones m
+  JOIN tmpAccesoBrisendal a ON a.empresa = m.empresa AND a.llave = @llave
+  WHERE @tiponom = 0 AND m.ayo_operacion = @ayo
+    AND (@nominas IS NULL OR CHARINDEX('''' + ISNULL(m.tipo_nomina, 'ORD') + '''', @nominas) > 0)
+    AND ((@mesNum = 0 AND (@periodo <= 0 OR m.periodo = @periodo OR m.periodo IS NULL))
+         OR (@mesNum > 0 AND EXISTS (SELECT 1 FROM periodos p WHERE p.empresa = m.empresa
+               AND p.ayo_operacion = @ayo AND p.periodo = m.periodo AND p.mes / 10000 = @mesNum)))
+)
+GO
+
+-- The month of "03 MARZO" (its first two characters), 0 for none.
+CREATE FUNCTION portalMesReporte (@mes VARCHAR(20))
+RETURNS INT
+AS
+BEGIN
+  RETURN CASE WHEN LEN(LTRIM(ISNULL(@mes, ''))) >= 2 AND ISNUMERIC(LEFT(LTRIM(@mes), 2)) = 1
+              THEN CAST(LEFT(LTRIM(@mes), 2) AS INT) ELSE 0 END
 END
 GO
 
@@ -65,18 +124,16 @@ CREATE PROCEDURE Obten_BrisendalPoliza
   @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @nominas VARCHAR(200), @tipoReporte INT, @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
-                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
-  EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, @nominas, @llave
+  DECLARE @mesNum INT
+  SET @mesNum = dbo.portalMesReporte(@mes)
   SELECT m.empresa AS Empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END AS Centro,
          m.num_conc AS Concepto,
          ISNULL((SELECT MAX(c.concepto) FROM conceptos c WHERE c.empresa = m.empresa AND c.num_conc = m.num_conc), '') AS Descripcion,
          SUM(CASE WHEN m.grupo <> 2 THEN m.importe ELSE 0 END) AS Cargo,
          SUM(CASE WHEN m.grupo = 2 THEN m.importe ELSE 0 END) AS Abono
-  FROM #mov m
+  FROM dbo.portalMovimientos(@tiponom, @periodo, @ayo, @mesNum, @nominas, @llave) m
   GROUP BY m.empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END, m.num_conc
   ORDER BY m.empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END, m.num_conc
-  DROP TABLE #mov
 END
 GO
 
@@ -86,18 +143,19 @@ CREATE PROCEDURE Obten_BrisendalImpuestoSobreNomina
   @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
-                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
-  EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, NULL, @llave
+  DECLARE @mesNum INT
+  SET @mesNum = dbo.portalMesReporte(@mes)
   SELECT x.empresa AS Empresa, x.nombre_empresa AS NombreEmpresa, ISNULL(x.tasa_isn, 0) AS Tasa,
          ISNULL(SUM(m.importe), 0) AS Base, ROUND(ISNULL(SUM(m.importe), 0) * ISNULL(x.tasa_isn, 0), 2) AS Impuesto
   FROM empresas x
   JOIN tmpAccesoBrisendal a ON a.empresa = x.empresa AND a.llave = @llave
-  LEFT JOIN #mov m ON m.empresa = x.empresa AND m.grupo = 1 AND m.num_conc < 100
+  LEFT JOIN (SELECT m.empresa, SUM(m.importe) AS importe, COUNT(m.codigo) AS movimientos
+             FROM dbo.portalMovimientos(@tiponom, @periodo, @ayo, @mesNum, NULL, @llave) m
+             WHERE m.grupo = 1 AND m.num_conc < 100
+             GROUP BY m.empresa) m ON m.empresa = x.empresa
   GROUP BY x.empresa, x.nombre_empresa, x.tasa_isn
-  HAVING COUNT(m.codigo) > 0
+  HAVING SUM(m.movimientos) > 0
   ORDER BY x.empresa
-  DROP TABLE #mov
 END
 GO
 
@@ -125,9 +183,8 @@ GO
 CREATE PROCEDURE Obten_BrisendalGravaExenISR @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
-                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
-  EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, NULL, @llave
+  DECLARE @mesNum INT
+  SET @mesNum = dbo.portalMesReporte(@mes)
   SELECT m.empresa AS Empresa, m.centro AS Centro, m.codigo AS Codigo,
          MAX(RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, ''))) AS Nombre,
          SUM(CASE WHEN m.grupo = 1 AND EXISTS (SELECT 1 FROM conceptos c WHERE c.empresa = m.empresa
@@ -135,11 +192,10 @@ BEGIN
          SUM(CASE WHEN m.grupo = 1 AND NOT EXISTS (SELECT 1 FROM conceptos c WHERE c.empresa = m.empresa
                   AND c.num_conc = m.num_conc AND c.Ispt = 'S') THEN m.importe ELSE 0 END) AS Exento,
          SUM(CASE WHEN m.grupo = 2 AND m.num_conc = 101 THEN m.importe ELSE 0 END) AS ISR
-  FROM #mov m
+  FROM dbo.portalMovimientos(@tiponom, @periodo, @ayo, @mesNum, NULL, @llave) m
   LEFT JOIN empleados e ON e.empresa = m.empresa AND e.codigo = m.codigo
   GROUP BY m.empresa, m.centro, m.codigo
   ORDER BY m.empresa, m.centro, m.codigo
-  DROP TABLE #mov
 END
 GO
 
@@ -151,19 +207,17 @@ AS
 BEGIN
   DECLARE @cual VARCHAR(20)
   SET @cual = CASE WHEN @tipo = 'MES' THEN @mes ELSE '' END
-  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
-                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
-  EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @cual, @nominas, @llave
+  DECLARE @mesNum INT
+  SET @mesNum = dbo.portalMesReporte(@cual)
   SELECT m.centro AS Centro,
          ISNULL((SELECT MAX(c.nomdepto) FROM centros c WHERE c.centro = m.centro), '') AS Departamento,
          SUM(CASE WHEN m.grupo = 1 THEN m.importe ELSE 0 END) AS Percepciones,
          SUM(CASE WHEN m.grupo = 2 THEN m.importe ELSE 0 END) AS Deducciones,
          SUM(CASE WHEN m.grupo = 3 THEN m.importe ELSE 0 END) AS Provisiones,
          SUM(CASE WHEN m.grupo = 1 THEN m.importe WHEN m.grupo = 2 THEN -m.importe ELSE 0 END) AS Neto
-  FROM #mov m
+  FROM dbo.portalMovimientos(@tiponom, @periodo, @ayo, @mesNum, @nominas, @llave) m
   GROUP BY m.centro
   ORDER BY m.centro
-  DROP TABLE #mov
 END
 GO
 
@@ -173,21 +227,19 @@ CREATE PROCEDURE Obten_BrisendalTiempoExtraxEmpelado
   @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @tipoReporte INT, @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
-                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
-  EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, NULL, @llave
+  DECLARE @mesNum INT
+  SET @mesNum = dbo.portalMesReporte(@mes)
   SELECT m.empresa AS Empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END AS Centro, m.codigo AS Codigo,
          MAX(RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, ''))) AS Nombre,
          SUM(CASE WHEN m.num_conc IN (11, 12) THEN m.horas ELSE 0 END) AS HorasDobles,
          SUM(CASE WHEN m.num_conc IN (11, 12) THEN m.importe ELSE 0 END) AS ImporteDobles,
          SUM(CASE WHEN m.num_conc = 13 THEN m.horas ELSE 0 END) AS HorasTriples,
          SUM(CASE WHEN m.num_conc = 13 THEN m.importe ELSE 0 END) AS ImporteTriples
-  FROM #mov m
+  FROM dbo.portalMovimientos(@tiponom, @periodo, @ayo, @mesNum, NULL, @llave) m
   LEFT JOIN empleados e ON e.empresa = m.empresa AND e.codigo = m.codigo
   WHERE m.grupo = 1 AND m.num_conc IN (11, 12, 13)
   GROUP BY m.empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END, m.codigo
   ORDER BY m.empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END, m.codigo
-  DROP TABLE #mov
 END
 GO
 
@@ -211,7 +263,8 @@ GO
 
 -- 9: each employee's perceptions, deductions and net in the last closed
 -- period of the payroll type against the one before; @tipo 1 adds the
--- cost centre.
+-- cost centre. The two periods' movements are summed per employee in one
+-- pass each, not looked up employee by employee.
 CREATE PROCEDURE Obten_BrisendalComparativo
   @tiponom INT, @a INT, @b INT, @c INT, @d INT, @tipo INT, @llave INT
 AS
@@ -225,24 +278,35 @@ BEGIN
   JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
   WHERE p.tiponom = @tiponom AND p.estatus = 'C'
   DELETE FROM #cerrados WHERE orden > 1
+  -- Each employee's sums of the two periods, read once per period.
+  SELECT p.empresa, p.codigo,
+         SUM(CASE WHEN k.orden = 0 THEN p.nomina END) AS actual,
+         SUM(CASE WHEN k.orden = 1 THEN p.nomina END) AS anterior
+  INTO #percepciones
+  FROM #cerrados k
+  JOIN percepciones p ON p.empresa = k.empresa AND p.tiponom = @tiponom AND p.ayo_operacion = k.ayo
+                     AND p.periodo = k.periodo
+  WHERE p.num_conc < 100 AND k.orden IN (0, 1)
+  GROUP BY p.empresa, p.codigo
+  SELECT d.empresa, d.codigo,
+         SUM(CASE WHEN k.orden = 0 THEN d.descuento END) AS actual,
+         SUM(CASE WHEN k.orden = 1 THEN d.descuento END) AS anterior
+  INTO #deducciones
+  FROM #cerrados k
+  JOIN deducciones d ON d.empresa = k.empresa AND d.tiponom = @tiponom AND d.ayo_operacion = k.ayo
+                    AND d.periodo = k.periodo
+  WHERE k.orden IN (0, 1)
+  GROUP BY d.empresa, d.codigo
   SELECT e.empresa AS Empresa, CASE WHEN @tipo = 1 THEN ISNULL(l.centro, '') ELSE '' END AS Centro, e.codigo AS Codigo,
          RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, '')) AS Nombre,
-         ISNULL((SELECT SUM(p.nomina) FROM percepciones p JOIN #cerrados k ON k.empresa = p.empresa AND k.ayo = p.ayo_operacion
-                   AND k.periodo = p.periodo AND k.orden = 0
-                 WHERE p.empresa = e.empresa AND p.codigo = e.codigo AND p.tiponom = @tiponom AND p.num_conc < 100), 0) AS PercepcionesActual,
-         ISNULL((SELECT SUM(p.nomina) FROM percepciones p JOIN #cerrados k ON k.empresa = p.empresa AND k.ayo = p.ayo_operacion
-                   AND k.periodo = p.periodo AND k.orden = 1
-                 WHERE p.empresa = e.empresa AND p.codigo = e.codigo AND p.tiponom = @tiponom AND p.num_conc < 100), 0) AS PercepcionesAnterior,
-         ISNULL((SELECT SUM(d.descuento) FROM deducciones d JOIN #cerrados k ON k.empresa = d.empresa AND k.ayo = d.ayo_operacion
-                   AND k.periodo = d.periodo AND k.orden = 0
-                 WHERE d.empresa = e.empresa AND d.codigo = e.codigo AND d.tiponom = @tiponom), 0) AS DeduccionesActual,
-         ISNULL((SELECT SUM(d.descuento) FROM deducciones d JOIN #cerrados k ON k.empresa = d.empresa AND k.ayo = d.ayo_operacion
-                   AND k.periodo = d.periodo AND k.orden = 1
-                 WHERE d.empresa = e.empresa AND d.codigo = e.codigo AND d.tiponom = @tiponom), 0) AS DeduccionesAnterior
+         ISNULL(p.actual, 0) AS PercepcionesActual, ISNULL(p.anterior, 0) AS PercepcionesAnterior,
+         ISNULL(d.actual, 0) AS DeduccionesActual, ISNULL(d.anterior, 0) AS DeduccionesAnterior
   INTO #comparativo
   FROM empleados e
   JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
   JOIN llaves l ON l.empresa = e.empresa AND l.codigo = e.codigo AND l.tiponom = @tiponom
+  LEFT JOIN #percepciones p ON p.empresa = e.empresa AND p.codigo = e.codigo
+  LEFT JOIN #deducciones d ON d.empresa = e.empresa AND d.codigo = e.codigo
   SELECT Empresa, Centro, Codigo, Nombre, PercepcionesActual, PercepcionesAnterior,
          PercepcionesActual - PercepcionesAnterior AS DiferenciaPercepciones,
          DeduccionesActual, DeduccionesAnterior, DeduccionesActual - DeduccionesAnterior AS DiferenciaDeducciones
@@ -250,6 +314,8 @@ BEGIN
   WHERE PercepcionesActual <> 0 OR PercepcionesAnterior <> 0 OR DeduccionesActual <> 0 OR DeduccionesAnterior <> 0
   ORDER BY Empresa, Centro, Codigo
   DROP TABLE #comparativo
+  DROP TABLE #deducciones
+  DROP TABLE #percepciones
   DROP TABLE #cerrados
 END
 GO
@@ -278,19 +344,17 @@ CREATE PROCEDURE portalDetalladoConceptos
   @nombreEmpresa VARCHAR(80), @llave INT
 AS
 BEGIN
-  CREATE TABLE #mov (empresa INT NULL, codigo INT NULL, grupo INT NULL, num_conc INT NULL, importe NUMERIC(18,2) NULL,
-                     unidades NUMERIC(18,2) NULL, horas NUMERIC(18,2) NULL, dias NUMERIC(18,2) NULL, periodo INT NULL, centro VARCHAR(15) NULL)
-  EXEC portalMovimientosReporte @tiponom, @periodo, @ayo, @mes, @nominas, @llave
+  DECLARE @mesNum INT
+  SET @mesNum = dbo.portalMesReporte(@mes)
   SELECT @nombreEmpresa AS Titulo, m.empresa AS Empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END AS Centro,
          m.codigo AS Codigo,
          MAX(RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, ''))) AS Nombre,
          m.grupo AS Grupo, m.num_conc AS Concepto,
          ISNULL((SELECT MAX(c.concepto) FROM conceptos c WHERE c.empresa = m.empresa AND c.num_conc = m.num_conc), '') AS Descripcion,
          SUM(m.importe) AS Importe
-  FROM #mov m
+  FROM dbo.portalMovimientos(@tiponom, @periodo, @ayo, @mesNum, @nominas, @llave) m
   LEFT JOIN empleados e ON e.empresa = m.empresa AND e.codigo = m.codigo
   GROUP BY m.empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END, m.codigo, m.grupo, m.num_conc
   ORDER BY m.empresa, CASE WHEN @tipoReporte = 2 THEN m.centro ELSE '' END, m.codigo, m.grupo, m.num_conc
-  DROP TABLE #mov
 END
 GO
