@@ -1,4 +1,5 @@
 #include "platform/db/sqlserver.h"
+#include "platform/db/sqlserver_kerberos.h"
 #include "platform/db/sqlserver_module.h"
 
 #include <sybdb.h>
@@ -12,6 +13,8 @@
 namespace hr::db {
 
 namespace {
+
+constexpr int kProviderError = -2147467259;  // ADO's "unspecified error"
 
 // The last failure reported by db-lib on this thread. db-lib reports through
 // global callbacks, and every call of a connection runs on its caller's
@@ -77,7 +80,7 @@ void clearFailures() {
     if (!tLibFailure.osText.empty()) text += " (" + tLibFailure.osText + ")";
     throw DbError(tLibFailure.number, text);
   }
-  throw DbError(-2147467259, context + "the server gave no reason.");
+  throw DbError(kProviderError, context + "the server gave no reason.");
 }
 
 bool isDateType(int type) {
@@ -147,17 +150,25 @@ void applySessionSettings(DBPROCESS* proc, const ConnectionSpec& spec) {
 }
 
 DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
-  if (spec.trusted)
-    throw DbError(
-        -2147467259,
-        "Windows sign-in (Trusted_Connection) is not available on this system: no Kerberos "
-        "set-up exists. Sign in with a SQL Server user and password.");
+  const std::string windowsSignIn = "No se puede iniciar la sesión de Windows en SQL Server '" +
+                                    spec.server + "': ";
+  if (spec.trusted && !hasKerberosTicket())
+    throw DbError(kProviderError,
+                  windowsSignIn +
+                      "este usuario no tiene un vale de Kerberos vigente. Inicie la sesión del "
+                      "equipo en el dominio o pida el vale con kinit usuario@DOMINIO, o entre "
+                      "con un usuario y una contraseña de SQL Server.");
   initLibrary();
   clearFailures();
   LOGINREC* login = dblogin();
   if (!login) throw DbError(20010, "FreeTDS could not prepare a sign-in (out of memory).");
-  DBSETLUSER(login, spec.user.c_str());
-  DBSETLPWD(login, spec.password.c_str());
+  // Windows sign-in: no user name, so FreeTDS sends the ticket (Kerberos)
+  // for the server's service name; a user and password given beside it
+  // (the programs pass both) are not sent.
+  if (!spec.trusted) {
+    DBSETLUSER(login, spec.user.c_str());
+    DBSETLPWD(login, spec.password.c_str());
+  }
   DBSETLAPP(login, "hrsuite");
   DBSETLCHARSET(login, "UTF-8");
   DBSETLVERSION(login, DBVERSION_74);
@@ -173,6 +184,10 @@ DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
     tSigningIn = false;
     dbloginfree(login);
     if (!proc) {
+      // FreeTDS tells only that the sign-in failed; Kerberos tells why.
+      if (spec.trusted && !tServerFailure.set())
+        if (std::string refusal = kerberosServiceRefusal(server); !refusal.empty())
+          throw DbError(kProviderError, windowsSignIn + refusal + ".");
       std::string why;
       switch (tLibFailure.number) {
         case SYBECONN:

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "platform/db/engine.h"
 
@@ -102,8 +103,9 @@ TEST(Connect, RefusesWhatNoEngineHere) {
       {"", "empty"},
       {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb", "Microsoft.Jet.OLEDB.4.0"},
       {"provider=SQLOLEDB;database=d;uid=u;pwd=p", "no server"},
-      {"provider=SQLOLEDB;server=SRV;database=d;Trusted_Connection=yes", "Windows sign-in"},
+      {"provider=SQLOLEDB;server=SRV;database=d;Trusted_Connection=yes", "vale de Kerberos"},
   };
+  setenv("KRB5CCNAME", "FILE:/nonexistent/hr-no-ticket", 1);  // a user without a ticket
   for (const auto& c : cases) {
     try {
       hr::db::connect(parseConnectionString(c.text), 2);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -143,6 +144,32 @@ inline Bytes row(const std::vector<Bytes>& cells) {
   return b;
 }
 
+// The parts of a LOGIN7 record the tests look at.
+struct Login7 {
+  bool integrated = false;  // fIntSecurity: Windows sign-in, a token in place of a password
+  std::string user;         // as sent (UCS-2 narrowed; ASCII in the tests)
+  Bytes password;           // as sent, still scrambled
+  Bytes sspi;               // the security token of a Windows sign-in
+};
+
+inline Login7 parseLogin7(const Bytes& in) {
+  auto u16 = [&](size_t at) -> size_t {
+    return at + 1 < in.size() ? static_cast<uint8_t>(in[at]) | static_cast<uint8_t>(in[at + 1]) << 8
+                              : 0;
+  };
+  auto field = [&](size_t at, size_t unit) {
+    size_t offset = u16(at), length = u16(at + 2) * unit;
+    return offset + length <= in.size() ? in.substr(offset, length) : Bytes();
+  };
+  Login7 l;
+  l.integrated = in.size() > 25 && (static_cast<uint8_t>(in[25]) & 0x80) != 0;
+  Bytes user = field(40, 2);
+  for (size_t i = 0; i < user.size(); i += 2) l.user += user[i];
+  l.password = field(44, 2);
+  l.sspi = field(78, 1);
+  return l;
+}
+
 class FakeTdsServer {
  public:
   FakeTdsServer() {
@@ -165,6 +192,11 @@ class FakeTdsServer {
   void silentOn(std::string key) { silent_.push_back(std::move(key)); }
   // Answers every login with these tokens (an error) instead of accepting it.
   void refuseLogin(Bytes tokens) { refusal_ = std::move(tokens); }
+  // Takes only Windows sign-ins: check is given the login's security token
+  // and answers the server's token (empty when none is due), or nothing to
+  // refuse the sign-in.
+  using TokenCheck = std::function<std::optional<Bytes>(const Bytes& token)>;
+  void windowsSignInOnly(TokenCheck check) { tokenCheck_ = std::move(check); }
   // Serves clients one after another until destroyed.
   void start() {
     thread_ = std::thread([this] {
@@ -179,6 +211,8 @@ class FakeTdsServer {
   std::string server() const { return "127.0.0.1," + std::to_string(port_); }
   // The text of every batch received, in order.
   const std::vector<std::string>& batches() const { return batches_; }
+  // Every LOGIN7 record received, as it came.
+  const std::vector<Bytes>& loginRecords() const { return loginRecords_; }
   // Sign-ins accepted (one per session) and attentions (cancels) received.
   int logins() const { return logins_; }
   int attentions() const { return attentions_; }
@@ -238,16 +272,36 @@ class FakeTdsServer {
         option(0x02, std::string("\x00", 1));
         option(0x04, std::string("\x00", 1));
         sendPacket(fd, opts + "\xFF" + data);
-      } else if (type == 0x10 && !refusal_.empty()) {
-        sendPacket(fd, refusal_ + done(0x02));
       } else if (type == 0x10) {  // login: accepted as TDS 7.4
+        loginRecords_.push_back(in);
+        if (!refusal_.empty()) {
+          sendPacket(fd, refusal_ + done(0x02));
+          continue;
+        }
+        Bytes tokens;
+        if (tokenCheck_) {
+          Login7 login = parseLogin7(in);
+          std::optional<Bytes> answer;
+          if (login.integrated && !login.sspi.empty()) answer = tokenCheck_(login.sspi);
+          if (!answer) {
+            sendPacket(fd, error(18452, 14,
+                                 "Login failed. The login is from an untrusted domain and cannot "
+                                 "be used with Integrated authentication.") +
+                               done(0x02));
+            continue;
+          }
+          if (!answer->empty()) {  // SSPI token: the server's half of the exchange
+            put8(tokens, 0xED);
+            put16(tokens, static_cast<uint16_t>(answer->size()));
+            tokens += *answer;
+          }
+        }
         ++logins_;
         Bytes ack;
         put8(ack, 1);
         ack += std::string("\x74\x00\x00\x04", 4);
         putBVarchar(ack, "Fake SQL Server");
         ack += std::string("\x0F\x00\x07\xD0", 4);
-        Bytes tokens;
         put8(tokens, 0xAD);
         put16(tokens, static_cast<uint16_t>(ack.size()));
         sendPacket(fd, tokens + ack + done());
@@ -270,6 +324,12 @@ class FakeTdsServer {
       } else if (type == 0x06) {  // attention
         ++attentions_;
         sendPacket(fd, done(0x20));
+      } else {  // what the stand-in cannot answer ends the session, said plainly
+        sendPacket(fd, error(50000, 20,
+                             "The stand-in does not take TDS packets of type " +
+                                 std::to_string(type) + ".") +
+                           done(0x02));
+        return;
       }
     }
   }
@@ -283,6 +343,8 @@ class FakeTdsServer {
   std::atomic<int> logins_{0};
   std::atomic<int> attentions_{0};
   Bytes refusal_;
+  TokenCheck tokenCheck_;
+  std::vector<Bytes> loginRecords_;
   std::vector<std::string> silent_;
 };
 
