@@ -1,12 +1,15 @@
 // A stand-in for SQL Server on a loopback port, speaking just enough TDS 7.4
-// (pre-login without encryption, login, SQL batches) for the engine's tests:
-// each batch is answered by the first registered reply whose key the batch
-// text contains, otherwise by a bare DONE.
+// (pre-login without encryption, login, SQL batches, attention) for the
+// engine's tests: each batch is answered by the first registered reply whose
+// key the batch text contains, otherwise by a bare DONE. It keeps what the
+// client sent (LOGIN7 records, the batches of each session) and answers
+// packets it does not take with an error that ends the session.
 #pragma once
 
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -132,6 +135,176 @@ inline Bytes decimalVal(int64_t scaled) {
   put64(b, static_cast<uint64_t>(scaled < 0 ? -scaled : scaled));
   return b;
 }
+
+// UTF-8 text (the Basic Multilingual Plane) as UCS-2, the wire form of
+// nvarchar values.
+inline Bytes ucs2FromUtf8(const std::string& utf8) {
+  Bytes b;
+  for (size_t i = 0; i < utf8.size();) {
+    auto c = static_cast<uint8_t>(utf8[i]);
+    uint32_t code = c;
+    size_t n = 1;
+    if (c >= 0xE0) {
+      code = (c & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F);
+      n = 3;
+    } else if (c >= 0xC0) {
+      code = (c & 0x1F) << 6 | (utf8[i + 1] & 0x3F);
+      n = 2;
+    }
+    put16(b, static_cast<uint16_t>(code));
+    i += n;
+  }
+  return b;
+}
+
+// Days from 0001-01-01 to a date of the proleptic Gregorian calendar, the
+// count the date and datetime2 types carry.
+inline int32_t daysSinceYear1(int y, int m, int d) {
+  auto before = [](int year) { return (year - 1) * 365 + (year - 1) / 4 - (year - 1) / 100 + (year - 1) / 400; };
+  static const int kStart[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return before(y) + kStart[m - 1] + (m > 2 && leap ? 1 : 0) + d - 1;
+}
+
+inline Column moneyCol(const std::string& name) { return {std::string("\x6E\x08", 2), name}; }
+inline Column smallMoneyCol(const std::string& name) { return {std::string("\x6E\x04", 2), name}; }
+inline Column numericCol(const std::string& name, uint8_t precision, uint8_t scale) {
+  return {std::string("\x6C\x05", 2) + static_cast<char>(precision) + static_cast<char>(scale),
+          name};
+}
+inline Column dateCol(const std::string& name) { return {std::string("\x28", 1), name}; }
+inline Column timeCol(const std::string& name) { return {std::string("\x29\x07", 2), name}; }
+inline Column dateTime2Col(const std::string& name) { return {std::string("\x2A\x07", 2), name}; }
+inline Column smallDateTimeCol(const std::string& name) { return {std::string("\x6F\x04", 2), name}; }
+inline Column nvarcharCol(const std::string& name, uint16_t chars) {
+  Bytes t("\xE7", 1);
+  put16(t, static_cast<uint16_t>(chars * 2));
+  return {t + kLatin1Collation, name};
+}
+inline Column varcharMaxCol(const std::string& name) {
+  return {std::string("\xA7\xFF\xFF", 3) + kLatin1Collation, name};
+}
+inline Column varbinaryMaxCol(const std::string& name) { return {std::string("\xA5\xFF\xFF", 3), name}; }
+inline Column guidCol(const std::string& name) { return {std::string("\x24\x10", 2), name}; }
+
+// money and smallmoney: the amount in ten-thousandths; money sends its
+// high half first.
+inline Bytes moneyVal(int64_t tenThousandths) {
+  Bytes b;
+  put8(b, 8);
+  auto v = static_cast<uint64_t>(tenThousandths);
+  put32(b, static_cast<uint32_t>(v >> 32));
+  put32(b, static_cast<uint32_t>(v));
+  return b;
+}
+inline Bytes smallMoneyVal(int32_t tenThousandths) {
+  Bytes b;
+  put8(b, 4);
+  put32(b, static_cast<uint32_t>(tenThousandths));
+  return b;
+}
+// numeric of precision 1 to 9: sign, then the scaled magnitude.
+inline Bytes numericVal(int32_t scaled) {
+  Bytes b;
+  put8(b, 5);
+  put8(b, scaled < 0 ? 0 : 1);
+  put32(b, static_cast<uint32_t>(scaled < 0 ? -scaled : scaled));
+  return b;
+}
+inline void put24(Bytes& b, uint32_t v) {
+  put16(b, v & 0xffff);
+  put8(b, static_cast<uint8_t>(v >> 16));
+}
+inline void put40(Bytes& b, uint64_t v) {
+  put32(b, static_cast<uint32_t>(v));
+  put8(b, static_cast<uint8_t>(v >> 32));
+}
+inline Bytes dateVal(int32_t days) {
+  Bytes b;
+  put8(b, 3);
+  put24(b, static_cast<uint32_t>(days));
+  return b;
+}
+// time(7) and datetime2(7): the time of day in units of 100 ns.
+inline Bytes timeVal(uint64_t units) {
+  Bytes b;
+  put8(b, 5);
+  put40(b, units);
+  return b;
+}
+inline Bytes dateTime2Val(int32_t days, uint64_t units) {
+  Bytes b;
+  put8(b, 8);
+  put40(b, units);
+  put24(b, static_cast<uint32_t>(days));
+  return b;
+}
+inline Bytes smallDateTimeVal(uint16_t daysSince1900, uint16_t minutes) {
+  Bytes b;
+  put8(b, 4);
+  put16(b, daysSince1900);
+  put16(b, minutes);
+  return b;
+}
+inline Bytes nvarcharVal(const std::string& utf8) {
+  Bytes text = ucs2FromUtf8(utf8);
+  Bytes b;
+  put16(b, static_cast<uint16_t>(text.size()));
+  return b + text;
+}
+// A (max) value: its length, then chunks, then an empty chunk.
+inline Bytes plpVal(const std::string& raw, size_t chunk = 1000) {
+  Bytes b;
+  put64(b, raw.size());
+  for (size_t at = 0; at < raw.size(); at += chunk) {
+    size_t n = std::min(chunk, raw.size() - at);
+    put32(b, static_cast<uint32_t>(n));
+    b += raw.substr(at, n);
+  }
+  put32(b, 0);
+  return b;
+}
+inline Bytes plpNull() { return std::string(8, '\xFF'); }
+// "6F9619FF-8B86-D011-B42D-00C04FC964FF": its first three groups go
+// low byte first.
+inline Bytes guidVal(const std::string& text) {
+  std::string hex;
+  for (char c : text)
+    if (c != '-') hex += c;
+  Bytes raw;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    raw += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  Bytes b("\x10", 1);
+  b += {raw[3], raw[2], raw[1], raw[0], raw[5], raw[4], raw[7], raw[6]};
+  return b + raw.substr(8);
+}
+
+// The tokens of a procedure: a message of severity 10 or below (PRINT),
+// its return status, and the DONE of a statement inside it and of itself.
+inline Bytes info(int32_t number, const std::string& text) {
+  Bytes b = error(number, 0, text);
+  b[0] = static_cast<char>(0xAB);
+  return b;
+}
+inline Bytes returnStatus(int32_t status) {
+  Bytes b;
+  put8(b, 0x79);
+  put32(b, static_cast<uint32_t>(status));
+  return b;
+}
+inline Bytes doneInProc(uint16_t status, uint64_t rows = 0) {
+  Bytes b = done(status, rows);
+  b[0] = static_cast<char>(0xFF);
+  return b;
+}
+inline Bytes doneProc(uint16_t status, uint64_t rows = 0) {
+  Bytes b = done(status, rows);
+  b[0] = static_cast<char>(0xFE);
+  return b;
+}
+// DONE status bits.
+constexpr uint16_t kDoneMore = 0x01, kDoneError = 0x02, kDoneCount = 0x10, kDoneAttn = 0x20;
+
 inline Bytes varVal(const std::string& raw) {
   Bytes b;
   put16(b, static_cast<uint16_t>(raw.size()));
@@ -188,8 +361,14 @@ class FakeTdsServer {
     replies_.emplace_back(std::move(key), std::move(tokens));
   }
   // Leaves batches containing key unanswered (a runaway statement); an
-  // attention then ends them.
-  void silentOn(std::string key) { silent_.push_back(std::move(key)); }
+  // attention ends them: the output the statement had under way (partial,
+  // without its DONE) goes first, then the DONE that acknowledges the
+  // attention, as the server sends them.
+  void silentOn(std::string key, Bytes underWay = {}) {
+    silent_.emplace_back(std::move(key), std::move(underWay));
+  }
+  // Closes the session when a batch contains key (the server went away).
+  void dropOn(std::string key) { drop_.push_back(std::move(key)); }
   // Answers every login with these tokens (an error) instead of accepting it.
   void refuseLogin(Bytes tokens) { refusal_ = std::move(tokens); }
   // Takes only Windows sign-ins: check is given the login's security token
@@ -209,8 +388,10 @@ class FakeTdsServer {
     });
   }
   std::string server() const { return "127.0.0.1," + std::to_string(port_); }
-  // The text of every batch received, in order.
+  // The text of every batch received, in order, and those of each session
+  // (one per sign-in).
   const std::vector<std::string>& batches() const { return batches_; }
+  const std::vector<std::vector<std::string>>& sessions() const { return sessions_; }
   // Every LOGIN7 record received, as it came.
   const std::vector<Bytes>& loginRecords() const { return loginRecords_; }
   // Sign-ins accepted (one per session) and attentions (cancels) received.
@@ -240,16 +421,23 @@ class FakeTdsServer {
     }
     return true;
   }
+  // A reply in packets of the client's packet size at most (4096, FreeTDS's
+  // default; the stand-in never changes it), the last one marked.
   static void sendPacket(int fd, const Bytes& payload) {
-    Bytes p;
-    put8(p, 0x04);
-    put8(p, 0x01);
-    uint16_t len = static_cast<uint16_t>(payload.size() + 8);
-    put8(p, len >> 8);
-    put8(p, len & 0xff);
-    p += std::string("\x00\x00\x01\x00", 4);
-    p += payload;
-    (void)!write(fd, p.data(), p.size());
+    constexpr size_t kRoom = 4096 - 8;
+    for (size_t at = 0; at == 0 || at < payload.size(); at += kRoom) {
+      size_t n = std::min(kRoom, payload.size() - at);
+      bool last = at + n >= payload.size();
+      Bytes p;
+      put8(p, 0x04);
+      put8(p, last ? 0x01 : 0x00);
+      uint16_t len = static_cast<uint16_t>(n + 8);
+      put8(p, len >> 8);
+      put8(p, len & 0xff);
+      p += std::string("\x00\x00\x01\x00", 4);
+      p += payload.substr(at, n);
+      (void)!write(fd, p.data(), p.size());
+    }
   }
 
   void serve(int fd) {
@@ -297,6 +485,7 @@ class FakeTdsServer {
           }
         }
         ++logins_;
+        sessions_.emplace_back();
         Bytes ack;
         put8(ack, 1);
         ack += std::string("\x74\x00\x00\x04", 4);
@@ -311,19 +500,25 @@ class FakeTdsServer {
         std::string text;
         for (size_t i = headers; i + 1 < in.size(); i += 2) text += in[i];
         batches_.push_back(text);
-        bool silent = false;
-        for (const auto& key : silent_) silent = silent || text.find(key) != std::string::npos;
-        if (silent) continue;
+        if (!sessions_.empty()) sessions_.back().push_back(text);
+        auto has = [&](const std::string& key) { return text.find(key) != std::string::npos; };
+        if (std::any_of(drop_.begin(), drop_.end(), has)) return;
+        underWay_.reset();
+        for (const auto& [key, tokens] : silent_)
+          if (has(key)) underWay_ = tokens;
+        if (underWay_) continue;
         Bytes answer = done();
         for (const auto& [key, tokens] : replies_)
-          if (text.find(key) != std::string::npos) {
+          if (has(key)) {
             answer = tokens;
             break;
           }
         sendPacket(fd, answer);
       } else if (type == 0x06) {  // attention
         ++attentions_;
-        sendPacket(fd, done(0x20));
+        if (underWay_ && !underWay_->empty()) sendPacket(fd, *underWay_);
+        underWay_.reset();
+        sendPacket(fd, done(kDoneAttn));
       } else {  // what the stand-in cannot answer ends the session, said plainly
         sendPacket(fd, error(50000, 20,
                              "The stand-in does not take TDS packets of type " +
@@ -345,7 +540,10 @@ class FakeTdsServer {
   Bytes refusal_;
   TokenCheck tokenCheck_;
   std::vector<Bytes> loginRecords_;
-  std::vector<std::string> silent_;
+  std::vector<std::pair<std::string, Bytes>> silent_;
+  std::optional<Bytes> underWay_;  // the output of the statement running unanswered
+  std::vector<std::string> drop_;
+  std::vector<std::vector<std::string>> sessions_;
 };
 
 }  // namespace hr::db::testing
