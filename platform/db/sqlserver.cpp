@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -15,6 +16,7 @@ namespace hr::db {
 namespace {
 
 constexpr int kProviderError = -2147467259;  // ADO's "unspecified error"
+constexpr int kUniqueIdentifier = 0x24;       // TDS's GUID type, unnamed in sybdb.h
 
 // The last failure reported by db-lib on this thread. db-lib reports through
 // global callbacks, and every call of a connection runs on its caller's
@@ -303,11 +305,19 @@ class SqlServerConnection : public Connection {
       if (type == SYBMONEY || type == SYBMONEY4 || type == SYBMONEYN) return {'N', 19};
       return {'N', size == 1 ? 3 : size == 2 ? 5 : size == 8 ? 19 : 10};
     }
+    // time and uniqueidentifier read as text, as on the embedded engine:
+    // "hh:mm:ss.mmm" in a field of 16 (time(7)'s text) and the 36 characters
+    // of a GUID.
+    if (type == SYBMSTIME) return {'C', 16};
+    if (type == kUniqueIdentifier) return {'C', 36};
     if (isDateType(type)) return {type == SYBMSDATE ? 'D' : 'T', 8};
     // A text column's buffer holds its characters as UTF-8, four bytes
     // each at most (the login asks for UTF-8): the declared length is the
     // buffer's over four. Binary columns keep their bytes.
     int length = dbcollen(proc_, col);
+    // Binary columns are C with their size, 0 for (max) and image, as the
+    // embedded engine gives them.
+    if (isBinaryType(type)) return {'C', type == SYBIMAGE || length >= 0x3FFFFFFF ? 0 : length};
     // (max) and the old text types declare no length worth showing.
     if (type == SYBTEXT || type == SYBNTEXT || type == SYBIMAGE || length <= 0 || length >= 0x3FFFFFFF)
       return {'M', 0};
@@ -328,6 +338,12 @@ class SqlServerConnection : public Connection {
     if (isDateType(type)) {
       DBDATEREC2 d{};
       if (dbanydatecrack(proc_, &d, type, data) == FAIL) return Value();
+      if (type == SYBMSTIME) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", d.datehour, d.dateminute,
+                      d.datesecond, d.datensecond / 1000000);
+        return Value(std::string(text));
+      }
       Date date = Date::fromYmd(d.dateyear, d.datemonth + 1, d.datedmonth);
       if (type == SYBMSDATE) return Value(date);
       DateTime dt;
