@@ -1,6 +1,7 @@
 #include "platform/db/sqlserver.h"
 #include "platform/db/sqlserver_kerberos.h"
 #include "platform/db/sqlserver_module.h"
+#include "platform/db/sqlserver_tls.h"
 
 #include <sybdb.h>
 #include <sybfront.h>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -160,6 +162,15 @@ DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
                       "este usuario no tiene un vale de Kerberos vigente. Inicie la sesión del "
                       "equipo en el dominio o pida el vale con kinit usuario@DOMINIO, o entre "
                       "con un usuario y una contraseña de SQL Server.");
+  std::string server = freetdsServerName(spec.server);
+  if (spec.encrypt == ConnectionSpec::Encrypt::Strict)
+    throw DbError(kProviderError,
+                  "Cannot connect to SQL Server '" + spec.server +
+                      "': strict encryption (TDS 8.0) is not available in this client; use "
+                      "Encrypt=yes.");
+  std::unique_ptr<EncryptedServerEntry> encrypted;
+  if (spec.encrypt == ConnectionSpec::Encrypt::Yes)
+    encrypted = std::make_unique<EncryptedServerEntry>(server, spec.caFile);
   initLibrary();
   clearFailures();
   LOGINREC* login = dblogin();
@@ -175,14 +186,17 @@ DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
   DBSETLCHARSET(login, "UTF-8");
   DBSETLVERSION(login, DBVERSION_74);
   if (!spec.database.empty()) DBSETLDBNAME(login, spec.database.c_str());
-  std::string server = freetdsServerName(spec.server);
   {
     // The sign-in time-out is global in db-lib; keep it and the open together.
     static std::mutex openMutex;
     std::lock_guard lock(openMutex);
     dbsetlogintime(timeoutSeconds > 0 ? timeoutSeconds : 0);
     tSigningIn = true;
-    DBPROCESS* proc = dbopen(login, server.c_str());
+    // An encrypted sign-in reads its own entry; the setting is global in
+    // db-lib, so it is taken back at once.
+    if (encrypted) dbsetifile(const_cast<char*>(encrypted->file().c_str()));
+    DBPROCESS* proc = dbopen(login, encrypted ? EncryptedServerEntry::kName : server.c_str());
+    if (encrypted) dbsetifile(const_cast<char*>(""));  // "" puts back the usual search
     tSigningIn = false;
     dbloginfree(login);
     if (!proc) {
@@ -190,6 +204,16 @@ DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
       if (spec.trusted && !tServerFailure.set())
         if (std::string refusal = kerberosServiceRefusal(server); !refusal.empty())
           throw DbError(kProviderError, windowsSignIn + refusal + ".");
+      // Nor why TLS failed: these are the reasons it checks.
+      bool reached = tLibFailure.number != SYBETIME && tLibFailure.number != SYBECONN &&
+                     tLibFailure.number != SYBEINTF && tLibFailure.number != SYBEUHST;
+      if (encrypted && !tServerFailure.set() && reached)
+        throw DbError(tLibFailure.set() ? tLibFailure.number : kProviderError,
+                      "Cannot connect to SQL Server '" + spec.server +
+                          "': no encrypted connection could be made. The server's certificate "
+                          "must be signed by an authority in " +
+                          (spec.caFile.empty() ? std::string("the system's list") : spec.caFile) +
+                          " and name the server, and the server must offer TLS 1.2 or later.");
       std::string why;
       switch (tLibFailure.number) {
         case SYBECONN:

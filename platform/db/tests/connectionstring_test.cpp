@@ -41,6 +41,13 @@ TEST(ConnectionString, ReadsEverySpellingTheProgramsWrite) {
       {"server=srv;;pwd='it''s';", {"", "srv", "", "", "it's", false}},
       {"server=srv;Trusted_Connection=no", {"", "srv", "", "", "", false}},
       {"server=srv;Integrated Security=SSPI", {"", "srv", "", "", "", true}},
+      // Encryption, and the authorities the server's certificate is checked against.
+      {"server=srv;Encrypt=yes;CA File=/etc/hr/ca.pem",
+       {"", "srv", "", "", "", false, ConnectionSpec::Encrypt::Yes, "/etc/hr/ca.pem"}},
+      {"server=srv;Use Encryption for Data=True",
+       {"", "srv", "", "", "", false, ConnectionSpec::Encrypt::Yes, ""}},
+      {"server=srv;encrypt=Strict", {"", "srv", "", "", "", false, ConnectionSpec::Encrypt::Strict, ""}},
+      {"server=srv;Encrypt=optional", {"", "srv", "", "", "", false, ConnectionSpec::Encrypt::No, ""}},
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -51,6 +58,8 @@ TEST(ConnectionString, ReadsEverySpellingTheProgramsWrite) {
     EXPECT_EQ(got.user, c.want.user) << c.text;
     EXPECT_EQ(got.password, c.want.password) << c.text;
     EXPECT_EQ(got.trusted, c.want.trusted) << c.text;
+    EXPECT_EQ(got.encrypt, c.want.encrypt) << c.text;
+    EXPECT_EQ(got.caFile, c.want.caFile) << c.text;
   }
 }
 
@@ -83,7 +92,8 @@ TEST(ConnectionString, QuotedValuesReadBackAndSetNoOtherKey) {
 }
 
 TEST(ConnectionString, MalformedTextFailsWithADescription) {
-  for (const char* text : {"server", "server=a;junk;database=b", "=x", "pwd=\"open"}) {
+  for (const char* text :
+       {"server", "server=a;junk;database=b", "=x", "pwd=\"open", "server=a;Encrypt=maybe"}) {
     try {
       parseConnectionString(text);
       ADD_FAILURE() << "accepted " << text;

@@ -1,11 +1,14 @@
 // A stand-in for SQL Server on a loopback port, speaking just enough TDS 7.4
-// (pre-login without encryption, login, SQL batches, attention) for the
+// (pre-login, TLS inside it when asked (OpenSSL, not the client's GnuTLS),
+// login, SQL batches, attention) for the
 // engine's tests: each batch is answered by the first registered reply whose
 // key the batch text contains, otherwise by a bare DONE. It keeps what the
 // client sent (LOGIN7 records, the batches of each session) and answers
 // packets it does not take with an error that ends the session.
 #pragma once
 
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
@@ -354,6 +358,7 @@ class FakeTdsServer {
     shutdown(listen_, SHUT_RDWR);
     close(listen_);
     if (thread_.joinable()) thread_.join();
+    if (tlsContext_) SSL_CTX_free(tlsContext_);
   }
 
   // Registers the reply (tokens, DONE included) to batches containing key.
@@ -376,8 +381,10 @@ class FakeTdsServer {
   // refuse the sign-in.
   using TokenCheck = std::function<std::optional<Bytes>(const Bytes& token)>;
   void windowsSignInOnly(TokenCheck check) { tokenCheck_ = std::move(check); }
-  // Serves clients one after another until destroyed.
+  // Serves clients one after another until destroyed (once started, again
+  // does nothing).
   void start() {
+    if (thread_.joinable()) return;
     thread_ = std::thread([this] {
       while (!stop_) {
         int fd = accept(listen_, nullptr, nullptr);
@@ -394,6 +401,28 @@ class FakeTdsServer {
   const std::vector<std::vector<std::string>>& sessions() const { return sessions_; }
   // Every LOGIN7 record received, as it came.
   const std::vector<Bytes>& loginRecords() const { return loginRecords_; }
+  // Speaks TLS inside the pre-login (and turns away clients that cannot),
+  // with this certificate and key (PEM files), TLS 1.2 at most, lower when
+  // maxVersion (TLS1_1_VERSION...) says.
+  void useTls(const std::string& certificate, const std::string& key, int maxVersion = 0) {
+    tlsContext_ = SSL_CTX_new(TLS_server_method());
+    if (SSL_CTX_use_certificate_chain_file(tlsContext_, certificate.c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(tlsContext_, key.c_str(), SSL_FILETYPE_PEM) != 1)
+      throw std::runtime_error("the stand-in cannot load " + certificate + " and " + key);
+    SSL_CTX_set_num_tickets(tlsContext_, 0);  // nothing sent after the handshake's own records
+    // TLS 1.3 belongs to TDS 8.0, where TLS comes before the pre-login; inside
+    // it SQL Server speaks 1.2 at most.
+    SSL_CTX_set_max_proto_version(tlsContext_, TLS1_2_VERSION);
+    if (maxVersion) {
+      // Old versions need old signatures, which OpenSSL's defaults forbid.
+      SSL_CTX_set_security_level(tlsContext_, 0);
+      SSL_CTX_set_cipher_list(tlsContext_, "DEFAULT:@SECLEVEL=0");
+      SSL_CTX_set_min_proto_version(tlsContext_, TLS1_VERSION);
+      SSL_CTX_set_max_proto_version(tlsContext_, maxVersion);
+    }
+  }
+  // The TLS version of the last encrypted session ("TLSv1.2"...).
+  const std::string& tlsVersion() const { return tlsVersion_; }
   // Sign-ins accepted (one per session) and attentions (cancels) received.
   int logins() const { return logins_; }
   int attentions() const { return attentions_; }
@@ -412,9 +441,9 @@ class FakeTdsServer {
       if (head[1] & 0x01) return true;
     }
   }
-  static bool readAll(int fd, char* to, size_t n) {
+  bool readAll(int fd, char* to, size_t n) {
     while (n > 0) {
-      ssize_t got = read(fd, to, n);
+      ssize_t got = ssl_ ? SSL_read(ssl_, to, static_cast<int>(n)) : read(fd, to, n);
       if (got <= 0) return false;
       to += got;
       n -= static_cast<size_t>(got);
@@ -423,43 +452,105 @@ class FakeTdsServer {
   }
   // A reply in packets of the client's packet size at most (4096, FreeTDS's
   // default; the stand-in never changes it), the last one marked.
-  static void sendPacket(int fd, const Bytes& payload) {
+  void sendPacket(int fd, const Bytes& payload, uint8_t type = 0x04) {
     constexpr size_t kRoom = 4096 - 8;
     for (size_t at = 0; at == 0 || at < payload.size(); at += kRoom) {
       size_t n = std::min(kRoom, payload.size() - at);
       bool last = at + n >= payload.size();
       Bytes p;
-      put8(p, 0x04);
+      put8(p, type);
       put8(p, last ? 0x01 : 0x00);
       uint16_t len = static_cast<uint16_t>(n + 8);
       put8(p, len >> 8);
       put8(p, len & 0xff);
       p += std::string("\x00\x00\x01\x00", 4);
       p += payload.substr(at, n);
-      (void)!write(fd, p.data(), p.size());
+      if (ssl_)
+        SSL_write(ssl_, p.data(), static_cast<int>(p.size()));
+      else
+        (void)!write(fd, p.data(), p.size());
     }
+  }
+
+  // A pre-login answer: version, this encryption byte, no instance, no MARS.
+  static Bytes preloginReply(uint8_t encryption) {
+    Bytes opts, data;
+    auto option = [&](uint8_t token, const Bytes& value) {
+      put8(opts, token);
+      uint16_t offset = static_cast<uint16_t>(4 * 5 + 1 + data.size());
+      put8(opts, offset >> 8);
+      put8(opts, offset & 0xff);
+      put8(opts, 0);
+      put8(opts, static_cast<uint8_t>(value.size()));
+      data += value;
+    };
+    option(0x00, std::string("\x0F\x00\x07\xD0\x00\x00", 6));
+    option(0x01, std::string(1, static_cast<char>(encryption)));
+    option(0x02, std::string("\x00", 1));
+    option(0x04, std::string("\x00", 1));
+    return opts + "\xFF" + data;
+  }
+
+  // The client's encryption byte of a pre-login (ENCRYPT_NOT_SUP when absent).
+  static uint8_t clientEncryption(const Bytes& prelogin) {
+    for (size_t at = 0; at + 5 <= prelogin.size() && static_cast<uint8_t>(prelogin[at]) != 0xFF;
+         at += 5) {
+      size_t offset = static_cast<uint8_t>(prelogin[at + 1]) << 8 | static_cast<uint8_t>(prelogin[at + 2]);
+      if (prelogin[at] == 0x01 && offset < prelogin.size()) return static_cast<uint8_t>(prelogin[offset]);
+    }
+    return 0x02;
+  }
+
+  // TLS as TDS 7 does it: the handshake's records travel inside pre-login
+  // packets, then the whole session goes over TLS.
+  bool tlsHandshake(int fd) {
+    SSL* ssl = SSL_new(tlsContext_);
+    BIO* in = BIO_new(BIO_s_mem());
+    BIO* out = BIO_new(BIO_s_mem());
+    SSL_set_bio(ssl, in, out);
+    SSL_set_accept_state(ssl);
+    for (;;) {
+      int rc = SSL_do_handshake(ssl);
+      Bytes records;
+      char buf[4096];
+      for (int n; (n = BIO_read(out, buf, sizeof buf)) > 0;) records.append(buf, static_cast<size_t>(n));
+      if (!records.empty()) sendPacket(fd, records, 0x12);
+      if (rc == 1) break;
+      uint8_t type;
+      Bytes payload;
+      if (SSL_get_error(ssl, rc) != SSL_ERROR_WANT_READ || !readPacket(fd, type, payload) ||
+          type != 0x12) {
+        SSL_free(ssl);
+        return false;
+      }
+      BIO_write(in, payload.data(), static_cast<int>(payload.size()));
+    }
+    tlsVersion_ = SSL_get_version(ssl);
+    SSL_set_fd(ssl, fd);
+    ssl_ = ssl;
+    return true;
   }
 
   void serve(int fd) {
     uint8_t type;
     Bytes in;
+    ssl_ = nullptr;
+    struct EndTls {
+      SSL*& ssl;
+      ~EndTls() {
+        if (ssl) SSL_free(ssl);
+        ssl = nullptr;
+      }
+    } endTls{ssl_};
     while (readPacket(fd, type, in)) {
-      if (type == 0x12) {  // pre-login: version, no encryption, no instance, no MARS
-        Bytes opts, data;
-        auto option = [&](uint8_t token, const Bytes& value) {
-          put8(opts, token);
-          uint16_t offset = static_cast<uint16_t>(4 * 5 + 1 + data.size());
-          put8(opts, offset >> 8);
-          put8(opts, offset & 0xff);
-          put8(opts, 0);
-          put8(opts, static_cast<uint8_t>(value.size()));
-          data += value;
-        };
-        option(0x00, std::string("\x0F\x00\x07\xD0\x00\x00", 6));
-        option(0x01, std::string("\x02", 1));
-        option(0x02, std::string("\x00", 1));
-        option(0x04, std::string("\x00", 1));
-        sendPacket(fd, opts + "\xFF" + data);
+      if (type == 0x12 && tlsContext_) {  // pre-login, then TLS for the whole session
+        uint8_t asked = clientEncryption(in);
+        if (asked == 0x02) return;  // a client that cannot encrypt is turned away
+        // required when the client said it could but would rather not, on otherwise
+        sendPacket(fd, preloginReply(asked == 0x00 ? 0x03 : 0x01));
+        if (!tlsHandshake(fd)) return;  // the client refused the server
+      } else if (type == 0x12) {  // pre-login: no encryption
+        sendPacket(fd, preloginReply(0x02));
       } else if (type == 0x10) {  // login: accepted as TDS 7.4
         loginRecords_.push_back(in);
         if (!refusal_.empty()) {
@@ -539,6 +630,9 @@ class FakeTdsServer {
   std::atomic<int> attentions_{0};
   Bytes refusal_;
   TokenCheck tokenCheck_;
+  SSL_CTX* tlsContext_ = nullptr;
+  SSL* ssl_ = nullptr;  // the session's TLS, once agreed
+  std::string tlsVersion_;
   std::vector<Bytes> loginRecords_;
   std::vector<std::pair<std::string, Bytes>> silent_;
   std::optional<Bytes> underWay_;  // the output of the statement running unanswered

@@ -15,15 +15,13 @@ class SqlServerFake : public ::testing::Test {
  protected:
   // Signs in (again, after the first time) to the stand-in.
   std::unique_ptr<hr::db::Connection> open() {
-    if (!started_) server_.start();
-    started_ = true;
+    server_.start();
     return hr::db::connect(
         hr::db::parseConnectionString("provider=SQLOLEDB;OLE DB Services= -2;server=" +
                                       server_.server() + ";database=quorsistemas;uid=sa;pwd=mirt;"),
         5);
   }
   FakeTdsServer server_;
-  bool started_ = false;
 };
 
 TEST_F(SqlServerFake, RowsComeBackTyped) {
