@@ -138,6 +138,15 @@ ConnectionSpec parseConnectionString(std::string_view text) {
       spec.trusted = isYes(p.value);
     } else if (k == "application name" || k == "app") {
       spec.application = p.value;
+    } else if (k == "encrypt" || k == "use encryption for data") {
+      std::string v = normalKey(p.value);
+      if (v == "strict") spec.encrypt = ConnectionSpec::Encrypt::Strict;
+      else if (v == "yes" || v == "true" || v == "mandatory") spec.encrypt = ConnectionSpec::Encrypt::Yes;
+      else if (v == "no" || v == "false" || v == "optional") spec.encrypt = ConnectionSpec::Encrypt::No;
+      else throw DbError(kBadConnectionString, "The connection string is not valid: Encrypt is " +
+                                                    std::string(p.value) + ".");
+    } else if (k == "ca file") {
+      spec.caFile = p.value;
     }
     // Every other key (OLE DB Services, Packet Size, Persist Security Info,
     // Auto Translate...) tunes the Windows provider and means nothing here.

@@ -80,6 +80,12 @@ struct ConnectionSpec {
   std::string password;
   bool trusted = false;  // Trusted_Connection=yes (Windows sign-in)
   std::string application;  // Application Name (APP_NAME()); empty: the program's name
+  // Encrypt (or Use Encryption for Data): yes encrypts the whole session and
+  // verifies the server's certificate against the authorities in caFile
+  // (CA File), the system's when it names none; strict is TDS 8.0's.
+  enum class Encrypt { No, Yes, Strict };
+  Encrypt encrypt = Encrypt::No;
+  std::string caFile{};
 };
 
 // Parses "provider=SQLOLEDB;OLE DB Services= -2;server=S;database=D;uid=U;pwd=P;"

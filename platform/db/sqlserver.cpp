@@ -1,5 +1,7 @@
 #include "platform/db/sqlserver.h"
+#include "platform/db/sqlserver_kerberos.h"
 #include "platform/db/sqlserver_module.h"
+#include "platform/db/sqlserver_tls.h"
 
 #include <sybdb.h>
 #include <sybfront.h>
@@ -8,12 +10,17 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
 namespace hr::db {
 
 namespace {
+
+constexpr int kProviderError = -2147467259;  // ADO's "unspecified error"
+constexpr int kUniqueIdentifier = 0x24;       // TDS's GUID type, unnamed in sybdb.h
 
 // The last failure reported by db-lib on this thread. db-lib reports through
 // global callbacks, and every call of a connection runs on its caller's
@@ -79,7 +86,7 @@ void clearFailures() {
     if (!tLibFailure.osText.empty()) text += " (" + tLibFailure.osText + ")";
     throw DbError(tLibFailure.number, text);
   }
-  throw DbError(-2147467259, context + "the server gave no reason.");
+  throw DbError(kProviderError, context + "the server gave no reason.");
 }
 
 bool isDateType(int type) {
@@ -149,17 +156,34 @@ void applySessionSettings(DBPROCESS* proc, const ConnectionSpec& spec) {
 }
 
 DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
-  if (spec.trusted)
-    throw DbError(
-        -2147467259,
-        "Windows sign-in (Trusted_Connection) is not available on this system: no Kerberos "
-        "set-up exists. Sign in with a SQL Server user and password.");
+  const std::string windowsSignIn = "No se puede iniciar la sesión de Windows en SQL Server '" +
+                                    spec.server + "': ";
+  if (spec.trusted && !hasKerberosTicket())
+    throw DbError(kProviderError,
+                  windowsSignIn +
+                      "este usuario no tiene un vale de Kerberos vigente. Inicie la sesión del "
+                      "equipo en el dominio o pida el vale con kinit usuario@DOMINIO, o entre "
+                      "con un usuario y una contraseña de SQL Server.");
+  std::string server = freetdsServerName(spec.server);
+  if (spec.encrypt == ConnectionSpec::Encrypt::Strict)
+    throw DbError(kProviderError,
+                  "Cannot connect to SQL Server '" + spec.server +
+                      "': strict encryption (TDS 8.0) is not available in this client; use "
+                      "Encrypt=yes.");
+  std::unique_ptr<EncryptedServerEntry> encrypted;
+  if (spec.encrypt == ConnectionSpec::Encrypt::Yes)
+    encrypted = std::make_unique<EncryptedServerEntry>(server, spec.caFile);
   initLibrary();
   clearFailures();
   LOGINREC* login = dblogin();
   if (!login) throw DbError(20010, "FreeTDS could not prepare a sign-in (out of memory).");
-  DBSETLUSER(login, spec.user.c_str());
-  DBSETLPWD(login, spec.password.c_str());
+  // Windows sign-in: no user name, so FreeTDS sends the ticket (Kerberos)
+  // for the server's service name; a user and password given beside it
+  // (the programs pass both) are not sent.
+  if (!spec.trusted) {
+    DBSETLUSER(login, spec.user.c_str());
+    DBSETLPWD(login, spec.password.c_str());
+  }
   // APP_NAME() on the server: the connection string's Application Name,
   // else the program's own name.
   DBSETLAPP(login, spec.application.empty() ? program_invocation_short_name
@@ -167,17 +191,34 @@ DBPROCESS* signIn(const ConnectionSpec& spec, int timeoutSeconds) {
   DBSETLCHARSET(login, "UTF-8");
   DBSETLVERSION(login, DBVERSION_74);
   if (!spec.database.empty()) DBSETLDBNAME(login, spec.database.c_str());
-  std::string server = freetdsServerName(spec.server);
   {
     // The sign-in time-out is global in db-lib; keep it and the open together.
     static std::mutex openMutex;
     std::lock_guard lock(openMutex);
     dbsetlogintime(timeoutSeconds > 0 ? timeoutSeconds : 0);
     tSigningIn = true;
-    DBPROCESS* proc = dbopen(login, server.c_str());
+    // An encrypted sign-in reads its own entry; the setting is global in
+    // db-lib, so it is taken back at once.
+    if (encrypted) dbsetifile(const_cast<char*>(encrypted->file().c_str()));
+    DBPROCESS* proc = dbopen(login, encrypted ? EncryptedServerEntry::kName : server.c_str());
+    if (encrypted) dbsetifile(const_cast<char*>(""));  // "" puts back the usual search
     tSigningIn = false;
     dbloginfree(login);
     if (!proc) {
+      // FreeTDS tells only that the sign-in failed; Kerberos tells why.
+      if (spec.trusted && !tServerFailure.set())
+        if (std::string refusal = kerberosServiceRefusal(server); !refusal.empty())
+          throw DbError(kProviderError, windowsSignIn + refusal + ".");
+      // Nor why TLS failed: these are the reasons it checks.
+      bool reached = tLibFailure.number != SYBETIME && tLibFailure.number != SYBECONN &&
+                     tLibFailure.number != SYBEINTF && tLibFailure.number != SYBEUHST;
+      if (encrypted && !tServerFailure.set() && reached)
+        throw DbError(tLibFailure.set() ? tLibFailure.number : kProviderError,
+                      "Cannot connect to SQL Server '" + spec.server +
+                          "': no encrypted connection could be made. The server's certificate "
+                          "must be signed by an authority in " +
+                          (spec.caFile.empty() ? std::string("the system's list") : spec.caFile) +
+                          " and name the server, and the server must offer TLS 1.2 or later.");
       std::string why;
       switch (tLibFailure.number) {
         case SYBECONN:
@@ -293,11 +334,19 @@ class SqlServerConnection : public Connection {
       if (type == SYBMONEY || type == SYBMONEY4 || type == SYBMONEYN) return {'N', 19};
       return {'N', size == 1 ? 3 : size == 2 ? 5 : size == 8 ? 19 : 10};
     }
+    // time and uniqueidentifier read as text, as on the embedded engine:
+    // "hh:mm:ss.mmm" in a field of 16 (time(7)'s text) and the 36 characters
+    // of a GUID.
+    if (type == SYBMSTIME) return {'C', 16};
+    if (type == kUniqueIdentifier) return {'C', 36};
     if (isDateType(type)) return {type == SYBMSDATE ? 'D' : 'T', 8};
     // A text column's buffer holds its characters as UTF-8, four bytes
     // each at most (the login asks for UTF-8): the declared length is the
     // buffer's over four. Binary columns keep their bytes.
     int length = dbcollen(proc_, col);
+    // Binary columns are C with their size, 0 for (max) and image, as the
+    // embedded engine gives them.
+    if (isBinaryType(type)) return {'C', type == SYBIMAGE || length >= 0x3FFFFFFF ? 0 : length};
     // (max) and the old text types declare no length worth showing.
     if (type == SYBTEXT || type == SYBNTEXT || type == SYBIMAGE || length <= 0 || length >= 0x3FFFFFFF)
       return {'M', 0};
@@ -318,6 +367,12 @@ class SqlServerConnection : public Connection {
     if (isDateType(type)) {
       DBDATEREC2 d{};
       if (dbanydatecrack(proc_, &d, type, data) == FAIL) return Value();
+      if (type == SYBMSTIME) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", d.datehour, d.dateminute,
+                      d.datesecond, d.datensecond / 1000000);
+        return Value(std::string(text));
+      }
       Date date = Date::fromYmd(d.dateyear, d.datemonth + 1, d.datedmonth);
       if (type == SYBMSDATE) return Value(date);
       DateTime dt;

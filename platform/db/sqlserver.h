@@ -10,9 +10,10 @@
 
 namespace hr::db {
 
-// Signs in with SQL Server's own user and password; Windows sign-in is
-// refused with a clear error (no Kerberos here). Throws DbError, also when
-// the client module (sqlserver_module.h) cannot be loaded.
+// Signs in with SQL Server's own user and password, or for Windows sign-in
+// with the user's Kerberos ticket (a clear error in Spanish when there is
+// none). Throws DbError, also when the client module (sqlserver_module.h)
+// cannot be loaded.
 std::unique_ptr<Connection> openSqlServer(const ConnectionSpec& spec, int timeoutSeconds);
 
 // Where the client module is loaded from: the build's own file unless set

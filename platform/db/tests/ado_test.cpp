@@ -1,6 +1,7 @@
 #include "platform/db/ado.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <functional>
 
@@ -62,11 +63,15 @@ TEST(Ado, MisuseFailsWithAdoOwnTexts) {
 }
 
 TEST(Ado, FailedOpenCarriesTheProviderDescription) {
+  // Windows sign-in by a user without a Kerberos ticket.
+  setenv("KRB5CCNAME", "FILE:/nonexistent/hr-no-ticket", 1);
   auto cn = CreateObjectAs<Connection>("Adodb.connection");
   cn->ConnectionString =
       "Provider=SQLOLEDB;OLE DB Services=-2;Server=SRV;database=d;Trusted_Connection=yes";
   std::string shown = trapped([&] { cn->Open(); });
-  EXPECT_EQ(shown.rfind("Open\r\nWindows sign-in", 0), 0u) << shown;
+  EXPECT_EQ(shown.rfind("Open\r\nNo se puede iniciar la sesión de Windows en SQL Server 'SRV'", 0),
+            0u)
+      << shown;
   EXPECT_FALSE(cn->isOpen());
   EXPECT_EQ(trapped([&] { cn->Open("server=s;pwd:Secreto99"); }),
             "Open\r\nThe connection string is not valid: its part 2 is not of the form key=value.");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "platform/db/engine.h"
 
@@ -42,6 +43,13 @@ TEST(ConnectionString, ReadsEverySpellingTheProgramsWrite) {
       {"server=srv;Integrated Security=SSPI", {"", "srv", "", "", "", true, ""}},
       {"server=srv;Application Name=Nómina;database=d", {"", "srv", "d", "", "", false, "Nómina"}},
       {"server=srv;APP=kolvane", {"", "srv", "", "", "", false, "kolvane"}},
+      // Encryption, and the authorities the server's certificate is checked against.
+      {"server=srv;Encrypt=yes;CA File=/etc/hr/ca.pem",
+       {"", "srv", "", "", "", false, "", ConnectionSpec::Encrypt::Yes, "/etc/hr/ca.pem"}},
+      {"server=srv;Use Encryption for Data=True",
+       {"", "srv", "", "", "", false, "", ConnectionSpec::Encrypt::Yes, ""}},
+      {"server=srv;encrypt=Strict", {"", "srv", "", "", "", false, "", ConnectionSpec::Encrypt::Strict, ""}},
+      {"server=srv;Encrypt=optional", {"", "srv", "", "", "", false, "", ConnectionSpec::Encrypt::No, ""}},
       {"", {}},
   };
   for (const auto& c : cases) {
@@ -53,6 +61,8 @@ TEST(ConnectionString, ReadsEverySpellingTheProgramsWrite) {
     EXPECT_EQ(got.password, c.want.password) << c.text;
     EXPECT_EQ(got.trusted, c.want.trusted) << c.text;
     EXPECT_EQ(got.application, c.want.application) << c.text;
+    EXPECT_EQ(got.encrypt, c.want.encrypt) << c.text;
+    EXPECT_EQ(got.caFile, c.want.caFile) << c.text;
   }
 }
 
@@ -85,7 +95,8 @@ TEST(ConnectionString, QuotedValuesReadBackAndSetNoOtherKey) {
 }
 
 TEST(ConnectionString, MalformedTextFailsWithADescription) {
-  for (const char* text : {"server", "server=a;junk;database=b", "=x", "pwd=\"open"}) {
+  for (const char* text :
+       {"server", "server=a;junk;database=b", "=x", "pwd=\"open", "server=a;Encrypt=maybe"}) {
     try {
       parseConnectionString(text);
       ADD_FAILURE() << "accepted " << text;
@@ -105,8 +116,9 @@ TEST(Connect, RefusesWhatNoEngineHere) {
       {"", "empty"},
       {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb", "Microsoft.Jet.OLEDB.4.0"},
       {"provider=SQLOLEDB;database=d;uid=u;pwd=p", "no server"},
-      {"provider=SQLOLEDB;server=SRV;database=d;Trusted_Connection=yes", "Windows sign-in"},
+      {"provider=SQLOLEDB;server=SRV;database=d;Trusted_Connection=yes", "vale de Kerberos"},
   };
+  setenv("KRB5CCNAME", "FILE:/nonexistent/hr-no-ticket", 1);  // a user without a ticket
   for (const auto& c : cases) {
     try {
       hr::db::connect(parseConnectionString(c.text), 2);

@@ -13,6 +13,7 @@ using hr::db::DbError;
 
 class SqlServerFake : public ::testing::Test {
  protected:
+  // Signs in (again, after the first time) to the stand-in.
   std::unique_ptr<hr::db::Connection> open() {
     server_.start();
     return hr::db::connect(
@@ -85,9 +86,12 @@ TEST_F(SqlServerFake, ServerErrorKeepsItsNumberAndText) {
 
 // The time-out cancels the statement with an attention and keeps the
 // session: an open transaction and #temp tables live on, and no second
-// sign-in happens behind the caller's back.
+// sign-in happens behind the caller's back. What the statement had under
+// way when cancelled is passed over up to the attention's DONE, so the
+// next statement reads its own rows.
 TEST_F(SqlServerFake, CommandTimeOutCancelsTheStatementAndKeepsTheSession) {
-  server_.silentOn("waitfor");
+  server_.silentOn("waitfor", colMetadata({intCol("viejo")}) + row({intVal(99)}) + row({intVal(98)}));
+  server_.reply("from #t", colMetadata({intCol("x")}) + row({intVal(1)}) + done(kDoneCount, 1));
   auto db = open();
   db->execute("begin transaction");
   db->setCommandTimeout(1);
@@ -100,32 +104,109 @@ TEST_F(SqlServerFake, CommandTimeOutCancelsTheStatementAndKeepsTheSession) {
   }
   EXPECT_EQ(server_.attentions(), 1);
   db->setCommandTimeout(30);
-  EXPECT_FALSE(db->execute("update #t set x = 1").hasColumns());
+  hr::db::ResultSet rs = db->execute("select x from #t");
+  EXPECT_EQ(rs.columns, std::vector<std::string>{"x"});
+  ASSERT_EQ(rs.rows.size(), 1u);
+  EXPECT_EQ(rs.rows[0][0], hr::Value(1));
   db->execute("commit");
   EXPECT_EQ(server_.logins(), 1);
   EXPECT_EQ(server_.batches().back(), "commit");
 }
 
 // db-lib's own defaults differ from the OLE DB provider's (ANSI_NULLS,
-// CONCAT_NULL_YIELDS_NULL and the rest off); the session is set up as the
-// provider sets it, in the engine's language, before the first statement.
-TEST_F(SqlServerFake, SessionIsSetUpAsTheOleDbProviderSetsItBeforeAnyStatement) {
+// CONCAT_NULL_YIELDS_NULL and the rest off); each session is set up as the
+// provider sets it, in the engine's language, before its first statement:
+// also the one opened after the server dropped the first.
+TEST_F(SqlServerFake, EverySessionIsSetUpAsTheOleDbProviderSetsItBeforeAnyStatement) {
+  server_.dropOn("select 2");
   auto db = open();
   db->execute("select 1");
-  const auto& sent = server_.batches();
-  // db-lib sends its text size request on its own first.
-  ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0].find("set textsize"), 0u) << sent[0];
-  const std::string& setup = sent[1];
-  size_t at = 0;
-  for (const char* line : {"SET ANSI_DEFAULTS ON", "SET CURSOR_CLOSE_ON_COMMIT OFF",
-                           "SET IMPLICIT_TRANSACTIONS OFF", "SET CONCAT_NULL_YIELDS_NULL ON",
-                           "SET LANGUAGE N'Espa\xF1ol'", "SET DATEFORMAT dmy"}) {
-    size_t found = setup.find(line, at);
-    EXPECT_NE(found, std::string::npos) << line << " missing or out of order in: " << setup;
-    if (found != std::string::npos) at = found;
+  EXPECT_THROW(db->execute("select 2"), DbError);
+  EXPECT_THROW(db->execute("select 3"), DbError);  // never signed in again behind the caller
+  db = open();
+  db->execute("select 4");
+  const auto& sessions = server_.sessions();
+  ASSERT_EQ(sessions.size(), 2u);
+  const char* first[] = {"select 1", "select 4"};
+  for (size_t k = 0; k < 2; ++k) {
+    const auto& sent = sessions[k];
+    ASSERT_GE(sent.size(), 3u);
+    // db-lib sends its text size request on its own first.
+    EXPECT_EQ(sent[0].find("set textsize"), 0u) << sent[0];
+    const std::string& setup = sent[1];
+    size_t at = 0;
+    for (const char* line : {"SET ANSI_DEFAULTS ON", "SET CURSOR_CLOSE_ON_COMMIT OFF",
+                             "SET IMPLICIT_TRANSACTIONS OFF", "SET CONCAT_NULL_YIELDS_NULL ON",
+                             "SET LANGUAGE N'Espa\xF1ol'", "SET DATEFORMAT dmy"}) {
+      size_t found = setup.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << " missing or out of order in: " << setup;
+      if (found != std::string::npos) at = found;
+    }
+    EXPECT_EQ(sent[2], first[k]);
   }
-  EXPECT_EQ(sent[2], "select 1");
+  // Each sign-in is a SQL Server one, as TDS 7.4, with the user given.
+  ASSERT_EQ(server_.loginRecords().size(), 2u);
+  for (const Bytes& record : server_.loginRecords()) {
+    EXPECT_EQ(record.substr(4, 4), std::string("\x04\x00\x00\x74", 4));
+    Login7 login = parseLogin7(record);
+    EXPECT_FALSE(login.integrated);
+    EXPECT_EQ(login.user, "sa");
+    EXPECT_EQ(login.password.size(), 8u);  // "mirt", scrambled
+  }
+}
+
+// What a procedure's tokens give the caller: its first result set whatever
+// comes before it (a PRINT) or after it, its count, its return status
+// passed over, and an error after rows raised as ADO raises it.
+TEST_F(SqlServerFake, ProcedureTokenShapes) {
+  struct Case {
+    const char* call;
+    Bytes tokens;
+    int error;                  // 0: none
+    std::vector<int> rows;      // the first result set's column n
+    long long affected;
+  };
+  const Bytes colN = colMetadata({intCol("n")});
+  const Case cases[] = {
+      {"exec info_antes", info(0, "Calculando") + colN + row({intVal(1)}) + row({intVal(2)}) +
+                              doneInProc(kDoneMore | kDoneCount, 2) + returnStatus(0) + doneProc(0),
+       0, {1, 2}, 0},
+      {"exec solo_cuenta", doneInProc(kDoneMore | kDoneCount, 3) + returnStatus(0) + doneProc(0), 0,
+       {}, 3},
+      // A DONEINPROC without DONE_MORE ends the reply.
+      {"exec ultimo_en_proc", colN + row({intVal(8)}) + doneInProc(kDoneCount, 1), 0, {8}, 0},
+      {"exec dos_conjuntos", colN + row({intVal(5)}) + doneInProc(kDoneMore | kDoneCount, 1) +
+                                 colMetadata({intCol("m")}) + row({intVal(6)}) +
+                                 doneInProc(kDoneMore | kDoneCount, 1) + returnStatus(0) + doneProc(0),
+       0, {5}, 0},
+      {"exec estado_uno", returnStatus(1) + doneProc(0), 0, {}, 0},
+      {"exec falla_despues", colN + row({intVal(7)}) + doneInProc(kDoneMore | kDoneCount, 1) +
+                                 error(8134, 16, "Divide by zero error encountered.") +
+                                 doneInProc(kDoneMore | kDoneError) + returnStatus(-6) +
+                                 doneProc(kDoneError),
+       8134, {}, 0},
+  };
+  for (const auto& c : cases) server_.reply(c.call, c.tokens);
+  auto db = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    testing::internal::CaptureStderr();
+    try {
+      hr::db::ResultSet rs = db->execute(c.call);
+      EXPECT_EQ(c.error, 0) << "no error";
+      std::vector<int> got;
+      for (const auto& r : rs.rows) got.push_back(static_cast<int>(r[0].asNumber()));
+      EXPECT_EQ(got, c.rows);
+      EXPECT_EQ(rs.hasColumns(), !c.rows.empty());
+      EXPECT_EQ(db->rowsAffected(), c.affected);
+    } catch (const DbError& e) {
+      EXPECT_EQ(e.number(), c.error) << e.description();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  // The session serves on after each.
+  EXPECT_FALSE(db->execute("update t set x = 1").hasColumns());
+  EXPECT_EQ(server_.logins(), 1);
 }
 
 TEST_F(SqlServerFake, ASessionThatCannotBeSetUpIsNotHandedOut) {
