@@ -101,16 +101,16 @@ BEGIN
   DECLARE @sql NVARCHAR(4000)
   SET @sql =
       N'SELECT Codigo, Nombre, Dias' + @nombres + N' FROM (' +
-      N'SELECT f.clave AS k1, 0 AS k2, f.empresa AS k3, f.codigo AS k4, CAST(f.codigo AS VARCHAR(15)) AS Codigo, ' +
+      N'SELECT 0 AS k0, f.clave AS k1, 0 AS k2, f.empresa AS k3, f.codigo AS k4, CAST(f.codigo AS VARCHAR(15)) AS Codigo, ' +
       N'MAX(RTRIM(ISNULL(e.ap_paterno, '''')) + '' '' + RTRIM(ISNULL(e.ap_materno, '''')) + '' '' + RTRIM(ISNULL(e.nombre, ''''))) AS Nombre, ' +
       N'SUM(f.unidades) AS Dias' + @sumas +
       N' FROM #fila f LEFT JOIN empleados e ON e.empresa = f.empresa AND e.codigo = f.codigo' +
       N' GROUP BY f.clave, f.empresa, f.codigo'
   IF @tipo IN ('C', 'P')
-    SET @sql = @sql + N' UNION ALL SELECT f.clave, 1, 0, 0, f.clave, MAX(f.titulo), 999999999' + @sumas +
+    SET @sql = @sql + N' UNION ALL SELECT 0, f.clave, 1, 0, 0, f.clave, MAX(f.titulo), 999999999' + @sumas +
                N' FROM #fila f GROUP BY f.clave'
-  SET @sql = @sql + N' UNION ALL SELECT ''~'', 2, 0, 0, '''', ''TOTAL GENERAL'', 999999999' + @sumas +
-             N' FROM #fila f HAVING COUNT(*) > 0) x ORDER BY k1, k2, k3, k4'
+  SET @sql = @sql + N' UNION ALL SELECT 1, '''', 2, 0, 0, '''', ''TOTAL GENERAL'', 999999999' + @sumas +
+             N' FROM #fila f HAVING COUNT(*) > 0) x ORDER BY k0, k1, k2, k3, k4'
   EXEC (@sql)
 
   DROP TABLE #fila
