@@ -485,8 +485,28 @@ void Session::registerVariableFunctions() {
   if (rc != SQLITE_OK) sqliteError(rc, "functions");
 }
 
+std::vector<ResultSet> Session::runAll(std::string_view text) {
+  allResults_ = true;
+  struct Reset {
+    Session& s;
+    ~Reset() {
+      s.allResults_ = false;
+      s.later_.clear();
+    }
+  } reset{*this};
+  std::vector<ResultSet> out;
+  ResultSet first = run(text);
+  if (first.hasColumns()) out.push_back(std::move(first));
+  for (ResultSet& r : later_) {
+    completeColumnTypes(r);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 ResultSet Session::run(std::string_view text) {
   first_.reset();
+  later_.clear();
   pending_.reset();
   rowsAffected_ = 0;
   hasDeadline_ = timeoutSeconds_ > 0;
