@@ -11,23 +11,40 @@ WHERE empresa = @empresa
 GO
 
 -- @tipo: 1 every notice, 2 hirings, 3 terminations, 4 salary changes,
--- 5 re-entries. Nine columns: date, employee, name, notice, daily salary,
--- integrated salary of the notice, that of the employee's notice before it,
+-- 5 re-entries. Nine columns: date, employee, name, notice, the daily
+-- salary in force from the notice's date, the notice's integrated salary,
+-- the daily salary in force before it (0 on the employee's first notice),
 -- termination reason (not recorded in Avisos_imss: empty) and the absence
 -- days the employee has between the two dates (for the detailed reports).
--- The absence days are summed once per employee of the company; the
--- previous salary is one seek in the employee's notices by date.
+-- The salary in force on a day is the new salary of the last change in
+-- historico_sueldos up to that day, else the old salary of the first change
+-- after it, else the employee's salary: each a seek in the employee's
+-- changes by date. The absence days are summed once per employee of the
+-- company.
 CREATE PROCEDURE ObtenHistoricoMovimientos @empresa INT, @inicio VARCHAR(8), @cierre VARCHAR(8), @tipo INT
 AS
 SELECT a.fch_mov AS fecha,
        a.codigo,
        RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, '')) AS nombre,
        a.mov,
-       ISNULL(e.sueldo, 0) AS sueldo,
+       COALESCE((SELECT TOP 1 h.sueldo_nuevo FROM historico_sueldos h
+                 WHERE h.empresa = a.empresa AND h.codigo = a.codigo AND h.fecha <= a.fch_mov
+                 ORDER BY h.fecha DESC),
+                (SELECT TOP 1 h.sueldo_anterior FROM historico_sueldos h
+                 WHERE h.empresa = a.empresa AND h.codigo = a.codigo AND h.fecha > a.fch_mov
+                 ORDER BY h.fecha),
+                e.sueldo, 0) AS sueldo,
        ISNULL(a.salario, 0) AS sdi,
-       ISNULL((SELECT TOP 1 p.salario FROM Avisos_imss p
-               WHERE p.empresa = a.empresa AND p.codigo = a.codigo AND p.fch_mov < a.fch_mov
-               ORDER BY p.fch_mov DESC), 0) AS sueldo_ant,
+       CASE WHEN EXISTS (SELECT 1 FROM Avisos_imss p
+                         WHERE p.empresa = a.empresa AND p.codigo = a.codigo AND p.fch_mov < a.fch_mov)
+            THEN COALESCE((SELECT TOP 1 h.sueldo_nuevo FROM historico_sueldos h
+                           WHERE h.empresa = a.empresa AND h.codigo = a.codigo AND h.fecha < a.fch_mov
+                           ORDER BY h.fecha DESC),
+                          (SELECT TOP 1 h.sueldo_anterior FROM historico_sueldos h
+                           WHERE h.empresa = a.empresa AND h.codigo = a.codigo AND h.fecha >= a.fch_mov
+                           ORDER BY h.fecha),
+                          e.sueldo, 0)
+            ELSE 0 END AS sueldo_ant,
        '' AS mot_baja,
        ISNULL(x.dias, 0) AS dias_ausentismo
 FROM Avisos_imss a

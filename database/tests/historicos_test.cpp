@@ -80,6 +80,8 @@ class HistoryList : public ::testing::Test {
 };
 
 TEST_F(HistoryList, PreviousSalaryAndAbsenceDaysPerNotice) {
+  // No salary change is recorded here: the master's salary is in force
+  // before every notice but an employee's first (0).
   const struct {
     int type;
     const char* rows;
@@ -87,15 +89,15 @@ TEST_F(HistoryList, PreviousSalaryAndAbsenceDaysPerNotice) {
       {1,
        "20200110|1|PATERNO MATERNO NOMBRE1|A|100.5|100|0||6\n"
        "20200301|2|PATERNO MATERNO NOMBRE2|A|200.5|200|0||0\n"
-       "20200505|3|PATERNO MATERNO NOMBRE3|RI|300.5|310|300||0\n"
-       "20200601|1|PATERNO MATERNO NOMBRE1|MS|100.5|150|100||6\n"
-       "20200930|1|PATERNO MATERNO NOMBRE1|B|100.5|150|150||6\n"},
+       "20200505|3|PATERNO MATERNO NOMBRE3|RI|300.5|310|300.5||0\n"
+       "20200601|1|PATERNO MATERNO NOMBRE1|MS|100.5|150|100.5||6\n"
+       "20200930|1|PATERNO MATERNO NOMBRE1|B|100.5|150|100.5||6\n"},
       {2,
        "20200110|1|PATERNO MATERNO NOMBRE1|A|100.5|100|0||6\n"
        "20200301|2|PATERNO MATERNO NOMBRE2|A|200.5|200|0||0\n"},
-      {3, "20200930|1|PATERNO MATERNO NOMBRE1|B|100.5|150|150||6\n"},
-      {4, "20200601|1|PATERNO MATERNO NOMBRE1|MS|100.5|150|100||6\n"},
-      {5, "20200505|3|PATERNO MATERNO NOMBRE3|RI|300.5|310|300||0\n"},
+      {3, "20200930|1|PATERNO MATERNO NOMBRE1|B|100.5|150|100.5||6\n"},
+      {4, "20200601|1|PATERNO MATERNO NOMBRE1|MS|100.5|150|100.5||6\n"},
+      {5, "20200505|3|PATERNO MATERNO NOMBRE3|RI|300.5|310|300.5||0\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(list(c.type), c.rows) << "type " << c.type;
 }

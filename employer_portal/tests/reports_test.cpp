@@ -598,6 +598,10 @@ TEST_F(Reports, WorkbooksOfTheComparisonAndThe15x11) {
   EXPECT_EQ(fact(facts, {"cell", "5", "3"}).at(4), "701.0");
   EXPECT_EQ(fact(facts, {"cell", "5", "5"}).at(4), "1500.0");  // period 6 against period 5
   EXPECT_EQ(fact(facts, {"cell", "5", "6"}).at(4), "2400.0");
+  // Centro, the centre or '' (varchar(15) in llaves), is as wide as the
+  // procedure's column declares, whatever the rows hold.
+  EXPECT_EQ(fact(facts, {"cell", "4", "2"}).at(4), "Centro");
+  EXPECT_EQ(fact(facts, {"width", "2"}), (std::vector<std::string>{"width", "2", "15"}));
 
   struct Case {
     const char *desde, *hasta;

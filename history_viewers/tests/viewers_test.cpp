@@ -287,13 +287,15 @@ TEST_F(Viewers, VantrelStartsOnTodayForEveryTypeAndRefillsOnEachFilter) {
   EXPECT_EQ(type.Text(), "TODOS");
   EXPECT_EQ(from.Value(), hr::Date::today());
   EXPECT_EQ(to.Value(), hr::Date::today());
-  // Today's notice only, whatever its type, with the salary of the one before.
+  // Today's notice only, whatever its type. 1001 has no salary change
+  // recorded: the master's 1450 is in force from it and before it.
   ASSERT_EQ(list.RowCount(), 1);
   EXPECT_EQ(list.CellText(1, 1), dayFirst(hr::Date::today()));
   EXPECT_EQ(list.CellText(1, 2), "1001");
   EXPECT_EQ(list.CellText(1, 4), "MS");
+  EXPECT_EQ(list.CellText(1, 5), "1450");
   EXPECT_EQ(list.CellText(1, 6), "1600");
-  EXPECT_EQ(list.CellText(1, 7), "1521.48");
+  EXPECT_EQ(list.CellText(1, 7), "1450");
   EXPECT_EQ(list.aArray()[1].len(), 9u);
   const std::vector<std::string> headers = {"Fecha",  "Codigo", "Nombre",      "Mov.",
                                             "Sueldo", "S.D.I.", "Sueldo Ant.", "Mot. Baja"};
@@ -309,6 +311,49 @@ TEST_F(Viewers, VantrelStartsOnTodayForEveryTypeAndRefillsOnEachFilter) {
   TestDriver::Select(type, "TODOS");
   TestDriver::SetDate(to, hr::Date::today() - 1);
   EXPECT_EQ(column(list, 2), std::vector<std::string>{"1002"});
+}
+
+// Each row shows the salaries of its own notice: Sueldo the daily salary in
+// force from its date, Sueldo Ant. the one in force before it, read from the
+// salary changes. 1001 (1450 in the master) went from 1500 to 1550 on
+// 1 March 2030 and to 1600 on 20 March; the notice of 5 March repeats the
+// integrated salary.
+TEST_F(Viewers, VantrelRowsShowTheSalariesOfTheirOwnNotice) {
+  const std::pair<const char*, const char*> changes[] = {{"20300301", "1500, 1550, 1560, 1650"},
+                                                        {"20300320", "1550, 1600, 1650, 1700"}};
+  for (const auto& [fecha, sueldos] : changes)
+    db().execute(std::string("INSERT INTO historico_sueldos (empresa, codigo, fecha, tiponom, ayo_operacion, "
+                             "sueldo_anterior, sueldo_nuevo, sdi_anterior, sdi_nuevo) VALUES (1, 1001, '") +
+                 fecha + "', 2, 2030, " + sueldos + ")");
+  db().execute(
+      "insert into Avisos_imss (empresa, codigo, afiliacion, mov, fch_mov, salario) values "
+      "(1, 1001, '', 'MS', '20300301', 1650), (1, 1001, '', 'MS', '20300305', 1650), "
+      "(1, 1001, '', 'MS', '20300320', 1700)");
+  struct Row {
+    double sueldo, sdi, anterior;
+  };
+  const Row expected[] = {
+      {1550, 1650, 1500},  // 1 March: the change of that day, from 1500
+      {1550, 1650, 1550},  // 5 March: no change, 1 March's salary on both sides
+      {1600, 1700, 1550},  // 20 March: the change of that day
+  };
+  auto rs = db().execute(
+      VantrelLista("1", hr::Date::fromYmd(2030, 3, 1), hr::Date::fromYmd(2030, 3, 31), 4));
+  ASSERT_EQ(rs.rows.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const auto& r = rs.rows[i];
+    EXPECT_EQ(r[1].asInt(), 1001);
+    EXPECT_DOUBLE_EQ(r[4].asNumber(), expected[i].sueldo);
+    EXPECT_DOUBLE_EQ(r[5].asNumber(), expected[i].sdi);
+    EXPECT_DOUBLE_EQ(r[6].asNumber(), expected[i].anterior);
+  }
+  // The employee's first notice (the 2016 hire) has no salary before it.
+  rs = db().execute(VantrelLista("1", hr::Date::fromYmd(2016, 6, 26), hr::Date::fromYmd(2016, 6, 26), 2));
+  auto hire = std::find_if(rs.rows.begin(), rs.rows.end(), [](const auto& r) { return r[1].asInt() == 1001; });
+  ASSERT_NE(hire, rs.rows.end());
+  EXPECT_DOUBLE_EQ((*hire)[4].asNumber(), 1500);  // before the first change: its old salary
+  EXPECT_DOUBLE_EQ((*hire)[6].asNumber(), 0);
 }
 
 TEST_F(Viewers, VantrelDetailBoxOnlyChoosesTheTemplate) {

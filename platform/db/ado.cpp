@@ -1,6 +1,7 @@
 #include "platform/db/ado.h"
 
 #include <cctype>
+#include <iterator>
 
 namespace hr::ado {
 
@@ -107,14 +108,34 @@ void Recordset::Open(std::string_view sql) {
   int timeout = ActiveConnection->CommandTimeout;
   if (auto p = properties_.find(kCommandTimeoutProperty); p != properties_.end())
     timeout = static_cast<int>(p->second.Value.asInt());
+  std::vector<db::ResultSet> sets;
   try {
     db.setCommandTimeout(timeout);
-    rows_ = db.execute(sql);
+    sets = db.executeAll(sql);
   } catch (const db::DbError& e) {
     throw AdoError("Open", e.description(), e.number());
   }
   at_ = 0;
+  rows_ = {};
+  later_.clear();
+  if (!sets.empty()) {
+    rows_ = std::move(sets.front());
+    later_.assign(std::make_move_iterator(sets.begin() + 1), std::make_move_iterator(sets.end()));
+  }
   open_ = rows_.hasColumns();
+}
+
+std::shared_ptr<Recordset> Recordset::NextRecordset() {
+  requireOpen("NextRecordset");
+  std::vector<db::ResultSet> rest = std::move(later_);
+  Close();
+  if (rest.empty()) return nullptr;
+  auto next = std::make_shared<Recordset>();
+  next->ActiveConnection = ActiveConnection;
+  next->rows_ = std::move(rest.front());
+  next->later_.assign(std::make_move_iterator(rest.begin() + 1), std::make_move_iterator(rest.end()));
+  next->open_ = true;
+  return next;
 }
 
 bool Recordset::Eof() const { return !open_ || at_ >= rows_.rows.size(); }
@@ -145,6 +166,7 @@ void Recordset::MoveFirst() {
 void Recordset::Close() {
   open_ = false;
   rows_ = {};
+  later_.clear();
   at_ = 0;
 }
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/value.h"
 #include "platform/db/engine.h"
@@ -78,9 +79,14 @@ class Recordset : public hr::Object {
   std::shared_ptr<Connection> ActiveConnection;
 
   // Runs a query or a command. A query leaves the recordset open on its
-  // first row; a statement without rows leaves it closed.
+  // first row; a statement without rows leaves it closed. A batch's other
+  // result sets wait for NextRecordset.
   void Open(std::string_view sql, std::shared_ptr<Connection> connection);
   void Open(std::string_view sql);
+  // The batch's next result set, as ADO's NextRecordset: a recordset open on
+  // it at its first row, or null when the batch gave no more. This
+  // recordset is closed.
+  std::shared_ptr<Recordset> NextRecordset();
   // True past the last row. A closed recordset reads as at its end, so a
   // loop over a statement that gave no rows does not run.
   bool Eof() const;
@@ -102,6 +108,7 @@ class Recordset : public hr::Object {
 
   bool open_ = false;
   db::ResultSet rows_;
+  std::vector<db::ResultSet> later_;  // the batch's result sets after this one
   size_t at_ = 0;
   std::map<int, Property> properties_;
 };

@@ -38,7 +38,7 @@ struct ColumnType {
   bool operator==(const ColumnType&) const = default;
 };
 
-// The first result set of a batch. Dates come back as hr::Date or
+// One result set of a batch. Dates come back as hr::Date or
 // hr::DateTime values, numeric columns as numbers, NULL as nil. `types`
 // has one entry per column.
 struct ResultSet {
@@ -107,6 +107,10 @@ class Connection {
   // Runs one batch (several statements allowed) and returns its first
   // result set; throws DbError on failure.
   virtual ResultSet execute(std::string_view sql) = 0;
+  // Runs one batch and returns every result set it gives, in order: one per
+  // statement that returns rows, procedures' included (a statement without
+  // rows gives none); throws DbError on failure.
+  virtual std::vector<ResultSet> executeAll(std::string_view sql) = 0;
   // Rows touched by the last INSERT, UPDATE or DELETE of the last batch.
   virtual long long rowsAffected() const = 0;
   // Seconds a statement may run before it fails (0: no limit).

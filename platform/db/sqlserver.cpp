@@ -255,6 +255,15 @@ class SqlServerConnection : public Connection {
   ~SqlServerConnection() override { dbclose(proc_); }
 
   ResultSet execute(std::string_view sql) override {
+    std::vector<ResultSet> sets = runBatch(sql, false);
+    return sets.empty() ? ResultSet{} : std::move(sets.front());
+  }
+
+  std::vector<ResultSet> executeAll(std::string_view sql) override { return runBatch(sql, true); }
+
+  // The batch's result sets: all, or (all false) the first only, the rows
+  // of the others read and dropped.
+  std::vector<ResultSet> runBatch(std::string_view sql, bool all) {
     clearFailures();
     affected_ = 0;
     // A lost session is never replaced behind the caller's back: its open
@@ -265,15 +274,13 @@ class SqlServerConnection : public Connection {
     if (dbcmd(proc_, text.c_str()) == FAIL || dbsqlexec(proc_) == FAIL) {
       fail("The statement failed: ");
     }
-    ResultSet result;
-    bool taken = false;
+    std::vector<ResultSet> results;
     RETCODE rc;
     while ((rc = dbresults(proc_)) != NO_MORE_RESULTS) {
       if (rc == FAIL) break;
       int cols = dbnumcols(proc_);
-      if (cols > 0 && !taken) {
-        taken = true;
-        readRows(cols, result);
+      if (cols > 0 && (all || results.empty())) {
+        readRows(cols, results.emplace_back());
       } else {
         RETCODE row;
         do row = dbnextrow(proc_);
@@ -286,7 +293,7 @@ class SqlServerConnection : public Connection {
     if (rc == FAIL || tServerFailure.set() || tLibFailure.set()) {
       fail("The statement failed: ");
     }
-    return result;
+    return results;
   }
 
   long long rowsAffected() const override { return affected_; }

@@ -13,7 +13,7 @@ int execCommand(const Args& args) {
   }
   try {
     auto db = openTarget(args[0]);
-    printResult(db->execute(args[1]), std::cout);
+    printResults(db->executeAll(args[1]), std::cout);
   } catch (const hr::db::DbError& e) {
     printError(e, std::cerr);
     return 1;

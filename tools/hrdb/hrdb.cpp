@@ -68,6 +68,13 @@ void printResult(const hr::db::ResultSet& result, std::ostream& out) {
   }
 }
 
+void printResults(const std::vector<hr::db::ResultSet>& results, std::ostream& out) {
+  for (size_t i = 0; i < results.size(); ++i) {
+    if (i) out << "\n";
+    printResult(results[i], out);
+  }
+}
+
 void printError(const hr::db::DbError& error, std::ostream& err) {
   err << "hrdb: error " << error.number() << ": " << error.description() << "\n";
 }

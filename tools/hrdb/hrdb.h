@@ -23,6 +23,8 @@ std::unique_ptr<hr::db::Connection> openTarget(std::string_view target, bool cre
 // Tab-separated rows, the column names first; NULL as NULL, dates as
 // yyyy-mm-dd hh:mm:ss, numbers without trailing zeros, binary as 0x... hex.
 void printResult(const hr::db::ResultSet& result, std::ostream& out);
+// Every result set of a batch, one after another, an empty line between two.
+void printResults(const std::vector<hr::db::ResultSet>& results, std::ostream& out);
 std::string formatValue(const hr::Value& value);
 
 // An error as hrdb reports it on standard error.

@@ -179,19 +179,19 @@ BEGIN
   DECLARE @sql NVARCHAR(MAX)
   SET @sql =
       N'SELECT Codigo, Nombre, Dias' + @nombres + N' FROM (' +
-      N'SELECT ' + CASE WHEN @clave = N'' THEN N'''''' ELSE @clave END +
+      N'SELECT 0 AS k0, ' + CASE WHEN @clave = N'' THEN N'''''' ELSE @clave END +
       N' AS k1, 0 AS k2, f.empresa AS k3, f.codigo AS k4, CAST(f.codigo AS VARCHAR(15)) AS Codigo, ' +
       N'MAX(RTRIM(ISNULL(e.ap_paterno, '''')) + '' '' + RTRIM(ISNULL(e.ap_materno, '''')) + '' '' + RTRIM(ISNULL(e.nombre, ''''))) AS Nombre, ' +
       N'SUM(f.unidades) AS Dias' + @sumas +
       N' FROM #mov f LEFT JOIN empleados e ON e.empresa = f.empresa AND e.codigo = f.codigo' +
       N' GROUP BY ' + CASE WHEN @clave = N'' THEN N'' ELSE @clave + N', ' END + N'f.empresa, f.codigo'
   IF @tipo IN ('C', 'P')
-    SET @sql = @sql + N' UNION ALL SELECT ' + @clave + N', 1, 0, 0, ' + @clave + N', MAX(t.titulo), 999999999' + @sumas +
+    SET @sql = @sql + N' UNION ALL SELECT 0, ' + @clave + N', 1, 0, 0, ' + @clave + N', MAX(t.titulo), 999999999' + @sumas +
                N' FROM #mov f LEFT JOIN #titulo t ON t.empresa = f.empresa AND ' +
                CASE @tipo WHEN 'C' THEN N't.centro = f.centro' ELSE N't.periodo = f.periodo' END +
                N' GROUP BY ' + @clave
-  SET @sql = @sql + N' UNION ALL SELECT ''~'', 2, 0, 0, '''', ''TOTAL GENERAL'', 999999999' + @sumas +
-             N' FROM #mov f HAVING COUNT(*) > 0) x ORDER BY k1, k2, k3, k4'
+  SET @sql = @sql + N' UNION ALL SELECT 1, '''', 2, 0, 0, '''', ''TOTAL GENERAL'', 999999999' + @sumas +
+             N' FROM #mov f HAVING COUNT(*) > 0) x ORDER BY k0, k1, k2, k3, k4'
   EXEC (@sql)
 
   DROP TABLE #titulo

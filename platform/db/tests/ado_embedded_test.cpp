@@ -163,6 +163,58 @@ TEST_F(AdoEmbedded, SeveralConnectionsWriteOneDatabase) {
   EXPECT_EQ(rs->Fields(1).Value, hr::Value(4 * 10 + 500));
 }
 
+// A batch's result sets one after another through NextRecordset, as ADO
+// hands them: the first on Open, each next one open at its first row (an
+// empty one open too), then null; a statement without rows gives none.
+TEST_F(AdoEmbedded, NextRecordsetReadsTheBatchsLaterResultSets) {
+  auto cn = open();
+  cn->Execute("create table t (n int, s varchar(5))");
+  cn->Execute("insert into t values (1, 'uno'), (2, 'dos'), (3, 'tres')");
+  cn->Execute(
+      "create procedure tres as\n"
+      "select count(*) as cuantos from t\n"
+      "update t set s = 'TRES' where n = 3\n"
+      "select s from t where n > 1 order by n\n"
+      "select s from t where n > 9");
+  struct Case {
+    const char* sql;
+    std::vector<std::vector<std::string>> sets;  // each set: its column's name, then its values
+  };
+  const Case cases[] = {
+      {"select s from t where n = 1; select n from t where n >= 2 order by n desc",
+       {{"s", "uno"}, {"n", "3", "2"}}},
+      {"exec tres", {{"cuantos", "3"}, {"s", "dos", "TRES"}, {"(empty)"}}},
+      {"delete from t where n = 0; select s from t where n = 2", {{"s", "dos"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto rs = CreateObjectAs<Recordset>("Adodb.RecordSet");
+    rs->Open(c.sql, cn);
+    std::vector<std::vector<std::string>> got;
+    for (std::shared_ptr<Recordset> at = rs; at; at = at->NextRecordset()) {
+      ASSERT_TRUE(at->isOpen());
+      std::vector<std::string>& set = got.emplace_back();
+      if (at->Eof()) {
+        set.push_back("(empty)");
+        continue;
+      }
+      set.push_back(at->Fields(0).Name);
+      for (; !at->Eof(); at->MoveNext()) {
+        const hr::Value v = at->Fields(0).Value;
+        set.push_back(v.isText() ? v.asText() : std::to_string(v.asInt()));
+      }
+    }
+    EXPECT_EQ(got, c.sets);
+  }
+  // Read past its last set, the recordset is closed: ADO's 3704.
+  auto rs = CreateObjectAs<Recordset>("Adodb.RecordSet");
+  rs->Open("select 1 as uno", cn);
+  EXPECT_EQ(rs->NextRecordset(), nullptr);
+  EXPECT_FALSE(rs->isOpen());
+  EXPECT_EQ(trapped([&] { rs->NextRecordset(); }),
+            "NextRecordset\r\nOperation is not allowed when the object is closed.");
+}
+
 }  // namespace
 
 // A transaction spans the batches run after BeginTrans, through Execute and

@@ -55,8 +55,10 @@ TEST_F(SharedLiterals, EachTextGivesWhatItGivesAloneAndSharesWhereItsLiteralsAre
   } cases[] = {
       {{"SELECT 7/3 AS q", "SELECT 9/4 AS q", "SELECT 5/2 AS q"}, true},
       {{"SELECT 7/3.0 AS q", "SELECT 9/4.0 AS q", "SELECT 5/2.0 AS q"}, true},
-      {{"SELECT 'x' + 'yz' AS s", "SELECT 'abcd' + 'e' AS s", "SELECT 'abc' + 'de' AS s"}, true},
-      {{"SELECT N'a' + 'b' AS s", "SELECT N'cc' + 'd' AS s", "SELECT N'ñandú' + 'x' AS s"}, true},
+      // Text literals joined size the column (varchar(3 + 2)): each text is
+      // its own statement.
+      {{"SELECT 'x' + 'yz' AS s", "SELECT 'abcd' + 'e' AS s", "SELECT 'abc' + 'de' AS s"}, false},
+      {{"SELECT N'a' + 'b' AS s", "SELECT N'cc' + 'd' AS s", "SELECT N'ñandú' + 'x' AS s"}, false},
       {{"SELECT -7 * 3 AS m, 10 - -1 AS r", "SELECT -8 * 3 AS m, 10 - -2 AS r",
         "SELECT -5 * 3 AS m, 10 - -3 AS r"},
        true},

@@ -75,7 +75,7 @@ TEST_F(EmbeddedRows, ALongListComesBackWhole) {
         "SELECT i, 'FILA ' + CAST(i AS varchar(10)) AS texto FROM s OPTION (MAXRECURSION 0)");
   ASSERT_EQ(r.rows.size(), 20000u);
   EXPECT_EQ(show(r.rows[19999][0]) + show(r.rows[19999][1]), "20000'FILA 20000'");
-  EXPECT_EQ(r.types[1].length, 10);  // the longest text
+  EXPECT_EQ(r.types[1].length, 15);  // declared: 'FILA ' (5) + varchar(10)
 }
 
 class StatementCache : public EngineTest {
@@ -148,6 +148,7 @@ TEST_F(StatementCache, ABatchTooLargeToKeepRunsAndIsNotKept) {
 TEST_F(StatementCache, OnlyTheEmbeddedEngineHasOne) {
   struct Other : hr::db::Connection {
     hr::db::ResultSet execute(std::string_view) override { return {}; }
+    std::vector<hr::db::ResultSet> executeAll(std::string_view) override { return {}; }
     long long rowsAffected() const override { return 0; }
     void setCommandTimeout(int) override {}
   } other;
@@ -222,21 +223,28 @@ TEST(EmbeddedOpen, AFileIsSetUpOnceAndMarked) {
     const char* lastRows;
     FileFacts after;
   } cases[] = {
-      {"nueva", nullptr, {"CREATE PROCEDURE uno AS SELECT 7", "exec uno"}, "7", {1, "wal", true}},
+      {"nueva", nullptr, {"CREATE PROCEDURE uno AS SELECT 7", "exec uno"}, "7", {2, "wal", true}},
       // A file from before the mark (a plain SQLite file) gets the
       // engine's objects the first time it opens.
       {"antigua",
        "CREATE TABLE t (n int); INSERT INTO t VALUES (7)",
        {"CREATE PROCEDURE dos AS SELECT n FROM t", "exec dos"},
        "7",
-       {1, "wal", true}},
+       {2, "wal", true}},
       // A marked file is opened as it is: no statement that makes objects
       // runs, and the list of databases is still there when asked for.
       {"marcada",
-       "CREATE TABLE t (n int); PRAGMA user_version = 1",
+       "CREATE TABLE t (n int); PRAGMA user_version = 2",
        {"SELECT count(*) FROM t", "SELECT count(*) FROM sysdatabases WHERE name = 'marcada'"},
        "1",
-       {1, "delete", false}},
+       {2, "delete", false}},
+      // One marked before the Spanish collation is set up again (its text
+      // keys rebuilt) and marked anew.
+      {"anterior",
+       "CREATE TABLE t (n int); PRAGMA user_version = 1",
+       {"SELECT count(*) FROM t"},
+       "0",
+       {2, "wal", true}},
   };
   hr::db::tsql::testing::TempFolder folder;
   for (const Case& k : cases) {

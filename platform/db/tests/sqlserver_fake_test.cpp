@@ -57,6 +57,28 @@ TEST_F(SqlServerFake, RowsComeBackTyped) {
                           {'N', 10}, {'C', 100}, {'N', 12}, {'T', 8}, {'L', 1}, {'C', 100}}));
 }
 
+// A batch's result sets come back one by one, in order; execute() keeps
+// the first and reads the others off the wire, so the next batch runs.
+TEST_F(SqlServerFake, EveryResultSetOfABatchComesBack) {
+  const Bytes twoSets = colMetadata({intCol("n")}) + row({intVal(1)}) + done(0x11, 1) +
+                        done(0x11, 4) +  // an UPDATE's count between them: no set
+                        colMetadata({varcharCol("s")}) + row({varVal("dos")}) +
+                        row({varVal("tres")}) + done(0x10, 2);
+  server_.reply("from dos", twoSets);
+  server_.reply("from uno", colMetadata({intCol("uno")}) + row({intVal(1)}) + done(0x10, 1));
+  auto db = open();
+  std::vector<hr::db::ResultSet> sets = db->executeAll("select n from dos; select s from dos");
+  ASSERT_EQ(sets.size(), 2u);
+  EXPECT_EQ(sets[0].columns, std::vector<std::string>{"n"});
+  EXPECT_EQ(sets[0].rows, (std::vector<std::vector<hr::Value>>{{hr::Value(1)}}));
+  EXPECT_EQ(sets[1].columns, std::vector<std::string>{"s"});
+  EXPECT_EQ(sets[1].rows,
+            (std::vector<std::vector<hr::Value>>{{hr::Value("dos")}, {hr::Value("tres")}}));
+  hr::db::ResultSet first = db->execute("select n from dos; select s from dos");
+  EXPECT_EQ(first.columns, std::vector<std::string>{"n"});
+  EXPECT_EQ(db->execute("select 1 as uno from uno").rows.size(), 1u);
+}
+
 // db-lib cuts long text and binary values at its default text size unless
 // the session asks for more; the request goes out with the first batch.
 TEST_F(SqlServerFake, LongTextAndBinaryAreAskedForWhole) {

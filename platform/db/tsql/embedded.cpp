@@ -16,16 +16,25 @@ class EmbeddedConnection : public Connection {
   EmbeddedConnection(const std::string& folder, const std::string& database, bool create)
       : session_(folder, database, create) {}
 
-  ResultSet execute(std::string_view sql) override {
+  // Every statement runs with the connection's application name (APP_NAME()).
+  template <class F>
+  auto guarded(F&& f) {
     ApplicationNameScope app(application_.empty() ? nullptr : &application_);
     try {
-      return session_.run(sql);
+      return f();
     } catch (const DbError&) {
       throw;
     } catch (const std::exception& e) {
       // Nothing else may escape to the programs.
       throw DbError(err::kEngine, std::string("Embedded engine failure: ") + e.what());
     }
+  }
+
+  ResultSet execute(std::string_view sql) override {
+    return guarded([&] { return session_.run(sql); });
+  }
+  std::vector<ResultSet> executeAll(std::string_view sql) override {
+    return guarded([&] { return session_.runAll(sql); });
   }
   long long rowsAffected() const override { return session_.rowsAffected(); }
   void setCommandTimeout(int seconds) override { session_.setTimeout(seconds); }

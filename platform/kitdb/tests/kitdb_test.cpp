@@ -151,8 +151,8 @@ TEST_F(KitDbEmbedded, EachColumnTellsItsTypeLetterAndDeclaredLength) {
        {{"C", 60}, {"N", 10}, {"T", 8}}},
       {"select importe, dias, marca, nota, dia from montos",
        {{"N", 12}, {"N", 5}, {"L", 1}, {"M", 5}, {"D", 8}}},
-      // Text without a declared length is as long as its longest value.
-      {"select 'Empresa: ' + nombre_empresa as t from empresas", {{"M", 13}}},
+      // Computed text declares its size: 'Empresa: ' (9) + varchar(60).
+      {"select 'Empresa: ' + nombre_empresa as t from empresas", {{"C", 69}}},
       // A column of nils shows no type.
       {"select null as nada from empresas", {{"U", 0}}},
   };

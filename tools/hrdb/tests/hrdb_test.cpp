@@ -143,6 +143,27 @@ TEST_F(HrdbProcess, RunsAScriptThenPrintsRows) {
   EXPECT_EQ(r.out, "");
 }
 
+// Every result set of a batch, in order, an empty line between two: the
+// batch's own queries, a procedure's two, and a statement without rows
+// (the UPDATE) giving none.
+TEST_F(HrdbProcess, ExecPrintsEveryResultSetOfTheBatch) {
+  std::string db = (dir_ / "nomina.db").string();
+  std::ofstream(dir_ / "setup.sql") << "create table t (n int, s varchar(5))\n"
+                                       "insert into t values (1, 'uno'), (2, 'dos')\nGO\n"
+                                       "create procedure dos as\n"
+                                       "select count(*) as cuantos from t\n"
+                                       "select s from t where n = 2\n";
+  ASSERT_EQ(hrdb({"run", db, (dir_ / "setup.sql").string()}).exitCode, 0);
+  Outcome r = hrdb({"exec", db,
+                    "select n, s from t order by n; update t set s = 'UNO' where n = 1; "
+                    "select s from t where n = 1"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "n\ts\n1\tuno\n2\tdos\n\ns\nUNO\n");
+  r = hrdb({"exec", db, "exec dos"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "cuantos\n2\n\ns\ndos\n");
+}
+
 TEST_F(HrdbProcess, FailingBatchStopsTheScriptWithItsLine) {
   std::string db = (dir_ / "nomina.db").string();
   std::ofstream(dir_ / "bad.sql")

@@ -250,9 +250,9 @@ ExprPtr Parser::primary() {
     case Tok::String: {
       auto e = makeExpr(ExprKind::Literal, p);
       if (markLiterals) e->literal = static_cast<int>(i_);
-      e->type = SqlType::text();
-      if (t.national) e->type.name = "nvarchar";
-      e->value = SqlValue::text(next().text);
+      const Token& t = next();
+      e->value = SqlValue::text(t.text);
+      e->type = textLiteralType(t.text, t.national);
       return e;
     }
     case Tok::Money: {

@@ -20,8 +20,9 @@ namespace {
 // The statement cache's bound. A batch costing more than a part of it
 // (a long script, a large generated batch) runs without being kept.
 // The engine's own objects in a database file (the procedure table, WAL),
-// recorded in the file's user_version once they are made.
-constexpr int kFileVersion = 1;
+// recorded in the file's user_version once they are made. Version 2: text
+// indexes ordered by the Spanish collation (an older file's are rebuilt).
+constexpr int kFileVersion = 2;
 
 constexpr size_t kCacheLimit = 32u << 20;
 constexpr size_t kLargestCachedShare = 8;
@@ -103,7 +104,10 @@ Session::Session(const std::string& folder, const std::string& name, bool create
         if (!master) execSql("PRAGMA journal_mode=WAL");
         execSql(std::string("CREATE TABLE IF NOT EXISTS ") + kProcTable +
                 " (name TEXT PRIMARY KEY COLLATE TSQL, definition TEXT NOT NULL, created TEXT)");
-        if (!master) execSql("PRAGMA user_version = " + std::to_string(kFileVersion));
+        if (!master) {
+          execSql("REINDEX TSQL");
+          execSql("PRAGMA user_version = " + std::to_string(kFileVersion));
+        }
       }
       break;
     } catch (...) {
@@ -481,8 +485,28 @@ void Session::registerVariableFunctions() {
   if (rc != SQLITE_OK) sqliteError(rc, "functions");
 }
 
+std::vector<ResultSet> Session::runAll(std::string_view text) {
+  allResults_ = true;
+  struct Reset {
+    Session& s;
+    ~Reset() {
+      s.allResults_ = false;
+      s.later_.clear();
+    }
+  } reset{*this};
+  std::vector<ResultSet> out;
+  ResultSet first = run(text);
+  if (first.hasColumns()) out.push_back(std::move(first));
+  for (ResultSet& r : later_) {
+    completeColumnTypes(r);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 ResultSet Session::run(std::string_view text) {
   first_.reset();
+  later_.clear();
   pending_.reset();
   rowsAffected_ = 0;
   hasDeadline_ = timeoutSeconds_ > 0;

@@ -111,6 +111,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   ResultSet run(std::string_view batch);
+  // Every result set of the batch, in order (none when no statement gave rows).
+  std::vector<ResultSet> runAll(std::string_view batch);
   // The cache of parsed batches, their translations and prepared
   // statements: bytes it holds (estimated), batches, and its bound.
   size_t cacheBytes() const { return cacheBytes_; }
@@ -346,6 +348,8 @@ class Session {
   std::chrono::steady_clock::time_point deadline_;
   bool hasDeadline_ = false;
   std::optional<ResultSet> first_;  // the batch's first result, as the programs get it
+  bool allResults_ = false;         // runAll: later results are kept too
+  std::vector<ResultSet> later_;    // the results after the first
   Rows* sink_ = nullptr;
   // What each shape of literal-only differences has shown: seen once (its
   // text is cached as any), or learnt: whether it can be shared and which

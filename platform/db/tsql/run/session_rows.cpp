@@ -205,6 +205,10 @@ void Session::runQuery(CompiledStmt& cs, Frame& f) {
     ResultSet out;
     run(cs, f, nullptr, &out, rowLimit_);
     first_ = std::move(out);
+  } else if (allResults_) {
+    ResultSet out;
+    run(cs, f, nullptr, &out, rowLimit_);
+    later_.push_back(std::move(out));
   } else {
     run(cs, f, nullptr);  // a later result set: its rows are only counted
   }
@@ -248,7 +252,7 @@ void Session::assignValueOf(const void* node, Expr& e, const std::string& name, 
 // would be: the first result set of the batch, or into the sink.
 void Session::resultRows(Rows&& rows) {
   if (sink_) return takeRows(std::move(rows));
-  if (first_) return;
+  if (first_ && !allResults_) return;
   ResultSet out;
   for (const OutColumn& c : rows.columns) {
     out.columns.push_back(c.name);
@@ -259,7 +263,10 @@ void Session::resultRows(Rows&& rows) {
     for (size_t k = 0; k < r.size() && k < rows.columns.size(); ++k)
       row.push_back(toValue(r[k], rows.columns[k].type));
   }
-  first_ = std::move(out);
+  if (first_)
+    later_.push_back(std::move(out));
+  else
+    first_ = std::move(out);
 }
 
 void Session::takeRows(Rows&& rows) {

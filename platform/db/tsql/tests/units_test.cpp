@@ -79,9 +79,10 @@ TEST(TextTest, CollationIgnoresCaseAndTrailingBlanksOnly) {
       {"Ñandú", "ñANDÚ", 0}, {"ñandú ", "ÑANDÚ", 0}, {"a", "B", -1}, {"a  ", "B", -1},
       {"b   ", "A", 1},      {"ab ", "a", 1},       {"a ", "ab", -1}, {" a", "a", -1},
       {"a", "á", -1},
-      // Letters fold to upper case before comparing: 'a' is 'A', below '_'.
-      {"a", "_", -1},        {"EMPLEADO 12", "empleado 12", 0}, {"abcX", "ABCy", -1},
-      {"zz", "ZÁ", -1},      {"Zá", "zÁ  ", 0},
+      // Symbols sort before letters; an accent only breaks a tie of the
+      // base letters (ZA before ZZ, accent or not).
+      {"a", "_", 1},         {"EMPLEADO 12", "empleado 12", 0}, {"abcX", "ABCy", -1},
+      {"zz", "ZÁ", 1},       {"Zá", "zÁ  ", 0},
   };
   auto sign = [](int n) { return (n > 0) - (n < 0); };
   for (const auto& c : cases) {

@@ -11,7 +11,7 @@ namespace hr::db::tsql {
 int kindCode(const SqlType& t) { return static_cast<int>(t.kind); }
 
 // SQL Server's collation names as the engine's SQLite collations: the
-// case- and accent-insensitive default (TSQL) or a byte-for-byte one.
+// case-insensitive, accent-sensitive default (TSQL) or a byte-for-byte one.
 std::string sqliteCollation(const std::string& name, const Pos& pos) {
   std::string n = foldCase(name);
   if (n == "DATABASE_DEFAULT") return "TSQL";
@@ -64,6 +64,37 @@ bool isTextLiteral(const Expr& e) {
 
 }  // namespace
 
+namespace {
+
+// Text of both sides' sizes, as SQL Server declares a text result: nvarchar
+// when either side is, (max) when either is; `joined` adds the lengths (+),
+// otherwise the longer one is taken (CASE, COALESCE, UNION). A side of
+// unknown size (0) leaves the size unknown; a NULL side counts for nothing.
+SqlType textOfBoth(const SqlType& a, const SqlType& b, bool joined) {
+  if (!a.isText() || !b.isText()) {
+    if (a.isText() && b.kind == Kind::Null) return a;
+    if (b.isText() && a.kind == Kind::Null) return b;
+    return SqlType::text();
+  }
+  SqlType t = SqlType::text();
+  bool national = (!a.name.empty() && a.name[0] == 'n') || (!b.name.empty() && b.name[0] == 'n');
+  if (national) t.name = "nvarchar";
+  if (a.length < 0 || b.length < 0) return t;
+  if (a.length == 0 || b.length == 0) {
+    t.length = 0;
+    return t;
+  }
+  int limit = national ? 4000 : 8000;
+  t.length = joined ? std::min(limit, a.length + b.length) : std::max(a.length, b.length);
+  return t;
+}
+
+}  // namespace
+
+SqlType commonText(const SqlType& a, const SqlType& b) { return textOfBoth(a, b, false); }
+
+SqlType joinedText(const SqlType& a, const SqlType& b) { return textOfBoth(a, b, true); }
+
 // T-SQL's data type precedence, reduced to the families the engine keeps.
 SqlType commonType(const SqlType& a, const SqlType& b) {
   if (a.isTemporal() || b.isTemporal()) {
@@ -83,7 +114,7 @@ SqlType commonType(const SqlType& a, const SqlType& b) {
     }
     return w;
   }
-  if (a.isText() || b.isText()) return SqlType::text();
+  if (a.isText() || b.isText()) return commonText(a, b);
   if (a.kind == Kind::Binary || b.kind == Kind::Binary) return SqlType::of(Kind::Binary);
   if (a.kind == Kind::Time || b.kind == Kind::Time) return SqlType::of(Kind::Time);
   return a.known() ? a : b;
@@ -230,7 +261,9 @@ std::string Translator::storeAs(Expr& e, const std::string& sql, const SqlType& 
       break;
     case Kind::Text:
       if (target.length <= 0) return coerceTo(e, sql, target);
-      needed = !from.isText() || from.length <= 0 || from.length > target.length ||
+      // A bound literal's length is the first text's: others share the
+      // translation, so their length is checked as they are stored.
+      needed = !from.isText() || from.length <= 0 || boundLiteral(e) || from.length > target.length ||
                (target.isFixedText() && !(from.isFixedText() && from.length == target.length));
       if (needed) {
         int p1 = from.kind == Kind::Money ? 102 : from.kind == Kind::Decimal ? 100 + from.scale : 0;
@@ -466,7 +499,7 @@ std::string Translator::binary(Expr& e) {
     }
     if (op == "+" && (ta.isText() || tb.isText()) && !ta.isNumeric() && !tb.isNumeric() &&
         !ta.isTemporal() && !tb.isTemporal()) {
-      e.type = SqlType::text();
+      e.type = joinedText(ta, tb);
       return "(" + as + " || " + bs + ")";
     }
     if (op == "+" && (!ta.known() || !tb.known()) && !ta.isNumeric() && !tb.isNumeric()) {

@@ -290,5 +290,9 @@ std::string sqliteCollation(const std::string& name, const Pos& pos);
 // int 0, bigint 1, smallint 2, tinyint 3: how hr_cast learns the width.
 int integerTypeCode(const SqlType& t);
 SqlType commonType(const SqlType& a, const SqlType& b);
+// The declared text of CASE/COALESCE/UNION branches (the longer) and of a
+// concatenation (the lengths added, up to 8000 bytes).
+SqlType commonText(const SqlType& a, const SqlType& b);
+SqlType joinedText(const SqlType& a, const SqlType& b);
 
 }  // namespace hr::db::tsql

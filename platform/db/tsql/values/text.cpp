@@ -129,35 +129,6 @@ bool likeAt(std::string_view v, std::string_view p, int escape) {
 
 }  // namespace
 
-int collate(std::string_view a, std::string_view b) {
-  // Equal bytes are equal whatever the folding: a group's or a join's
-  // keys mostly are.
-  if (a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0) return 0;
-  a = trimRight(a);
-  b = trimRight(b);
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    // Two ASCII bytes: folded here, without the multi-byte cases.
-    unsigned char p = static_cast<unsigned char>(a[i]), q = static_cast<unsigned char>(b[j]);
-    if ((p | q) < 0x80) {
-      if (p != q) {
-        unsigned x = p >= 'a' && p <= 'z' ? p - 32u : p, y = q >= 'a' && q <= 'z' ? q - 32u : q;
-        if (x != y) return x < y ? -1 : 1;
-      }
-      ++i;
-      ++j;
-      continue;
-    }
-    Folded x = foldAt(a, i), y = foldAt(b, j);
-    if (x.value != y.value) return x.value < y.value ? -1 : 1;
-    i += x.size;
-    j += y.size;
-  }
-  if (i < a.size()) return 1;
-  if (j < b.size()) return -1;
-  return 0;
-}
-
 bool likeMatch(std::string_view value, std::string_view pattern, int escape) {
   return likeAt(trimRight(value), trimRight(pattern), escape);
 }

@@ -1,5 +1,6 @@
-// Text rules of SQL Server's default collation: case ignored, trailing
-// blanks ignored, characters counted in UTF-8.
+// Text rules of the database's collation (Modern_Spanish_CI_AS): case
+// ignored, accents counted, trailing blanks ignored, characters counted in
+// UTF-8.
 #pragma once
 
 #include <string>
@@ -9,7 +10,8 @@ namespace hr::db::tsql {
 
 std::string_view trimRight(std::string_view s);  // blanks only, as T-SQL RTRIM
 std::string_view trimLeft(std::string_view s);
-// <0, 0, >0: the comparison every text =, <>, <, IN, ORDER BY and GROUP BY uses.
+// <0, 0, >0: the comparison every text =, <>, <, IN, ORDER BY and GROUP BY
+// uses (collation.cpp).
 int collate(std::string_view a, std::string_view b);
 // T-SQL LIKE: % _ [abc] [a-z] [^x], case ignored, trailing blanks ignored.
 bool likeMatch(std::string_view value, std::string_view pattern, int escape = -1);

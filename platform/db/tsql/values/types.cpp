@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/db/tsql/values/text.h"
+
 namespace hr::db::tsql {
 
 namespace {
@@ -67,6 +69,15 @@ const TypeFact* findFact(std::string_view name) {
 }
 
 }  // namespace
+
+SqlType textLiteralType(std::string_view text, bool national) {
+  SqlType t = SqlType::text();
+  if (national) t.name = "nvarchar";
+  size_t chars = charCount(text);
+  bool max = national ? chars > 4000 : text.size() > 8000;
+  t.length = max ? -1 : chars == 0 ? 1 : static_cast<int>(chars);
+  return t;
+}
 
 SqlType SqlType::of(Kind k) {
   SqlType t;

@@ -45,6 +45,11 @@ struct SqlType {
   static SqlType dateTime() { return of(Kind::DateTime); }
 };
 
+// A text literal's type, as SQL Server gives it: varchar(n) or (N'...')
+// nvarchar(n), n its characters and at least 1; (max) past 8000 bytes
+// (4000 characters of nvarchar).
+SqlType textLiteralType(std::string_view text, bool national);
+
 // The type of a name such as "varchar" or "NUMERIC"; nullopt for a name the
 // engine does not know (user-defined types).
 std::optional<SqlType> typeFromName(std::string_view name);
