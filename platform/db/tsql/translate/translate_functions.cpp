@@ -165,7 +165,8 @@ struct FunctionRegistry {
       SqlType t;
       for (size_t k = 1; k < c.a.size(); ++k) t = t.known() ? commonType(t, c.type(k)) : c.type(k);
       c.e.type = t;
-      std::string out = "CASE " + c.a[0];
+      // The index is converted to int: CHOOSE(2.7, ...) and CHOOSE('2', ...) pick the second.
+      std::string out = "CASE " + c.t.coerceTo(c.arg(0), c.a[0], SqlType::integer());
       for (size_t k = 1; k < c.a.size(); ++k) {
         std::string v = t.isText() || !t.known() ? c.a[k] : c.t.coerceTo(c.arg(k), c.a[k], t);
         out += " WHEN " + std::to_string(k) + " THEN " + v;
