@@ -93,6 +93,18 @@ const Refused kRefused[] = {
      "Conversion failed when converting the varchar value 'x' to data type int."},
     {"text_into_int", "INSERT INTO t VALUES ('abc', 'b')", 245,
      "Conversion failed when converting the varchar value 'abc' to data type int."},
+    // Only numbers are added up.
+    {"sum_of_text", "SELECT SUM(b) FROM t", 8117, "Operand data type varchar is invalid for sum operator."},
+    {"avg_of_date", "SELECT AVG(CAST('20260101' AS datetime))", 8117,
+     "Operand data type datetime is invalid for avg operator."},
+    {"sum_of_bit", "SELECT SUM(CAST(1 AS bit))", 8117, "Operand data type bit is invalid for sum operator."},
+    // date and time take no days (datetime does).
+    {"date_plus_days", "SELECT CAST('20260101' AS date) + 1", 206,
+     "Operand type clash: date is incompatible with int"},
+    {"days_plus_date", "DECLARE @d date = '20260101'; SELECT 1 + @d", 206,
+     "Operand type clash: date is incompatible with int"},
+    {"time_minus_number", "SELECT CAST('10:00' AS time) - 1", 206,
+     "Operand type clash: time is incompatible with int"},
 };
 
 class RefusedTest : public EngineTest, public ::testing::WithParamInterface<Refused> {};
@@ -123,6 +135,8 @@ TEST_F(EngineTest, SqlServersOwnFormsStillRun) {
        "'a'; 'b'", 0},
       {"DECLARE @n int = 0; WHILE @n < 3 SET @n = @n + 1; IF @n BETWEEN 3 AND 4 SELECT @n", "3", 0},
       {"SELECT '1' + 1, b + 'x' FROM t WHERE a = '2'", "2|'bx'", 0},
+      {"SELECT CAST('20260101' AS datetime) + 1, CAST('20260101' AS smalldatetime) - 1",
+       "2026-01-02 00:00:00.000|2025-12-31 00:00:00.000", 0},
   });
 }
 

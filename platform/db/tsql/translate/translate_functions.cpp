@@ -378,6 +378,12 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
     if (t.isText()) x += " COLLATE TSQL";
     return (fn == "MIN" ? "min(" : "max(") + d + x + ")";
   }
+  if ((fn == "SUM" || fn == "AVG") && (t.isText() || t.isTemporal() || t.kind == Kind::Bit ||
+                                       t.kind == Kind::Binary)) {
+    // SQL Server adds and averages numbers only.
+    throw DbError(8117, "Operand data type " + t.name + " is invalid for " +
+                            (fn == "SUM" ? "sum" : "avg") + " operator." + at(e.pos));
+  }
   SqlType n = t.isNumeric() ? t : SqlType::of(Kind::Float);
   if (n.kind == Kind::Bit) n = SqlType::integer();
   x = coerceTo(*e.args[0], x, n);
