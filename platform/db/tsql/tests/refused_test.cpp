@@ -93,6 +93,8 @@ const Refused kRefused[] = {
      "Conversion failed when converting the varchar value 'x' to data type int."},
     {"text_into_int", "INSERT INTO t VALUES ('abc', 'b')", 245,
      "Conversion failed when converting the varchar value 'abc' to data type int."},
+    {"substring_of_number", "SELECT SUBSTRING(a, 1, 1) FROM t", 8116,
+     "Argument data type int is invalid for argument 1 of substring function."},
     // Only numbers are added up.
     {"sum_of_text", "SELECT SUM(b) FROM t", 8117, "Operand data type varchar is invalid for sum operator."},
     {"avg_of_date", "SELECT AVG(CAST('20260101' AS datetime))", 8117,

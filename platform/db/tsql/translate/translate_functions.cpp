@@ -138,6 +138,12 @@ struct FunctionRegistry {
     add("UPPER", 1, 1, textFn("hr_upper"));
     add("LOWER", 1, 1, textFn("hr_lower"));
     add("SUBSTRING", 3, 3, [](Call& c) {
+      // SQL Server cuts only text and binary: a number or date is 8116.
+      if (c.type(0).isNumeric() || c.type(0).isTemporal()) {
+        throw DbError(8116, "Argument data type " + c.type(0).name +
+                                " is invalid for argument 1 of substring function." +
+                                at(c.e.pos));
+      }
       // SUBSTRING of binary is binary, cut in bytes.
       c.e.type = c.type(0).kind == Kind::Binary ? SqlType::of(Kind::Binary) : SqlType::text();
       return "hr_substring(" + join(c.a) + ")";
