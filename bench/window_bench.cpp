@@ -6,7 +6,10 @@
 // timed until the window has painted, with the peak memory it took on top
 // of what the process held before (VmHWM after clearing it), against plain
 // SQLite running the same queries on the same file and indexes. Runs are
-// interleaved; the medians are printed with their ratios.
+// interleaved; the medians are printed with their ratios. Tavrilo is also
+// opened for the large company with 50,000 absences in the current year:
+// when the folder's large company has fewer, the bench adds one absence
+// for each of its first 50,000 workers to the folder (and says so).
 //
 //   build/bench/window_bench [ROUNDS]
 //
@@ -167,6 +170,25 @@ int latestAbsenceYear(sqlite3* db, int company) {
   return year;
 }
 
+constexpr int kAbsences = 50000;
+
+// Gives the large company kAbsences absences in year when it has fewer.
+void ensureAbsences(hr::db::Connection& db, int company, int year) {
+  const std::string c = std::to_string(company), y = std::to_string(year);
+  const std::string count = "select count(*) from deducciones where empresa = " + c +
+                            " and tipoinc in ('F','E','M','T') and year(fchinicio) = " + y;
+  if (db.execute(count).rows.at(0).at(0).asInt() >= kAbsences) return;
+  db.execute(
+      "insert into deducciones (empresa, codigo, folio, num_conc, mes_operacion, ayo_operacion, "
+      "tipoinc, dias, fchinicio, fchtermino, justificar, origen) select " + c +
+      ", e.codigo, 900000 + e.k, 108, 1 + (e.k % 300) / 31, " + y +
+      ", 'F', 1, dateadd(day, e.k % 300, '" + y + "0101'), dateadd(day, e.k % 300, '" + y +
+      "0101'), 'N', 'N' from (select codigo, row_number() over (order by codigo) as k from "
+      "empleados where empresa = " + c + ") e where e.k <= " + std::to_string(kAbsences));
+  std::printf("added %lld absences of company %d in %d to the folder\n",
+              static_cast<long long>(db.execute(count).rows.at(0).at(0).asInt()), company, year);
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
@@ -214,6 +236,7 @@ int main(int argc, char** argv) {
   const hr::Date since = hr::Date::fromYmd(2015, 1, 1), today = hr::Date::today();
   const std::vector<std::string> historyQuery = {historySql(big, since, today)};
   const std::vector<std::string> startupQueries = startupSql(small, latestAbsenceYear(direct, small));
+  const int absenceYear = today.year();
 
   // The statements the windows send, through the database layer alone.
   hr::db::ConnectionSpec spec;
@@ -229,13 +252,16 @@ int main(int argc, char** argv) {
       "exec ObtenConceptosHistoricoAusentismos " + std::to_string(small),
       "exec ObtenHistoricoAusentismos " + std::to_string(small) + ",0," +
           std::to_string(latestAbsenceYear(direct, small))};
+  ensureAbsences(*layer, big, absenceYear);
+  const std::vector<std::string> absenceQueries = startupSql(big, latestAbsenceYear(direct, big));
   auto runLayer = [&](const std::vector<std::string>& statements) {
     size_t rows = 0;
     for (const auto& sql : statements) rows = layer->execute(sql).rows.size();
     return rows;
   };
 
-  Series vantrel, vantrelLayer, vantrelSqlite, tavrilo, tavriloLayer, tavriloSqlite;
+  Series vantrel, vantrelLayer, vantrelSqlite, tavrilo, tavriloLayer, tavriloSqlite, absences,
+      absencesSqlite;
   for (int round = 0; round <= rounds; ++round) {
     // Vantrel opens on today's notices; the list since 2015 is what is timed.
     history_viewers::vantrel::Inicia(hr::Value(big));
@@ -258,7 +284,16 @@ int main(int argc, char** argv) {
     closeAll();
     Sample u = measure([&] { return runSqlite(direct, startupQueries); });
     Sample m = measure([&] { return runLayer(startupExec); });
+    Sample a = measure([&] {
+      history_viewers::tavrilo::Inicia(hr::Value(big));
+      auto* w = openWindow<history_viewers::TIncidencias>();
+      TestDriver::ProcessEvents();
+      return size_t(TestDriver::Get<hr::kit::TArrayBrowse>(*w, "oBrw").RowCount());
+    });
+    closeAll();
+    Sample b = measure([&] { return runSqlite(direct, absenceQueries); });
     if (round == 0) continue;  // warms the file cache and the statement cache
+    absences.add(a), absencesSqlite.add(b);
     vantrel.add(s), vantrelLayer.add(l), vantrelSqlite.add(q);
     tavrilo.add(t), tavriloLayer.add(m), tavriloSqlite.add(u);
   }
@@ -278,6 +313,16 @@ int main(int argc, char** argv) {
   line("  its statement through the layer", vantrelLayer, vantrelSqlite);
   line("Tavrilo: start-up lists", tavrilo, tavriloSqlite);
   line("  their statements through the layer", tavriloLayer, tavriloSqlite);
+  line("Tavrilo: large company's absences", absences, absencesSqlite);
+  auto spread = [](const char* what, const Series& s) {
+    std::printf("%-34s min %.1f  median %.1f  max %.1f ms; peak %.1f MB at most\n", what,
+                *std::min_element(s.seconds.begin(), s.seconds.end()) * 1e3, median(s.seconds) * 1e3,
+                *std::max_element(s.seconds.begin(), s.seconds.end()) * 1e3,
+                *std::max_element(s.megabytes.begin(), s.megabytes.end()));
+  };
+  std::printf("\n");
+  spread("Tavrilo: start-up lists", tavrilo);
+  spread("Tavrilo: large company's absences", absences);
   std::printf("\n(the window rows include making, showing and painting the window; SQLite's\n"
               "peak: %.1f MB for the notices, %.1f MB for the start-up lists)\n",
               median(vantrelSqlite.megabytes), median(tavriloSqlite.megabytes));

@@ -1,5 +1,7 @@
 #include "employer_portal/output/frmexcel.h"
 
+#include <algorithm>
+
 #include "platform/kit/messages.h"
 #include "platform/kit/msgbox.h"
 #include "platform/sheets/excel.h"
@@ -63,13 +65,22 @@ void frmExcel::Genera() {
   oProgress->Step(2);
   ProcessMessages();
 
+  // The bar moves a percent of the rows at a time: redrawing it, and
+  // letting events through, for each of tens of thousands of rows costs
+  // more than the rows.
+  const size_t total = aValuesCampos.size();
+  const size_t stride = std::max<size_t>(1, total / 100);
+  size_t done = 0, shown = 0;
   int row = 5;
   for (const hr::Value& values : aValuesCampos) {
     for (size_t col = 1; col <= aNombreCampos.size(); ++col)
       sheet->Cells(row, static_cast<int>(col)).Value = values.at(col);
     ++row;
-    oProgress->Step();
-    ProcessMessages();
+    if (++done - shown == stride || done == total) {
+      oProgress->Step(static_cast<int>(done - shown));
+      shown = done;
+      ProcessMessages();
+    }
   }
 
   try {

@@ -144,6 +144,10 @@ void drawClippedText(QPainter& p, const MemoView& m, const QRectF& r, const QStr
   if (clip) p.restore();
 }
 
+bool fitsOnOneLine(QPainter& p, const MemoView& m, const QRectF& r, const std::string& text);
+void drawFittedText(QPainter& p, const MemoView& m, const Item& it);
+void drawFrame(QPainter& p, const MemoView& m, const QRectF& r);
+
 void drawText(QPainter& p, const Item& it) {
   const MemoView& m = it.memo();
   QRectF r = qrect(it.rect);
@@ -153,17 +157,44 @@ void drawText(QPainter& p, const Item& it) {
   } else if (!it.text.empty()) {
     p.setFont(qfont(m.font));
     p.setPen(rgb(m.font.color));
-    // A wrapped text taller than its memo shows the lines that fit whole
-    // (the first one at least), never the top half of the next one; a
-    // stretching memo was made as tall as its text by the layout.
-    std::string shown = it.text;
-    if (m.wordWrap && m.stretch == MemoView::Stretch::None) {
-      const long long fits = textThatFits(m, it.text, it.rect.h, true);
-      if (fits >= 0 && fits < static_cast<long long>(shown.size()))
-        shown = hr::RTrim(shown.substr(0, static_cast<size_t>(fits)));
+    if (fitsOnOneLine(p, m, r, it.text)) {
+      p.drawText(r.adjusted(2, 1, -2, -1), alignFlags(m) | Qt::TextDontClip, QString::fromStdString(it.text));
+    } else {
+      drawFittedText(p, m, it);
     }
-    drawClippedText(p, m, r, QString::fromStdString(shown));
   }
+  drawFrame(p, m, r);
+}
+
+// Most memos hold one short line: one narrower than the memo's inner gap
+// (in the template's width too, which the cut of wrapped text goes by) and
+// no taller than it is drawn as it is, without being laid out first to be
+// measured or cut.
+bool fitsOnOneLine(QPainter& p, const MemoView& m, const QRectF& r, const std::string& text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0xE2) return false;  // line ends, tabs, U+2028/2029 go the long way
+  const QFontMetricsF metrics(p.font(), p.device());
+  if (metrics.height() > r.height() - 2) return false;
+  const double width = metrics.horizontalAdvance(QString::fromStdString(text));
+  return width <= r.width() - 4 && width <= m.rect.w - 4;
+}
+
+// A memo's text as it fits: the lines a wrapped memo of fixed height has
+// room for, cut at the memo's edges.
+void drawFittedText(QPainter& p, const MemoView& m, const Item& it) {
+  // A wrapped text taller than its memo shows the lines that fit whole
+  // (the first one at least), never the top half of the next one; a
+  // stretching memo was made as tall as its text by the layout.
+  std::string shown = it.text;
+  if (m.wordWrap && m.stretch == MemoView::Stretch::None) {
+    const long long fits = textThatFits(m, it.text, it.rect.h, true);
+    if (fits >= 0 && fits < static_cast<long long>(shown.size()))
+      shown = hr::RTrim(shown.substr(0, static_cast<size_t>(fits)));
+  }
+  drawClippedText(p, m, qrect(it.rect), QString::fromStdString(shown));
+}
+
+void drawFrame(QPainter& p, const MemoView& m, const QRectF& r) {
   if (m.frame.sides) {
     p.setPen(QPen(rgb(m.frame.color), m.frame.width));
     // Each line lies inside the memo, as the printer's pen draws it: a

@@ -34,8 +34,7 @@ constexpr const char* kXlsxWriterLibrary = "libxlsxwriter.so.4";
 #define HR_XLSXWRITER_ENTRIES(X)                                                                 \
   X(workbook_new_opt) X(workbook_add_worksheet) X(workbook_add_format) X(workbook_close)        \
   X(format_set_num_format) X(format_set_bold) X(format_set_font_size) X(format_set_font_name)   \
-  X(worksheet_write_number) X(worksheet_write_string) X(worksheet_write_boolean)                \
-  X(worksheet_write_blank) X(lxw_strerror)
+  X(lxw_format_get_xf_index) X(lxw_strerror)
 
 struct XlsxWriter {
 #define HR_XLSXWRITER_MEMBER(name) decltype(&::name) name = nullptr;
@@ -67,10 +66,12 @@ const XlsxWriter& xlsxWriter() {
   return api;
 }
 
-// libxlsxwriter writes a number with 16 significant digits, so the money
-// figure 98423.85 is stored as "98423.85000000001". Every number of the
-// worksheets is written again as the shortest text that reads back as the
-// same double ("98423.85"), through the zip library libxlsxwriter itself
+// The worksheet's cells are written here, not by libxlsxwriter: it writes a
+// number with 16 significant digits, so the money figure 98423.85 would be
+// stored as "98423.85000000001", and rewriting its output costs a second
+// pass over the whole sheet. libxlsxwriter writes the workbook with an
+// empty sheet (its styles and every other part) and the sheet's data is put
+// in while the file is copied, through the zip library libxlsxwriter itself
 // brought in (libminizip), so nothing more is loaded for it.
 constexpr const char* kZipLibrary = "libminizip.so.1";
 constexpr int kEndOfList = -100;  // UNZ_END_OF_LIST_OF_FILE
@@ -124,34 +125,138 @@ const MiniZip& miniZip() {
   return api;
 }
 
-// Each <v>number</v> of a worksheet as the shortest text of its double.
-std::string shortestNumbers(const std::string& xml) {
-  std::string out;
-  out.reserve(xml.size());
-  size_t at = 0;
-  for (size_t open; (open = xml.find("<v>", at)) != std::string::npos;) {
-    size_t begin = open + 3, end = xml.find("</v>", begin);
-    if (end == std::string::npos) break;
-    out.append(xml, at, begin - at);
-    double v = 0;
-    const char* first = xml.data() + begin;
-    const char* last = xml.data() + end;
-    auto parsed = std::from_chars(first, last, v);
-    char buf[32];
-    std::to_chars_result written{};
-    if (parsed.ec == std::errc() && parsed.ptr == last && std::isfinite(v) &&
-        (written = std::to_chars(buf, buf + sizeof buf, v)).ec == std::errc())
-      out.append(buf, written.ptr);
-    else
-      out.append(first, last);
-    at = end;
-  }
-  out.append(xml, at, std::string::npos);
-  return out;
+// The longest text a cell holds, in characters; a longer one is left out
+// of the sheet, as libxlsxwriter leaves it out.
+constexpr size_t kMaxText = 32767;
+
+size_t characters(std::string_view utf8) {
+  size_t n = 0;
+  for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
 }
 
-// Copies the workbook at from into to, its worksheets' numbers rewritten.
-void rewriteNumbers(const std::string& from, const std::string& to) {
+// "A", "B", ... "XFD" for 1, 2, ... 16384.
+void appendColumnName(std::string& out, int col) {
+  char name[4];
+  int n = 0;
+  for (; col > 0; col = (col - 1) / 26) name[n++] = static_cast<char>('A' + (col - 1) % 26);
+  while (n > 0) out += name[--n];
+}
+
+void appendCellName(std::string& out, int row, int col) {
+  appendColumnName(out, col);
+  char buf[16];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, row).ptr);
+}
+
+// A number as the shortest text that reads back as the same double.
+void appendNumber(std::string& out, double v) {
+  char buf[32];
+  if (std::isfinite(v)) {
+    out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  } else {
+    int n = std::snprintf(buf, sizeof buf, "%.16G", v);
+    out.append(buf, static_cast<size_t>(std::max(0, n)));
+  }
+}
+
+// Text inside an element, escaped as libxlsxwriter escapes it: markup
+// characters as entities, control characters other than tab and line ends
+// as _xHHHH_.
+void appendText(std::string& out, std::string_view text) {
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '&') out += "&amp;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "_x%04X_", c);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+}
+
+// The sheet's rows as <sheetData>, and the range they cover, in SpreadsheetML.
+struct SheetData {
+  std::string xml;
+  int row = 0;  // the row open in xml, 0 for none
+  int top = 0, bottom = 0, left = 0, right = 0;
+
+  // Opens the cell's element up to its value; s is the style (0: none).
+  void open(int r, int c, int style, const char* type) {
+    if (r != row) {
+      if (row) xml += "</row>";
+      xml += "<row r=\"";
+      char buf[16];
+      xml.append(buf, std::to_chars(buf, buf + sizeof buf, r).ptr);
+      xml += "\">";
+      row = r;
+    }
+    if (!top || r < top) top = r;
+    if (r > bottom) bottom = r;
+    if (!left || c < left) left = c;
+    if (c > right) right = c;
+    xml += "<c r=\"";
+    appendCellName(xml, r, c);
+    xml += '"';
+    if (style) {
+      xml += " s=\"";
+      char buf[16];
+      xml.append(buf, std::to_chars(buf, buf + sizeof buf, style).ptr);
+      xml += '"';
+    }
+    if (type) xml.append(" t=\"").append(type).append("\"");
+  }
+  void number(int r, int c, int style, double v) {
+    open(r, c, style, nullptr);
+    xml += "><v>";
+    appendNumber(xml, v);
+    xml += "</v></c>";
+  }
+  void text(int r, int c, int style, std::string_view v) {
+    open(r, c, style, "inlineStr");
+    const bool padded = !v.empty() && (std::isspace(static_cast<unsigned char>(v.front())) ||
+                                       std::isspace(static_cast<unsigned char>(v.back())));
+    xml += padded ? "><is><t xml:space=\"preserve\">" : "><is><t>";
+    appendText(xml, v);
+    xml += "</t></is></c>";
+  }
+  void logical(int r, int c, int style, bool v) {
+    open(r, c, style, "b");
+    xml += v ? "><v>1</v></c>" : "><v>0</v></c>";
+  }
+  void blank(int r, int c, int style) {
+    open(r, c, style, nullptr);
+    xml += "/>";
+  }
+
+  // Puts these rows and their range into the empty sheet libxlsxwriter
+  // wrote; false when it has no place for them.
+  bool into(std::string& sheet) {
+    if (!row) return true;
+    xml += "</row>";
+    row = 0;
+    std::string range;
+    appendCellName(range, top, left);
+    if (top != bottom || left != right) {
+      range += ':';
+      appendCellName(range, bottom, right);
+    }
+    const std::string emptyRange = "<dimension ref=\"A1\"/>", emptyData = "<sheetData/>";
+    size_t at = sheet.find(emptyData);
+    if (at == std::string::npos) return false;
+    sheet.replace(at, emptyData.size(), "<sheetData>" + xml + "</sheetData>");
+    if ((at = sheet.find(emptyRange)) != std::string::npos)
+      sheet.replace(at, emptyRange.size(), "<dimension ref=\"" + range + "\"/>");
+    return true;
+  }
+};
+
+// Copies the workbook at from into to, its worksheet's cells put in.
+void putSheetData(const std::string& from, const std::string& to, SheetData& cells) {
   const MiniZip& z = miniZip();
   void* in = z.unzOpen64(from.c_str());
   if (!in) throw ExcelError("SaveAs: cannot read back the workbook written");
@@ -177,8 +282,7 @@ void rewriteNumbers(const std::string& from, const std::string& to) {
     }
     z.unzCloseCurrentFile(in);
     const std::string entry = name;
-    if (entry.rfind("xl/worksheets/", 0) == 0 && entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".xml") == 0)
-      data = shortestNumbers(data);
+    if (entry == "xl/worksheets/sheet1.xml") ok = ok && cells.into(data);
     constexpr int kDeflated = 8, kDefaultLevel = -1;
     ok = ok && z.zipOpenNewFileInZip64(out, name, nullptr, nullptr, 0, nullptr, 0, nullptr, kDeflated, kDefaultLevel, 0) == 0 &&
          z.zipWriteInFileInZip(out, data.data(), static_cast<unsigned>(data.size())) == 0 &&
@@ -193,11 +297,31 @@ void rewriteNumbers(const std::string& from, const std::string& to) {
 
 }  // namespace
 
+const ExcelFont& ExcelCell::font() const {
+  static const ExcelFont plain;
+  return font_ ? *font_ : plain;
+}
+
 ExcelCell& ExcelWorksheet::Cells(int row, int col) {
   if (row < 1 || col < 1 || row > 1048576 || col > 16384)
     throw ExcelError("Cells: row " + std::to_string(row) + ", column " + std::to_string(col) +
                      " is outside the worksheet");
-  return cells_[{row, col}];
+  // A sheet is filled row after row: the last row is looked up first.
+  if (lastRow_ == rows_.end() || lastRow_->first != row) lastRow_ = rows_.try_emplace(row).first;
+  std::vector<uint32_t>& cols = lastRow_->second;
+  if (cols.size() < static_cast<size_t>(col)) cols.resize(static_cast<size_t>(col), 0);
+  uint32_t& at = cols[static_cast<size_t>(col - 1)];
+  if (!at) {
+    cells_.emplace_back();
+    at = static_cast<uint32_t>(cells_.size());
+  }
+  return cells_[at - 1];
+}
+
+void ExcelWorksheet::forEachCell(const std::function<void(int, int, const ExcelCell&)>& visit) const {
+  for (const auto& [row, cols] : rows_)
+    for (size_t c = 0; c < cols.size(); ++c)
+      if (cols[c]) visit(row, static_cast<int>(c + 1), cells_[cols[c] - 1]);
 }
 
 ExcelWorkbook::ExcelWorkbook() : sheet_(std::make_shared<ExcelWorksheet>()) {}
@@ -219,14 +343,13 @@ void ExcelWorkbook::SaveAs(std::string_view path) {
   options.tmpdir = nullptr;
   lxw_workbook* book = lxw.workbook_new_opt(temp.c_str(), &options);
   if (!book) throw ExcelError("SaveAs: cannot create the workbook");
-  lxw_worksheet* sheet = lxw.workbook_add_worksheet(book, nullptr);
-  lxw_format* dateFormat = lxw.workbook_add_format(book);
-  lxw.format_set_num_format(dateFormat, "dd/mm/yyyy");
+  lxw.workbook_add_worksheet(book, nullptr);
+  // The styles the cells use, each made once and numbered by libxlsxwriter
+  // (which then writes them into the workbook's styles).
+  lxw_format* dateFormat = nullptr;
   std::map<std::tuple<bool, double, std::string, bool>, lxw_format*> formats;
-  for (const auto& [at, cell] : sheet_->cells()) {
-    const ExcelFont& font = cell.font();
-    bool isDate = cell.Value.isDate() || cell.Value.isDateTime();
-    lxw_format* format = isDate ? dateFormat : nullptr;
+  auto styleOf = [&](const ExcelFont& font, bool isDate) -> int {
+    lxw_format* format = nullptr;
     if (font.set) {
       auto key = std::make_tuple(font.Bold, font.Size, font.Name, isDate);
       lxw_format*& made = formats[key];
@@ -238,39 +361,54 @@ void ExcelWorkbook::SaveAs(std::string_view path) {
         if (isDate) lxw.format_set_num_format(made, "dd/mm/yyyy");
       }
       format = made;
+    } else if (isDate) {
+      if (!dateFormat) {
+        dateFormat = lxw.workbook_add_format(book);
+        lxw.format_set_num_format(dateFormat, "dd/mm/yyyy");
+      }
+      format = dateFormat;
     }
-    lxw_row_t row = static_cast<lxw_row_t>(at.first - 1);
-    lxw_col_t col = static_cast<lxw_col_t>(at.second - 1);
+    return format ? lxw.lxw_format_get_xf_index(format) : 0;
+  };
+  SheetData data;
+  bool array = false;
+  sheet_->forEachCell([&](int row, int col, const ExcelCell& cell) {
     const hr::Value& v = cell.Value;
+    const bool isDate = v.isDate() || v.isDateTime();
+    const int style = styleOf(cell.font(), isDate);
     switch (v.type()) {
       case hr::Value::Type::Number:
-        lxw.worksheet_write_number(sheet, row, col, v.asNumber(), format);
+        data.number(row, col, style, v.asNumber());
         break;
       case hr::Value::Type::Text:
-        lxw.worksheet_write_string(sheet, row, col, v.asText().c_str(), format);
+      case hr::Value::Type::Binary: {
+        const std::string text = v.type() == hr::Value::Type::Text ? v.asText() : fromCp1252(v.asBytes().data);
+        if (characters(text) <= kMaxText) data.text(row, col, style, text);  // longer: not written
         break;
-      case hr::Value::Type::Binary:
-        lxw.worksheet_write_string(sheet, row, col, fromCp1252(v.asBytes().data).c_str(), format);
-        break;
+      }
       case hr::Value::Type::Logical:
-        lxw.worksheet_write_boolean(sheet, row, col, v.asBool() ? 1 : 0, format);
+        data.logical(row, col, style, v.asBool());
         break;
       case hr::Value::Type::Date:
       case hr::Value::Type::DateTime:
         if (v.asDate().empty())
-          lxw.worksheet_write_blank(sheet, row, col, format);
+          data.blank(row, col, style);
         else
-          lxw.worksheet_write_number(sheet, row, col, serial(v.asDateTime()), format);
+          data.number(row, col, style, serial(v.asDateTime()));
         break;
       case hr::Value::Type::Nil:
-        if (format) lxw.worksheet_write_blank(sheet, row, col, format);
+        if (style) data.blank(row, col, style);
         break;
       case hr::Value::Type::Array:
       case hr::Value::Type::Object:
-        lxw.workbook_close(book);
-        std::remove(temp.c_str());
-        throw ExcelError("Value: an array or object cannot be a cell's value");
+        array = true;
+        break;
     }
+  });
+  if (array) {
+    lxw.workbook_close(book);
+    std::remove(temp.c_str());
+    throw ExcelError("Value: an array or object cannot be a cell's value");
   }
   lxw_error result = lxw.workbook_close(book);
   if (result != LXW_NO_ERROR) {
@@ -279,7 +417,7 @@ void ExcelWorkbook::SaveAs(std::string_view path) {
   }
   const std::string exact = target + ".num~";
   try {
-    rewriteNumbers(temp, exact);
+    putSheetData(temp, exact, data);
   } catch (const ExcelError&) {
     std::remove(temp.c_str());
     throw;

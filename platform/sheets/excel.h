@@ -7,6 +7,8 @@
 // shows.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,7 +35,7 @@ struct ExcelFont {
 };
 
 // One cell as automation sees it: assigning to Font members marks the cell
-// as formatted.
+// as formatted. Only a cell whose font is touched keeps one.
 class ExcelCell {
  public:
   hr::Value Value;
@@ -43,21 +45,29 @@ class ExcelCell {
     FontRef& Size(double points) { font->Size = points, font->set = true; return *this; }
     FontRef& Name(std::string_view name) { font->Name = name, font->set = true; return *this; }
   };
-  FontRef Font() { return {&font_}; }
-  const ExcelFont& font() const { return font_; }
+  FontRef Font() {
+    if (!font_) font_ = std::make_unique<ExcelFont>();
+    return {font_.get()};
+  }
+  const ExcelFont& font() const;
 
  private:
-  ExcelFont font_;
+  std::unique_ptr<ExcelFont> font_;
 };
 
 class ExcelWorksheet {
  public:
-  // 1-based; a cell comes into being when first touched.
+  // 1-based; a cell comes into being when first touched, and stays where
+  // it is (a reference to it lasts as long as the sheet).
   ExcelCell& Cells(int row, int col);
-  const std::map<std::pair<int, int>, ExcelCell>& cells() const { return cells_; }
+  // Every cell touched, by row and then by column.
+  void forEachCell(const std::function<void(int row, int col, const ExcelCell&)>& visit) const;
 
  private:
-  std::map<std::pair<int, int>, ExcelCell> cells_;
+  std::deque<ExcelCell> cells_;
+  // Per row, the cells' places in cells_ by column, plus one (0: none).
+  std::map<int, std::vector<uint32_t>> rows_;
+  std::map<int, std::vector<uint32_t>>::iterator lastRow_ = rows_.end();
 };
 
 class ExcelWorkbook {

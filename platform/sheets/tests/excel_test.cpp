@@ -116,6 +116,38 @@ TEST_F(ExcelTest, NumbersAreStoredAsTheirShortestDigits) {
   EXPECT_EQ(fact(facts, {"cell", "1", "1"}).at(4), "98423.85");
 }
 
+// Cells touched in any order come back in their places; a cell's reference
+// lasts while others are made; texts keep their markup characters and
+// their spaces.
+TEST_F(ExcelTest, CellsKeepTheirPlacesAndTextsTheirCharacters) {
+  std::shared_ptr<ExcelWorkbook> book = CreateExcel()->Workbooks().Add();
+  std::shared_ptr<ExcelWorksheet> sheet = book->Worksheets(1);
+  ExcelCell& first = sheet->Cells(7, 3);
+  for (int col = 1; col <= 200; ++col) sheet->Cells(8, col).Value = col;
+  first.Value = "A & B <c> \"d\"";
+  sheet->Cells(1000, 28).Value = 12.5;  // column AB
+  sheet->Cells(2, 1).Value = "  con espacios  ";
+  sheet->Cells(7, 1).Value = "ÁRBOL";
+  sheet->Cells(3, 2).Font().Bold(true);  // formatted, no value: blank
+  book->SaveAs("Lugares.xlsx");
+  std::string error;
+  Facts facts = readXlsx((root_ / "Lugares.xlsx").string(), &error);
+  ASSERT_EQ(error, "");
+  const std::vector<std::vector<std::string>> expected = {
+      {"cell", "2", "1", "text", "  con espacios  ", "Calibri", "11", "0"},
+      {"cell", "7", "1", "text", "ÁRBOL", "Calibri", "11", "0"},
+      {"cell", "7", "3", "text", "A & B <c> \"d\"", "Calibri", "11", "0"},
+      {"cell", "8", "1", "number", "1.0", "Calibri", "11", "0"},
+      {"cell", "8", "200", "number", "200.0", "Calibri", "11", "0"},
+      {"cell", "1000", "28", "number", "12.5", "Calibri", "11", "0"},
+  };
+  for (const auto& line : expected) EXPECT_EQ(fact(facts, {"cell", line[1], line[2]}), line);
+  EXPECT_TRUE(fact(facts, {"cell", "3", "2"}).empty());
+  size_t cells = 0;
+  for (const auto& line : facts) cells += !line.empty() && line[0] == "cell";
+  EXPECT_EQ(cells, 204u);
+}
+
 TEST_F(ExcelTest, AFailedSaveSaysWhyAndASaveReplacesAnExistingFile) {
   write("existente.xlsx", "old bytes");
   std::shared_ptr<ExcelWorkbook> book = CreateExcel()->Workbooks().Add();

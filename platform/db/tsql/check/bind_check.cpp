@@ -146,6 +146,7 @@ class Binder {
     for (const auto& u : s.unions) {
       if (ok && !presentIn(*u.second, ctes)) ok = false;
     }
+    if (s.term && ok && !presentIn(*s.term, ctes)) ok = false;
     return ok;
   }
 

@@ -51,6 +51,7 @@ void checkSelect(const Select& s) {
   if (s.having) checkExpr(*s.having);
   for (const auto& u : s.unions) checkSelect(*u.second);
   for (const OrderItem& o : s.orderBy) checkExpr(*o.expr);
+  if (s.term) checkSelect(*s.term);
 }
 
 }  // namespace

@@ -58,6 +58,9 @@ struct Visitor {
     walk(s.having);
     for (const auto& u : s.unions) walk(*u.second);
     for (const OrderItem& o : s.orderBy) walk(o.expr);
+    walk(s.offset);
+    walk(s.fetch);
+    if (s.term) walk(*s.term);
   }
   // The statement's own clauses.
   void clauses(const Stmt& s) const {

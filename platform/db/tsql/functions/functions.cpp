@@ -668,6 +668,8 @@ int registerFunctions(sqlite3* db) {
   if (rc != SQLITE_OK) return rc;
   rc = registerKeyFunctions(db);
   if (rc != SQLITE_OK) return rc;
+  rc = registerRowLimitFunctions(db);
+  if (rc != SQLITE_OK) return rc;
   for (const Registration& r : kFunctions) {
     int flags = SQLITE_UTF8 | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
     rc = sqlite3_create_function(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr);

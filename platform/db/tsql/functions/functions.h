@@ -21,4 +21,7 @@ int registerRowPack(sqlite3* db);
 // (wide_decimal.cpp): decimals that may be wide.
 int registerWideDecimalFunctions(sqlite3* db);
 
+// hr_rowlimit (row_limits.cpp): OFFSET and FETCH counts checked as a query runs.
+int registerRowLimitFunctions(sqlite3* db);
+
 }  // namespace hr::db::tsql

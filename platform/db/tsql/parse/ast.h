@@ -72,6 +72,8 @@ struct Expr {
   std::vector<ExprPtr> partitionBy;
   std::vector<ExprPtr> windowOrder;
   std::vector<bool> windowDesc;
+  // ROWS/RANGE frame as SQLite writes it ("" for the default frame)
+  std::string windowFrame;
 
   // filled by the binder
   SqlType type;
@@ -132,6 +134,11 @@ struct Select {
   std::string xmlRow;        // the row element; "" for PATH('')
   bool xmlValue = false;     // read through .value(): no entities
   int maxRecursion = -1;     // OPTION (MAXRECURSION n)
+  // ORDER BY ... OFFSET offset ROWS [FETCH NEXT fetch ROWS ONLY]
+  ExprPtr offset, fetch;
+  // A parenthesized query read as one term of a UNION (or one with its
+  // own TOP): this select is that query's rows, its other fields unused.
+  SelectPtr term;
 };
 
 struct CommonTable {
@@ -162,7 +169,9 @@ struct ColumnDef {
   bool unique = false;
   std::string keyName;  // CONSTRAINT name of its PRIMARY KEY or UNIQUE
   ExprPtr defaultValue;
-  ExprPtr computed;  // AS expr: not supported, kept for the error
+  ExprPtr computed;  // AS expr: a computed column
+  bool persisted = false;  // AS expr PERSISTED
+  std::string aliasType;   // declared with a user-defined alias type
   std::vector<TableConstraint> constraints;  // column CHECK and REFERENCES
 };
 
@@ -219,7 +228,7 @@ enum class StmtKind {
   Update,
   Delete,
   Truncate,
-  CreateTable,
+  CreateTable,  // objectType "TYPE": CREATE TYPE target FROM columnDefs[0].type
   CreateView,
   CreateIndex,
   AlterTable,
@@ -240,9 +249,9 @@ enum class StmtKind {
   Return,
   Break,
   Continue,
-  BeginTran,
+  BeginTran,  // variable/expr: its name; option "SAVE" for SAVE TRANSACTION name
   Commit,
-  Rollback,
+  Rollback,  // variable (or expr, an @variable): the transaction or savepoint named
   Print,
   Raiserror,
   TryCatch,

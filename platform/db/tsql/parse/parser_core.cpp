@@ -3,6 +3,7 @@
 
 #include "platform/db/tsql/check/conditions.h"
 #include "platform/db/tsql/parse/parser.h"
+#include "platform/db/tsql/parse/alias_types.h"
 #include "platform/db/tsql/parse/parser_impl.h"
 
 namespace hr::db::tsql {
@@ -131,7 +132,14 @@ SqlType Parser::dataType() {
     n = foldCase(n) == "NCHAR" || foldCase(n) == "NCHARACTER" ? "nvarchar" : "varchar";
   }
   auto t = typeFromName(n);
-  if (!t) unsupported("data type '" + n + "'", pos);
+  aliasType_.clear();
+  if (!t) {
+    std::optional<AliasType> alias = lookupAliasType(n);
+    if (!alias) unsupported("data type '" + n + "'", pos);
+    aliasType_ = n;
+    aliasNotNull_ = alias->notNull;
+    return alias->type;
+  }
   if (acceptSymbol("(")) {
     int a = 0, b = 0;
     if (acceptWord("MAX")) {

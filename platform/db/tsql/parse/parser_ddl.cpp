@@ -22,6 +22,7 @@ StmtPtr Parser::createStmt(bool alter) {
     unsupported("ALTER " + foldCase(cur().text), cur().pos);
   }
   if (acceptWord("TABLE")) return createTable(p);
+  if (acceptWord("TYPE")) return createType(p);
   if (acceptWord("VIEW")) {
     auto s = makeStmt(StmtKind::CreateView, p);
     s->target = name();
@@ -204,8 +205,21 @@ void Parser::checkCondition(TableConstraint& k) {
 bool Parser::columnDef(ColumnDef& c) {
   c.pos = cur().pos;
   c.name = simpleName();
-  if (word("AS")) unsupported("computed column '" + c.name + "'", cur().pos);
+  if (acceptWord("AS")) {
+    c.computed = expr();
+    c.persisted = acceptWord("PERSISTED");
+    if (c.persisted && word("NOT") && ahead(1).isWord("NULL")) {
+      next();
+      next();
+      c.notNull = true;
+    }
+    return true;
+  }
   c.type = declaredType();
+  if (!aliasType_.empty()) {
+    c.aliasType = aliasType_;
+    c.notNull = aliasNotNull_;
+  }
   for (;;) {
     if (acceptWord("IDENTITY")) {
       c.identity = true;
@@ -509,7 +523,7 @@ StmtPtr Parser::dropStmt() {
     s->objectType = "PROCEDURE";
     next();
   } else if (word("TABLE") || word("VIEW") || word("PROCEDURE") || word("INDEX") ||
-             word("FUNCTION") || word("TRIGGER")) {
+             word("FUNCTION") || word("TRIGGER") || word("TYPE")) {
     s->objectType = foldCase(next().text);
   } else {
     unsupported("DROP " + foldCase(cur().text), cur().pos);

@@ -410,7 +410,11 @@ ExprPtr Parser::functionCall(std::vector<std::string> parts, const Pos& pos) {
         e->windowDesc.push_back(desc);
       } while (acceptSymbol(","));
     }
-    if (word("ROWS") || word("RANGE")) unsupported("window frame (ROWS/RANGE)", cur().pos);
+    if (word("ROWS") || word("RANGE")) {
+      // A frame alone, with neither PARTITION BY nor ORDER BY, is a syntax error.
+      if (e->partitionBy.empty() && e->windowOrder.empty()) fail();
+      windowFrame(*e);
+    }
     expectSymbol(")");
     return e;
   };

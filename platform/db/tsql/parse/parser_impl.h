@@ -68,10 +68,18 @@ class Parser {
   ExprPtr functionCall(std::vector<std::string> parts, const Pos& pos);
   ExprPtr caseExpr(const Pos& pos);
   ExprPtr updatedColumn();  // UPDATE(column) in a trigger (parser_trigger.cpp)
+  // ROWS|RANGE [BETWEEN] bounds of an OVER clause (parser_terms.cpp)
+  void windowFrame(Expr& e);
 
   // queries (parser_select.cpp)
   SelectPtr select();  // at SELECT
   SelectPtr selectCore();
+  // A SELECT or a parenthesized query as one term of a query (parser_terms.cpp)
+  SelectPtr queryTerm(bool first);
+  // At "(": whether a parenthesized query starts here (and, inside a FROM,
+  // is one rather than a parenthesized join).
+  bool queryInParens(bool inFrom) const;
+  void offsetFetch(Select& s);  // OFFSET ... ROWS [FETCH ...] after ORDER BY
   std::vector<TableRefPtr> fromList();
   TableRefPtr tableSource();
   TableRefPtr tablePrimary();
@@ -112,6 +120,9 @@ class Parser {
   StmtPtr ifStmt();
   StmtPtr whileStmt();
   StmtPtr beginStmt();
+  // The name after BEGIN/COMMIT/ROLLBACK/SAVE TRAN: a word in variable, or
+  // an @variable in expr (parser_terms.cpp).
+  void transactionName(Stmt& s);
   StmtPtr createStmt(bool alter);
   StmtPtr createTable(const Pos& pos);
   void tableElements(Stmt& s);
@@ -122,6 +133,7 @@ class Parser {
   StmtPtr createTrigger(const Pos& pos, size_t begin, bool alter);  // parser_trigger.cpp
   StmtPtr alterTable(const Pos& pos);
   StmtPtr dropStmt();
+  StmtPtr createType(const Pos& pos);  // CREATE TYPE name FROM base (parser_terms.cpp)
   bool columnDef(ColumnDef& c);
   bool tableConstraint(TableConstraint& k);
   void references(TableConstraint& k);
@@ -161,6 +173,9 @@ class Parser {
   size_t i_ = 0;
   int depth_ = 0;
   bool scalarFunctionBody_ = false;  // RETURN always has a value there
+  // The alias type the last dataType() read ("" for a system type).
+  std::string aliasType_;
+  bool aliasNotNull_ = false;
   std::set<std::string> cursorVariables_;  // folded names of cursor variables seen
 };
 

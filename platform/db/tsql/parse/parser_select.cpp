@@ -7,7 +7,7 @@ namespace hr::db::tsql {
 
 SelectPtr Parser::select() {
   Nest nest(*this);
-  SelectPtr s = selectCore();
+  SelectPtr s = queryTerm(true);
   for (;;) {
     std::string kind;
     if (word("UNION")) {
@@ -18,11 +18,10 @@ SelectPtr Parser::select() {
     } else {
       break;
     }
-    bool paren = acceptSymbol("(");
-    if (!word("SELECT")) fail();
-    s->unions.emplace_back(kind, selectCore());
-    if (paren) expectSymbol(")");
+    s->unions.emplace_back(kind, queryTerm(false));
   }
+  // (SELECT ...) alone: the parentheses change nothing.
+  if (s->term && s->unions.empty() && !word("ORDER")) s = s->term;
   if (word("ORDER") && ahead(1).isWord("BY")) {
     next();
     next();
@@ -36,6 +35,7 @@ SelectPtr Parser::select() {
       s->orderBy.push_back(o);
     } while (acceptSymbol(","));
   }
+  offsetFetch(*s);
   if (word("FOR") && ahead(1).isWord("XML")) {
     next();
     next();
@@ -331,7 +331,7 @@ TableRefPtr Parser::tablePrimary() {
   if (symbol("(")) {
     Nest nest(*this);
     next();
-    if (word("SELECT")) {
+    if (word("SELECT") || queryInParens(true)) {
       r->kind = TableRef::Kind::Derived;
       r->derived = select();
       expectSymbol(")");

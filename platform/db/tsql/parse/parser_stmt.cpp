@@ -6,8 +6,10 @@ StmtPtr Parser::statement(bool batchStart) {
   Nest nest(*this);
   const Token& t = cur();
   Pos p = t.pos;
-  if (t.kind == Tok::Symbol && t.isSymbol("(") && ahead(1).isWord("SELECT")) {
-    unsupported("a query that begins with a parenthesis", p);
+  if (t.kind == Tok::Symbol && queryInParens(false)) {
+    auto s = makeStmt(StmtKind::Select, p);
+    s->select = select();
+    return s;
   }
   if (t.kind != Tok::Word) {
     if (batchStart && t.kind == Tok::Quoted) return execStmt(false);
@@ -47,12 +49,18 @@ StmtPtr Parser::statement(bool batchStart) {
   if (t.isWord("COMMIT") || t.isWord("ROLLBACK")) {
     auto s = makeStmt(t.isWord("COMMIT") ? StmtKind::Commit : StmtKind::Rollback, p);
     next();
-    if (acceptWord("TRAN") || acceptWord("TRANSACTION") || acceptWord("WORK")) {
-      if (cur().kind == Tok::Word && !isReserved(cur())) next();
-    }
+    if (acceptWord("TRAN") || acceptWord("TRANSACTION") || acceptWord("WORK")) transactionName(*s);
     return s;
   }
-  if (t.isWord("SAVE")) unsupported("SAVE TRANSACTION", p);
+  if (t.isWord("SAVE")) {
+    next();
+    if (!acceptWord("TRAN")) expectWord("TRANSACTION");
+    auto s = makeStmt(StmtKind::BeginTran, p);
+    s->option = "SAVE";
+    transactionName(*s);
+    if (s->variable.empty() && !s->expr) fail();
+    return s;
+  }
   if (t.isWord("RETURN")) {
     next();
     auto s = makeStmt(StmtKind::Return, p);
@@ -125,7 +133,7 @@ StmtPtr Parser::statement(bool batchStart) {
       }
       expectWord("AS");
       expectSymbol("(");
-      if (!word("SELECT")) fail();
+      if (!word("SELECT") && !queryInParens(false)) fail();
       c.select = select();
       expectSymbol(")");
       ctes.push_back(c);
@@ -533,8 +541,9 @@ StmtPtr Parser::beginStmt() {
   Pos p = cur().pos;
   next();
   if (acceptWord("TRAN") || acceptWord("TRANSACTION")) {
-    if (cur().kind == Tok::Word && !isReserved(cur()) && !cur().isWord("WITH")) next();
-    return makeStmt(StmtKind::BeginTran, p);
+    auto s = makeStmt(StmtKind::BeginTran, p);
+    transactionName(*s);
+    return s;
   }
   if (word("DISTRIBUTED")) unsupported("distributed transaction", p);
   bool tryBlock = acceptWord("TRY");

@@ -148,6 +148,10 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       run(compiled(&s, f, [&](Translator& t) { return t.truncate(s); }), f, nullptr);
       return Flow::Next;
     case StmtKind::CreateTable:
+      if (s.objectType == "TYPE") {
+        createAliasType(s);
+        return Flow::Next;
+      }
       if (s.objectType == "TABLEVAR") {
         // Each frame has its own table, so a procedure may reuse the name.
         declareTableVariable(s, &s, f);
@@ -185,6 +189,10 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       for (auto& n : names) {
         if (s.objectType == "TRIGGER") {
           dropTrigger(s, n.back());
+          continue;
+        }
+        if (s.objectType == "TYPE") {
+          dropAliasType(s, n.back());
           continue;
         }
         if (s.objectType == "PROCEDURE" || s.objectType == "FUNCTION") {
@@ -330,7 +338,7 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
     case StmtKind::BeginTran:
     case StmtKind::Commit:
     case StmtKind::Rollback:
-      transaction(s.kind);
+      transactionStmt(s, f);
       return Flow::Next;
     case StmtKind::Print:
       evaluate(&s, *s.expr, f);

@@ -252,3 +252,77 @@ void Session::keepIdentityOfFailedInsert(const Stmt& s, Frame& f, const DbError&
 }
 
 }  // namespace hr::db::tsql
+
+namespace hr::db::tsql {
+
+namespace {
+
+// SQLite's savepoint for SAVE TRANSACTION name: names are case-sensitive
+// in T-SQL and not in SQLite, so the name goes in as hexadecimal.
+std::string savepointSql(const std::string& name) {
+  static const char* digits = "0123456789abcdef";
+  std::string out = "hr_sp$";
+  for (unsigned char c : name) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
+void Session::transactionStmt(Stmt& s, Frame& f) {
+  std::string name = s.variable;
+  if (s.expr) {
+    SqlValue v = evaluate(&s, *s.expr, f);
+    name = v.k == SqlValue::K::Null ? "" : coerce(v, SqlType::text()).s;
+  }
+  if (s.kind == StmtKind::BeginTran && s.option == "SAVE") {
+    if (tranCount_ == 0) {
+      throw DbError(628, "Cannot issue SAVE TRANSACTION when there is no active transaction." +
+                             at(s.pos));
+    }
+    execSql("SAVEPOINT " + savepointSql(name));
+    savepoints_.push_back(name);
+    return;
+  }
+  if (s.kind == StmtKind::BeginTran) {
+    bool outermost = tranCount_ == 0;
+    transaction(s.kind);
+    if (outermost) {
+      tranName_ = name;
+      savepoints_.clear();
+    }
+    return;
+  }
+  // ROLLBACK TRAN name to a savepoint leaves the transaction open and
+  // @@TRANCOUNT as it was; the outermost transaction's name rolls back all.
+  if (s.kind == StmtKind::Rollback && !name.empty() && tranCount_ > 0 && name != tranName_) {
+    rollbackToSavepoint(name);
+    return;
+  }
+  transaction(s.kind);
+  if (tranCount_ == 0) savepoints_.clear();
+}
+
+void Session::rollbackToSavepoint(const std::string& name) {
+  auto it = std::find(savepoints_.rbegin(), savepoints_.rend(), name);
+  if (it == savepoints_.rend() || sqlite3_get_autocommit(db_)) {
+    throw DbError(6401, "Cannot roll back " + name +
+                            ". No transaction or savepoint of that name was found.");
+  }
+  if (doomed_) {
+    throw DbError(3931,
+                  "The current transaction cannot be committed and cannot be rolled back to a "
+                  "savepoint. Roll back the entire transaction.");
+  }
+  // Later savepoints go; this one stays, to be rolled back to again.
+  savepoints_.erase(it.base(), savepoints_.end());
+  KeptState kept = keepBeforeRollback();
+  std::vector<std::string> dropped = droppedInTransaction_;
+  execSql("ROLLBACK TO " + savepointSql(name));
+  restoreAfterRollback(kept);
+  droppedInTransaction_ = dropped;
+}
+
+}  // namespace hr::db::tsql

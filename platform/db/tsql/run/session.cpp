@@ -504,6 +504,7 @@ ResultSet Session::run(std::string_view text) {
     sqlite3_progress_handler(db_, 0, nullptr, nullptr);
   }
   CommandDeadline inFunctions(hasDeadline_ ? &deadline_ : nullptr);
+  AliasTypeScope aliasTypes([this](const std::string& name) { return aliasType(name); });
   // Nothing is cached yet on the first batch after the open read the
   // schema's version.
   if (versionRead_)

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/db/engine.h"
+#include "platform/db/tsql/parse/alias_types.h"
 #include "platform/db/tsql/parse/ast.h"
 #include "platform/db/tsql/translate/catalog.h"
 #include "platform/db/tsql/values/datetime.h"
@@ -183,6 +184,17 @@ class Session {
   void raise(Stmt& s, Frame& f);
   void transaction(StmtKind k);
   void keepFirstRows(const std::vector<std::string>& into);
+  // CREATE TYPE name FROM base, DROP TYPE, and the parser's lookup of a
+  // name as one (alias_types.cpp), kept in hr_tsql_types.
+  void createAliasType(Stmt& s);
+  void dropAliasType(Stmt& s, const std::string& name);
+  std::optional<AliasType> aliasType(const std::string& name);
+  // BEGIN/COMMIT/ROLLBACK/SAVE TRAN with their names (rollback.cpp): the
+  // outermost BEGIN TRAN's name, and SAVE TRAN's savepoints in order.
+  void transactionStmt(Stmt& s, Frame& f);
+  void rollbackToSavepoint(const std::string& name);
+  std::string tranName_;
+  std::vector<std::string> savepoints_;
   void cursor(Stmt& s, Frame& f);
   // Cursors that change rows (cursors_update.cpp): FOR UPDATE on a query
   // that cannot is 16957; OPEN reads the rows with their tables' rowids;

@@ -41,8 +41,8 @@ TEST_F(EngineTest, ErrorsCarryNumberAndPlace) {
 }
 
 TEST_F(EngineTest, UnsupportedSyntaxNamesWhatAndWhere) {
-  EXPECT_EQ(errorOf("SELECT 1\nSELECT SUM(1) OVER (ORDER BY 1 ROWS UNBOUNDED PRECEDING)"), 50001);
-  EXPECT_NE(lastError.find("window frame"), std::string::npos) << lastError;
+  EXPECT_EQ(errorOf("SELECT 1\nSELECT 1 AS a FOR XML RAW"), 50001);
+  EXPECT_NE(lastError.find("FOR XML other than PATH"), std::string::npos) << lastError;
   EXPECT_NE(lastError.find("line 2"), std::string::npos) << lastError;
 }
 

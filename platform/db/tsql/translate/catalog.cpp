@@ -216,7 +216,8 @@ bool Catalog::storedTableName(const std::string& schema, const std::string& name
 const TableInfo* Catalog::withColumns(const std::string& key, TableInfo info) {
   const std::string& schema = info.schema;
   if (info.view && beforeView_) beforeView_();
-  std::string sql = "PRAGMA " + quoteIdent(schema) + ".table_info(" + quoteIdent(info.name) + ")";
+  // table_xinfo also lists generated (computed) columns, hidden 2 or 3.
+  std::string sql = "PRAGMA " + quoteIdent(schema) + ".table_xinfo(" + quoteIdent(info.name) + ")";
   sqlite3_stmt* columns = nullptr;
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &columns, nullptr) != SQLITE_OK) {
     sqlite3_finalize(columns);
@@ -233,6 +234,7 @@ const TableInfo* Catalog::withColumns(const std::string& key, TableInfo info) {
     std::string d = decl ? reinterpret_cast<const char*>(decl) : "";
     c.notNull = sqlite3_column_int(columns, 3) != 0;
     bool pk = sqlite3_column_int(columns, 5) != 0;
+    c.computed = sqlite3_column_int(columns, 6) >= 2;
     // IDENTITY columns are made the table's INTEGER PRIMARY KEY, and only
     // they are declared with that exact type name.
     if (pk && d == "INTEGER") {

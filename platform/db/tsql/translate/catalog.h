@@ -20,6 +20,7 @@ struct ColumnInfo {
   SqlType type;
   bool identity = false;
   bool notNull = false;
+  bool computed = false;  // AS expr: SQLite's generated column
 };
 
 struct TableInfo {

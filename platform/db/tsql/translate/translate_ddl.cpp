@@ -7,6 +7,7 @@ namespace hr::db::tsql {
 
 std::string Translator::columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter) {
   std::string sql = quoteIdent(c.name) + " ";
+  if (c.computed) unsupported("ALTER TABLE ADD of a computed column", c.pos);
   if (c.identity) {
     if (!c.type.isNumeric()) {
       throw DbError(2749, "Identity column '" + c.name +
@@ -40,6 +41,9 @@ std::string Translator::columnDefSql(const ColumnDef& c, bool identityKey, bool 
     }
   }
   if (c.type.isText()) sql += " COLLATE TSQL";
+  // The alias type, kept in the stored SQL for DROP TYPE to find its users.
+  if (!c.aliasType.empty() && c.aliasType.find("*/") == std::string::npos)
+    sql += " /*TYPE:" + c.aliasType + "*/";
   return sql;
 }
 
@@ -78,6 +82,10 @@ Compiled Translator::createTable(Stmt& s) {
       }
     }
     if (d.primaryKey) d.notNull = true;
+    if (d.computed) {
+      sql += (k ? ", " : "") + computedColumnSql(d, s.columnDefs, t.name);
+      continue;
+    }
     sql += (k ? ", " : "") + columnDefSql(d, hasIdentity, false);
   }
   for (const TableConstraint& k : s.constraints) {

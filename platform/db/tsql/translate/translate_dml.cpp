@@ -13,6 +13,11 @@ std::string qualified(const Translator::Target& t) {
 const ColumnInfo& needColumn(const TableInfo& info, const std::string& name, const Pos& pos) {
   const ColumnInfo* c = info.column(name);
   if (!c) throw DbError(err::kInvalidColumn, "Invalid column name '" + name + "'." + at(pos));
+  if (c->computed) {
+    throw DbError(271, "The column \"" + c->name +
+                           "\" cannot be modified because it is either a computed column or is "
+                           "the result of a UNION operator." + at(pos));
+  }
   return *c;
 }
 
@@ -38,7 +43,7 @@ Compiled Translator::insert(Stmt& s) {
     // Without a column list the values go by declared order, the IDENTITY
     // column left out, as SQL Server does.
     for (const ColumnInfo& c : t.info->columns) {
-      if (!c.identity) cols.push_back(&c);
+      if (!c.identity && !c.computed) cols.push_back(&c);
     }
   } else {
     for (const std::string& n : s.columns) cols.push_back(&needColumn(*t.info, n, s.pos));
@@ -432,7 +437,7 @@ void Translator::outputTarget(Stmt& s, const std::vector<std::string>& items,
   std::vector<const ColumnInfo*> targets;
   if (s.outputColumns.empty()) {
     for (const ColumnInfo& ci : into.info->columns) {
-      if (!ci.identity) targets.push_back(&ci);
+      if (!ci.identity && !ci.computed) targets.push_back(&ci);
     }
   } else {
     for (const std::string& n : s.outputColumns) {

@@ -426,6 +426,7 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
 
 std::string Translator::window(Expr& e) {
   const std::string& fn = e.op;
+  std::string frame = windowFrameSql(e);
   std::string call;
   if (fn == "ROW_NUMBER" || fn == "RANK" || fn == "DENSE_RANK") {
     if (!e.args.empty())
@@ -481,9 +482,14 @@ std::string Translator::window(Expr& e) {
       over += (k ? ", " : "") + o + (e.windowDesc[k] ? " DESC" : "");
     }
   }
+  over += frame;
   e.type = result;
   if (fn == "SUM" && result.kind == Kind::Int)
     return "hr_iop(" + call + over + "),'+" + std::to_string(integerTypeCode(result)) + "',0)";
+  // AVG of whole numbers: the window goes inside the conversion.
+  const std::string wholeAvg = " AS INTEGER)";
+  if (call.rfind("CAST(", 0) == 0 && call.ends_with(wholeAvg))
+    return call.substr(0, call.size() - wholeAvg.size()) + over + ")" + wholeAvg;
   return call + over + ")";
 }
 

@@ -80,6 +80,7 @@ std::string Translator::column(Expr& e) {
 std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
                                 const std::vector<SqlType>* targets,
                                 std::vector<std::string>* assign) {
+  if (s.term) return termSql(s, out, targets);
   scopes_.emplace_back();
   std::string from;
   for (size_t k = 0; k < s.from.size(); ++k) {
@@ -419,8 +420,8 @@ std::string Translator::selectSql(Select& s, std::vector<OutColumn>* out,
     if (keyed) sql = "SELECT * FROM (" + sql + ")";
     sql += " ORDER BY " + items;
   }
+  if (s.offset) sql += offsetFetchSql(s);
   if (s.top) {
-    if (!s.unions.empty()) unsupported("TOP with UNION", s.pos);
     std::string n = expr(*s.top);
     if (s.withTies) {
       if (s.orderBy.empty()) {

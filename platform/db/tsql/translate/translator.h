@@ -180,6 +180,11 @@ class Translator {
                         const std::vector<SqlType>* targets = nullptr);
   std::string coreSql(Select& s, std::vector<OutColumn>* out, const std::vector<SqlType>* targets,
                       std::vector<std::string>* assign);
+  // A parenthesized query as a term, and OFFSET/FETCH (translate_terms.cpp).
+  std::string termSql(Select& s, std::vector<OutColumn>* out, const std::vector<SqlType>* targets);
+  std::string offsetFetchSql(Select& s);
+  // " ROWS|RANGE ..." of a window function's OVER, checked; "" when none.
+  std::string windowFrameSql(const Expr& e);
   std::string fromSql(TableRef& r, Scope& scope);
   std::string pivotSql(TableRef& r, Scope& scope);
   std::string applySql(TableRef& r, Scope& scope);
@@ -191,6 +196,10 @@ class Translator {
                         const Pos& pos, Source& src);
   std::string orderSql(Select& s, Scope& scope);
   std::string columnDefSql(const ColumnDef& c, bool identityKey, bool inAlter);
+  // A computed column of CREATE TABLE over the table's other columns
+  // (computed_columns.cpp).
+  std::string computedColumnSql(const ColumnDef& d, const std::vector<ColumnDef>& all,
+                                const std::string& table);
   // The tables of UPDATE/DELETE ... FROM, whose columns OUTPUT may name:
   // `from` the tables and condition, `target` the changed table's alias in
   // it, `sources` the other tables as the FROM clause names them.
