@@ -470,7 +470,7 @@ FN(fnIsDate) {
     SqlValue v = arg(argv[0]);
     sqlite3_result_int(
         ctx, v.k == SqlValue::K::Text && !trimRight(v.s).empty() && parseDateTime(v.s) ? 1 : 0);
-  });
+  }, false);  // ISDATE(NULL) is 0, not NULL
 }
 FN(fnIsNumeric) {
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return sqlite3_result_int(ctx, 0);

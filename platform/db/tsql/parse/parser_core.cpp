@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/tsql/check/conditions.h"
 #include "platform/db/tsql/parse/parser.h"
 #include "platform/db/tsql/parse/alias_types.h"
 #include "platform/db/tsql/parse/parser_impl.h"
@@ -188,6 +189,8 @@ std::shared_ptr<Batch> parseBatch(std::string_view text, bool markLiterals) {
   Parser p(batch->text);
   p.markLiterals = markLiterals;
   batch->statements = p.statements(true);
+  // Conditions and values kept apart as SQL Server's grammar keeps them.
+  for (const StmtPtr& s : batch->statements) checkConditions(*s);
   return batch;
 }
 

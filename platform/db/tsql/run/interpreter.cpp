@@ -75,7 +75,10 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
           return t.selectInto(*s.select);
         });
         // The new table goes again when its rows fail.
-        underSavepoint("hr_select_into", [&] { run(cs, f, nullptr); });
+        underSavepoint("hr_select_into", [&] {
+          run(cs, f, nullptr);
+          if (rowLimit_ > 0 && rowCount_ > rowLimit_) keepFirstRows(s.select->into);
+        });
         schemaChanged();
         if (isTempName(s.select->into) && f.depth > 0)
           f.tempTables.push_back(s.select->into.back());
@@ -354,10 +357,19 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       } catch (const DbError& e) {
         if (e.number() == -2) throw;  // a time-out is not the procedure's to handle
         std::optional<DbError> saved = caught_;
+        ErrorOrigin savedOrigin = caughtOrigin_;
         caught_ = e;
-        Flow fl = execList(s.catchBody, f);
-        caught_ = saved;
-        return fl;
+        caughtOrigin_ = origin_;
+        struct Restore {
+          Session& s;
+          std::optional<DbError> caught;
+          ErrorOrigin origin;
+          ~Restore() {
+            s.caught_ = std::move(caught);
+            s.caughtOrigin_ = std::move(origin);
+          }
+        } restore{*this, saved, savedOrigin};
+        return execList(s.catchBody, f);
       }
     }
     case StmtKind::Goto:
@@ -381,6 +393,17 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       return Flow::Next;
   }
   return Flow::Next;
+}
+
+// SET ROWCOUNT n holds for SELECT ... INTO: the new table keeps the
+// query's first n rows, which took its first rowids.
+void Session::keepFirstRows(const std::vector<std::string>& into) {
+  std::string db = into.size() >= 3 ? into[into.size() - 3] : "";
+  std::string schema = isTempName(into) ? "temp" : catalog_->schemaFor(db);
+  execSql("DELETE FROM " + quoteIdent(schema) + "." + quoteIdent(into.back()) +
+          " WHERE rowid > " + std::to_string(rowLimit_));
+  rowCount_ = rowLimit_;
+  rowsAffected_ = rowLimit_;
 }
 
 void Session::transaction(StmtKind k) {

@@ -291,6 +291,11 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
   if (name == "@@ERROR_NUMBER") return SqlValue::integer(caught_->number());
   if (name == "@@ERROR_SEVERITY") return SqlValue::integer(16);
   if (name == "@@ERROR_STATE") return SqlValue::integer(1);
+  if (name == "@@ERROR_LINE") return SqlValue::integer(caughtOrigin_.line);
+  // SQL Server names the procedure with its schema.
+  if (name == "@@ERROR_PROCEDURE")
+    return caughtOrigin_.procedure.empty() ? SqlValue::null()
+                                           : SqlValue::text("dbo." + caughtOrigin_.procedure);
   return SqlValue::null();
 }
 
@@ -531,7 +536,15 @@ ResultSet Session::run(std::string_view text) {
   else if (catalog_->refreshIfChanged())
     ++generation_;
   std::vector<SqlValue> literals;
-  std::shared_ptr<Batch> batch = sharedOrParsed(std::string(text), literals);
+  std::shared_ptr<Batch> batch;
+  try {
+    batch = sharedOrParsed(std::string(text), literals);
+  } catch (const DbError& e) {
+    // @@ERROR is the session's: a batch that did not compile leaves its
+    // error for the next one.
+    lastError_ = e.number();
+    throw;
+  }
   // The connection's language and date settings hold while its batch runs.
   struct Install {
     DateSettings saved = dateSettings();
@@ -575,6 +588,7 @@ ResultSet Session::run(std::string_view text) {
     }
   } catch (...) {
     if (doomed_) rollbackDoomed();
+    if (!errorSeen_) noteBatchError();
     f.tempTables.clear();  // #tables of a batch live on with the connection
     dropFrameTables(f);
     dropEnded();

@@ -170,6 +170,9 @@ class Session {
   // (statement_errors.cpp).
   bool endsStatementOnly(const Stmt& s, const Frame& f, const DbError& e);
   void reportPendingError();
+  // Called in a handler: an error that ends the batch with no statement to
+  // weigh it (the end-of-batch 3998) is @@ERROR for the next batch.
+  void noteBatchError();
   void execProcedure(Stmt& s, Frame& f);
   void execDynamic(const std::string& sql, Frame& f);
   void execInsertExec(Stmt& s, Frame& f);
@@ -182,6 +185,7 @@ class Session {
   void dropProcedure(Stmt& s, const std::string& name);
   void raise(Stmt& s, Frame& f);
   void transaction(StmtKind k);
+  void keepFirstRows(const std::vector<std::string>& into);
   // CREATE TYPE name FROM base, DROP TYPE, and the parser's lookup of a
   // name as one (alias_types.cpp), kept in hr_tsql_types.
   void createAliasType(Stmt& s);
@@ -366,6 +370,15 @@ class Session {
   size_t prepares_ = 0;
   Frame* active_ = nullptr;  // the frame whose statement SQLite is stepping
   std::optional<DbError> caught_;  // the error a CATCH block handles
+  // Where the error in flight arose (the statement's line, its procedure or
+  // trigger), and where the one a CATCH block handles did: ERROR_LINE(),
+  // ERROR_PROCEDURE().
+  struct ErrorOrigin {
+    int line = 0;
+    std::string procedure;
+  };
+  ErrorOrigin origin_;
+  ErrorOrigin caughtOrigin_;
   bool xactAbort_ = false;         // SET XACT_ABORT
   bool doomed_ = false;            // the transaction can only be rolled back (XACT_STATE -1)
   bool errorJudged_ = false;       // the error in flight met XACT_ABORT where it arose

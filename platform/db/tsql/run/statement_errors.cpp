@@ -36,6 +36,7 @@ bool Session::endsStatementOnly(const Stmt& s, const Frame& f, const DbError& e)
   // on its way out (EXEC, IF, a block) do not weigh it again.
   if (errorSeen_) return false;
   errorSeen_ = true;
+  origin_ = ErrorOrigin{s.pos.line, f.procedure};
   lastError_ = e.number();
   const int severity = raisedSeverity_;  // set only by a RAISERROR that failed its statement
   raisedSeverity_ = 0;
@@ -50,6 +51,15 @@ bool Session::endsStatementOnly(const Stmt& s, const Frame& f, const DbError& e)
   }
   if (!pending_) pending_ = e;
   return true;
+}
+
+void Session::noteBatchError() {
+  try {
+    throw;
+  } catch (const DbError& e) {
+    if (e.number() > 0) lastError_ = e.number();  // not a time-out
+  } catch (...) {
+  }
 }
 
 void Session::reportPendingError() {

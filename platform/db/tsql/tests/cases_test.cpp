@@ -192,10 +192,12 @@ const Case kCases[] = {
      "cast(year(fch_alta) as char(4)) DESC",
      "'2021'; '2020'"},
     {"integer_division", "", "SELECT 7/2, 7/2.0, -7/2, 7 % 3, 1 + '2'", "3|3.5|-3|1|3"},
+    // The session's weeks begin on Monday (DATEFIRST 1): Sunday the 7th is
+    // day 7, Saturday the 13th day 6.
     {"date_functions", "",
      "SELECT YEAR('20240229'), MONTH('20240229'), DAY('20240229'), DATEPART(dw, '20240107'), "
      "DATEPART(dw, '20240113'), DATEADD(month, 1, '20200131'), DATEADD(dd, -1, '20200301')",
-     "2024|2|29|1|7|2020-02-29 00:00:00.000|2020-02-29 00:00:00.000"},
+     "2024|2|29|7|6|2020-02-29 00:00:00.000|2020-02-29 00:00:00.000"},
     {"datediff_counts_boundaries", "",
      "SELECT DATEDIFF(day, '20201231 23:00', '20210101 01:00'), DATEDIFF(year, '20201231', "
      "'20210101'), DATEDIFF(month, '20200131', '20200201'), DATEDIFF(hour, '20200101 10:59', "

@@ -86,7 +86,7 @@ const Case kCases[] = {
      "SET LANGUAGE Español SELECT DATENAME(month, '20240315'), DATENAME(weekday, '20240317'), "
      "@@LANGUAGE, @@DATEFIRST, DATEPART(weekday, '20240317'), CAST('05/04/2024' AS datetime) "
      "SET LANGUAGE us_english SELECT 0",
-     "'Marzo'|'Domingo'|'Español'|1|7|2024-04-05 00:00:00.000"},
+     "'marzo'|'domingo'|'Español'|1|7|2024-04-05 00:00:00.000"},
     {"us_english_and_set_datefirst", "",
      "SET LANGUAGE us_english DECLARE @a varchar(20) = DATENAME(weekday, '20240318'), "
      "@m varchar(20) = DATENAME(month, '20240318'), @d int = DATEPART(dw, '20240318'), "

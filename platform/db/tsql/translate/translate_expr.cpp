@@ -481,6 +481,19 @@ std::string Translator::binary(Expr& e) {
   const SqlType &ta = a.type, &tb = b.type;
   const std::string& op = e.op;
   if (op == "+" || op == "-") {
+    // Only datetime and smalldatetime take a number of days.
+    auto noDays = [](const SqlType& t) {
+      return t.kind == Kind::Date || t.kind == Kind::Time || t.name == "datetime2" ||
+             t.name == "datetimeoffset";
+    };
+    const SqlType* clash = noDays(ta) && tb.isNumeric()                 ? &ta
+                           : op == "+" && noDays(tb) && ta.isNumeric() ? &tb
+                                                                       : nullptr;
+    if (clash) {
+      const SqlType& number = clash == &ta ? tb : ta;
+      throw DbError(206, "Operand type clash: " + clash->name + " is incompatible with " +
+                             number.name + at(e.pos));
+    }
     if (ta.isTemporal() && (tb.isNumeric() || (op == "+" && tb.kind == Kind::Null))) {
       e.type = SqlType::dateTime();
       return "hr_dtadd(" + as + "," + (op == "-" ? "-(" + bs + ")" : bs) + ")";

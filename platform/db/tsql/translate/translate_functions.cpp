@@ -155,6 +155,12 @@ struct FunctionRegistry {
     add("UPPER", 1, 1, textFn("hr_upper"));
     add("LOWER", 1, 1, textFn("hr_lower"));
     add("SUBSTRING", 3, 3, [](Call& c) {
+      // SQL Server cuts only text and binary: a number or date is 8116.
+      if (c.type(0).isNumeric() || c.type(0).isTemporal()) {
+        throw DbError(8116, "Argument data type " + c.type(0).name +
+                                " is invalid for argument 1 of substring function." +
+                                at(c.e.pos));
+      }
       // SUBSTRING of binary is binary, cut in bytes.
       c.e.type = c.type(0).kind == Kind::Binary ? SqlType::of(Kind::Binary) : SqlType::text();
       return "hr_substring(" + join(c.a) + ")";
@@ -182,7 +188,8 @@ struct FunctionRegistry {
       SqlType t;
       for (size_t k = 1; k < c.a.size(); ++k) t = t.known() ? commonType(t, c.type(k)) : c.type(k);
       c.e.type = t;
-      std::string out = "CASE " + c.a[0];
+      // The index is converted to int: CHOOSE(2.7, ...) and CHOOSE('2', ...) pick the second.
+      std::string out = "CASE " + c.t.coerceTo(c.arg(0), c.a[0], SqlType::integer());
       for (size_t k = 1; k < c.a.size(); ++k) {
         std::string v = t.isText() || !t.known() ? c.a[k] : c.t.coerceTo(c.arg(k), c.a[k], t);
         out += " WHEN " + std::to_string(k) + " THEN " + v;
@@ -482,6 +489,12 @@ std::string Translator::aggregate(Expr& e, const std::string& fn) {
     }
     if (t.isText()) x += " COLLATE TSQL";
     return (fn == "MIN" ? "min(" : "max(") + d + x + ")";
+  }
+  if ((fn == "SUM" || fn == "AVG") && (t.isText() || t.isTemporal() || t.kind == Kind::Bit ||
+                                       t.kind == Kind::Binary)) {
+    // SQL Server adds and averages numbers only.
+    throw DbError(8117, "Operand data type " + t.name + " is invalid for " +
+                            (fn == "SUM" ? "sum" : "avg") + " operator." + at(e.pos));
   }
   SqlType n = t.isNumeric() ? t : SqlType::of(Kind::Float);
   if (n.kind == Kind::Bit) n = SqlType::integer();

@@ -513,6 +513,12 @@ long long weekIndex(int32_t julian) {
   return k >= 0 ? k / 7 : -((-k + 6) / 7);
 }
 
+// Weeks counted from the DATEFIRST day (1 Monday ... 7 Sunday).
+long long weekIndexFrom(int32_t julian, int first) {
+  long long k = julian + 1 - first % 7;  // 0 (mod 7) on that day
+  return k >= 0 ? k / 7 : -((-k + 6) / 7);
+}
+
 }  // namespace
 
 std::optional<Stamp> endOfMonth(const Stamp& s, long long months) {
@@ -613,8 +619,11 @@ int datePart(DatePart p, const Stamp& s) {
       return s.julian - julianOf(y, 1, 1) + 1;
     case DatePart::Day:
       return d;
-    case DatePart::Week:
-      return static_cast<int>(weekIndex(s.julian) - weekIndex(julianOf(y, 1, 1))) + 1;
+    case DatePart::Week: {
+      int first = dateSettings().dateFirst;
+      return static_cast<int>(weekIndexFrom(s.julian, first) -
+                              weekIndexFrom(julianOf(y, 1, 1), first)) + 1;
+    }
     case DatePart::Weekday: {
       // Monday 1 ... Sunday 7, then counted from the DATEFIRST day.
       int iso = (Date::fromJulian(s.julian).dayOfWeek() + 5) % 7 + 1;
@@ -647,11 +656,12 @@ std::string dateName(DatePart p, const Stamp& s) {
                                             "September", "October",  "November", "December"};
   static const char* const kDayNames[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                           "Thursday", "Friday", "Saturday"};
-  static const char* const kMeses[] = {"Enero",      "Febrero", "Marzo",     "Abril",
-                                       "Mayo",       "Junio",   "Julio",     "Agosto",
-                                       "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-  static const char* const kDias[] = {"Domingo", "Lunes",   "Martes", "Miércoles",
-                                      "Jueves",  "Viernes", "Sábado"};
+  // As sys.syslanguages gives them for Español: in lower case.
+  static const char* const kMeses[] = {"enero",      "febrero", "marzo",     "abril",
+                                       "mayo",       "junio",   "julio",     "agosto",
+                                       "septiembre", "octubre", "noviembre", "diciembre"};
+  static const char* const kDias[] = {"domingo", "lunes",   "martes", "miércoles",
+                                      "jueves",  "viernes", "sábado"};
   bool es = dateSettings().spanish;
   if (p == DatePart::Month) return (es ? kMeses : kMonthNames)[datePart(p, s) - 1];
   if (p == DatePart::Weekday) {

@@ -41,9 +41,12 @@ enum class DateOrder { DMY, MDY, YMD };
 
 // SET LANGUAGE, SET DATEFIRST and SET DATEFORMAT of the connection whose
 // batch runs on this thread (the session installs its own while it runs).
+// A connection starts as a login whose language is Español: Spanish names,
+// weeks from Monday, dates read d/m/y (SET LANGUAGE us_english: English
+// names, weeks from Sunday, m/d/y).
 struct DateSettings {
-  bool spanish = false;  // month and day names
-  int dateFirst = 7;     // the day DATEPART(weekday) counts as 1 (7: Sunday)
+  bool spanish = true;  // month and day names
+  int dateFirst = 1;    // the day DATEPART(weekday) counts as 1 (1: Monday, 7: Sunday)
   DateOrder order = DateOrder::DMY;
   std::string language = "Español";
 };
