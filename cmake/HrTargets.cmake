@@ -79,8 +79,12 @@ function(hr_test name)
   hr_warnings(${name})
   target_compile_definitions(${name} PRIVATE HR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              HR_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Listing the tests starts the program: a sanitizer build on a busy
+  # machine can take longer than CMake's 5 s default for that.
+  hr_test_timeout(discovery 30)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT ${discovery}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                ENVIRONMENT_MODIFICATION "HR_DEMO_FOLDER=set:${HR_DEMO_FOLDER}"
                FIXTURES_REQUIRED hr_demo_database

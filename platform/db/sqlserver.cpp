@@ -342,7 +342,7 @@ class SqlServerConnection : public Connection {
       return {'N', size == 1 ? 3 : size == 2 ? 5 : size == 8 ? 19 : 10};
     }
     // time and uniqueidentifier read as text, as on the embedded engine:
-    // "hh:mm:ss.mmm" in a field of 16 (time(7)'s text) and the 36 characters
+    // "hh:mm:ss.fffffff" in a field of 16 (time(7)'s text) and the 36 characters
     // of a GUID.
     if (type == SYBMSTIME) return {'C', 16};
     if (type == kUniqueIdentifier) return {'C', 36};
@@ -375,10 +375,17 @@ class SqlServerConnection : public Connection {
       DBDATEREC2 d{};
       if (dbanydatecrack(proc_, &d, type, data) == FAIL) return Value();
       if (type == SYBMSTIME) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", d.datehour, d.dateminute,
-                      d.datesecond, d.datensecond / 1000000);
-        return Value(std::string(text));
+        // As the embedded engine writes a time(n): n fractional digits.
+        DBCOL2 info{};
+        info.SizeOfStruct = sizeof info;
+        int scale = 7;
+        if (dbcolinfo(proc_, CI_REGULAR, col, 0, reinterpret_cast<DBCOL*>(&info)) == SUCCEED &&
+            info.Scale >= 0 && info.Scale <= 7)
+          scale = info.Scale;
+        char text[24];
+        int n = std::snprintf(text, sizeof text, "%02d:%02d:%02d.%07d", d.datehour, d.dateminute,
+                              d.datesecond, d.datensecond / 100);
+        return Value(std::string(text, static_cast<size_t>(n) - (scale ? 7 - scale : 8)));
       }
       Date date = Date::fromYmd(d.dateyear, d.datemonth + 1, d.datedmonth);
       if (type == SYBMSDATE) return Value(date);

@@ -13,7 +13,7 @@ struct Subcommand {
 };
 
 const Subcommand kCommands[] = {
-    {"exec", "exec TARGET \"SQL\"   run one batch, print its first result set", hrdb::execCommand},
+    {"exec", "exec TARGET \"SQL\"   run one batch, print every result set", hrdb::execCommand},
     {"run", "run TARGET FILE      run a script in batches split at GO lines (makes a missing .db)",
      hrdb::runCommand},
     {"init", "init DIR [--employees N]  lay out a working folder with the demo database",

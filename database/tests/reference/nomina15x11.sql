@@ -109,8 +109,10 @@ BEGIN
   IF @tipo IN ('C', 'P')
     SET @sql = @sql + N' UNION ALL SELECT f.clave, 1, 0, 0, f.clave, MAX(f.titulo), 999999999' + @sumas +
                N' FROM #fila f GROUP BY f.clave'
+  -- (Kept as it was but for the grand total's place: its '~' key sorts
+  -- first under a Spanish collation, so it goes last by its own rank.)
   SET @sql = @sql + N' UNION ALL SELECT ''~'', 2, 0, 0, '''', ''TOTAL GENERAL'', 999999999' + @sumas +
-             N' FROM #fila f HAVING COUNT(*) > 0) x ORDER BY k1, k2, k3, k4'
+             N' FROM #fila f HAVING COUNT(*) > 0) x ORDER BY CASE WHEN k2 = 2 THEN 1 ELSE 0 END, k1, k2, k3, k4'
   EXEC (@sql)
 
   DROP TABLE #fila

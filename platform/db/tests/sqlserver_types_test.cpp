@@ -45,9 +45,9 @@ std::vector<TypeCase> typeCases() {
        nullByteLen(), {'N', 9}, Value(-1234.56)},
       {"dia date", "'20240229'", dateCol("dia"), dateVal(kLeapDay), nullByteLen(), {'D', 8},
        Value(hr::Date::fromYmd(2024, 2, 29))},
-      // time comes as text, to the millisecond, as the embedded engine keeps it.
+      // time comes as text with its seven digits, as the embedded engine writes it.
       {"hora time", "'08:30:05.1234567'", timeCol("hora"), timeVal(kHalfPastEight), nullByteLen(),
-       {'C', 16}, Value("08:30:05.123")},
+       {'C', 16}, Value("08:30:05.1234567")},
       {"marca datetime2", "'20240229 08:30:05.1234567'", dateTime2Col("marca"),
        dateTime2Val(kLeapDay, kHalfPastEight), nullByteLen(), {'T', 8},
        Value(hr::DateTime{hr::Date::fromYmd(2024, 2, 29), kHalfPastEightMs})},
