@@ -10,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "database/bigcompany.h"
 #include "database/testsupport/demofolder.h"
@@ -36,11 +37,13 @@ void createReference(hr::db::Connection& db, const std::string& file) {
   std::string text = readFile(std::string(HR_SOURCE_DIR) + "/database/tests/reference/" + file);
   ASSERT_FALSE(text.empty()) << file;
   std::regex defined("CREATE PROCEDURE (\\w+)");
-  for (std::sregex_iterator m(text.begin(), text.end(), defined), end; m != end; ++m) {
-    const std::string name = (*m)[1];
+  // The names first: the text the search walks must not change under it.
+  std::vector<std::string> names;
+  for (std::sregex_iterator m(text.begin(), text.end(), defined), end; m != end; ++m)
+    names.push_back((*m)[1]);
+  for (const std::string& name : names)
     text = std::regex_replace(text, std::regex("EXEC " + name + "\\b", std::regex::icase),
                               "EXEC ref_" + name);
-  }
   text = std::regex_replace(text, defined, "CREATE PROCEDURE ref_$1");
   std::regex go("^GO$", std::regex::multiline);
   std::sregex_token_iterator it(text.begin(), text.end(), go, -1), end;
