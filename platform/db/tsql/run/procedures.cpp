@@ -4,6 +4,7 @@
 
 #include "platform/db/tsql/check/bind_check.h"
 #include "platform/db/tsql/check/body_check.h"
+#include "platform/db/tsql/check/table_parameters.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/functions/function_support.h"
 #include "platform/db/tsql/parse/parser.h"
@@ -34,6 +35,7 @@ void Session::createProcedure(Stmt& s, Frame& f) {
   if (!exists && s.replace && !orAlter) {
     throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'." + at(s.pos));
   }
+  checkReadOnlyParameters(s);
   checkBody(s);
   bindBody(s, *catalog_, [this](const std::string& n) { return functionText(n); });
   if (catalog_->table("main", name)) {
@@ -164,6 +166,12 @@ void Session::execProcedure(Stmt& s, Frame& f) {
       }
     }
     ProcParam& p = def.params[index];
+    if (p.table) {
+      bindTableParameter(p, &a, f, inner);
+      given[index] = true;
+      continue;
+    }
+    refuseTableArgument(p, a, f);
     if (p.cursor) {
       bindCursorParameter(p, a, f, inner, s.pos);
       given[index] = true;
@@ -192,6 +200,10 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   for (size_t k = 0; k < def.params.size(); ++k) {
     if (given[k]) continue;
     ProcParam& p = def.params[k];
+    if (p.table) {
+      bindTableParameter(p, nullptr, f, inner);  // an empty table
+      continue;
+    }
     if (!p.defaultValue) {
       throw DbError(err::kMissingParameter, "Procedure or function '" + stored +
                                                 "' expects parameter '" + p.name +
@@ -386,6 +398,13 @@ void Session::inFunctionFrame(const std::string& name, const char* kind,
   inner.depth = depth + 1;
   inner.procedure = def.target.back();
   for (size_t k = 0; k < args.size(); ++k) {
+    if (ProcParam& p = def.params[k]; p.table) {
+      // The caller's temp table, checked against the type as it was translated.
+      declareTableVariable(*p.table, &p, inner);
+      noteTableType(*p.table, inner);
+      fillTableParameter(p, toText(args[k]), inner);
+      continue;
+    }
     Variable v;
     v.type = def.params[k].type;
     v.value = coerce(args[k], v.type);

@@ -191,6 +191,18 @@ class Session {
   void createAliasType(Stmt& s);
   void dropAliasType(Stmt& s, const std::string& name);
   std::optional<AliasType> aliasType(const std::string& name);
+  void storeType(const Stmt& s, const std::string& base, bool notNull);  // 219 when taken
+  // Table types (table_types.cpp): CREATE TYPE name AS TABLE, the routine
+  // whose parameter is of a type (DROP TYPE's 3732), and a table-valued
+  // parameter taking the rows of the caller's variable (206 when it is not
+  // one of its type) or, not passed, empty.
+  void createTableType(Stmt& s);
+  std::string routineUsingType(const std::string& type);
+  void noteTableType(const Stmt& declaration, Frame& f);
+  void bindTableParameter(ProcParam& p, const ExecArg* a, Frame& caller, Frame& inner);
+  void fillTableParameter(ProcParam& p, const std::string& from, Frame& inner);
+  void refuseTableArgument(const ProcParam& p, const ExecArg& a, Frame& caller);
+  std::map<std::string, std::string> tableTypes_;  // a table variable's temp table: its type
   // BEGIN/COMMIT/ROLLBACK/SAVE TRAN with their names (rollback.cpp): the
   // outermost BEGIN TRAN's name, and SAVE TRAN's savepoints in order.
   void transactionStmt(Stmt& s, Frame& f);
