@@ -57,6 +57,7 @@ void Session::storeType(const Stmt& s, const std::string& base, bool notNull) {
   execSql(std::string("INSERT INTO main.") + kTypesTable + " (name, base, not_null) VALUES (" +
           quoteText(name) + ", " + quoteText(base) + ", " + (notNull ? "1" : "0") + ")");
   schemaChanged();
+  forgetParsedBatches();
 }
 
 void Session::dropAliasType(Stmt& s, const std::string& name) {
@@ -89,6 +90,7 @@ void Session::dropAliasType(Stmt& s, const std::string& name) {
   execSql(std::string("DELETE FROM main.") + kTypesTable + " WHERE name = " + quoteText(name) +
           " COLLATE NOCASE");
   schemaChanged();
+  forgetParsedBatches();
 }
 
 }  // namespace hr::db::tsql

@@ -192,6 +192,8 @@ class Session {
   void dropAliasType(Stmt& s, const std::string& name);
   std::optional<AliasType> aliasType(const std::string& name);
   void storeType(const Stmt& s, const std::string& base, bool notNull);  // 219 when taken
+  // A batch parsed before a type was made or dropped read its names then.
+  void forgetParsedBatches();
   // Table types (table_types.cpp): CREATE TYPE name AS TABLE, the routine
   // whose parameter is of a type (DROP TYPE's 3732), and a table-valued
   // parameter taking the rows of the caller's variable (206 when it is not

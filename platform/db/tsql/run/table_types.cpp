@@ -18,6 +18,10 @@ void Session::createTableType(Stmt& s) {
   storeType(s, std::string(kTableTypeBase) + s.definition, false);
 }
 
+void Session::forgetParsedBatches() {
+  while (!lru_.empty()) evict(lru_.back());
+}
+
 std::string Session::routineUsingType(const std::string& type) {
   std::string sql = std::string("SELECT name, definition FROM main.") + kProcTable +
                     " WHERE instr(lower(definition), lower(?1)) > 0";

@@ -124,8 +124,11 @@ TEST_F(TableTypesTest, DropTypeWhileARoutineUsesIt) {
   runSteps({
       {"drop type Lista", nullptr, 3732},
       {"drop type dbo.Otra", nullptr, 3732},
+      {"declare @l Lista; select count(*) from @l", "0", 0},
       {"drop procedure total", "", 0},
       {"drop type Lista", "", 0},
+      // The same text again: the type is gone.
+      {"declare @l Lista; select count(*) from @l", nullptr, 2715},
       {"select name from sys.table_types", "'Otra'", 0},
       {"drop function cuenta", "", 0},
       {"drop type Otra", "", 0},
