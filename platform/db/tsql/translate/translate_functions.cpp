@@ -81,11 +81,10 @@ struct FunctionRegistry {
       }
       c.e.type = SqlType::of(result);
       if (std::string_view(fn) == "hr_dateadd") {
-        // DATEADD gives a value of its date's type; text is datetime, and a
-        // date keeps the time of day added to it, in milliseconds.
+        // DATEADD gives a value of its date's type; text is datetime.
         const SqlType& d = c.type(c.a.size() - 1);
-        if (d.kind == Kind::DateTime || d.kind == Kind::Time) c.e.type = d;
-        int code = d.kind == Kind::Date ? datecode::kDateTime2 + 3 : dateTypeCode(c.e.type);
+        if (d.kind == Kind::DateTime || d.kind == Kind::Time || d.kind == Kind::Date) c.e.type = d;
+        int code = dateTypeCode(c.e.type);
         out += "," + std::to_string(code);
       }
       return out + ")";
