@@ -107,6 +107,11 @@ const Refused kRefused[] = {
      "Operand type clash: date is incompatible with int"},
     {"time_minus_number", "SELECT CAST('10:00' AS time) - 1", 206,
      "Operand type clash: time is incompatible with int"},
+    // An offset or positional window function needs the order it counts in.
+    {"first_value_unordered", "SELECT FIRST_VALUE(b) OVER (PARTITION BY a) FROM t", 4112,
+     "The function 'FIRST_VALUE' must have an OVER clause with ORDER BY."},
+    {"last_value_unordered", "SELECT LAST_VALUE(b) OVER () FROM t", 4112,
+     "The function 'LAST_VALUE' must have an OVER clause with ORDER BY."},
     // Conversions the chart forbids even when written out.
     {"int_to_text", "SELECT CAST(a AS text) FROM t", 529,
      "Explicit conversion from data type int to text is not allowed."},

@@ -559,7 +559,7 @@ std::string Translator::window(Expr& e) {
       throw DbError(174, "The " + fn + " function requires " + (offsetFn ? "1 to 3" : "1") +
                              " argument(s)." + at(e.pos));
     }
-    if (e.windowOrder.empty() && fn != "FIRST_VALUE" && fn != "LAST_VALUE") {
+    if (e.windowOrder.empty()) {
       throw DbError(
           4112, "The function '" + fn + "' must have an OVER clause with ORDER BY." + at(e.pos));
     }
