@@ -36,13 +36,13 @@ bool Parser::tableParameter(ProcParam& p) {
     ExprPtr d = unary();
     std::string from = "a value";
     if (d->kind == ExprKind::Literal) {
-      from = d->value.isNull()        ? "void type"
+      from = d->value.isNull()                 ? "void type"
              : d->value.k == SqlValue::K::Text ? "varchar"
              : d->value.k == SqlValue::K::Int  ? "int"
                                                : "numeric";
     }
-    throw DbError(206, "Operand type clash: " + from + " is incompatible with " + p.tableType +
-                           at(pos));
+    throw DbError(206,
+                  "Operand type clash: " + from + " is incompatible with " + p.tableType + at(pos));
   }
   bool output = acceptWord("OUTPUT") || acceptWord("OUT");
   if (output || !acceptWord("READONLY")) {

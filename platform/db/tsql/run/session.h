@@ -201,7 +201,14 @@ class Session {
   void createTableType(Stmt& s);
   std::string routineUsingType(const std::string& type);
   void noteTableType(const Stmt& declaration, Frame& f);
-  void bindTableParameter(ProcParam& p, const ExecArg* a, Frame& caller, Frame& inner);
+  std::string tableArgumentOf(const ProcParam& p, const ExecArg* a, Frame& caller);
+  void bindTableParameter(ProcParam& p, const std::string& from, Frame& inner);
+  // Binds them all once every argument is known good; none on an error.
+  void bindTableParameters(std::vector<std::pair<ProcParam*, std::string>>& passed, Frame& inner);
+  // sp_executesql's '@p type READONLY' (352 without READONLY or with
+  // OUTPUT); 346 for READONLY on the scalar `scalar` (declared null).
+  ProcParam dynamicTableParameter(const StmtPtr& declared, bool readOnly, bool output,
+                                  const Pos& pos, const std::string& scalar = "");
   void fillTableParameter(ProcParam& p, const std::string& from, Frame& inner);
   void refuseTableArgument(const ProcParam& p, const ExecArg& a, Frame& caller);
   std::map<std::string, std::string> tableTypes_;  // a table variable's temp table: its type

@@ -55,31 +55,59 @@ void Session::noteTableType(const Stmt& declaration, Frame& f) {
   if (it != f.tableVars.end()) tableTypes_[it->second] = declaration.tableType;
 }
 
-void Session::bindTableParameter(ProcParam& p, const ExecArg* a, Frame& caller, Frame& inner) {
-  std::string from;
-  if (a && a->value) {
-    const Expr& v = *a->value;
-    std::string given = "a value";
-    if (v.kind == ExprKind::Variable) {
-      auto t = caller.tableVars.find(foldCase(v.op));
-      if (t != caller.tableVars.end()) {
-        auto type = tableTypes_.find(t->second);
-        given = type == tableTypes_.end() ? "table" : type->second;
-        if (foldCase(given) == foldCase(p.tableType)) from = t->second;
-      } else if (std::optional<SqlType> scalar = variableType(caller, foldCase(v.op))) {
-        given = typeText(*scalar);
-      }
-    } else if (v.kind == ExprKind::Literal) {
-      given = v.value.isNull() ? "void type" : v.value.k == SqlValue::K::Text ? "varchar" : "int";
+std::string Session::tableArgumentOf(const ProcParam& p, const ExecArg* a, Frame& caller) {
+  if (!a || !a->value) return "";  // DEFAULT: empty
+  const Expr& v = *a->value;
+  std::string given = "a value";
+  if (v.kind == ExprKind::Variable) {
+    auto t = caller.tableVars.find(foldCase(v.op));
+    if (t != caller.tableVars.end()) {
+      auto type = tableTypes_.find(t->second);
+      given = type == tableTypes_.end() ? "table" : type->second;
+      if (foldCase(given) == foldCase(p.tableType)) return t->second;
+    } else if (std::optional<SqlType> scalar = variableType(caller, foldCase(v.op))) {
+      given = typeText(*scalar);
     }
-    if (from.empty()) {
-      throw DbError(206, "Operand type clash: " + given + " is incompatible with " + p.tableType +
-                             at(v.pos));
-    }
+  } else if (v.kind == ExprKind::Literal) {
+    given = v.value.isNull() ? "void type" : v.value.k == SqlValue::K::Text ? "varchar" : "int";
   }
+  throw DbError(
+      206, "Operand type clash: " + given + " is incompatible with " + p.tableType + at(v.pos));
+}
+
+void Session::bindTableParameter(ProcParam& p, const std::string& from, Frame& inner) {
   declareTableVariable(*p.table, &p, inner);
   noteTableType(*p.table, inner);
   if (!from.empty()) fillTableParameter(p, from, inner);
+}
+
+void Session::bindTableParameters(std::vector<std::pair<ProcParam*, std::string>>& passed,
+                                  Frame& inner) {
+  try {
+    for (auto& [p, from] : passed) bindTableParameter(*p, from, inner);
+  } catch (...) {
+    dropFrameTables(inner);
+    throw;
+  }
+}
+
+ProcParam Session::dynamicTableParameter(const StmtPtr& declared, bool readOnly, bool output,
+                                         const Pos& pos, const std::string& scalar) {
+  if (!declared) {
+    throw DbError(346, "The parameter \"" + scalar +
+                           "\" can not be declared READONLY since it is not a table-valued "
+                           "parameter." +
+                           at(pos));
+  }
+  ProcParam p;
+  p.name = declared->target.back();
+  if (output || !readOnly) {
+    throw DbError(352, "The table-valued parameter \"" + p.name +
+                           "\" must be declared with the READONLY option." + at(pos));
+  }
+  p.tableType = declared->tableType;
+  p.table = declared;
+  return p;
 }
 
 void Session::fillTableParameter(ProcParam& p, const std::string& from, Frame& inner) {

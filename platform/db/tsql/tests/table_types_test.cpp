@@ -26,8 +26,8 @@ TEST_F(TableTypesTest, TheTypeIsKnownAndItsVariablesAreTables) {
       {"select name, system_type_id, is_table_type, is_user_defined from sys.types "
        "where is_user_defined = 1 order by name",
        "'Lista'|243|T|T; 'Otra'|243|T|T", 0},
-      {"select count(*) from sys.types where name in ('int', 'varchar') and is_table_type = 0",
-       "2", 0},
+      {"select count(*) from sys.types where name in ('int', 'varchar') and is_table_type = 0", "2",
+       0},
       {"select name from sys.table_types order by name", "'Lista'; 'Otra'", 0},
       // User types are numbered from 257 in the order they were made.
       {"select type_id('Lista'), type_id('dbo.Otra'), type_id('int'), type_id('nada')",
@@ -50,8 +50,7 @@ TEST_F(TableTypesTest, ProcedureParameters) {
   q("create procedure pasa @p Lista readonly as exec total @p, 3");
   q("create procedure escalar @n int as select @n");
   runSteps({
-      {"declare @l Lista; insert @l values (1, 'a', 2.5), (2, 'b', 4); exec total @l",
-       "2|6.5", 0},
+      {"declare @l Lista; insert @l values (1, 'a', 2.5), (2, 'b', 4); exec total @l", "2|6.5", 0},
       {"declare @l Lista; insert @l values (1, 'a', 2.5), (2, 'b', 4); "
        "exec total @min = 3, @p = @l",
        "1|4", 0},
@@ -66,8 +65,7 @@ TEST_F(TableTypesTest, ProcedureParameters) {
       {"exec total", "0|NULL", 0},
       {"declare @o Otra; insert @o values (1); exec total @o", nullptr, 206},
       {"exec total 5", nullptr, 206},
-      {"declare @t table (id int, nombre varchar(40), importe money); exec total @t", nullptr,
-       206},
+      {"declare @t table (id int, nombre varchar(40), importe money); exec total @t", nullptr, 206},
       {"declare @l Lista; exec escalar @l", nullptr, 206},
   });
 }
@@ -114,6 +112,21 @@ TEST_F(TableTypesTest, FunctionParameters) {
        "1|3; 2|8", 0},
       {"declare @o Otra; select dbo.suma(@o)", nullptr, 206},
       {"declare @o Otra; select * from dbo.caros(@o, 1)", nullptr, 206},
+  });
+}
+
+TEST_F(TableTypesTest, DynamicSqlParameters) {
+  runSteps({
+      {"declare @l Lista; insert @l values (1, 'a', 2), (2, 'b', 3); "
+       "exec sp_executesql N'select count(*), sum(importe) from @p', N'@p Lista READONLY', "
+       "@p = @l",
+       "2|5", 0},
+      {"exec sp_executesql N'select count(*) from @p', N'@p Lista READONLY'", "0", 0},
+      {"declare @o Otra; exec sp_executesql N'select 1', N'@p Lista READONLY', @o", nullptr, 206},
+      {"declare @l Lista; exec sp_executesql N'select 1', N'@p Lista', @l", nullptr, 352},
+      {"declare @l Lista; exec sp_executesql N'delete @p', N'@p Lista READONLY', @l", nullptr,
+       10700},
+      {"exec sp_executesql N'select @n', N'@n int READONLY', 1", nullptr, 346},
   });
 }
 

@@ -26,9 +26,10 @@ std::string Translator::typesSql(const std::string& db, bool tableTypesOnly) {
   std::string isTable = std::string("(u.base LIKE '") + kTableTypeBase + "%')";
   std::string sql;
   if (!tableTypesOnly) {
-    sql = std::string("SELECT b.column1 COLLATE TSQL AS name, b.column2 AS system_type_id, "
-                      "b.column3 AS user_type_id, 4 AS schema_id, 1 AS is_nullable, "
-                      "0 AS is_user_defined, 0 AS is_table_type FROM ") +
+    sql = std::string(
+              "SELECT b.column1 COLLATE TSQL AS name, b.column2 AS system_type_id, "
+              "b.column3 AS user_type_id, 4 AS schema_id, 1 AS is_nullable, "
+              "0 AS is_user_defined, 0 AS is_table_type FROM ") +
           kSystemTypes + " b";
   }
   // User types are numbered from 257 in the order they were made.
@@ -36,14 +37,15 @@ std::string Translator::typesSql(const std::string& db, bool tableTypesOnly) {
     if (!sql.empty()) sql += " UNION ALL ";
     sql += "SELECT u.name COLLATE TSQL, CASE WHEN " + isTable +
            " THEN 243 ELSE (SELECT b.column2 FROM " + kSystemTypes +
-           " b WHERE b.column1 = hr_typename(u.base)) END, 256 + u.rowid, 1, CASE WHEN " +
-           isTable + " OR u.not_null THEN 0 ELSE 1 END, 1, " + isTable + " FROM " +
-           quoteIdent(schema) + ".hr_tsql_types u" + (tableTypesOnly ? " WHERE " + isTable : "");
+           " b WHERE b.column1 = hr_typename(u.base)) END, 256 + u.rowid, 1, CASE WHEN " + isTable +
+           " OR u.not_null THEN 0 ELSE 1 END, 1, " + isTable + " FROM " + quoteIdent(schema) +
+           ".hr_tsql_types u" + (tableTypesOnly ? " WHERE " + isTable : "");
   }
   if (sql.empty()) {
-    sql = "SELECT NULL AS name, NULL AS system_type_id, NULL AS user_type_id, NULL AS "
-          "schema_id, NULL AS is_nullable, NULL AS is_user_defined, NULL AS is_table_type "
-          "WHERE 0";
+    sql =
+        "SELECT NULL AS name, NULL AS system_type_id, NULL AS user_type_id, NULL AS "
+        "schema_id, NULL AS is_nullable, NULL AS is_user_defined, NULL AS is_table_type "
+        "WHERE 0";
   }
   return "(" + sql + ")";
 }
@@ -83,8 +85,8 @@ std::string Translator::tableArgument(const ProcParam& p, Expr& arg) {
   } else if (arg.kind == ExprKind::Literal) {
     given = arg.value.isNull() ? "void type" : arg.value.k == SqlValue::K::Text ? "varchar" : "int";
   }
-  throw DbError(206, "Operand type clash: " + given + " is incompatible with " + p.tableType +
-                         at(arg.pos));
+  throw DbError(
+      206, "Operand type clash: " + given + " is incompatible with " + p.tableType + at(arg.pos));
 }
 
 }  // namespace hr::db::tsql
