@@ -30,6 +30,9 @@ constexpr size_t kLargestCachedShare = 8;
 // the payroll scripts: tokens, nodes, names).
 constexpr size_t kTreeBytesPerChar = 12;
 
+// Files past the page cache's 64 MB are read through pages mapped from them.
+constexpr std::uintmax_t kMappedFrom = 64u << 20;
+
 bool validDatabaseName(const std::string& n) {
   if (n.empty() || n == "." || n == "..") return false;
   return n.find_first_of("/\\") == std::string::npos && n.find('\0') == std::string::npos;
@@ -91,9 +94,17 @@ Session::Session(const std::string& folder, const std::string& name, bool create
           this);
       // A payroll file runs to hundreds of megabytes: reports read it
       // through a 64 MB page cache and pages mapped from the file rather
-      // than copied through the default 2 MB cache.
-      execSql("PRAGMA cache_size = -65536");
-      execSql("PRAGMA mmap_size = 1073741824");
+      // than copied through the default 2 MB cache. A file that fits in the
+      // cache is not mapped: unmapping it costs every close more than the
+      // copies it saves.
+      // (SQLite's own settings need none of the engine's functions.)
+      std::error_code sizeError;
+      std::uintmax_t fileBytes = master ? 0 : std::filesystem::file_size(path, sizeError);
+      const char* sizing = !sizeError && fileBytes > kMappedFrom
+                               ? "PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824"
+                               : "PRAGMA cache_size = -65536";
+      if (int rc = sqlite3_exec(db_, sizing, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+        sqliteError(rc, sizing);
       // The collations and LIKE from the start; the engine's own functions
       // when a statement may need them.
       if (registerOpenFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");
