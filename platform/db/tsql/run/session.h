@@ -174,6 +174,8 @@ class Session {
   // weigh it (the end-of-batch 3998) is @@ERROR for the next batch.
   void noteBatchError();
   void execProcedure(Stmt& s, Frame& f);
+  // A procedure's stored text and name as created; false when there is none.
+  bool procedureDefinition(const std::string& name, std::string& definition, std::string& stored);
   void execDynamic(const std::string& sql, Frame& f);
   void execInsertExec(Stmt& s, Frame& f);
   void execSpExecuteSql(Stmt& s, Frame& f);
@@ -344,6 +346,17 @@ class Session {
   bool versionRead_ = false;  // by the open, for the first batch
   bool functionsReady_ = false;  // by ensureFunctions()
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
+  // Definitions read outside a transaction, kept while nothing can have
+  // changed them: the schema's and data's versions of the batch's start are
+  // those of the read (no other connection committed since) and this
+  // connection changed no row since.
+  struct KnownProcedure {
+    bool found = false;
+    std::string definition, stored;
+    int schemaVersion = -1;
+    long long dataVersion = -1, changes = -1;
+  };
+  std::map<std::string, KnownProcedure> knownProcedures_;
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
   long long rowLimit_ = 0;  // SET ROWCOUNT

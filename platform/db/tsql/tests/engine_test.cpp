@@ -96,6 +96,38 @@ TEST_F(EngineTest, ProcedureLifecycle) {
   EXPECT_EQ(errorOf("DROP PROCEDURE p"), 3701);
 }
 
+// EXEC finds the procedure as it stands now, whoever changed it last: this
+// connection (also inside a transaction it then rolls back, whole or to a
+// savepoint) or another one.
+TEST_F(EngineTest, ExecSeesEveryChangeOfTheProcedure) {
+  auto other = openEmbedded(folder.path(), "nomina", false);
+  q("CREATE PROCEDURE p AS SELECT 1");
+  EXPECT_EQ(rows("EXEC p"), "1");
+  EXPECT_EQ(rows("EXEC p"), "1");
+  other->execute("ALTER PROCEDURE p AS SELECT 2");
+  EXPECT_EQ(rows("EXEC p"), "2");
+  q("ALTER PROCEDURE p AS SELECT 3");
+  EXPECT_EQ(rows("EXEC p"), "3");
+  q("BEGIN TRAN");
+  q("ALTER PROCEDURE p AS SELECT 4");
+  EXPECT_EQ(rows("EXEC p"), "4");
+  q("ROLLBACK");
+  EXPECT_EQ(rows("EXEC p"), "3");
+  q("BEGIN TRAN; SAVE TRAN s");
+  q("ALTER PROCEDURE p AS SELECT 5");
+  EXPECT_EQ(rows("EXEC p"), "5");
+  q("ROLLBACK TRAN s");
+  EXPECT_EQ(rows("EXEC p"), "3");
+  q("COMMIT");
+  q("DROP PROCEDURE p");
+  EXPECT_EQ(errorOf("EXEC p"), 2812);
+  EXPECT_EQ(errorOf("EXEC p"), 2812);
+  other->execute("CREATE PROCEDURE p AS SELECT 6");
+  EXPECT_EQ(rows("EXEC p"), "6");
+  other->execute("DROP PROCEDURE p");
+  EXPECT_EQ(errorOf("EXEC p"), 2812);
+}
+
 TEST_F(EngineTest, ProcedureSurvivesReopen) {
   q("CREATE PROCEDURE dbo.Suma @a int, @b int AS SELECT @a + @b AS s");
   db.reset();
