@@ -63,7 +63,7 @@ NumberShape numberShape(const std::string& txt, SqlValue* value = nullptr) {
 // is an int, one with a point the double nearest to it (its digits and
 // the power of ten are exact doubles, so one division rounds as strtod
 // does). False for any other number.
-bool plainNumberShape(const std::string& txt, NumberShape& n, SqlValue& value) {
+bool plainNumberShape(std::string_view txt, NumberShape& n, SqlValue& value) {
   static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   long long units = 0;
@@ -205,6 +205,104 @@ bool literalShape(const std::vector<Token>& tokens, LiteralShape& out) {
   }
   out.key.resize(static_cast<size_t>(p - out.key.data()));
   return true;
+}
+
+namespace {
+
+bool isDigitChar(unsigned char c) { return c >= '0' && c <= '9'; }
+// The lexer's classes of name characters.
+bool startsName(unsigned char c) {
+  return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == '#' || c == '@' || c >= 0x80;
+}
+bool continuesName(unsigned char c) { return startsName(c) || isDigitChar(c) || c == '$'; }
+
+void appendNumber(std::string& out, int n) {
+  char digits[12];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (k > 0) out += digits[--k];
+}
+
+}  // namespace
+
+bool textShape(std::string_view s, TextShape& out) {
+  out.key.clear();
+  out.values.clear();
+  out.spans.clear();
+  out.key.reserve(s.size() + 64);
+  out.values.reserve(16);
+  out.spans.reserve(16);
+  const size_t n = s.size();
+  size_t i = 0, written = 0;  // the text before `written` is in the key
+  auto literal = [&](size_t start) {
+    out.key.append(s.substr(written, start - written));
+    out.key += '\x01';
+  };
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const unsigned char next = i + 1 < n ? static_cast<unsigned char>(s[i + 1]) : 0;
+    if (c == '\'' || ((c == 'N' || c == 'n') && next == '\'')) {
+      const size_t start = i;
+      const bool national = c != '\'';
+      i += national ? 2 : 1;
+      std::string value;
+      for (;;) {
+        size_t quote = s.find('\'', i);
+        if (quote == std::string_view::npos) return false;  // the lexer's error
+        value.append(s.substr(i, quote - i));
+        if (quote + 1 < n && s[quote + 1] == '\'') {
+          value += '\'';
+          i = quote + 2;
+          continue;
+        }
+        i = quote + 1;
+        break;
+      }
+      literal(start);
+      out.key += national ? 'N' : 's';
+      out.values.push_back(SqlValue::text(std::move(value)));
+      out.spans.emplace_back(start, i - start);
+      written = i;
+    } else if (isDigitChar(c)) {
+      const size_t start = i;
+      while (i < n && isDigitChar(static_cast<unsigned char>(s[i]))) ++i;
+      if (i < n && s[i] == '.') {
+        ++i;
+        while (i < n && isDigitChar(static_cast<unsigned char>(s[i]))) ++i;
+      }
+      if (i < n && std::string_view(".eExX").find(s[i]) != std::string_view::npos) return false;
+      NumberShape shape;
+      SqlValue value;
+      if (!plainNumberShape(s.substr(start, i - start), shape, value)) return false;
+      literal(start);
+      out.key += '#';
+      appendNumber(out.key, static_cast<int>(shape.form));
+      out.key += '.';
+      appendNumber(out.key, shape.integral);
+      out.key += '.';
+      appendNumber(out.key, shape.scale);
+      out.values.push_back(std::move(value));
+      out.spans.emplace_back(start, i - start);
+      written = i;
+    } else if (startsName(c)) {
+      // A name (or variable) with the digits it holds.
+      while (i < n && continuesName(static_cast<unsigned char>(s[i]))) ++i;
+    } else if ((c == '-' && next == '-') || (c == '/' && next == '*') ||
+               (c == '.' && isDigitChar(next))) {
+      return false;
+    } else if (c == ' ' || (c >= '\t' && c <= '\r') ||
+               (c != 0 && std::string_view("(),.;:+-*/%=<>&|^~!").find(static_cast<char>(c)) !=
+                              std::string_view::npos)) {
+      ++i;
+    } else {
+      return false;  // quoted names, money, and what the lexer refuses
+    }
+  }
+  out.key.append(s.substr(written));
+  return !out.values.empty() && out.values.size() <= kMostLiterals;
 }
 
 SqlValue literalTokenValue(const Token& t) {

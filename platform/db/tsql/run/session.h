@@ -379,6 +379,18 @@ class Session {
     std::vector<size_t> keep;  // indexes into LiteralShape::literals
   };
   std::unordered_map<std::string, SharedShape> shapes_;
+  // Texts alike in one pass (see textShape()) find their shared batch here
+  // without lexing: its tokens' count, where its literals are among them,
+  // and the literals whose value the translation reads, as written.
+  struct KnownText {
+    unsigned long long generation = 0;
+    std::weak_ptr<Batch> batch;
+    std::list<std::string>::iterator at;  // its place in lru_ while it is cached
+    size_t tokens = 0;
+    std::vector<size_t> literalTokens;
+    std::vector<std::pair<size_t, std::string>> keep;  // literal, its source
+  };
+  std::unordered_map<std::string, KnownText> knownTexts_;
   size_t translations_ = 0;
   size_t prepares_ = 0;
   Frame* active_ = nullptr;  // the frame whose statement SQLite is stepping

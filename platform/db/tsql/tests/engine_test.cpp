@@ -327,6 +327,25 @@ TEST_F(EngineTest, RepeatedStatementsReuseTheTranslation) {
   EXPECT_EQ(rows("SELECT a + 'x' FROM t"), "'1x'");
 }
 
+// Texts that differ only in their literals share one translation, except
+// in a literal whose value the translation reads (a CONVERT style): texts
+// alike in every other literal still each get their own.
+TEST_F(EngineTest, AlikeTextsKeepTheLiteralsTheTranslationReads) {
+  q("CREATE TABLE f (d datetime, n numeric(12,2), s varchar(10))");
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    q("INSERT INTO f VALUES ('2024021" + std::to_string(round) + "', " + std::to_string(round) +
+      ".25, 'r" + std::to_string(round) + "')");
+    EXPECT_EQ(rows("SELECT CONVERT(varchar(10), d, 103) FROM f WHERE s = 'r" +
+                   std::to_string(round) + "'"),
+              "'1" + std::to_string(round) + "/02/2024'");
+    EXPECT_EQ(rows("SELECT CONVERT(varchar(10), d, 112) FROM f WHERE s = 'r" +
+                   std::to_string(round) + "'"),
+              "'2024021" + std::to_string(round) + "'");
+  }
+  EXPECT_EQ(rows("SELECT count(*), sum(n) FROM f"), "4|7");
+}
+
 TEST_F(EngineTest, UpdateStatsGivesThePlannerItsStatistics) {
   q("CREATE TABLE mov (empresa int NOT NULL, codigo int NOT NULL, fecha datetime)\n"
     "CREATE INDEX ix_mov ON mov (empresa, codigo, fecha)");
