@@ -210,21 +210,25 @@ bool literalShape(const std::vector<Token>& tokens, LiteralShape& out) {
 namespace {
 
 bool isDigitChar(unsigned char c) { return c >= '0' && c <= '9'; }
-// The lexer's classes of name characters.
-bool startsName(unsigned char c) {
-  return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == '#' || c == '@' || c >= 0x80;
-}
-bool continuesName(unsigned char c) { return startsName(c) || isDigitChar(c) || c == '$'; }
 
-void appendNumber(std::string& out, int n) {
-  char digits[12];
-  int k = 0;
-  do {
-    digits[k++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (k > 0) out += digits[--k];
-}
+// What each byte may start in textShape(): as the lexer reads it.
+enum CharClass : unsigned char { kRefused, kPlain, kDigit, kName, kQuote, kLookAhead };
+struct CharClasses {
+  CharClass start[256];
+  bool namePart[256];
+  CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      bool letter = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == '#' || c == '@' ||
+                    c >= 0x80;
+      namePart[c] = letter || isDigitChar(static_cast<unsigned char>(c)) || c == '$';
+      start[c] = letter ? kName : isDigitChar(static_cast<unsigned char>(c)) ? kDigit : kRefused;
+    }
+    for (unsigned char c : std::string_view(" \t\n\v\f\r(),;:+*%=<>&|^~!")) start[c] = kPlain;
+    for (unsigned char c : std::string_view("-/.")) start[c] = kLookAhead;
+    start[static_cast<unsigned char>('\'')] = kQuote;
+  }
+};
+const CharClasses kChars;
 
 }  // namespace
 
@@ -237,68 +241,75 @@ bool textShape(std::string_view s, TextShape& out) {
   out.spans.reserve(16);
   const size_t n = s.size();
   size_t i = 0, written = 0;  // the text before `written` is in the key
-  auto literal = [&](size_t start) {
-    out.key.append(s.substr(written, start - written));
-    out.key += '\x01';
-  };
+  auto at = [&](size_t k) { return k < n ? static_cast<unsigned char>(s[k]) : 0; };
   while (i < n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const unsigned char next = i + 1 < n ? static_cast<unsigned char>(s[i + 1]) : 0;
-    if (c == '\'' || ((c == 'N' || c == 'n') && next == '\'')) {
-      const size_t start = i;
-      const bool national = c != '\'';
-      i += national ? 2 : 1;
-      std::string value;
-      for (;;) {
-        size_t quote = s.find('\'', i);
-        if (quote == std::string_view::npos) return false;  // the lexer's error
-        value.append(s.substr(i, quote - i));
-        if (quote + 1 < n && s[quote + 1] == '\'') {
-          value += '\'';
-          i = quote + 2;
-          continue;
+    const unsigned char c = at(i), next = at(i + 1);
+    CharClass kind = kChars.start[c];
+    if (kind == kName && (c == 'N' || c == 'n') && next == '\'') kind = kQuote;
+    switch (kind) {
+      case kPlain:
+        ++i;
+        break;
+      case kLookAhead:
+        // A comment, or a number starting with its point.
+        if ((c == '-' && next == '-') || (c == '/' && next == '*') || (c == '.' && isDigitChar(next)))
+          return false;
+        ++i;
+        break;
+      case kName:
+        // A name (or variable) with the digits it holds.
+        while (i < n && kChars.namePart[at(i)]) ++i;
+        break;
+      case kQuote: {
+        const size_t start = i;
+        const bool national = c != '\'';
+        i += national ? 2 : 1;
+        std::string value;
+        for (;;) {
+          size_t quote = s.find('\'', i);
+          if (quote == std::string_view::npos) return false;  // the lexer's error
+          value.append(s.substr(i, quote - i));
+          if (at(quote + 1) == '\'') {
+            value += '\'';
+            i = quote + 2;
+            continue;
+          }
+          i = quote + 1;
+          break;
         }
-        i = quote + 1;
+        out.key.append(s.substr(written, start - written));
+        out.key += '\x01';
+        out.key += national ? 'N' : 's';
+        out.values.push_back(SqlValue::text(std::move(value)));
+        out.spans.emplace_back(start, i - start);
+        written = i;
         break;
       }
-      literal(start);
-      out.key += national ? 'N' : 's';
-      out.values.push_back(SqlValue::text(std::move(value)));
-      out.spans.emplace_back(start, i - start);
-      written = i;
-    } else if (isDigitChar(c)) {
-      const size_t start = i;
-      while (i < n && isDigitChar(static_cast<unsigned char>(s[i]))) ++i;
-      if (i < n && s[i] == '.') {
-        ++i;
-        while (i < n && isDigitChar(static_cast<unsigned char>(s[i]))) ++i;
+      case kDigit: {
+        const size_t start = i;
+        while (isDigitChar(at(i))) ++i;
+        if (at(i) == '.') {
+          ++i;
+          while (isDigitChar(at(i))) ++i;
+        }
+        // An exponent, a binary literal, a second point.
+        if (i < n && std::string_view(".eExX").find(s[i]) != std::string_view::npos) return false;
+        NumberShape shape;
+        SqlValue value;
+        if (!plainNumberShape(s.substr(start, i - start), shape, value)) return false;
+        out.key.append(s.substr(written, start - written));
+        // A plain number's form, digits and places are at most 15: a letter each.
+        const char mark[] = {'\x01', '#', static_cast<char>('a' + static_cast<int>(shape.form)),
+                             static_cast<char>('a' + shape.integral),
+                             static_cast<char>('a' + shape.scale)};
+        out.key.append(mark, sizeof mark);
+        out.values.push_back(std::move(value));
+        out.spans.emplace_back(start, i - start);
+        written = i;
+        break;
       }
-      if (i < n && std::string_view(".eExX").find(s[i]) != std::string_view::npos) return false;
-      NumberShape shape;
-      SqlValue value;
-      if (!plainNumberShape(s.substr(start, i - start), shape, value)) return false;
-      literal(start);
-      out.key += '#';
-      appendNumber(out.key, static_cast<int>(shape.form));
-      out.key += '.';
-      appendNumber(out.key, shape.integral);
-      out.key += '.';
-      appendNumber(out.key, shape.scale);
-      out.values.push_back(std::move(value));
-      out.spans.emplace_back(start, i - start);
-      written = i;
-    } else if (startsName(c)) {
-      // A name (or variable) with the digits it holds.
-      while (i < n && continuesName(static_cast<unsigned char>(s[i]))) ++i;
-    } else if ((c == '-' && next == '-') || (c == '/' && next == '*') ||
-               (c == '.' && isDigitChar(next))) {
-      return false;
-    } else if (c == ' ' || (c >= '\t' && c <= '\r') ||
-               (c != 0 && std::string_view("(),.;:+-*/%=<>&|^~!").find(static_cast<char>(c)) !=
-                              std::string_view::npos)) {
-      ++i;
-    } else {
-      return false;  // quoted names, money, and what the lexer refuses
+      default:
+        return false;  // quoted names, money, and what the lexer refuses
     }
   }
   out.key.append(s.substr(written));
