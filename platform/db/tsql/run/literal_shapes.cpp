@@ -63,7 +63,7 @@ NumberShape numberShape(const std::string& txt, SqlValue* value = nullptr) {
 // is an int, one with a point the double nearest to it (its digits and
 // the power of ten are exact doubles, so one division rounds as strtod
 // does). False for any other number.
-bool plainNumberShape(const std::string& txt, NumberShape& n, SqlValue& value) {
+bool plainNumberShape(std::string_view txt, NumberShape& n, SqlValue& value) {
   static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   long long units = 0;
@@ -205,6 +205,115 @@ bool literalShape(const std::vector<Token>& tokens, LiteralShape& out) {
   }
   out.key.resize(static_cast<size_t>(p - out.key.data()));
   return true;
+}
+
+namespace {
+
+bool isDigitChar(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// What each byte may start in textShape(): as the lexer reads it.
+enum CharClass : unsigned char { kRefused, kPlain, kDigit, kName, kQuote, kLookAhead };
+struct CharClasses {
+  CharClass start[256];
+  bool namePart[256];
+  CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      bool letter = ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == '#' || c == '@' ||
+                    c >= 0x80;
+      namePart[c] = letter || isDigitChar(static_cast<unsigned char>(c)) || c == '$';
+      start[c] = letter ? kName : isDigitChar(static_cast<unsigned char>(c)) ? kDigit : kRefused;
+    }
+    for (unsigned char c : std::string_view(" \t\n\v\f\r(),;:+*%=<>&|^~!")) start[c] = kPlain;
+    for (unsigned char c : std::string_view("-/.")) start[c] = kLookAhead;
+    start[static_cast<unsigned char>('\'')] = kQuote;
+  }
+};
+const CharClasses kChars;
+
+}  // namespace
+
+bool textShape(std::string_view s, TextShape& out) {
+  out.key.clear();
+  out.values.clear();
+  out.spans.clear();
+  out.key.reserve(s.size() + 64);
+  out.values.reserve(16);
+  out.spans.reserve(16);
+  const size_t n = s.size();
+  size_t i = 0, written = 0;  // the text before `written` is in the key
+  auto at = [&](size_t k) { return k < n ? static_cast<unsigned char>(s[k]) : 0; };
+  while (i < n) {
+    const unsigned char c = at(i), next = at(i + 1);
+    CharClass kind = kChars.start[c];
+    if (kind == kName && (c == 'N' || c == 'n') && next == '\'') kind = kQuote;
+    switch (kind) {
+      case kPlain:
+        ++i;
+        break;
+      case kLookAhead:
+        // A comment, or a number starting with its point.
+        if ((c == '-' && next == '-') || (c == '/' && next == '*') || (c == '.' && isDigitChar(next)))
+          return false;
+        ++i;
+        break;
+      case kName:
+        // A name (or variable) with the digits it holds.
+        while (i < n && kChars.namePart[at(i)]) ++i;
+        break;
+      case kQuote: {
+        const size_t start = i;
+        const bool national = c != '\'';
+        i += national ? 2 : 1;
+        std::string value;
+        for (;;) {
+          size_t quote = s.find('\'', i);
+          if (quote == std::string_view::npos) return false;  // the lexer's error
+          value.append(s.substr(i, quote - i));
+          if (at(quote + 1) == '\'') {
+            value += '\'';
+            i = quote + 2;
+            continue;
+          }
+          i = quote + 1;
+          break;
+        }
+        out.key.append(s.substr(written, start - written));
+        out.key += '\x01';
+        out.key += national ? 'N' : 's';
+        out.values.push_back(SqlValue::text(std::move(value)));
+        out.spans.emplace_back(start, i - start);
+        written = i;
+        break;
+      }
+      case kDigit: {
+        const size_t start = i;
+        while (isDigitChar(at(i))) ++i;
+        if (at(i) == '.') {
+          ++i;
+          while (isDigitChar(at(i))) ++i;
+        }
+        // An exponent, a binary literal, a second point.
+        if (i < n && std::string_view(".eExX").find(s[i]) != std::string_view::npos) return false;
+        NumberShape shape;
+        SqlValue value;
+        if (!plainNumberShape(s.substr(start, i - start), shape, value)) return false;
+        out.key.append(s.substr(written, start - written));
+        // A plain number's form, digits and places are at most 15: a letter each.
+        const char mark[] = {'\x01', '#', static_cast<char>('a' + static_cast<int>(shape.form)),
+                             static_cast<char>('a' + shape.integral),
+                             static_cast<char>('a' + shape.scale)};
+        out.key.append(mark, sizeof mark);
+        out.values.push_back(std::move(value));
+        out.spans.emplace_back(start, i - start);
+        written = i;
+        break;
+      }
+      default:
+        return false;  // quoted names, money, and what the lexer refuses
+    }
+  }
+  out.key.append(s.substr(written));
+  return !out.values.empty() && out.values.size() <= kMostLiterals;
 }
 
 SqlValue literalTokenValue(const Token& t) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/db/tsql/parse/lexer.h"
@@ -21,6 +23,19 @@ struct LiteralShape {
 
 // False when the batch has no literal to share or too many to bind.
 bool literalShape(const std::vector<Token>& tokens, LiteralShape& out);
+
+// A batch's text read in one pass without the lexer: the text as written
+// with each text literal and plain number reduced to its shape as
+// literalShape() reduces it, so texts alike here are alike there; the
+// literals' values and where each is written. False for a text this pass
+// does not read as the lexer does (comments, quoted names, money, binary,
+// exponents, a number starting with its point) or with no literal.
+struct TextShape {
+  std::string key;
+  std::vector<SqlValue> values;
+  std::vector<std::pair<size_t, size_t>> spans;  // offset and length of each literal
+};
+bool textShape(std::string_view text, TextShape& out);
 
 // A literal token's value as the parser gives it (before a sign in front).
 SqlValue literalTokenValue(const Token& t);

@@ -90,6 +90,45 @@ void Session::execDynamic(const std::string& sql, Frame& f) {
   dropFrameTables(inner);
 }
 
+bool Session::procedureDefinition(const std::string& name, std::string& definition,
+                                  std::string& stored) {
+  // A transaction may yet roll back what it changed: only a definition read
+  // outside one is kept, and used outside one.
+  bool keep = sqlite3_get_autocommit(db_) != 0 && catalog_->dataVersion() >= 0;
+  long long changes = sqlite3_total_changes64(db_);
+  if (keep) {
+    auto known = knownProcedures_.find(name);
+    if (known != knownProcedures_.end() && known->second.changes == changes &&
+        known->second.dataVersion == catalog_->dataVersion() &&
+        known->second.schemaVersion == catalog_->schemaVersion()) {
+      definition = known->second.definition;
+      stored = known->second.stored;
+      return known->second.found;
+    }
+  }
+  if (!procLookup_) {
+    std::string sql =
+        std::string("SELECT definition, name FROM main.") + kProcTable + " WHERE name = ?1";
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &procLookup_, nullptr);
+    if (rc != SQLITE_OK) sqliteError(rc, sql);
+  }
+  sqlite3_stmt* st = procLookup_;
+  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+  int rc = sqlite3_step(st);
+  if (rc == SQLITE_ROW) {
+    definition.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
+                      static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+    stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+  }
+  sqlite3_reset(st);
+  bool found = !definition.empty();
+  if (keep && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
+    knownProcedures_[name] = {found, definition, stored, catalog_->schemaVersion(),
+                              catalog_->dataVersion(), changes};
+  }
+  return found;
+}
+
 void Session::execProcedure(Stmt& s, Frame& f) {
   const std::string& name = s.target.back();
   // A function's body may call functions only; the CREATE let it through,
@@ -102,22 +141,8 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   }
   if (f.depth >= kMaxNesting)
     throw DbError(217, "Maximum stored procedure nesting level exceeded (limit 32).");
-  if (!procLookup_) {
-    std::string sql =
-        std::string("SELECT definition, name FROM main.") + kProcTable + " WHERE name = ?1";
-    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &procLookup_, nullptr);
-    if (rc != SQLITE_OK) sqliteError(rc, sql);
-  }
-  sqlite3_stmt* st = procLookup_;
-  sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   std::string definition, stored;
-  if (sqlite3_step(st) == SQLITE_ROW) {
-    definition.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                      static_cast<size_t>(sqlite3_column_bytes(st, 0)));
-    stored = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-  }
-  sqlite3_reset(st);
-  if (definition.empty()) {
+  if (!procedureDefinition(name, definition, stored)) {
     if (foldCase(name) == "SP_EXECUTESQL" && !s.args.empty() && s.args[0].value) {
       execSpExecuteSql(s, f);
       return;

@@ -30,6 +30,9 @@ constexpr size_t kLargestCachedShare = 8;
 // the payroll scripts: tokens, nodes, names).
 constexpr size_t kTreeBytesPerChar = 12;
 
+// Files past this size are read through a larger cache and mapped pages.
+constexpr std::uintmax_t kLargeFile = 64u << 20;
+
 bool validDatabaseName(const std::string& n) {
   if (n.empty() || n == "." || n == "..") return false;
   return n.find_first_of("/\\") == std::string::npos && n.find('\0') == std::string::npos;
@@ -91,9 +94,19 @@ Session::Session(const std::string& folder, const std::string& name, bool create
           this);
       // A payroll file runs to hundreds of megabytes: reports read it
       // through a 64 MB page cache and pages mapped from the file rather
-      // than copied through the default 2 MB cache.
-      execSql("PRAGMA cache_size = -65536");
-      execSql("PRAGMA mmap_size = 1073741824");
+      // than copied through the default 2 MB cache. A smaller file keeps
+      // SQLite's defaults: unmapping a file costs every close more than the
+      // copies save, and the cache's size is also the memory a sort fills
+      // before it spills (one large in-memory sort is slower than sorting
+      // runs of 2 MB and merging them). SQLite's settings need none of the
+      // engine's functions.
+      std::error_code sizeError;
+      std::uintmax_t fileBytes = master ? 0 : std::filesystem::file_size(path, sizeError);
+      if (!sizeError && fileBytes > kLargeFile) {
+        const char* sizing = "PRAGMA cache_size = -65536; PRAGMA mmap_size = 1073741824";
+        if (int rc = sqlite3_exec(db_, sizing, nullptr, nullptr, nullptr); rc != SQLITE_OK)
+          sqliteError(rc, sizing);
+      }
       // The collations and LIKE from the start; the engine's own functions
       // when a statement may need them.
       if (registerOpenFunctions(db_) != SQLITE_OK) sqliteError(sqlite3_errcode(db_), "functions");

@@ -174,6 +174,8 @@ class Session {
   // weigh it (the end-of-batch 3998) is @@ERROR for the next batch.
   void noteBatchError();
   void execProcedure(Stmt& s, Frame& f);
+  // A procedure's stored text and name as created; false when there is none.
+  bool procedureDefinition(const std::string& name, std::string& definition, std::string& stored);
   void execDynamic(const std::string& sql, Frame& f);
   void execInsertExec(Stmt& s, Frame& f);
   void execSpExecuteSql(Stmt& s, Frame& f);
@@ -365,6 +367,17 @@ class Session {
   bool versionRead_ = false;  // by the open, for the first batch
   bool functionsReady_ = false;  // by ensureFunctions()
   sqlite3_stmt* procLookup_ = nullptr;  // every EXEC asks for a definition
+  // Definitions read outside a transaction, kept while nothing can have
+  // changed them: the schema's and data's versions of the batch's start are
+  // those of the read (no other connection committed since) and this
+  // connection changed no row since.
+  struct KnownProcedure {
+    bool found = false;
+    std::string definition, stored;
+    int schemaVersion = -1;
+    long long dataVersion = -1, changes = -1;
+  };
+  std::map<std::string, KnownProcedure> knownProcedures_;
   long long rowsAffected_ = 0;
   long long rowCount_ = 0;
   long long rowLimit_ = 0;  // SET ROWCOUNT
@@ -387,6 +400,18 @@ class Session {
     std::vector<size_t> keep;  // indexes into LiteralShape::literals
   };
   std::unordered_map<std::string, SharedShape> shapes_;
+  // Texts alike in one pass (see textShape()) find their shared batch here
+  // without lexing: its tokens' count, where its literals are among them,
+  // and the literals whose value the translation reads, as written.
+  struct KnownText {
+    unsigned long long generation = 0;
+    std::weak_ptr<Batch> batch;
+    std::list<std::string>::iterator at;  // its place in lru_ while it is cached
+    size_t tokens = 0;
+    std::vector<size_t> literalTokens;
+    std::vector<std::pair<size_t, std::string>> keep;  // literal, its source
+  };
+  std::unordered_map<std::string, KnownText> knownTexts_;
   size_t translations_ = 0;
   size_t prepares_ = 0;
   Frame* active_ = nullptr;  // the frame whose statement SQLite is stepping

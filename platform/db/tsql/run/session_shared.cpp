@@ -132,6 +132,28 @@ void Session::learnShape(const std::string& text, const std::vector<Token>& toke
 std::shared_ptr<Batch> Session::sharedOrParsed(const std::string& text,
                                                std::vector<SqlValue>& literals) {
   if (text.size() > kLongestSharedText || batches_.count(text)) return parsed(text);
+  // A text alike one seen before: its batch without the lexer.
+  TextShape alike;
+  bool readAlike = textShape(text, alike);
+  if (readAlike) {
+    auto known = knownTexts_.find(alike.key);
+    if (known != knownTexts_.end() && known->second.generation == generation_ &&
+        known->second.literalTokens.size() == alike.values.size()) {
+      const KnownText& k = known->second;
+      bool same = std::all_of(k.keep.begin(), k.keep.end(), [&](const auto& kept) {
+        auto [offset, length] = alike.spans[kept.first];
+        return std::string_view(text).substr(offset, length) == kept.second;
+      });
+      std::shared_ptr<Batch> b = k.batch.lock();
+      if (same && b && b->cached) {
+        lru_.splice(lru_.begin(), lru_, k.at);
+        literals.assign(k.tokens, SqlValue::null());
+        for (size_t n = 0; n < k.literalTokens.size(); ++n)
+          literals[k.literalTokens[n]] = std::move(alike.values[n]);
+        return b;
+      }
+    }
+  }
   std::vector<Token> tokens;
   try {
     tokens = lex(text);
@@ -162,9 +184,28 @@ std::shared_ptr<Batch> Session::sharedOrParsed(const std::string& text,
   literals.assign(tokens.size(), SqlValue::null());
   for (size_t k = 0; k < shape.literals.size(); ++k)
     literals[shape.literals[k]] = std::move(shape.values[k]);
+  // Texts alike this one find the batch without the lexer from now on.
+  auto remember = [&](const std::shared_ptr<Batch>& b, std::list<std::string>::iterator at) {
+    if (!readAlike || alike.values.size() != shape.literals.size()) return;
+    for (size_t n = 0; n < shape.literals.size(); ++n)
+      if (tokens[shape.literals[n]].offset != alike.spans[n].first) return;
+    if (knownTexts_.size() >= kMostShapes && !knownTexts_.count(alike.key)) knownTexts_.clear();
+    KnownText& k = knownTexts_[alike.key];
+    k.generation = generation_;
+    k.batch = b;
+    k.at = at;
+    k.tokens = tokens.size();
+    k.literalTokens = shape.literals;
+    k.keep.clear();
+    for (size_t n : known.keep) {
+      auto [offset, length] = alike.spans[n];
+      k.keep.emplace_back(n, text.substr(offset, length));
+    }
+  };
   auto it = batches_.find(key);
   if (it != batches_.end()) {
     lru_.splice(lru_.begin(), lru_, it->second.at);
+    remember(it->second.batch, it->second.at);
     return it->second.batch;
   }
   std::shared_ptr<Batch> b = parseBatch(text, true);
@@ -190,6 +231,7 @@ std::shared_ptr<Batch> Session::sharedOrParsed(const std::string& text,
   b->cached = true;
   cacheBytes_ += b->cacheBytes;
   charge(*b, bytes);
+  remember(b, lru_.begin());
   trimCache(b.get());
   return b;
 }

@@ -96,6 +96,38 @@ TEST_F(EngineTest, ProcedureLifecycle) {
   EXPECT_EQ(errorOf("DROP PROCEDURE p"), 3701);
 }
 
+// EXEC finds the procedure as it stands now, whoever changed it last: this
+// connection (also inside a transaction it then rolls back, whole or to a
+// savepoint) or another one.
+TEST_F(EngineTest, ExecSeesEveryChangeOfTheProcedure) {
+  auto other = openEmbedded(folder.path(), "nomina", false);
+  q("CREATE PROCEDURE p AS SELECT 1");
+  EXPECT_EQ(rows("EXEC p"), "1");
+  EXPECT_EQ(rows("EXEC p"), "1");
+  other->execute("ALTER PROCEDURE p AS SELECT 2");
+  EXPECT_EQ(rows("EXEC p"), "2");
+  q("ALTER PROCEDURE p AS SELECT 3");
+  EXPECT_EQ(rows("EXEC p"), "3");
+  q("BEGIN TRAN");
+  q("ALTER PROCEDURE p AS SELECT 4");
+  EXPECT_EQ(rows("EXEC p"), "4");
+  q("ROLLBACK");
+  EXPECT_EQ(rows("EXEC p"), "3");
+  q("BEGIN TRAN; SAVE TRAN s");
+  q("ALTER PROCEDURE p AS SELECT 5");
+  EXPECT_EQ(rows("EXEC p"), "5");
+  q("ROLLBACK TRAN s");
+  EXPECT_EQ(rows("EXEC p"), "3");
+  q("COMMIT");
+  q("DROP PROCEDURE p");
+  EXPECT_EQ(errorOf("EXEC p"), 2812);
+  EXPECT_EQ(errorOf("EXEC p"), 2812);
+  other->execute("CREATE PROCEDURE p AS SELECT 6");
+  EXPECT_EQ(rows("EXEC p"), "6");
+  other->execute("DROP PROCEDURE p");
+  EXPECT_EQ(errorOf("EXEC p"), 2812);
+}
+
 TEST_F(EngineTest, ProcedureSurvivesReopen) {
   q("CREATE PROCEDURE dbo.Suma @a int, @b int AS SELECT @a + @b AS s");
   db.reset();
@@ -293,6 +325,25 @@ TEST_F(EngineTest, RepeatedStatementsReuseTheTranslation) {
   q("CREATE TABLE t (a varchar(5))");
   q("INSERT INTO t VALUES (1)");
   EXPECT_EQ(rows("SELECT a + 'x' FROM t"), "'1x'");
+}
+
+// Texts that differ only in their literals share one translation, except
+// in a literal whose value the translation reads (a CONVERT style): texts
+// alike in every other literal still each get their own.
+TEST_F(EngineTest, AlikeTextsKeepTheLiteralsTheTranslationReads) {
+  q("CREATE TABLE f (d datetime, n numeric(12,2), s varchar(10))");
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    q("INSERT INTO f VALUES ('2024021" + std::to_string(round) + "', " + std::to_string(round) +
+      ".25, 'r" + std::to_string(round) + "')");
+    EXPECT_EQ(rows("SELECT CONVERT(varchar(10), d, 103) FROM f WHERE s = 'r" +
+                   std::to_string(round) + "'"),
+              "'1" + std::to_string(round) + "/02/2024'");
+    EXPECT_EQ(rows("SELECT CONVERT(varchar(10), d, 112) FROM f WHERE s = 'r" +
+                   std::to_string(round) + "'"),
+              "'2024021" + std::to_string(round) + "'");
+  }
+  EXPECT_EQ(rows("SELECT count(*), sum(n) FROM f"), "4|7");
 }
 
 TEST_F(EngineTest, UpdateStatsGivesThePlannerItsStatistics) {

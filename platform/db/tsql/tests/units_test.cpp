@@ -173,5 +173,61 @@ TEST(LiteralShapeTest, NumbersKeepTheParsersValueAndShareByWhatTheirTypeDependsO
   }
 }
 
+// The one-pass reading finds the literals the lexer finds, with the same
+// values, and texts it reads alike are alike to literalShape(); what it
+// cannot read as the lexer does it refuses.
+TEST(LiteralShapeTest, TextShapeReadsLiteralsAsTheLexerDoes) {
+  // Each group: texts that read alike; the groups differ from each other.
+  std::vector<std::vector<const char*>> alike = {
+      {"INSERT INTO t1 VALUES (2, 202402, 17, 5, 4999.25, '20240215', 'USUARIO3')",
+       "INSERT INTO t1 VALUES (2, 202402, 99, 8, 1234.50, '20241231', 'x')"},
+      {"select @v1 = c2 from #t9 where n = N'it''s' and m = 'a''''b'",
+       "select @v1 = c2 from #t9 where n = N'' and m = 'ñ'"},
+      {"UPDATE Añs SET x = -1.5, y = 'IN' WHERE z IN('a', 'b')",
+       "UPDATE Añs SET x = -9.5, y = '' WHERE z IN('', 'ccc')"},
+      {"exec p 1, 'x', 7.", "exec p 2, 'yy', 9."},
+      {"SELECT 5y, a5, @b7 FROM t", "SELECT 8y, a5, @b7 FROM t"},
+  };
+  std::vector<std::string> keys;
+  for (const auto& group : alike) {
+    std::string first, firstLexed;
+    for (const char* text : group) {
+      SCOPED_TRACE(text);
+      TextShape shape;
+      ASSERT_TRUE(textShape(text, shape));
+      auto tokens = lex(text);
+      LiteralShape lexed;
+      ASSERT_TRUE(literalShape(tokens, lexed));
+      ASSERT_EQ(shape.values.size(), lexed.literals.size());
+      for (size_t k = 0; k < shape.values.size(); ++k) {
+        const Token& t = tokens[lexed.literals[k]];
+        EXPECT_EQ(shape.spans[k].first, t.offset) << k;
+        EXPECT_EQ(shape.values[k].k, lexed.values[k].k) << k;
+        EXPECT_EQ(shape.values[k].i, lexed.values[k].i) << k;
+        EXPECT_EQ(shape.values[k].r, lexed.values[k].r) << k;
+        EXPECT_EQ(shape.values[k].s, lexed.values[k].s) << k;
+      }
+      if (first.empty()) {
+        first = shape.key;
+        firstLexed = lexed.key;
+        keys.push_back(shape.key);
+      }
+      EXPECT_EQ(shape.key, first);
+      EXPECT_EQ(lexed.key, firstLexed);
+    }
+  }
+  for (size_t a = 0; a < keys.size(); ++a)
+    for (size_t b = a + 1; b < keys.size(); ++b) EXPECT_NE(keys[a], keys[b]) << a << " " << b;
+  // Literals in comments and quoted names, money, binary, exponents, a
+  // number starting with its point, an unclosed text, no literal at all.
+  for (const char* refused :
+       {"SELECT 1 -- '2'", "SELECT 1 /* 2 */", "SELECT [a'1] FROM t", "SELECT \"b2\" FROM t",
+        "SELECT $1.5", "SELECT 0x1F", "SELECT 1e3", "SELECT .5", "SELECT 1.2.3", "SELECT 'abc",
+        "SELECT a FROM t", "SELECT 1 ? 2"}) {
+    TextShape shape;
+    EXPECT_FALSE(textShape(refused, shape)) << refused;
+  }
+}
+
 }  // namespace
 }  // namespace hr::db::tsql

@@ -75,6 +75,7 @@ Catalog::Catalog(sqlite3* db, std::string folder, std::string database)
 
 Catalog::~Catalog() {
   sqlite3_finalize(versionQuery_);
+  sqlite3_finalize(dataQuery_);
   for (auto& entry : lookups_) sqlite3_finalize(entry.second);
 }
 
@@ -128,6 +129,17 @@ bool Catalog::refreshIfChanged() {
     return false;
   }
   int v = sqlite3_step(versionQuery_) == SQLITE_ROW ? sqlite3_column_int(versionQuery_, 0) : -1;
+  // The data's version in the same read (the schema's statement holds it
+  // open while it has its row).
+  if (!dataQuery_ &&
+      sqlite3_prepare_v2(db_, "PRAGMA main.data_version", -1, &dataQuery_, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(dataQuery_);
+    dataQuery_ = nullptr;
+  }
+  dataVersion_ = v >= 0 && dataQuery_ && sqlite3_step(dataQuery_) == SQLITE_ROW
+                     ? sqlite3_column_int64(dataQuery_, 0)
+                     : -1;
+  if (dataQuery_) sqlite3_reset(dataQuery_);
   sqlite3_reset(versionQuery_);
   if (v == schemaVersion_) return false;
   schemaVersion_ = v;

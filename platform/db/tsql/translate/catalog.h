@@ -70,6 +70,10 @@ class Catalog {
   // Drops cached tables when another connection changed the schema; true
   // when it did.
   bool refreshIfChanged();
+  // The schema's and the data's versions read by the last refreshIfChanged()
+  // (-1 when unknown). The data's changes when another connection commits.
+  int schemaVersion() const { return schemaVersion_; }
+  long long dataVersion() const { return dataVersion_; }
   // The schema SQLite holds was read with the version last seen: until
   // another version is seen, a table's name comes from it.
   void schemaLoaded() { loadedVersion_ = schemaVersion_; }
@@ -84,6 +88,8 @@ class Catalog {
   int schemaVersion_ = -1;
   int loadedVersion_ = -1;
   sqlite3_stmt* versionQuery_ = nullptr;  // asked before every batch, so kept prepared
+  sqlite3_stmt* dataQuery_ = nullptr;     // with it
+  long long dataVersion_ = -1;
   std::map<std::string, sqlite3_stmt*> lookups_;  // a table's name and kind, by schema
   std::map<std::string, TableInfo> tables_;
   std::map<std::string, TableInfo> pretended_;
