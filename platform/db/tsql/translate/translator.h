@@ -143,6 +143,9 @@ class Translator {
   std::string binary(Expr& e);
   std::string compare(Expr& e);
   std::string function(Expr& e);
+  // CHECKSUM(*): CHECKSUM over every column of the FROM clause in order
+  // (translate_functions.cpp); 306/305 for a text, ntext, image or xml one.
+  std::string checksumOfRow(Expr& e);
   std::string cast(Expr& e);
   std::string caseExpr(Expr& e);
   std::string literal(const SqlValue& v);
