@@ -220,8 +220,8 @@ struct FunctionRegistry {
       // TRUNCATE) gives its seed: its counter stands at seed - 1.
       std::string name = "hr_tablename(" + c.a[0] + ")";
       std::string seed = identitySeedSql(name);
-      return "coalesce(max((SELECT seq FROM sqlite_sequence WHERE name = " + name +
-             " COLLATE TSQL), coalesce(" + seed + ", 1)), " + seed + ")";
+      return "coalesce(hr_ident_current(" + name + "), max((SELECT seq FROM sqlite_sequence "
+             "WHERE name = " + name + " COLLATE TSQL), coalesce(" + seed + ", 1)), " + seed + ")";
     });
     add("IDENT_SEED", 1, 1, [](Call& c) {
       c.e.type = SqlType::of(Kind::Decimal);
@@ -229,10 +229,9 @@ struct FunctionRegistry {
       return identitySeedSql("hr_tablename(" + c.a[0] + ")");
     });
     add("IDENT_INCR", 1, 1, [](Call& c) {
-      // Every IDENTITY column counts by 1 (identity_seed.h).
       c.e.type = SqlType::of(Kind::Decimal);
       c.e.type.precision = 38;
-      return "(SELECT 1 WHERE " + identitySeedSql("hr_tablename(" + c.a[0] + ")") + " IS NOT NULL)";
+      return identityIncrementSql("hr_tablename(" + c.a[0] + ")");
     });
     add("SPACE", 1, 1, [](Call& c) {
       c.e.type = SqlType::text();

@@ -91,6 +91,7 @@ class Translator {
   Compiled alterTable(Stmt& s);
   Compiled drop(Stmt& s, const std::vector<std::string>& name);
   // SELECT ... INTO: the CREATE TABLE for the query's columns, then INSERT.
+  std::optional<ColumnInfo> copiedIdentity(Select& s, size_t& at);
   Compiled selectInto(Select& s);
 
   // The coercion of a literal or expression to a declared type (used for
