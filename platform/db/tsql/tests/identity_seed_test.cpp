@@ -95,9 +95,9 @@ TEST_F(IdentitySeedTest, AnyIncrementCountsFromTheSeedInItsDirection) {
 TEST_F(IdentitySeedTest, EachTypeHandsOutValuesWithinItsRange) {
   runSteps({
       {"create table ti (id tinyint identity(254,1), a int); insert into ti (a) values (1), (2); "
-       "select id, a from ti",
-       "254|1; 255|2", 0},
-      {"insert into ti (a) values (3)", nullptr, 8115},
+       "insert into ti (a) values (3)",
+       nullptr, 8115},
+      {"select id, a from ti", "254|1; 255|2", 0},
       {"create table si (id smallint identity(-32767,-1), a int); "
        "insert into si (a) values (1), (2); select id, a from si order by id desc",
        "-32767|1; -32768|2", 0},
@@ -134,12 +134,12 @@ TEST_F(IdentitySeedTest, TempTablesAndTableVariablesCountAnyIncrement) {
 // table; not when it is in an expression, listed twice or comes through a
 // join (SQL Server's rules for identity columns in SELECT INTO).
 TEST_F(IdentitySeedTest, SelectIntoCopiesAPlainlySelectedIdentity) {
-  q("create table d (id int identity(10,-2), x varchar(5)); "
-    "insert into d (x) values ('a'), ('b'), ('c'); "
-    "create table t (id int identity(100,1), x varchar(5)); insert into t (x) values ('a'), ('b'); "
+  q("create table t (id int identity(100,1), x varchar(5)); insert into t (x) values ('a'), ('b'); "
     "create table b (id bigint identity(3,1), a int)");
   runSteps({
-      {"select * into d2 from d where id > 6; "
+      {"create table d (id int identity(10,-2), x varchar(5)); "
+       "insert into d (x) values ('a'), ('b'), ('c'); "
+       "select * into d2 from d where id > 6; "
        "select ident_seed('d2'), ident_incr('d2'), ident_current('d2')",
        "10|-2|8", 0},
       {"insert into d2 (x) values ('n'); select id, x from d2 order by id desc",
