@@ -724,6 +724,8 @@ int registerFunctions(sqlite3* db) {
   if (rc != SQLITE_OK) return rc;
   rc = registerFormatFunctions(db);
   if (rc != SQLITE_OK) return rc;
+  rc = registerIdentityFunctions(db);
+  if (rc != SQLITE_OK) return rc;
   rc = registerRowLimitFunctions(db);
   if (rc != SQLITE_OK) return rc;
   for (const Registration& r : kFunctions) {

@@ -27,6 +27,10 @@ int registerWideDecimalFunctions(sqlite3* db);
 // CHECKSUM, HASHBYTES, RAND, APP_NAME and WAITFOR DELAY (functions_server.cpp).
 int registerServerFunctions(sqlite3* db);
 
+// hr_identity and hr_ident_current: IDENTITY columns the engine counts
+// (identity_functions.cpp).
+int registerIdentityFunctions(sqlite3* db);
+
 // FORMAT with .NET format strings and cultures (format.cpp).
 int registerFormatFunctions(sqlite3* db);
 

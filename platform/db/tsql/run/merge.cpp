@@ -128,6 +128,17 @@ Compiled Translator::merge(Stmt& s) {
       for (const Assignment& a : c.sets) refuseOtherSide(*a.value, other, c.when);
       for (const ExprPtr& v : c.values) refuseOtherSide(*v, other, c.when);
     }
+    if (c.action == MergeClause::Action::Insert) {
+      // SQLite numbers only the identities it counts itself.
+      bool given = false;
+      for (const std::string& n : c.columns) given = given || needColumn(n, c.pos).identity;
+      for (const ColumnInfo& ci : t.info->columns) {
+        if (ci.identity && ci.identityCounted && !given)
+          unsupported("MERGE inserting into a table whose IDENTITY counts down, starts below 1, "
+                      "steps by other than 1 or is not int or bigint",
+                      c.pos);
+      }
+    }
     inScope(c.when, [&] {
       if (c.condition) d.condition = expr(*c.condition);
       if (c.action == MergeClause::Action::Update) {

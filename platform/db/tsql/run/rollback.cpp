@@ -75,6 +75,8 @@ struct Session::KeptState {
   std::vector<Table> tables;
   // schema, table, last value handed out
   std::vector<std::tuple<std::string, std::string, long long>> counters;
+  // The same for the IDENTITY columns the engine counts (hr_tsql_identity).
+  std::vector<std::tuple<std::string, std::string, long long>> engineCounters;
 };
 
 Session::KeptState Session::keepBeforeRollback() {
@@ -83,6 +85,10 @@ Session::KeptState Session::keepBeforeRollback() {
     each(db_, std::string("SELECT name, seq FROM ") + schema + ".sqlite_sequence", {},
          [&](sqlite3_stmt* st) {
            kept.counters.emplace_back(schema, textCell(st, 0), sqlite3_column_int64(st, 1));
+         });
+    each(db_, std::string("SELECT name, cur FROM ") + schema + ".hr_tsql_identity", {},
+         [&](sqlite3_stmt* st) {
+           kept.engineCounters.emplace_back(schema, textCell(st, 0), sqlite3_column_int64(st, 1));
          });
   }
   // Table variables are the temp tables named #@<variable>#...; their
@@ -173,6 +179,13 @@ void Session::restoreAfterRollback(const KeptState& kept) {
              ".sqlite_master WHERE type = 'table' AND name = ?1)",
          {name, value});
   }
+  // Counted the other way too: the counter only moves on in its increment's direction.
+  for (const auto& [schemaName, table, cur] : kept.engineCounters) {
+    each(db_,
+         "UPDATE " + schemaName + ".hr_tsql_identity SET cur = ?2 WHERE name = ?1 AND (?2 - cur) "
+         "* incr > 0",
+         {SqlValue::text(table), SqlValue::integer(cur)});
+  }
   if (schema) schemaChanged();
 }
 
@@ -194,7 +207,9 @@ void Session::rollbackTransaction() {
     execSql("ROLLBACK TO hr_tran");
   } else {
     if (!sqlite3_get_autocommit(db_)) execSql("ROLLBACK");
-    if (kept.tables.empty() && kept.counters.empty() && droppedInTransaction_.empty()) return;
+    if (kept.tables.empty() && kept.counters.empty() && kept.engineCounters.empty() &&
+        droppedInTransaction_.empty())
+      return;
     execSql("BEGIN IMMEDIATE");
   }
   try {
@@ -246,6 +261,13 @@ void Session::keepIdentityOfFailedInsert(const Stmt& s, Frame& f, const DbError&
     each(db_, "UPDATE " + at + " SET seq = max(seq + 1, ?2) WHERE name = ?1", {name, least});
     if (sqlite3_changes(db_) == 0)
       each(db_, "INSERT INTO " + at + " (name, seq) VALUES (?1, max(1, ?2))", {name, least});
+    // A counter of the engine's: one increment past the last row that went
+    // in before the failing one, or past the counter.
+    SqlValue moved = SqlValue::integer(after != rowidBefore ? 1 : 0), last = SqlValue::integer(after);
+    each(db_,
+         "UPDATE " + schema + ".hr_tsql_identity SET cur = CASE WHEN ?2 = 1 THEN ?3 + incr ELSE "
+         "cur + incr END WHERE name = ?1",
+         {name, moved, last});
   } catch (...) {
     // The statement's own error is the one to report.
   }

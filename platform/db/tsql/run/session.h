@@ -476,6 +476,7 @@ class Session {
     bool inUse = false;
     bool identity = false;
     unsigned long long lastUse = 0;
+    bool counted = false;  // its IDENTITY is counted by the engine
   };
   std::map<std::string, KeptTable> keptTables_;
   unsigned long long tableUses_ = 0;

@@ -40,7 +40,7 @@ void Session::declareTableVariable(const Stmt& s, const void* key, Frame& f) {
     execSql("DELETE FROM temp." + quoteIdent(name));
     if (it->second.identity) {
       execSql("DELETE FROM temp.sqlite_sequence WHERE name = " + quoteText(name));
-      execSql(identityRestartSql("temp", name));
+      for (const std::string& q : identityRestartSql("temp", name, it->second.counted)) execSql(q);
     }
     it->second.inUse = true;
     f.tableVars[n] = name;
@@ -63,9 +63,12 @@ void Session::declareTableVariable(const Stmt& s, const void* key, Frame& f) {
   }
   create.target = {name};
   for (const std::string& q : t.createTable(create).sql) execSql(q);
-  bool identity = false;
-  for (const ColumnDef& c : s.columnDefs) identity = identity || c.identity;
-  keptTables_[name] = KeptTable{f.batch->text, true, identity, 0};
+  bool identity = false, counted = false;
+  for (const ColumnDef& c : s.columnDefs) {
+    identity = identity || c.identity;
+    counted = counted || (c.identity && countedIdentity(c.identitySeed, c.identityIncrement, c.type));
+  }
+  keptTables_[name] = KeptTable{f.batch->text, true, identity, 0, counted};
   f.tableVars[n] = name;
   schemaChanged();
 }

@@ -94,6 +94,41 @@ TEST_F(ServerFunctionsTest, ChecksumIsEqualForEqualValues) {
   });
 }
 
+// CHECKSUM(*) hashes the row of the FROM clause: every column of its
+// tables in declared order, computed columns included, so it equals
+// CHECKSUM over those columns listed; a text, ntext, image or xml column
+// is an error, as it is for CHECKSUM of such a value.
+TEST_F(ServerFunctionsTest, ChecksumOfStarIsTheChecksumOfTheRowsColumnsInOrder) {
+  q("CREATE TABLE e (id int, nombre varchar(20), sueldo numeric(10,2), doble AS sueldo * 2, "
+    "alta datetime); "
+    "INSERT INTO e (id, nombre, sueldo, alta) VALUES (1, 'Ana', 1500.50, '20240115'), "
+    "(2, 'Luis', NULL, NULL), (3, 'ANA  ', 1500.5, '20240115'); "
+    "CREATE TABLE d (id int, nombre varchar(20)); INSERT INTO d VALUES (1, 'Ventas'); "
+    "CREATE TABLE notas (id int, texto text); INSERT INTO notas VALUES (1, 'x'); "
+    "CREATE TABLE docs (id int, cuerpo xml)");
+  runSteps({
+      {"SELECT id, CASE WHEN CHECKSUM(*) = CHECKSUM(id, nombre, sueldo, doble, alta) THEN 1 "
+       "ELSE 0 END FROM e ORDER BY id",
+       "1|1; 2|1; 3|1", 0},
+      // The order of the columns counts.
+      {"SELECT CASE WHEN CHECKSUM(*) = CHECKSUM(nombre, id, sueldo, doble, alta) THEN 1 ELSE 0 "
+       "END FROM e WHERE id = 1",
+       "0", 0},
+      // Every table of a join, left to right; a derived table's columns.
+      {"SELECT CASE WHEN CHECKSUM(*) = CHECKSUM(e.id, e.nombre, e.sueldo, e.doble, e.alta, d.id, "
+       "d.nombre) THEN 1 ELSE 0 END FROM e JOIN d ON d.id = e.id",
+       "1", 0},
+      {"SELECT CASE WHEN CHECKSUM(*) = CHECKSUM(x.nombre, x.n) THEN 1 ELSE 0 END "
+       "FROM (SELECT nombre, id * 10 AS n FROM e WHERE id = 2) AS x",
+       "1", 0},
+      // Rows equal under the collation hash equal apart from their key.
+      {"SELECT COUNT(DISTINCT CHECKSUM(*)) FROM (SELECT nombre, sueldo, alta FROM e) AS x", "2", 0},
+      {"SELECT CHECKSUM(*) FROM notas", nullptr, 306},
+      {"SELECT CHECKSUM(texto) FROM notas", nullptr, 306},
+      {"SELECT CHECKSUM(*) FROM docs", nullptr, 305},
+  });
+}
+
 TEST_F(ServerFunctionsTest, HashbytesGivesTheStandardDigestsOfServerBytes) {
   auto hex = [](const char* alg, const char* input) {
     return std::string("SELECT CONVERT(varchar(200), HASHBYTES('") + alg + "', " + input + "), 2)";

@@ -1,4 +1,5 @@
 #include "platform/db/tsql/translate/catalog.h"
+#include "platform/db/tsql/translate/identity_seed.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -225,6 +226,21 @@ bool Catalog::storedTableName(const std::string& schema, const std::string& name
   return found;
 }
 
+// Seed, increment and type of an IDENTITY column, from its table's SQL.
+void Catalog::readIdentityOf(const std::string& schema, const std::string& table, ColumnInfo& c) {
+  std::string sql = "SELECT sql FROM " + quoteIdent(schema) +
+                    ".sqlite_master WHERE type = 'table' AND name = ?1";
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(st, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* text = sqlite3_column_text(st, 0);
+      if (text) readIdentityMark(reinterpret_cast<const char*>(text), c);
+    }
+  }
+  sqlite3_finalize(st);
+}
+
 const TableInfo* Catalog::withColumns(const std::string& key, TableInfo info) {
   const std::string& schema = info.schema;
   if (info.view && beforeView_) beforeView_();
@@ -256,6 +272,9 @@ const TableInfo* Catalog::withColumns(const std::string& key, TableInfo info) {
       c.type = declaredType(d);
     }
     info.columns.push_back(c);
+  }
+  for (ColumnInfo& c : info.columns) {
+    if (c.identity) readIdentityOf(schema, info.name, c);
   }
   if (info.view) info.insteadOf = insteadOfActions(db_, schema, info.name);
   return &tables_.emplace(key, std::move(info)).first->second;

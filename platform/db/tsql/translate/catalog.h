@@ -21,6 +21,11 @@ struct ColumnInfo {
   bool identity = false;
   bool notNull = false;
   bool computed = false;  // AS expr: SQLite's generated column
+  // IDENTITY(seed, increment), and whether the engine counts it rather
+  // than SQLite (identity_seed.h).
+  long long identitySeed = 1;
+  long long identityIncrement = 1;
+  bool identityCounted = false;
 };
 
 struct TableInfo {
@@ -98,6 +103,7 @@ class Catalog {
   bool storedTableName(const std::string& schema, const std::string& name, std::string& out);
   // Reads the columns of the table or view found and keeps it under key.
   const TableInfo* withColumns(const std::string& key, TableInfo info);
+  void readIdentityOf(const std::string& schema, const std::string& table, ColumnInfo& c);
 };
 
 }  // namespace hr::db::tsql

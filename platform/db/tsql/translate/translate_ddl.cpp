@@ -1,3 +1,6 @@
+#include <functional>
+#include <optional>
+
 #include "platform/db/tsql/run/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/translate/identity_seed.h"
@@ -9,18 +12,20 @@ std::string Translator::columnDefSql(const ColumnDef& c, bool identityKey, bool 
   std::string sql = quoteIdent(c.name) + " ";
   if (c.computed) unsupported("ALTER TABLE ADD of a computed column", c.pos);
   if (c.identity) {
-    if (!c.type.isNumeric()) {
+    if (c.type.kind != Kind::Int && (c.type.kind != Kind::Decimal || c.type.scale != 0)) {
       throw DbError(2749, "Identity column '" + c.name +
                               "' must be of data type int, bigint, "
                               "smallint, tinyint, or decimal or numeric with a scale of 0." +
                               at(c.pos));
     }
     if (inAlter) unsupported("ALTER TABLE ADD of an IDENTITY column", c.pos);
-    // The IDENTITY column becomes SQLite's rowid: numbered from 1, never
-    // reused, and known again by this exact declared type.
+    if (c.identityIncrement == 0) unsupported("IDENTITY increment of 0", c.pos);
+    // The IDENTITY column becomes SQLite's rowid, known again by this exact
+    // declared type; how it counts is in identity_seed.h.
     // A key declared on it keeps its kind and name (duplicate_key.h).
     std::string key = c.primaryKey || c.unique ? keyConstraintSql(c.primaryKey, c.keyName) : "";
-    return sql + "INTEGER" + key + " PRIMARY KEY AUTOINCREMENT" + identitySeedMark(c);
+    return sql + "INTEGER" + key + " PRIMARY KEY AUTOINCREMENT" +
+           identitySeedMark(c.identitySeed, c.identityIncrement, c.type);
   }
   sql += sqliteDeclType(c.type);
   if (c.notNull) sql += " NOT NULL";
@@ -62,8 +67,11 @@ Compiled Translator::createTable(Stmt& s) {
     throw DbError(err::kObjectExists, "There is already an object named '" + s.target.back() +
                                           "' in the database." + at(s.pos));
   }
-  bool hasIdentity = false;
-  for (const ColumnDef& c : s.columnDefs) hasIdentity = hasIdentity || c.identity;
+  bool hasIdentity = false, counted = false;
+  for (const ColumnDef& c : s.columnDefs) {
+    hasIdentity = hasIdentity || c.identity;
+    counted = counted || (c.identity && countedIdentity(c.identitySeed, c.identityIncrement, c.type));
+  }
   std::string sql = "CREATE TABLE " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " (";
   for (size_t k = 0; k < s.columnDefs.size(); ++k) {
     ColumnDef d = s.columnDefs[k];
@@ -109,7 +117,12 @@ Compiled Translator::createTable(Stmt& s) {
   sql += ")";
   Compiled c;
   c.sql.push_back(sql);
-  if (hasIdentity) c.sql.push_back(identityRestartSql(t.schema, t.name));
+  if (hasIdentity) {
+    for (std::string& q : identityRestartSql(t.schema, t.name, counted)) c.sql.push_back(std::move(q));
+    for (const ColumnDef& d : s.columnDefs) {
+      if (counted && d.identity) c.sql.push_back(identityTriggerSql(t.schema, t.name, d.name));
+    }
+  }
   c.changesSchema = true;
   std::vector<ColumnInfo> columns;
   for (const ColumnDef& d : s.columnDefs) columns.push_back(ColumnInfo{d.name, d.type});
@@ -245,6 +258,58 @@ void Translator::constraintTriggers(const Target& t, const std::vector<ColumnInf
           raise("UPDATE", "REFERENCE", name, table, k.columns[0]));
 }
 
+// SELECT ... INTO keeps the IDENTITY of a column selected plainly, once,
+// from one table, in a query without a join, grouping, aggregate or UNION;
+// `at` is its place among the new table's columns.
+std::optional<ColumnInfo> Translator::copiedIdentity(Select& s, size_t& at) {
+  if (!s.unions.empty() || s.term || !s.groupBy.empty() || !s.groupingSets.empty() ||
+      s.from.size() != 1 || s.from[0]->kind != TableRef::Kind::Named)
+    return std::nullopt;
+  std::function<bool(const Expr&)> aggregated = [&](const Expr& e) {
+    if (e.kind == ExprKind::Function && !e.window &&
+        (e.op == "COUNT" || e.op == "COUNT_BIG" || e.op == "SUM" || e.op == "AVG" ||
+         e.op == "MIN" || e.op == "MAX" || e.op == "STDEV" || e.op == "VAR" ||
+         e.op == "STRING_AGG"))
+      return true;
+    for (const ExprPtr& a : e.args) {
+      if (a && aggregated(*a)) return true;
+    }
+    return false;
+  };
+  Target source = resolveTable(s.from[0]->name, s.pos, false);
+  if (!source.info || source.info->view) return std::nullopt;
+  const ColumnInfo* identity = nullptr;
+  size_t identityIndex = 0;
+  for (size_t k = 0; k < source.info->columns.size(); ++k) {
+    if (source.info->columns[k].identity) {
+      identity = &source.info->columns[k];
+      identityIndex = k;
+    }
+  }
+  if (!identity) return std::nullopt;
+  size_t next = 0, found = 0;
+  for (const SelectItem& item : s.items) {
+    if (!item.assignTo.empty() || !item.expr) return std::nullopt;
+    const Expr& e = *item.expr;
+    if (aggregated(e)) return std::nullopt;
+    if (e.kind == ExprKind::Star) {
+      at = next + identityIndex;
+      ++found;
+      next += source.info->columns.size();
+      continue;
+    }
+    if (e.kind == ExprKind::Column && !e.parts.empty() &&
+        foldCase(e.parts.back()) == foldCase(identity->name)) {
+      at = next;
+      ++found;
+    }
+    ++next;
+  }
+  // A copy: the catalogue may read its tables again before it is used.
+  if (found != 1) return std::nullopt;
+  return *identity;
+}
+
 Compiled Translator::selectInto(Select& s) {
   std::vector<std::string> into = s.into;
   s.into.clear();
@@ -262,8 +327,16 @@ Compiled Translator::selectInto(Select& s) {
     throw DbError(err::kObjectExists, "There is already an object named '" + into.back() +
                                           "' in the database." + at(s.pos));
   }
+  size_t identityAt = cols.size();
+  std::optional<ColumnInfo> identity = copiedIdentity(s, identityAt);
   std::string create = "CREATE TABLE " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " (";
   for (size_t k = 0; k < cols.size(); ++k) {
+    if (identity && k == identityAt && !cols[k].name.empty()) {
+      create += (k ? ", " : "") + quoteIdent(cols[k].name) + " INTEGER PRIMARY KEY AUTOINCREMENT" +
+                identitySeedMark(identity->identitySeed, identity->identityIncrement,
+                                 identity->type);
+      continue;
+    }
     if (cols[k].name.empty()) {
       throw DbError(1038,
                     "An object or column name is missing or empty. Give every computed "
@@ -291,7 +364,13 @@ Compiled Translator::selectInto(Select& s) {
   }
   if (anyWide) query = "SELECT " + checked + " FROM (" + query + ")";
   Compiled c;
-  c.sql = {create, "INSERT INTO " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " " + query};
+  c.sql = {create};
+  if (identity) {
+    bool counted = countedIdentity(identity->identitySeed, identity->identityIncrement, identity->type);
+    for (std::string& q : identityRestartSql(t.schema, t.name, counted)) c.sql.push_back(std::move(q));
+    if (counted) c.sql.push_back(identityTriggerSql(t.schema, t.name, cols[identityAt].name));
+  }
+  c.sql.push_back("INSERT INTO " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " " + query);
   c.params = params_;
   c.needsDatabaseList = needsDatabases_;
   c.changesSchema = true;

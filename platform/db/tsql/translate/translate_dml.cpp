@@ -48,10 +48,24 @@ Compiled Translator::insert(Stmt& s) {
   } else {
     for (const std::string& n : s.columns) cols.push_back(&needColumn(*t.info, n, s.pos));
   }
+  // A counted IDENTITY (identity_seed.h) not given: its values come first,
+  // numbered over the rows the statement inserts.
+  const ColumnInfo* counted = nullptr;
+  for (const ColumnInfo& ci : t.info->columns) {
+    if (ci.identity && ci.identityCounted) counted = &ci;
+  }
+  for (const ColumnInfo* ci : cols) {
+    if (ci == counted) counted = nullptr;
+  }
   std::string head = "INSERT INTO " + qualified(t);
   if (s.defaultValues) {
     Compiled c;
-    c.sql.push_back(head + " DEFAULT VALUES");
+    if (counted) {
+      c.sql.push_back(head + " (" + quoteIdent(counted->name) + ") SELECT " +
+                      identityNextSql(t.schema, t.name, *counted));
+    } else {
+      c.sql.push_back(head + " DEFAULT VALUES");
+    }
     if (!s.output.empty()) outputSql(s, t, c, "");
     c.params = params_;
     if (t.schema == "main") {
@@ -61,16 +75,21 @@ Compiled Translator::insert(Stmt& s) {
     return c;
   }
   head += " (";
+  if (counted) head += quoteIdent(counted->name) + (cols.empty() ? "" : ", ");
   for (size_t k = 0; k < cols.size(); ++k) head += (k ? ", " : "") + quoteIdent(cols[k]->name);
   head += ") ";
+  auto numbered = [&](const std::string& rows) {
+    if (!counted) return rows;
+    return "SELECT " + identityNextSql(t.schema, t.name, *counted) + ", * FROM (" + rows + ")";
+  };
   Compiled c;
   if (s.select) {
     maxRecursion_ = s.select->maxRecursion >= 0 ? s.select->maxRecursion : 100;
     std::vector<SqlType> targets;
     for (const ColumnInfo* ci : cols) targets.push_back(ci->type);
-    c.sql.push_back(head + selectSql(*s.select, nullptr, &targets));
+    c.sql.push_back(head + numbered(selectSql(*s.select, nullptr, &targets)));
   } else {
-    std::string sql = head + "VALUES ";
+    std::string sql = "VALUES ";
     scopes_.emplace_back();
     for (size_t r = 0; r < s.values.size(); ++r) {
       auto& row = s.values[r];
@@ -89,7 +108,7 @@ Compiled Translator::insert(Stmt& s) {
       sql += ")";
     }
     scopes_.pop_back();
-    c.sql.push_back(sql);
+    c.sql.push_back(head + numbered(sql));
   }
   if (!s.output.empty()) outputSql(s, t, c, "");
   c.params = params_;
@@ -296,12 +315,15 @@ Compiled Translator::truncate(Stmt& s) {
   Compiled c;
   c.sql.push_back("DELETE FROM " + qualified(t));
   // TRUNCATE restarts the IDENTITY count.
-  bool identity = false;
-  for (const ColumnInfo& ci : t.info->columns) identity = identity || ci.identity;
+  bool identity = false, counted = false;
+  for (const ColumnInfo& ci : t.info->columns) {
+    identity = identity || ci.identity;
+    counted = counted || (ci.identity && ci.identityCounted);
+  }
   if (identity) {
     c.sql.push_back("DELETE FROM " + quoteIdent(t.schema) +
                     ".sqlite_sequence WHERE name = " + quoteText(t.name));
-    c.sql.push_back(identityRestartSql(t.schema, t.name));
+    for (std::string& q : identityRestartSql(t.schema, t.name, counted)) c.sql.push_back(std::move(q));
   }
   return c;
 }
@@ -435,6 +457,15 @@ void Translator::outputTarget(Stmt& s, const std::vector<std::string>& items,
   Target into = resolveTable(s.outputInto, s.pos, true);
   if (into.schema == "main") c.outputIntoTable = into.name;
   std::vector<const ColumnInfo*> targets;
+  for (const ColumnInfo& ci : into.info->columns) {
+    // SQLite numbers only the identities it counts itself.
+    bool given = false;
+    for (const std::string& n : s.outputColumns) given = given || foldCase(n) == foldCase(ci.name);
+    if (ci.identity && ci.identityCounted && !given)
+      unsupported("OUTPUT INTO a table whose IDENTITY counts down, starts below 1, steps by other "
+                  "than 1 or is not int or bigint",
+                  s.pos);
+  }
   if (s.outputColumns.empty()) {
     for (const ColumnInfo& ci : into.info->columns) {
       if (!ci.identity && !ci.computed) targets.push_back(&ci);

@@ -23,6 +23,22 @@ std::string decimalAsText(const SqlType& t, const std::string& sql) {
          std::to_string(kindCode(t)) + ")";
 }
 
+namespace {
+
+// CHECKSUM takes no value of a type that cannot be compared.
+void refuseNoncomparable(const SqlType& t, const Pos& pos) {
+  if (t.name == "text" || t.name == "ntext" || t.name == "image") {
+    throw DbError(306, "The text, ntext, and image data types cannot be compared or sorted, except "
+                       "when using IS NULL or LIKE operator." + at(pos));
+  }
+  if (t.name == "xml") {
+    throw DbError(305, "The XML data type cannot be compared or sorted, except when using the IS "
+                       "NULL operator." + at(pos));
+  }
+}
+
+}  // namespace
+
 struct FunctionRegistry {
   struct Call {
     Translator& t;
@@ -203,8 +219,8 @@ struct FunctionRegistry {
       // TRUNCATE) gives its seed: its counter stands at seed - 1.
       std::string name = "hr_tablename(" + c.a[0] + ")";
       std::string seed = identitySeedSql(name);
-      return "coalesce(max((SELECT seq FROM sqlite_sequence WHERE name = " + name +
-             " COLLATE TSQL), coalesce(" + seed + ", 1)), " + seed + ")";
+      return "coalesce(hr_ident_current(" + name + "), max((SELECT seq FROM sqlite_sequence "
+             "WHERE name = " + name + " COLLATE TSQL), coalesce(" + seed + ", 1)), " + seed + ")";
     });
     add("IDENT_SEED", 1, 1, [](Call& c) {
       c.e.type = SqlType::of(Kind::Decimal);
@@ -212,10 +228,9 @@ struct FunctionRegistry {
       return identitySeedSql("hr_tablename(" + c.a[0] + ")");
     });
     add("IDENT_INCR", 1, 1, [](Call& c) {
-      // Every IDENTITY column counts by 1 (identity_seed.h).
       c.e.type = SqlType::of(Kind::Decimal);
       c.e.type.precision = 38;
-      return "(SELECT 1 WHERE " + identitySeedSql("hr_tablename(" + c.a[0] + ")") + " IS NOT NULL)";
+      return identityIncrementSql("hr_tablename(" + c.a[0] + ")");
     });
     add("SPACE", 1, 1, [](Call& c) {
       c.e.type = SqlType::text();
@@ -382,8 +397,9 @@ struct FunctionRegistry {
     add("DATETIMEOFFSETFROMPARTS", 10, 10, [](Call& c) -> std::string {
       unsupported("DATETIMEOFFSETFROMPARTS (the engine has no datetimeoffset type)", c.e.pos);
     });
-    add("CHECKSUM", 1, 64, [](Call& c) {
+    add("CHECKSUM", 1, 127, [](Call& c) {  // 127: SQLite's bound on arguments
       c.e.type = SqlType::integer();
+      for (size_t k = 0; k < c.a.size(); ++k) refuseNoncomparable(c.type(k), c.e.pos);
       std::vector<std::string> x = c.a;
       // A decimal hashes by its value, whatever form it is kept in.
       for (size_t k = 0; k < x.size(); ++k)
@@ -646,6 +662,7 @@ std::string Translator::function(Expr& e) {
     return "hr_string_agg(" + v + "," + sep + "," + std::to_string(desc) + keys + ")";
   }
   if (!e.parts.empty()) return userFunction(e);
+  if (fn == "CHECKSUM" && e.star && !e.distinct) return checksumOfRow(e);
   auto it = registry.entries.find(fn);
   if (it == registry.entries.end()) {
     throw DbError(195, "'" + fn + "' is not a recognized built-in function name." + at(e.pos));
@@ -722,6 +739,28 @@ std::map<std::string, std::pair<std::string, SqlType>> Translator::bindArguments
     bound[foldCase(p.name)] = {sql, p.type};
   }
   return bound;
+}
+
+std::string Translator::checksumOfRow(Expr& e) {
+  // The columns of every table of the FROM clause, as SELECT * lists them.
+  Expr call = e;
+  call.star = false;
+  call.args.clear();
+  if (!scopes_.empty()) {
+    for (const Source& src : scopes_.back().sources) {
+      for (const ColumnInfo& col : src.columns) {
+        auto x = std::make_shared<Expr>();
+        x->kind = ExprKind::Column;
+        x->parts = {src.alias, col.name};
+        x->pos = e.pos;
+        call.args.push_back(x);
+      }
+    }
+  }
+  if (call.args.empty()) throw DbError(263, "Must specify table to select from." + at(e.pos));
+  std::string sql = function(call);
+  e.type = call.type;
+  return sql;
 }
 
 // dbo.f(...) in an expression: the body runs per call (hr_udf) with the

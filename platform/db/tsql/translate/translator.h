@@ -96,6 +96,7 @@ class Translator {
   Compiled alterTable(Stmt& s);
   Compiled drop(Stmt& s, const std::vector<std::string>& name);
   // SELECT ... INTO: the CREATE TABLE for the query's columns, then INSERT.
+  std::optional<ColumnInfo> copiedIdentity(Select& s, size_t& at);
   Compiled selectInto(Select& s);
 
   // The coercion of a literal or expression to a declared type (used for
@@ -148,6 +149,9 @@ class Translator {
   std::string binary(Expr& e);
   std::string compare(Expr& e);
   std::string function(Expr& e);
+  // CHECKSUM(*): CHECKSUM over every column of the FROM clause in order
+  // (translate_functions.cpp); 306/305 for a text, ntext, image or xml one.
+  std::string checksumOfRow(Expr& e);
   std::string cast(Expr& e);
   std::string caseExpr(Expr& e);
   std::string literal(const SqlValue& v);
