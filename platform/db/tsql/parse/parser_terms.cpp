@@ -153,7 +153,7 @@ namespace hr::db::tsql {
 StmtPtr Parser::createType(const Pos& pos) {
   auto s = makeStmt(StmtKind::CreateTable, pos);
   s->objectType = "TYPE";
-  s->target = name();
+  s->target = objectName();
   if (word("AS") && ahead(1).isWord("TABLE")) unsupported("CREATE TYPE ... AS TABLE", cur().pos);
   expectWord("FROM");
   ColumnDef base;

@@ -1,6 +1,7 @@
 #include "platform/db/tsql/run/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/translate/identity_seed.h"
+#include "platform/db/tsql/parse/schema_names.h"
 #include "platform/db/tsql/translate/translator.h"
 
 namespace hr::db::tsql {
@@ -59,7 +60,7 @@ std::string Translator::defaultSql(Expr& d, const SqlType& t) {
 Compiled Translator::createTable(Stmt& s) {
   Target t = resolveTable(s.target, s.pos, false);
   if (t.info) {
-    throw DbError(err::kObjectExists, "There is already an object named '" + s.target.back() +
+    throw DbError(err::kObjectExists, "There is already an object named '" + localPart(s.target.back()) +
                                           "' in the database." + at(s.pos));
   }
   bool hasIdentity = false;
@@ -150,7 +151,7 @@ void Translator::constraintTriggers(const Target& t, const std::vector<ColumnInf
   if (k.kind != TableConstraint::Kind::Check && k.kind != TableConstraint::Kind::ForeignKey)
     return;
   if (t.schema != "main") return;  // SQL Server does not enforce them on #tables either
-  std::string table = "dbo." + t.name;
+  std::string table = qualifiedName(t.name);
   std::string db = catalog_.database();
   auto raise = [&](const std::string& statement, const std::string& what, const std::string& name,
                    const std::string& where, const std::string& column) {
@@ -204,7 +205,7 @@ void Translator::constraintTriggers(const Target& t, const std::vector<ColumnInf
     throw DbError(8139, "Number of referencing columns in foreign key differs from number of "
                         "referenced columns." + at(k.pos));
   }
-  std::string name = k.name.empty() ? "FK__" + t.name + "__" + p.name + "__" + k.columns[0] : k.name;
+  std::string name = k.name.empty() ? "FK__" + localPart(t.name) + "__" + localPart(p.name) + "__" + k.columns[0] : k.name;
   std::string childHas, parentHas, anyNull, changed;
   for (size_t i = 0; i < k.columns.size(); ++i) {
     const ColumnInfo* pc = p.info->column(k.refColumns[i]);
@@ -223,7 +224,7 @@ void Translator::constraintTriggers(const Target& t, const std::vector<ColumnInf
   }
   std::string missing = "NOT (" + anyNull + ") AND NOT EXISTS (SELECT 1 FROM " +
                         quoteIdent(p.name) + " WHERE " + parentHas + ")";
-  std::string parentTable = "dbo." + p.name;
+  std::string parentTable = qualifiedName(p.name);
   for (const char* op : {"INSERT", "UPDATE"}) {
     trigger("hr_fk$" + t.name + "$" + name + "$" + op, op, t.name, missing,
             raise(op, "FOREIGN KEY", name, parentTable, k.refColumns[0]));
@@ -294,7 +295,7 @@ Compiled Translator::selectInto(Select& s) {
 Compiled Translator::createView(Stmt& s) {
   Target t = resolveTable(s.target, s.pos, false);
   if (t.info) {
-    throw DbError(err::kObjectExists, "There is already an object named '" + s.target.back() +
+    throw DbError(err::kObjectExists, "There is already an object named '" + localPart(s.target.back()) +
                                           "' in the database." + at(s.pos));
   }
   inViewBody_ = true;
