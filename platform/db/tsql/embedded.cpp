@@ -5,6 +5,7 @@
 #include "platform/db/tsql/translate/catalog.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/functions/functions.h"
+#include "platform/db/tsql/parse/schema_names.h"
 #include "platform/db/tsql/run/session.h"
 
 namespace hr::db::tsql {
@@ -22,8 +23,11 @@ class EmbeddedConnection : public Connection {
     ApplicationNameScope app(application_.empty() ? nullptr : &application_);
     try {
       return f();
-    } catch (const DbError&) {
-      throw;
+    } catch (const DbError& e) {
+      // A name of another schema is held joined; its message writes it s.t.
+      std::string text = e.description();
+      if (text.find(kSchemaMark) == std::string::npos) throw;
+      throw DbError(e.number(), shownName(text));
     } catch (const std::exception& e) {
       // Nothing else may escape to the programs.
       throw DbError(err::kEngine, std::string("Embedded engine failure: ") + e.what());

@@ -12,6 +12,7 @@
 #include "platform/db/tsql/values/binary.h"
 #include "platform/db/tsql/translate/catalog.h"
 #include "platform/db/tsql/parse/lexer.h"
+#include "platform/db/tsql/parse/schema_names.h"
 #include "platform/db/tsql/run/deadline.h"
 #include "platform/db/tsql/functions/function_support.h"
 #include "platform/db/tsql/values/text.h"
@@ -225,24 +226,12 @@ FN(fnXmlText) {
   });
 }
 // 'dbo.[tabla]' as 'tabla': the table part of an object name.
+std::string objectName(const std::string& text, bool& temp);
+
 FN(fnTableName) {
   guarded(ctx, argc, argv, [&] {
-    std::string n = text(argv[0]), part;
-    std::string last;
-    bool bracket = false;
-    for (char c : n) {
-      if (c == '[' && !bracket) {
-        bracket = true;
-      } else if (c == ']' && bracket) {
-        bracket = false;
-      } else if (c == '.' && !bracket) {
-        last = part;
-        part.clear();
-      } else {
-        part += c;
-      }
-    }
-    textResult(ctx, part.empty() ? last : part);
+    bool temp = false;
+    textResult(ctx, objectName(text(argv[0]), temp));
   });
 }
 FN(fnCharIndex) {
@@ -330,13 +319,31 @@ bool lookup(sqlite3* db, const std::string& sql, const std::string& bind,
 
 // Object name parts of 'dbo.x', '[dbo].[x]', 'tempdb..#x'.
 std::string objectName(const std::string& text, bool& temp) {
-  std::string s = text, last;
-  size_t dot = s.rfind('.');
-  last = dot == std::string::npos ? s : s.substr(dot + 1);
-  if (last.size() >= 2 && last.front() == '[' && last.back() == ']')
-    last = last.substr(1, last.size() - 2);
-  temp = !last.empty() && last[0] == '#';
-  return last;
+  // [db.][schema.]name, each part bare, [bracketed] or "quoted".
+  std::vector<std::string> parts(1);
+  for (size_t k = 0; k < text.size(); ++k) {
+    char c = text[k];
+    if (c == '.') {
+      parts.emplace_back();
+    } else if (c == '[' || c == '"') {
+      char close = c == '[' ? ']' : '"';
+      for (++k; k < text.size(); ++k) {
+        if (text[k] == close && k + 1 < text.size() && text[k + 1] == close) {
+          parts.back() += close;
+          ++k;
+        } else if (text[k] == close) {
+          break;
+        } else {
+          parts.back() += text[k];
+        }
+      }
+    } else {
+      parts.back() += c;
+    }
+  }
+  joinSchema(parts);
+  temp = !parts.back().empty() && parts.back()[0] == '#';
+  return parts.back();
 }
 
 // What a stored CREATE text makes: 'P' a procedure, 'FN' a scalar

@@ -272,7 +272,10 @@ enum class StmtKind {
   CreateTrigger,
   // MERGE [TOP (top)] target [AS alias] USING from[0] ON where, its WHEN
   // clauses in `merge` (merge.h), OUTPUT as INSERT's
-  Merge
+  Merge,
+  // CREATE SCHEMA target[0] [AUTHORIZATION alias]: body its CREATE TABLE
+  // and CREATE VIEW elements, named in the schema
+  CreateSchema
 };
 
 struct Stmt {

@@ -102,6 +102,16 @@ std::vector<std::string> Parser::name() {
   return parts;
 }
 
+std::vector<std::string> Parser::objectName() {
+  Pos p = cur().pos;
+  std::vector<std::string> parts = name();
+  for (const std::string& part : parts) {
+    if (part.find(kSchemaMark) != std::string::npos) syntaxError(part, p);
+  }
+  joinSchema(parts);
+  return parts;
+}
+
 std::string Parser::simpleName() {
   if (cur().kind != Tok::Quoted && cur().kind != Tok::Word) fail();
   return next().text;
@@ -122,7 +132,7 @@ std::string Parser::optionalAlias() {
 
 SqlType Parser::dataType() {
   Pos pos = cur().pos;
-  std::vector<std::string> parts = name();
+  std::vector<std::string> parts = objectName();
   std::string n = parts.back();
   if (cur().isWord("PRECISION") && foldCase(n) == "DOUBLE") {
     next();

@@ -73,7 +73,7 @@ void Parser::cursorUse(Stmt& d) {
   auto withRowids = std::make_shared<Select>(s);
   for (const TableRef* t : tables) {
     auto rowid = makeExpr(ExprKind::Column, t->pos);
-    rowid->parts = {t->alias.empty() ? t->name.back() : t->alias, kRowidColumn};
+    rowid->parts = {t->alias.empty() ? localPart(t->name.back()) : t->alias, kRowidColumn};
     withRowids->items.push_back(SelectItem{rowid, "", ""});
     spec.tables.push_back(t->name);
   }
@@ -87,7 +87,7 @@ void Parser::currentOf(Stmt& s) {
   s.currentOf = cursorReference();
   // The target's row whose rowid the session binds (kCurrentRow).
   auto rowid = makeExpr(ExprKind::Column, p);
-  rowid->parts = {s.target.back(), kRowidColumn};
+  rowid->parts = {localPart(s.target.back()), kRowidColumn};
   auto current = makeExpr(ExprKind::Variable, p);
   current->op = kCurrentRow;
   auto same = makeExpr(ExprKind::Compare, p);

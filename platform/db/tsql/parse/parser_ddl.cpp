@@ -23,9 +23,10 @@ StmtPtr Parser::createStmt(bool alter) {
   }
   if (acceptWord("TABLE")) return createTable(p);
   if (acceptWord("TYPE")) return createType(p);
+  if (acceptWord("SCHEMA")) return createSchema(p);
   if (acceptWord("VIEW")) {
     auto s = makeStmt(StmtKind::CreateView, p);
-    s->target = name();
+    s->target = objectName();
     if (symbol("(")) unsupported("column list of a view", cur().pos);
     if (acceptWord("WITH")) next();
     expectWord("AS");
@@ -41,7 +42,7 @@ StmtPtr Parser::createStmt(bool alter) {
     s->target = {simpleName()};
     expectWord("ON");
     s->from.push_back(std::make_shared<TableRef>());
-    s->from[0]->name = name();
+    s->from[0]->name = objectName();
     expectSymbol("(");
     do {
       s->columns.push_back(simpleName());
@@ -61,7 +62,7 @@ StmtPtr Parser::createStmt(bool alter) {
     if (acceptWord("ON")) name();
     return s;
   }
-  if (word("TYPE") || word("SCHEMA") || word("DATABASE") ||
+  if (word("TYPE") || word("DATABASE") ||
       word("LOGIN") || word("USER") || word("SYNONYM")) {
     unsupported("CREATE " + foldCase(cur().text), cur().pos);
   }
@@ -88,7 +89,7 @@ void Parser::tableElements(Stmt& s) {
 
 StmtPtr Parser::createTable(const Pos& p) {
   auto s = makeStmt(StmtKind::CreateTable, p);
-  s->target = name();
+  s->target = objectName();
   tableElements(*s);
   // Filegroups mean nothing to one file.
   for (;;) {
@@ -176,7 +177,7 @@ bool Parser::tableConstraint(TableConstraint& k) {
 
 // REFERENCES (already read) table [(columns)] [ON DELETE/UPDATE NO ACTION].
 void Parser::references(TableConstraint& k) {
-  k.refTable = name();
+  k.refTable = objectName();
   if (acceptSymbol("(")) {
     do {
       k.refColumns.push_back(simpleName());
@@ -302,7 +303,7 @@ bool Parser::columnDef(ColumnDef& c) {
 StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
   auto s = makeStmt(StmtKind::CreateProcedure, p);
   s->replace = alter;
-  s->target = name();
+  s->target = objectName();
   if (symbol(";")) unsupported("numbered procedure", cur().pos);
   bool paren = acceptSymbol("(");
   if (cur().kind == Tok::Variable) {
@@ -377,7 +378,7 @@ void Parser::restOfBatch(Stmt& s) {
 StmtPtr Parser::createFunction(const Pos& p, size_t begin, bool alter) {
   auto s = makeStmt(StmtKind::CreateFunction, p);
   s->replace = alter;
-  s->target = name();
+  s->target = objectName();
   expectSymbol("(");
   if (!symbol(")")) {
     do {
@@ -463,7 +464,7 @@ StmtPtr Parser::createFunction(const Pos& p, size_t begin, bool alter) {
 
 StmtPtr Parser::alterTable(const Pos& p) {
   auto s = makeStmt(StmtKind::AlterTable, p);
-  s->target = name();
+  s->target = objectName();
   // Scripted schemas write WITH CHECK / WITH NOCHECK before ADD, and
   // CHECK CONSTRAINT afterwards; constraints are not enforced here.
   if (word("WITH") && (ahead(1).isWord("CHECK") || ahead(1).isWord("NOCHECK"))) {
@@ -539,7 +540,7 @@ StmtPtr Parser::dropStmt() {
     s->objectType = "PROCEDURE";
     next();
   } else if (word("TABLE") || word("VIEW") || word("PROCEDURE") || word("INDEX") ||
-             word("FUNCTION") || word("TRIGGER") || word("TYPE")) {
+             word("FUNCTION") || word("TRIGGER") || word("TYPE") || word("SCHEMA")) {
     s->objectType = foldCase(next().text);
   } else {
     unsupported("DROP " + foldCase(cur().text), cur().pos);
@@ -549,12 +550,18 @@ StmtPtr Parser::dropStmt() {
     next();
     s->ifExists = true;
   }
+  if (s->objectType == "SCHEMA") {
+    s->target = {simpleName()};
+    return s;
+  }
   // Several names in one DROP become one statement each at run time; the
   // parser keeps them in columns after the first.
-  s->target = name();
-  if (s->objectType == "INDEX" && acceptWord("ON")) s->alias = name().back();
+  // DROP INDEX table.index names no schema object.
+  bool index = s->objectType == "INDEX";
+  s->target = index ? name() : objectName();
+  if (index && acceptWord("ON")) s->alias = objectName().back();
   while (acceptSymbol(",")) {
-    auto more = name();
+    auto more = index ? name() : objectName();
     s->columns.push_back(more.back());
   }
   return s;

@@ -395,7 +395,10 @@ ExprPtr Parser::functionCall(std::vector<std::string> parts, const Pos& pos) {
   auto e = makeExpr(ExprKind::Function, pos);
   e->op = foldCase(parts.back());
   // schema.name(...): a function of the database
-  if (parts.size() > 1) e->parts = std::move(parts);
+  if (parts.size() > 1) {
+    joinSchema(parts);
+    e->parts = std::move(parts);
+  }
   expectSymbol("(");
   auto overCheck = [&]() {
     if (!acceptWord("OVER")) return e;

@@ -10,6 +10,7 @@
 #include "platform/db/tsql/parse/ast.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/parse/lexer.h"
+#include "platform/db/tsql/parse/schema_names.h"
 
 namespace hr::db::tsql {
 
@@ -49,6 +50,8 @@ class Parser {
 
   // names and types
   std::vector<std::string> name();  // a.b.c with empty parts allowed
+  // A table's, view's or routine's name: its schema joined (schema_names.h)
+  std::vector<std::string> objectName();
   std::string simpleName();         // one part
   std::string optionalAlias();      // [AS] alias, or ""
   SqlType dataType();
@@ -133,6 +136,7 @@ class Parser {
   StmtPtr createTrigger(const Pos& pos, size_t begin, bool alter);  // parser_trigger.cpp
   StmtPtr alterTable(const Pos& pos);
   StmtPtr dropStmt();
+  StmtPtr createSchema(const Pos& pos);  // parser_schema.cpp
   StmtPtr createType(const Pos& pos);  // CREATE TYPE name FROM base (parser_terms.cpp)
   // Table types (table_types.cpp): a type name that is one fills the
   // variable's tableType and table; a parameter of one must be READONLY

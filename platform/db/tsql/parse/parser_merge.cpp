@@ -73,7 +73,7 @@ StmtPtr Parser::mergeStmt() {
     spec->topPercent = acceptWord("PERCENT");
   }
   acceptWord("INTO");
-  s->target = name();
+  s->target = objectName();
   if (word("WITH") && ahead(1).isSymbol("(")) {
     next();
     skipParens();  // HOLDLOCK and kin: one writer at a time already

@@ -120,7 +120,7 @@ SelectPtr Parser::selectCore() {
     }
     s->items.push_back(item);
   } while (acceptSymbol(","));
-  if (acceptWord("INTO")) s->into = name();
+  if (acceptWord("INTO")) s->into = objectName();
   if (acceptWord("FROM")) s->from = fromList();
   if (acceptWord("WHERE")) s->where = expr();
   if (word("GROUP") && ahead(1).isWord("BY")) {
@@ -367,7 +367,7 @@ TableRefPtr Parser::tablePrimary() {
     expectSymbol(")");
     return inner;
   }
-  r->name = name();
+  r->name = objectName();
   bool hint = symbol("(") && (ahead(1).isWord("NOLOCK") || ahead(1).isWord("READPAST") ||
                               ahead(1).isWord("ROWLOCK") || ahead(1).isWord("UPDLOCK") ||
                               ahead(1).isWord("HOLDLOCK") || ahead(1).isWord("READUNCOMMITTED"));

@@ -27,7 +27,7 @@ StmtPtr Parser::statement(bool batchStart) {
     next();
     expectWord("TABLE");
     auto s = makeStmt(StmtKind::Truncate, p);
-    s->target = name();
+    s->target = objectName();
     return s;
   }
   if (t.isWord("EXEC") || t.isWord("EXECUTE")) return execStmt(true);
@@ -186,7 +186,7 @@ StmtPtr Parser::insertStmt() {
   next();
   if (word("TOP")) unsupported("INSERT TOP", cur().pos);
   acceptWord("INTO");
-  s->target = name();
+  s->target = objectName();
   if (symbol("(") && !ahead(1).isWord("SELECT")) {
     next();
     do {
@@ -242,7 +242,7 @@ void Parser::outputClause(Stmt& s) {
     s.output.push_back(item);
   } while (acceptSymbol(","));
   if (acceptWord("INTO")) {
-    s.outputInto = name();
+    s.outputInto = objectName();
     if (symbol("(") && !ahead(1).isWord("SELECT")) {
       next();
       do {
@@ -290,7 +290,7 @@ StmtPtr Parser::updateStmt() {
     s->top = expr();
     expectSymbol(")");
   }
-  s->target = name();
+  s->target = objectName();
   if (word("WITH") && ahead(1).isSymbol("(")) {
     next();
     skipParens();
@@ -317,7 +317,7 @@ StmtPtr Parser::deleteStmt() {
     expectSymbol(")");
   }
   acceptWord("FROM");
-  s->target = name();
+  s->target = objectName();
   if (word("WITH") && ahead(1).isSymbol("(")) {
     next();
     skipParens();
@@ -348,7 +348,7 @@ StmtPtr Parser::execStmt(bool keyword) {
   }
   if (cur().kind == Tok::Variable)
     unsupported("EXEC of a procedure named by a variable", cur().pos);
-  s->target = name();
+  s->target = objectName();
   if (symbol(";") || atEnd()) return s;
   // Arguments: constants, variables, DEFAULT, bare words (taken as text).
   auto argument = [&]() -> bool {
@@ -500,7 +500,7 @@ StmtPtr Parser::setStmt() {
   std::string opt = foldCase(next().text);
   s->option = opt;
   if (opt == "IDENTITY_INSERT") {
-    s->target = name();
+    s->target = objectName();
     if (!acceptWord("ON") && !acceptWord("OFF")) fail();
   } else if (opt == "TRANSACTION") {
     expectWord("ISOLATION");

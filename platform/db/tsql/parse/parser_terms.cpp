@@ -153,7 +153,7 @@ namespace hr::db::tsql {
 StmtPtr Parser::createType(const Pos& pos) {
   auto s = makeStmt(StmtKind::CreateTable, pos);
   s->objectType = "TYPE";
-  s->target = name();
+  s->target = objectName();
   if (word("AS") && ahead(1).isWord("TABLE")) {
     // Kept as written: each DECLARE and parameter of the type reads it again.
     next();

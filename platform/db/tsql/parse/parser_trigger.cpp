@@ -8,12 +8,12 @@ namespace hr::db::tsql {
 StmtPtr Parser::createTrigger(const Pos& p, size_t begin, bool alter) {
   auto s = makeStmt(StmtKind::CreateTrigger, p);
   s->replace = alter;
-  s->target = name();
+  s->target = objectName();
   expectWord("ON");
   if (word("DATABASE") || word("ALL")) unsupported("DDL trigger", cur().pos);
   auto table = std::make_shared<TableRef>();
   table->pos = cur().pos;
-  table->name = name();
+  table->name = objectName();
   s->from.push_back(table);
   routineOptions();
   if (acceptWord("INSTEAD")) {

@@ -20,6 +20,7 @@
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/functions/function_support.h"
 #include "platform/db/tsql/parse/lexer.h"
+#include "platform/db/tsql/parse/schema_names.h"
 
 namespace hr::db::tsql {
 
@@ -200,7 +201,7 @@ std::string shownTable(const std::string& table) {
 
 std::string generatedName(bool primary, const std::string& table,
                            const std::vector<std::string>& columns) {
-  std::string shown = shownTable(table);
+  std::string shown = localPart(shownTable(table));
   std::string all = shown;
   for (const std::string& c : columns) all += "," + c;
   char hex[24];
@@ -317,7 +318,7 @@ int registerKeyFunctions(sqlite3* db) {
 std::vector<std::string> nullKeyTriggersSql(const std::string& schema, const std::string& table,
                                             const std::vector<std::string>& columns, bool index,
                                             const std::string& name) {
-  std::string object = "dbo." + shownTable(table);
+  std::string object = qualifiedName(shownTable(table));
   std::string own = name.empty() ? generatedName(false, table, columns) : name;
   std::string number = index ? "2601" : "2627";
   std::string text = index ? "Cannot insert duplicate key row in object '" + object +
@@ -428,7 +429,7 @@ DbError duplicateKeyError(sqlite3* db, Catalog& catalog, sqlite3_stmt* failed) {
       value = " The duplicate key value is (" + value + ").";
     }
   }
-  std::string object = "dbo." + shownTable(table);
+  std::string object = qualifiedName(shownTable(table));
   if (!key && !index.empty()) {
     return DbError(2601, "Cannot insert duplicate key row in object '" + object +
                              "' with unique index '" + index + "'." + value);

@@ -67,7 +67,11 @@ Session::Flow Session::exec(Stmt& s, Frame& f) {
 Session::Flow Session::execOne(Stmt& s, Frame& f) {
   checkDeadline();
   if (doomed_) refuseDoomedWrite(s);
+  checkNewObjectSchema(s);
   switch (s.kind) {
+    case StmtKind::CreateSchema:
+      createSchema(s, f);
+      return Flow::Next;
     case StmtKind::Select: {
       if (!s.select->into.empty()) {
         CompiledStmt& cs = compiled(&s, f, [&](Translator& t) {
@@ -192,6 +196,10 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
       std::vector<std::vector<std::string>> names = {s.target};
       for (const std::string& more : s.columns) names.push_back({more});
       for (auto& n : names) {
+        if (s.objectType == "SCHEMA") {
+          dropSchema(s);
+          continue;
+        }
         if (s.objectType == "TRIGGER") {
           dropTrigger(s, n.back());
           continue;

@@ -300,7 +300,7 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
   if (name == "@@PROCID")
     return SqlValue::integer(f.procedure.empty() ? 0 : objectIdOf(f.procedure));
   if (!caught_) return SqlValue::null();
-  if (name == "@@ERROR_MESSAGE") return SqlValue::text(caught_->description());
+  if (name == "@@ERROR_MESSAGE") return SqlValue::text(shownName(caught_->description()));
   if (name == "@@ERROR_NUMBER") return SqlValue::integer(caught_->number());
   if (name == "@@ERROR_SEVERITY") return SqlValue::integer(16);
   if (name == "@@ERROR_STATE") return SqlValue::integer(1);
@@ -308,7 +308,7 @@ SqlValue Session::variableValue(Frame& f, const std::string& name) {
   // SQL Server names the procedure with its schema.
   if (name == "@@ERROR_PROCEDURE")
     return caughtOrigin_.procedure.empty() ? SqlValue::null()
-                                           : SqlValue::text("dbo." + caughtOrigin_.procedure);
+                                           : SqlValue::text(qualifiedName(caughtOrigin_.procedure));
   return SqlValue::null();
 }
 
@@ -579,6 +579,7 @@ ResultSet Session::run(std::string_view text) {
       }
     }
   }
+  checkSchemaBatch(batch->statements);
   for (size_t k = 1; k < batch->statements.size(); ++k) {
     if (batch->statements[k]->kind == StmtKind::CreateProcedure) {
       throw DbError(111, "'CREATE/ALTER PROCEDURE' must be the first statement in a query batch." +

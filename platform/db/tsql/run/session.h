@@ -18,6 +18,7 @@
 #include "platform/db/engine.h"
 #include "platform/db/tsql/parse/alias_types.h"
 #include "platform/db/tsql/parse/ast.h"
+#include "platform/db/tsql/parse/schema_names.h"
 #include "platform/db/tsql/translate/catalog.h"
 #include "platform/db/tsql/values/datetime.h"
 #include "platform/db/tsql/translate/translator.h"
@@ -192,6 +193,14 @@ class Session {
   // name as one (alias_types.cpp), kept in hr_tsql_types.
   void createAliasType(Stmt& s);
   void dropAliasType(Stmt& s, const std::string& name);
+  // Schemas (schemas.cpp): CREATE SCHEMA and its elements, DROP SCHEMA,
+  // 2760 for an object made in a schema that does not exist, 111 for a
+  // CREATE SCHEMA that is not alone in its batch.
+  void createSchema(Stmt& s, Frame& f);
+  void dropSchema(Stmt& s);
+  void checkNewObjectSchema(const Stmt& s);
+  static void checkSchemaBatch(const std::vector<StmtPtr>& statements);
+  std::optional<std::string> schemaNamed(const std::string& name);
   std::optional<AliasType> aliasType(const std::string& name);
   void storeType(const Stmt& s, const std::string& base, bool notNull);  // 219 when taken
   // A batch parsed before a type was made or dropped read its names then.

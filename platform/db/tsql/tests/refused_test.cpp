@@ -60,7 +60,7 @@ const Refused kRefused[] = {
     {"untyped_column", "CREATE TABLE w (a)", 102, "Incorrect syntax near ')'."},
     {"rowid", "SELECT rowid FROM t", 207, "Invalid column name 'rowid'."},
     {"sqlite_master", "SELECT name FROM sqlite_master", 208, "Invalid object name 'sqlite_master'."},
-    {"sqlite_schema", "SELECT name FROM main.sqlite_schema", 208, "Invalid object name 'sqlite_schema'."},
+    {"sqlite_schema", "SELECT name FROM main.sqlite_schema", 208, "Invalid object name 'main.sqlite_schema'."},
     {"sqlite_sequence", "SELECT * FROM sqlite_sequence", 208, "Invalid object name"},
     // A condition is not a value ...
     {"comparison_as_value", "SELECT 1 = 1", 102, "Incorrect syntax near '='."},

@@ -42,6 +42,9 @@ struct TableInfo {
 // The internal table of stored procedures, in every database file.
 inline constexpr const char* kProcTable = "hr_tsql_procedures";
 inline constexpr const char* kDatabasesTable = "hr_tsql_databases";
+// The user schemas of a database file (name, schema_id, principal_id):
+// made by the first CREATE SCHEMA.
+inline constexpr const char* kSchemasTable = "hr_tsql_schemas";
 
 std::string quoteIdent(const std::string& name);
 std::string quoteText(const std::string& text);

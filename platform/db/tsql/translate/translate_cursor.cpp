@@ -1,6 +1,7 @@
 // The rowid a cursor keeps of each table row it returns, and the one a
 // positioned UPDATE or DELETE reaches (WHERE CURRENT OF).
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/parse/schema_names.h"
 #include "platform/db/tsql/translate/translator.h"
 
 namespace hr::db::tsql {
@@ -12,7 +13,7 @@ std::string Translator::rowidColumn(Expr& e, const std::string& qualifier) {
                          : "";
   for (auto s = scopes_.rbegin(); s != scopes_.rend(); ++s) {
     for (const Source& src : s->sources) {
-      std::string table = foldCase(src.table);
+      std::string table = foldCase(localPart(src.table));
       if (foldCase(src.alias) != qualifier && table != qualifier && (temp.empty() || table != temp))
         continue;
       if (!src.columnSql.empty()) break;  // rows read from JSON have no rowid

@@ -4,6 +4,7 @@
 #include "platform/db/tsql/run/duplicate_key.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/translate/identity_seed.h"
+#include "platform/db/tsql/parse/schema_names.h"
 #include "platform/db/tsql/translate/translator.h"
 
 namespace hr::db::tsql {
@@ -64,7 +65,7 @@ std::string Translator::defaultSql(Expr& d, const SqlType& t) {
 Compiled Translator::createTable(Stmt& s) {
   Target t = resolveTable(s.target, s.pos, false);
   if (t.info) {
-    throw DbError(err::kObjectExists, "There is already an object named '" + s.target.back() +
+    throw DbError(err::kObjectExists, "There is already an object named '" + localPart(s.target.back()) +
                                           "' in the database." + at(s.pos));
   }
   bool hasIdentity = false, counted = false;
@@ -165,7 +166,7 @@ void Translator::constraintTriggers(const Target& t, const std::vector<ColumnInf
   // SQL Server does not enforce foreign keys on #tables either; CHECK it
   // does, on table variables too.
   if (t.schema != "main" && k.kind == TableConstraint::Kind::ForeignKey) return;
-  std::string table = "dbo." + t.name;
+  std::string table = qualifiedName(t.name);
   std::string db = catalog_.database();
   if (t.schema == "temp") {
     db = "tempdb";
@@ -224,7 +225,7 @@ void Translator::constraintTriggers(const Target& t, const std::vector<ColumnInf
     throw DbError(8139, "Number of referencing columns in foreign key differs from number of "
                         "referenced columns." + at(k.pos));
   }
-  std::string name = k.name.empty() ? "FK__" + t.name + "__" + p.name + "__" + k.columns[0] : k.name;
+  std::string name = k.name.empty() ? "FK__" + localPart(t.name) + "__" + localPart(p.name) + "__" + k.columns[0] : k.name;
   std::string childHas, parentHas, anyNull, changed;
   for (size_t i = 0; i < k.columns.size(); ++i) {
     const ColumnInfo* pc = p.info->column(k.refColumns[i]);
@@ -243,7 +244,7 @@ void Translator::constraintTriggers(const Target& t, const std::vector<ColumnInf
   }
   std::string missing = "NOT (" + anyNull + ") AND NOT EXISTS (SELECT 1 FROM " +
                         quoteIdent(p.name) + " WHERE " + parentHas + ")";
-  std::string parentTable = "dbo." + p.name;
+  std::string parentTable = qualifiedName(p.name);
   for (const char* op : {"INSERT", "UPDATE"}) {
     trigger("hr_fk$" + t.name + "$" + name + "$" + op, op, t.name, missing,
             raise(op, "FOREIGN KEY", name, parentTable, k.refColumns[0]));
@@ -380,7 +381,7 @@ Compiled Translator::selectInto(Select& s) {
 Compiled Translator::createView(Stmt& s) {
   Target t = resolveTable(s.target, s.pos, false);
   if (t.info) {
-    throw DbError(err::kObjectExists, "There is already an object named '" + s.target.back() +
+    throw DbError(err::kObjectExists, "There is already an object named '" + localPart(s.target.back()) +
                                           "' in the database." + at(s.pos));
   }
   inViewBody_ = true;

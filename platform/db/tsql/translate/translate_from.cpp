@@ -4,6 +4,8 @@
 #include <set>
 
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/parse/schema_names.h"
+#include "platform/db/tsql/translate/schemas.h"
 #include "platform/db/tsql/translate/translator.h"
 
 namespace hr::db::tsql {
@@ -72,6 +74,24 @@ Translator::Target Translator::resolveTable(const std::vector<std::string>& part
   return t;
 }
 
+// INFORMATION_SCHEMA.ROUTINES: the procedures and functions, up to " AS ".
+std::string Translator::routinesSql(const std::string& db, Source& src) {
+  std::string s = catalog_.schemaFor(db);
+  src.columns = {col("SPECIFIC_CATALOG", Kind::Text), col("SPECIFIC_SCHEMA", Kind::Text),
+                 col("SPECIFIC_NAME", Kind::Text),    col("ROUTINE_CATALOG", Kind::Text),
+                 col("ROUTINE_SCHEMA", Kind::Text),   col("ROUTINE_NAME", Kind::Text),
+                 col("ROUTINE_TYPE", Kind::Text),     col("CREATED", Kind::DateTime)};
+  std::string catalog = quoteText(catalog_.database());
+  std::string schema = schemaNameSql(catalog_, s, "p.name");
+  std::string name = localNameSql("p.name") + " COLLATE TSQL";
+  return "(SELECT " + catalog + " AS SPECIFIC_CATALOG, " + schema + " AS SPECIFIC_SCHEMA, " +
+         name + " AS SPECIFIC_NAME, " + catalog + " AS ROUTINE_CATALOG, " + schema +
+         " AS ROUTINE_SCHEMA, " + name +
+         " AS ROUTINE_NAME, CASE hr_routinetype(p.definition) WHEN 'P' THEN 'PROCEDURE' ELSE "
+         "'FUNCTION' END COLLATE TSQL AS ROUTINE_TYPE, p.created AS CREATED FROM " +
+         quoteIdent(s) + "." + kProcTable + " p WHERE hr_routinetype(p.definition) <> 'TR') AS ";
+}
+
 // The system tables the programs query, built over SQLite's own schema.
 std::string Translator::sourceFor(const std::vector<std::string>& parts, const std::string& alias,
                                   const Pos& pos, Source& src) {
@@ -86,22 +106,25 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
     src.columns = {col("name", Kind::Text),      col("id", Kind::Int),
                    col("object_id", Kind::Int),  col("xtype", Kind::Text),
                    col("type", Kind::Text),      col("uid", Kind::Int),
-                   col("parent_obj", Kind::Int), col("crdate", Kind::DateTime)};
+                   col("parent_obj", Kind::Int), col("crdate", Kind::DateTime),
+                   col("schema_id", Kind::Int)};
     std::string kind = "CASE m.type WHEN 'table' THEN 'U' ELSE 'V' END COLLATE TSQL";
+    std::string schema = schemaIdSql(catalog_, s, "m.name");
     std::string sql =
-        "(SELECT m.name COLLATE TSQL AS name, hr_id(m.name) AS id, hr_id(m.name) AS "
-        "object_id, " +
-        kind + " AS xtype, " + kind +
-        " AS type, 1 AS uid, 0 AS parent_obj, '1900-01-01 00:00:00.000' AS crdate FROM " +
-        masterOf(s) + " m WHERE m.type IN ('table','view')" + kHideInternal;
+        "(SELECT " + localNameSql("m.name") + " COLLATE TSQL AS name, hr_id(m.name) AS id, "
+        "hr_id(m.name) AS object_id, " +
+        kind + " AS xtype, " + kind + " AS type, " + schema +
+        " AS uid, 0 AS parent_obj, '1900-01-01 00:00:00.000' AS crdate, " + schema +
+        " AS schema_id FROM " + masterOf(s) + " m WHERE m.type IN ('table','view')" +
+        kHideInternal;
     // Table variables (#@...) have no name a statement could look up.
     if (s == "temp") sql += " AND substr(m.name, 1, 2) <> '#@'";
     if (s != "temp") {
       sql +=
-          " UNION ALL SELECT p.name, hr_id(p.name), hr_id(p.name), hr_routinetype(p.definition), "
-          "hr_routinetype(p.definition), 1, 0, p.created "
-          "FROM " +
-          quoteIdent(s) + "." + kProcTable + " p";
+          " UNION ALL SELECT " + localNameSql("p.name") + ", hr_id(p.name), hr_id(p.name), "
+          "hr_routinetype(p.definition), hr_routinetype(p.definition), " +
+          schemaIdSql(catalog_, s, "p.name") + ", 0, p.created, " +
+          schemaIdSql(catalog_, s, "p.name") + " FROM " + quoteIdent(s) + "." + kProcTable + " p";
     }
     return sql + ") AS " + a;
   }
@@ -116,11 +139,17 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
                "FROM temp.") +
            kDatabasesTable + ") AS " + a;
   }
+  if (owner == "SYS" && last == "SCHEMAS") {
+    src.columns = {col("name", Kind::Text), col("schema_id", Kind::Int),
+                   col("principal_id", Kind::Int)};
+    return "(" + schemasSql(catalog_, catalog_.schemaFor(db)) + ") AS " + a;
+  }
+  if (owner == "INFORMATION_SCHEMA" && last == "ROUTINES") return routinesSql(db, src) + a;
   if (owner == "INFORMATION_SCHEMA" && (last == "TABLES" || last == "COLUMNS")) {
     std::string s = catalog_.schemaFor(db);
-    std::string head =
-        "(SELECT " + quoteText(catalog_.database()) +
-        " AS TABLE_CATALOG, 'dbo' AS TABLE_SCHEMA, m.name COLLATE TSQL AS TABLE_NAME";
+    std::string head = "(SELECT " + quoteText(catalog_.database()) + " AS TABLE_CATALOG, " +
+                       schemaNameSql(catalog_, s, "m.name") + " AS TABLE_SCHEMA, " +
+                       localNameSql("m.name") + " COLLATE TSQL AS TABLE_NAME";
     if (last == "TABLES") {
       src.columns = {col("TABLE_CATALOG", Kind::Text), col("TABLE_SCHEMA", Kind::Text),
                      col("TABLE_NAME", Kind::Text), col("TABLE_TYPE", Kind::Text)};
@@ -245,7 +274,8 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
   Target t = resolveTable(parts, pos, true);
   // A table variable or a trigger's rows: named as written, not as stored.
   bool stand = t.schema == "temp" && foldCase(t.name) != foldCase(parts.back());
-  src.table = parts.back()[0] == '@' || stand ? parts.back() : t.name;
+  // A table of another schema is named by its own name (t of s.t).
+  src.table = parts.back()[0] == '@' || stand ? parts.back() : localPart(t.name);
   if (alias.empty()) src.alias = src.table;
   src.columns = t.info->columns;
   src.collated = !t.info->view;  // a view's columns may not carry the collation

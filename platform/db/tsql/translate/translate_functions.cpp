@@ -10,6 +10,8 @@
 #include "platform/db/tsql/check/body_check.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/parse/parser.h"
+#include "platform/db/tsql/parse/schema_names.h"
+#include "platform/db/tsql/translate/schemas.h"
 #include "platform/db/tsql/translate/translator.h"
 
 namespace hr::db::tsql {
@@ -325,6 +327,19 @@ struct FunctionRegistry {
       return c.t.typeIdSql(c.a[0]);
     });
     add("OBJECTPROPERTY", 2, 2, simple("hr_objectproperty", Kind::Int));
+    // The default schema is dbo's.
+    add("SCHEMA_ID", 0, 1, [](Call& c) {
+      c.e.type = SqlType::integer();
+      if (c.a.empty()) return std::string("1");
+      return "(SELECT z.schema_id FROM (" + schemasSql(c.t.catalog_, "main") +
+             ") z WHERE z.name = " + c.a[0] + " COLLATE TSQL)";
+    });
+    add("SCHEMA_NAME", 0, 1, [](Call& c) {
+      c.e.type = SqlType::text();
+      if (c.a.empty()) return std::string("'dbo'");
+      return "(SELECT z.name FROM (" + schemasSql(c.t.catalog_, "main") +
+             ") z WHERE z.schema_id = " + c.a[0] + ")";
+    });
     add("CURSOR_STATUS", 2, 2, simple("hr_cursor_status", Kind::Int));
     add("COL_LENGTH", 2, 2, simple("hr_col_length", Kind::Int));
     add("DB_NAME", 0, 1, [](Call& c) {
@@ -685,8 +700,11 @@ std::string Translator::function(Expr& e) {
 
 StmtPtr Translator::functionDefinition(const std::vector<std::string>& name, const Pos& pos,
                                        bool table) {
-  std::string full;
-  for (size_t k = 0; k < name.size(); ++k) full += (k ? "." : "") + name[k];
+  std::string full = name.back();  // s.f is held joined (schema_names.h)
+  if (full.find(kSchemaMark) == std::string::npos) {
+    full.clear();
+    for (size_t k = 0; k < name.size(); ++k) full += (k ? "." : "") + name[k];
+  }
   std::string text = functionText_ ? functionText_(name.back()) : "";
   StmtPtr def;
   if (!text.empty()) {

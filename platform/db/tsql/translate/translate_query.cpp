@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/db/tsql/errors.h"
+#include "platform/db/tsql/parse/schema_names.h"
 #include "platform/db/tsql/translate/translator.h"
 
 namespace hr::db::tsql {
@@ -37,8 +38,9 @@ std::string Translator::column(Expr& e) {
     const ColumnInfo* hitCol = nullptr;
     bool qualifierSeen = false;
     for (const Source& src : s->sources) {
+      // ventas.t.a and t.a name a column of ventas.t.
       if (!qualifier.empty() && foldCase(src.alias) != qualifier &&
-          foldCase(src.table) != qualifier) {
+          foldCase(localPart(src.table)) != qualifier) {
         continue;
       }
       // An unqualified name not found here may be an outer query's column.
@@ -115,7 +117,8 @@ std::string Translator::coreSql(Select& s, std::vector<OutColumn>* out,
       std::string q = it.expr->parts.empty() ? "" : foldCase(it.expr->parts.back());
       bool any = false;
       for (const Source& src : scopes_.back().sources) {
-        if (!q.empty() && foldCase(src.alias) != q && foldCase(src.table) != q) continue;
+        if (!q.empty() && foldCase(src.alias) != q && foldCase(localPart(src.table)) != q)
+          continue;
         any = true;
         for (const ColumnInfo& c : src.columns) {
           items.push_back(columnOf(src, static_cast<size_t>(&c - src.columns.data())));

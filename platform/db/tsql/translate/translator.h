@@ -131,6 +131,7 @@ class Translator {
     bool collated = false;
   };
   static std::string columnOf(const Source& src, size_t k);
+  std::string routinesSql(const std::string& db, Source& src);  // INFORMATION_SCHEMA.ROUTINES
   struct Scope {
     std::vector<Source> sources;
     const std::vector<SelectItem>* items = nullptr;  // for ORDER BY aliases
