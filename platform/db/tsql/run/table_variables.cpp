@@ -25,13 +25,19 @@ constexpr size_t kKeptTables = 64;
 
 void Session::declareTableVariable(const Stmt& s, const void* key, Frame& f) {
   std::string n = foldCase(s.target.back());
-  if (f.tableVars.count(n) || f.vars.count(n)) {
-    throw DbError(err::kDuplicateVariable,
-                  "The variable name '" + s.target.back() + "' has already been declared." + at(s.pos));
-  }
   const std::string name = "#" + s.target.back() + "#" +
                          std::to_string(reinterpret_cast<uintptr_t>(f.batch)) + "#" +
                          std::to_string(reinterpret_cast<uintptr_t>(key));
+  const std::string own = "#" + s.target.back() + "#" + std::to_string(f.depth) + "#" +
+                          std::to_string(reinterpret_cast<uintptr_t>(&f));
+  auto declared = f.tableVars.find(n);
+  // The same DECLARE run again, in a loop: a variable is declared once per
+  // batch, so the table and its rows stay as they are.
+  if (declared != f.tableVars.end() && (declared->second == name || declared->second == own)) return;
+  if (declared != f.tableVars.end() || f.vars.count(n)) {
+    throw DbError(err::kDuplicateVariable,
+                  "The variable name '" + s.target.back() + "' has already been declared." + at(s.pos));
+  }
   auto it = keptTables_.find(name);
   // The same batch text at the same place declares the same table.
   if (it != keptTables_.end() && !it->second.inUse && it->second.batch == f.batch->text &&
@@ -50,8 +56,7 @@ void Session::declareTableVariable(const Stmt& s, const void* key, Frame& f) {
   Stmt create = s;
   if (it != keptTables_.end() && it->second.inUse) {
     // Taken by a frame still running: one for this frame alone.
-    create.target = {"#" + s.target.back() + "#" + std::to_string(f.depth) + "#" +
-                     std::to_string(reinterpret_cast<uintptr_t>(&f))};
+    create.target = {own};
     for (const std::string& q : t.createTable(create).sql) execSql(q);
     f.tableVars[n] = create.target[0];
     schemaChanged();

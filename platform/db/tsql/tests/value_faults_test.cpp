@@ -74,6 +74,11 @@ TEST_F(ValueFaultsTest, TableVariablesKeepTheirRowsAcrossARollbackAndTempTablesD
       // transaction, do not come back with the rollback.
       {"begin tran; exec dbo.cuenta; rollback; exec dbo.cuenta", "1", 0},
       {"exec dbo.cuenta", "1", 0},
+      // Declared inside a loop: declared once, so each pass adds its row
+      // to the same table (scalars declared there too).
+      {"declare @i int = 0; while @i < 3 begin declare @t table (a int); declare @x int = @i * 10; "
+       "insert into @t values (@x); set @i = @i + 1; end; select count(*), sum(a) from @t",
+       "3|30", 0},
   });
 }
 
