@@ -176,9 +176,10 @@ class Recibos : public ::testing::Test {
     TestDriver::Click(TestDriver::Get(page, "btnCargaRecibos"));
   }
   static int rowOf(const TFldRecibosNomina& page, int code) {
-    const hr::Value rows = page.arregloRecibos->aArray();
-    for (size_t i = 0; i < rows.asArray().size(); ++i)
-      if (rows.asArray()[i].at(3).asInt() == code) return int(i) + 1;
+    const std::vector<int> numbers = page.arregloRecibos->VisibleRowNumbers();
+    const hr::Array rows = page.arregloRecibos->VisibleRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].at(3).asInt() == code) return numbers[i];
     return 0;
   }
   static void click(TFldRecibosNomina& page, const char* button) {
