@@ -357,6 +357,82 @@ TEST_F(Recibos, GroupSendMailsTheValidAddressesAndKeepsBothLists) {
   EXPECT_EQ(file(folder.path() / "RecibosEnviados.rtf"), expected);
 }
 
+// The list is read a few employees at a time; what the page shows, sorts,
+// filters and mails is still every receipt the list procedure gives.
+TEST_F(Recibos, AListLongerThanItsPagesShowsSortsAndFiltersEveryReceipt) {
+  folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 2)");
+  folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 3)");
+  const std::string year = folder.text("SELECT MAX(ayo_operacion) - 1 FROM periodos");
+  const hr::Array whole = mdlNomina().obtenListadoRecibos("", "", "", 2, std::stoi(year), 1, 24);
+  ASSERT_GT(whole.size(), 100u);
+  TFldRecibosNomina* page = open();
+  ASSERT_NE(page, nullptr);
+  page->codigosPorPagina = 40;
+  TestDriver::Select(*page->cmbYearRecibo, year);
+  TestDriver::Select(*page->cmbTipoNominaRecibo, "02");
+  TestDriver::Select(*page->cmbPeriodoRecibo, "01");
+  TestDriver::Select(*page->cmbPeriodoRecibo2, "24");
+  click(*page, "btnCargaRecibos");
+  hr::kit::TArrayBrowse& list = *page->arregloRecibos;
+  EXPECT_LT(list.RowCount(), int(whole.size()) / 10);  // the first page only
+  EXPECT_EQ(list.GetValue(3), whole.front().at(3));
+  EXPECT_EQ(list.VisibleRows(), whole);
+
+  // Sorted by the net pay, ties in the list's order; then the other way.
+  std::vector<int> byNet(whole.size());
+  for (size_t i = 0; i < byNet.size(); ++i) byNet[i] = int(i) + 1;
+  std::stable_sort(byNet.begin(), byNet.end(), [&](int a, int b) {
+    return whole[size_t(a - 1)].at(13).asNumber() < whole[size_t(b - 1)].at(13).asNumber();
+  });
+  TestDriver::ClickHeader(list, 13);
+  EXPECT_EQ(list.VisibleRowNumbers(), byNet);
+  std::stable_sort(byNet.begin(), byNet.end(), [&](int a, int b) {
+    return whole[size_t(a - 1)].at(13).asNumber() > whole[size_t(b - 1)].at(13).asNumber();
+  });
+  TestDriver::ClickHeader(list, 13);
+  EXPECT_EQ(list.VisibleRowNumbers(), byNet);
+  TestDriver::SelectRow(list, byNet.front());
+  EXPECT_EQ(page->codigo, whole[size_t(byNet.front() - 1)].at(3));
+
+  // Filtered by name, over the rows never shown too.
+  list.SetArray(hr::Value(hr::Array{}));
+  click(*page, "btnCargaRecibos");
+  TestDriver::TypeFilter(list, 4, "garcia");
+  hr::Array garcia;
+  for (const hr::Value& row : whole)
+    if (row.at(4).asText().find("GARCIA") != std::string::npos) garcia.push_back(row);
+  ASSERT_FALSE(garcia.empty());
+  EXPECT_EQ(list.VisibleRows(), garcia);
+}
+
+TEST_F(Recibos, GroupSendOverSeveralPagesMailsEveryListedReceipt) {
+  SmtpTestServer server({"none", "nomina", "s3cr'eto", {}});
+  mailSettings(server.port());
+  mailText();
+  TFldRecibosNomina* page = open();
+  ASSERT_NE(page, nullptr);
+  page->codigosPorPagina = 2;
+  load(*page);
+  EXPECT_EQ(page->arregloRecibos->RowCount(), 2);
+  const hr::Array whole = mdlNomina().obtenListadoRecibos("", "", "", 2, 2019, 5, 5);
+  ASSERT_EQ(whole.size(), 5u);
+  driver.ClearBoxes();
+  click(*page, "btnenviarRecibos");
+  // Every row with an address is mailed, in the list's order.
+  std::vector<std::string> expected;
+  for (const hr::Value& row : whole)
+    if (row.at(14).isText() && row.at(14).asText() != "" && row.at(14).asText() != "NIL")
+      expected.push_back(row.at(14).asText());
+  ASSERT_EQ(expected.size(), 2u);
+  for (const std::string& to : expected) EXPECT_EQ(server.next().rcpt, std::vector<std::string>{to});
+  EXPECT_EQ(boxTexts().front(), "El empleado 9002 no tiene registrado su correo electronico");
+  EXPECT_EQ(page->oProgreso->Maximum(), int(whole.size()) + 10);
+  EXPECT_EQ(page->oProgreso->Position(), int(whole.size()) + 1);
+  for (int code : {9001, 9005}) EXPECT_NE(page->enviados.find(" Codigo:" + std::to_string(code) + " "), std::string::npos);
+  for (int code : {9003, 9004})
+    EXPECT_NE(page->noEnviados.find(" Codigo:" + std::to_string(code) + " "), std::string::npos);
+}
+
 TEST_F(Recibos, AReceiptWithoutItsPdfIsNotMailed) {
   SmtpTestServer server({"none", "nomina", "s3cr'eto", {}});
   mailSettings(server.port());
