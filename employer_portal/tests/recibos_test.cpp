@@ -19,6 +19,7 @@
 #include "common/mailsettings.h"
 #include "employer_portal/gateways/mdlnomina.h"
 #include "employer_portal/output/tconfiguramail.h"
+#include "employer_portal/receipts/listadorecibos.h"
 #include "employer_portal/receipts/tfldrecibosnomina.h"
 #include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/tprincipal.h"
@@ -403,6 +404,40 @@ TEST_F(Recibos, AListLongerThanItsPagesShowsSortsAndFiltersEveryReceipt) {
     if (row.at(4).asText().find("GARCIA") != std::string::npos) garcia.push_back(row);
   ASSERT_FALSE(garcia.empty());
   EXPECT_EQ(list.VisibleRows(), garcia);
+}
+
+// Page after page, each kind of each payroll type gives the rows of the
+// whole list, in its order, and the count of them.
+TEST_F(Recibos, ThePagesOfEachKindJoinIntoTheWholeList) {
+  folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 2)");
+  folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 3)");
+  const int year = std::stoi(folder.text("SELECT MAX(ayo_operacion) - 1 FROM periodos"));
+  struct Case {
+    const char *agi, *fdo, *otr;
+    int tipo, desde, hasta, perPage;
+  };
+  const Case cases[] = {{"", "", "", 2, 1, 24, 9},   {"", "", "", 1, 1, 53, 25},  {"", "", "", 2, 7, 7, 1},
+                        {"AGI", "", "", 2, 1, 24, 2}, {"", "FDO", "", 2, 1, 24, 1}, {"", "", "OTR", 2, 1, 24, 2},
+                        {"", "", "OTR", 1, 1, 53, 3}, {"AGI", "", "", 1, 1, 53, 4},  {"", "", "", 2, 30, 40, 5}};
+  auto nomina = std::make_shared<mdlNomina>();
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.agi) + c.fdo + c.otr + " type " + std::to_string(c.tipo) + " periods " +
+                             std::to_string(c.desde) + "-" + std::to_string(c.hasta);
+    const hr::Array whole = nomina->obtenListadoRecibos(c.agi, c.fdo, c.otr, c.tipo, year, c.desde, c.hasta);
+    ListadoRecibos listado(nomina, {c.agi, c.fdo, c.otr, c.tipo, year, c.desde, c.hasta}, c.perPage);
+    hr::Array paged;
+    int pages = 0;
+    for (bool last = false; !last && pages <= int(whole.size()); ++pages) {
+      hr::kit::TBrowsePage page = listado.Page(pages);
+      paged.insert(paged.end(), page.rows.begin(), page.rows.end());
+      last = page.last;
+    }
+    EXPECT_EQ(paged, whole) << name;
+    EXPECT_EQ(listado.Cuenta(), long(whole.size())) << name;
+    EXPECT_GE(pages, int(whole.size()) / (3 * c.perPage)) << name;
+    // A page already read comes back the same.
+    if (pages > 1) EXPECT_EQ(listado.Page(1).rows, listado.Page(1).rows) << name;
+  }
 }
 
 TEST_F(Recibos, GroupSendOverSeveralPagesMailsEveryListedReceipt) {
