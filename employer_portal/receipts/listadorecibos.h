@@ -26,10 +26,16 @@ class ListadoRecibos : public hr::kit::TBrowseSource {
 
   ListadoRecibos(std::shared_ptr<mdlNomina> gateway, Filtros filtros, int codigosPorPagina = kCodigosPorPagina);
   hr::kit::TBrowsePage Page(int n) override;
+  // Several pages in one query, cut where Page would cut them.
+  std::vector<hr::kit::TBrowsePage> Pages(int first, int count) override;
   // How many receipts the list holds (one query; the pages are not read).
   long Cuenta() const;
 
  private:
+  // The receipts of up to employees employees after page n's key, and
+  // whether the list ends with them.
+  std::pair<hr::Array, bool> read(int n, int employees);
+
   std::shared_ptr<mdlNomina> gateway_;
   Filtros f_;
   int codigos_;

@@ -437,6 +437,18 @@ TEST_F(Recibos, ThePagesOfEachKindJoinIntoTheWholeList) {
     EXPECT_GE(pages, int(whole.size()) / (3 * c.perPage)) << name;
     // A page already read comes back the same.
     if (pages > 1) EXPECT_EQ(listado.Page(1).rows, listado.Page(1).rows) << name;
+    // Read three pages at a time, they are cut where one at a time cuts them.
+    ListadoRecibos porTres(nomina, {c.agi, c.fdo, c.otr, c.tipo, year, c.desde, c.hasta}, c.perPage);
+    std::vector<hr::kit::TBrowsePage> read;
+    while (read.empty() || !read.back().last) {
+      std::vector<hr::kit::TBrowsePage> more = porTres.Pages(int(read.size()), 3);
+      ASSERT_FALSE(more.empty()) << name;
+      read.insert(read.end(), more.begin(), more.end());
+    }
+    for (size_t n = 0; n < read.size(); ++n) {
+      EXPECT_EQ(read[n].rows, listado.Page(int(n)).rows) << name << " page " << n;
+      if (n + 1 < read.size()) EXPECT_EQ(porTres.Page(int(n) + 1).rows, read[n + 1].rows) << name;
+    }
   }
 }
 

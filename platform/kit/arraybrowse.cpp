@@ -58,6 +58,7 @@ struct TArrayBrowse::State {
   bool complete = true;
   mutable std::vector<std::pair<int, hr::Array>> kept;
   static constexpr size_t kPagesKept = 4;
+  static constexpr int kPagesReadThrough = 16;  // asked at once when reading the whole source
 
   int rowCount() const { return source ? pageStart.back() : int(rows.asArray().size()); }
   const hr::Value& rowAt(int row) const;
@@ -80,6 +81,7 @@ struct TArrayBrowse::State {
   }
   const hr::Array& page(int k) const;
   int readNextPage();
+  void eachPage(const std::function<void(int k, const hr::Array& rows)>& fn);
   void orderSource();
   void rebuildOrder();
   void showCurrent();
@@ -284,22 +286,45 @@ int TArrayBrowse::State::readNextPage() {
   return n;
 }
 
-// The whole source read through, page by page: the rows that pass the
-// filter, sorted by the values of the sort column (held until sorted).
+// Every page of the source in order, those kept as they are, the others
+// read several at a time (and learnt, past the last one read), not kept.
+void TArrayBrowse::State::eachPage(const std::function<void(int k, const hr::Array& rows)>& fn) {
+  int k = 0;
+  while (!(complete && k + 1 >= int(pageStart.size()))) {
+    auto it = std::find_if(kept.begin(), kept.end(), [k](auto& p) { return p.first == k; });
+    if (it != kept.end()) {
+      fn(k, it->second);
+      ++k;
+      continue;
+    }
+    std::vector<TBrowsePage> read = source->Pages(k, kPagesReadThrough);
+    if (read.empty()) complete = true;
+    for (const TBrowsePage& p : read) {
+      const int n = int(p.rows.size());
+      if (k + 1 >= int(pageStart.size())) {
+        pageStart.push_back(pageStart.back() + n);
+        complete = p.last || n == 0;
+      } else if (n != pageStart[size_t(k) + 1] - pageStart[size_t(k)]) {
+        throw std::runtime_error("The rows of the list changed while it was shown; load it again.");
+      }
+      fn(k, p.rows);
+      ++k;
+      if (complete && k + 1 >= int(pageStart.size())) break;
+    }
+  }
+}
+
+// The whole source read through: the rows that pass the filter, sorted by
+// the values of the sort column (held until sorted).
 void TArrayBrowse::State::orderSource() {
   std::vector<hr::Value> keys;
-  for (int k = 0;; ++k) {
-    if (k + 1 >= int(pageStart.size())) {
-      if (complete) break;
-      readNextPage();
-    }
-    const hr::Array& rowsOfPage = page(k);
+  eachPage([&](int k, const hr::Array& rowsOfPage) {
     for (size_t i = 0; i < rowsOfPage.size(); ++i) {
       if (!passes(rowsOfPage[i])) continue;
       order.push_back(pageStart[size_t(k)] + int(i) + 1);
       if (sortCol > 0) keys.push_back(rowsOfPage[i].at(size_t(sortCol)));
     }
-  }
+  });
   if (sortCol == 0) return;
   std::vector<int> at(order.size());
   for (size_t i = 0; i < at.size(); ++i) at[i] = int(i);
@@ -615,8 +640,7 @@ void TArrayBrowse::SortByColumn(int column) {
 
 std::vector<int> TArrayBrowse::VisibleRowNumbers() const {
   if (s_->source && !s_->complete) {
-    while (s_->readNextPage() > 0) {
-    }
+    s_->eachPage([](int, const hr::Array&) {});
     s_->rebuildOrder();
     s_->showCurrent();
   }

@@ -2,6 +2,8 @@
 // page at a time as its grid needs them (TArrayBrowse::SetSource).
 #pragma once
 
+#include <vector>
+
 #include "platform/core/value.h"
 
 namespace hr::kit {
@@ -18,6 +20,17 @@ class TBrowseSource {
   // order, then again in any order: the same n must give the same rows while
   // the set is shown. A page past the last is empty.
   virtual TBrowsePage Page(int n) = 0;
+  // Pages first to first + count - 1 as Page gives them, ending early with
+  // the last. The browse reads a whole set through here; a source that can
+  // read several pages at once for less than one by one overrides it.
+  virtual std::vector<TBrowsePage> Pages(int first, int count) {
+    std::vector<TBrowsePage> pages;
+    for (int n = first; n < first + count; ++n) {
+      pages.push_back(Page(n));
+      if (pages.back().last || pages.back().rows.empty()) break;
+    }
+    return pages;
+  }
 };
 
 }  // namespace hr::kit

@@ -400,7 +400,9 @@ TEST_F(BrowseTest, ASourceShowsSortsAndFiltersTheWholeSetReadingAFewPagesAtATime
   TestDriver::SelectRow(*browse, 17);
   EXPECT_EQ(browse->GetValue(3), ManyRows()[16].at(3));
   source->asked.clear();
-  EXPECT_EQ(browse->CellText(1, 2), whole->CellText(1, 2));
-  EXPECT_EQ(source->asked, (std::map<int, int>{{0, 1}}));
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(browse->CellText(row, 2), whole->CellText(row, 2));
+  int reads = 0;
+  for (const auto& [n, times] : source->asked) reads += times;
+  EXPECT_GE(reads, 8 - 4);  // eight pages, four kept at most
   EXPECT_THROW(browse->AddRow(hr::Array{1.0}), std::logic_error);
 }
