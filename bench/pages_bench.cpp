@@ -139,18 +139,27 @@ long statusKb(const char* key) {
   return 0;
 }
 
-// Seconds to run the statement and hold its rows, and the peak memory in
-// megabytes that took above what the process held before.
-std::pair<double, double> firstRows(hr::db::Connection& db, const std::string& sql) {
+// Seconds the work takes, and the peak memory in megabytes it took above
+// what the process held before.
+std::pair<double, double> measured(const std::function<void()>& work) {
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
   const long before = statusKb("VmRSS:");
-  double megabytes = 0;
-  const double t = seconds([&] {
-    hr::db::ResultSet rows = db.execute(sql);
-    megabytes = double(statusKb("VmHWM:") - before) / 1024.0;
-  });
-  return {t, megabytes};
+  const double t = seconds(work);
+  return {t, double(statusKb("VmHWM:") - before) / 1024.0};
+}
+
+// The whole list read through as the browse reads it to sort or filter it:
+// sixteen pages of 500 employees per call, each call's rows let go.
+void readThrough(hr::db::Connection& db, const std::string& args) {
+  std::string key = "NULL, NULL, NULL";
+  for (;;) {
+    hr::db::ResultSet rows = db.execute("exec BrisendalObtenListadoRecibosPagina " + args + ", " + key + ", 8000");
+    if (rows.rows.empty()) return;
+    const auto& last = rows.rows.back();  // company, period, code: columns 15, 2, 3
+    auto n = [&](size_t c) { return std::to_string(static_cast<long long>(last.at(c).asNumber())); };
+    key = n(14) + ", " + n(1) + ", " + n(2);
+  }
 }
 
 // The receipts list's first rows: the whole list (as the window read it
@@ -158,15 +167,17 @@ std::pair<double, double> firstRows(hr::db::Connection& db, const std::string& s
 void receiptsFirstRows(hr::db::Connection& db, int year, int rounds) {
   const std::string y = std::to_string(year), k = std::to_string(kKey);
   const std::string args = "2, " + y + ", 1, 24, '', '', '', " + k;
-  const std::pair<const char*, std::string> ways[] = {
-      {"whole list, periods 1-24", "exec BrisendalObtenListadoRecibos " + args},
-      {"first page, periods 1-24", "exec BrisendalObtenListadoRecibosPagina " + args + ", NULL, NULL, NULL, 500"}};
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"first page, periods 1-24",
+       [&] { db.execute("exec BrisendalObtenListadoRecibosPagina " + args + ", NULL, NULL, NULL, 500"); }},
+      {"whole list, periods 1-24", [&] { db.execute("exec BrisendalObtenListadoRecibos " + args); }},
+      {"read through by pages (sort, filter)", [&] { readThrough(db, args); }}};
   std::printf("\nreceipts list, first rows on screen %-6s %25s %25s\n", "", "seconds min/med/max", "peak MB added min/med/max");
-  for (const auto& [name, sql] : ways) {
+  for (const auto& [name, work] : ways) {
     std::vector<double> t, m;
     try {
       for (int i = 0; i < rounds; ++i) {
-        auto [sec, mb] = firstRows(db, sql);
+        auto [sec, mb] = measured(work);
         t.push_back(sec);
         m.push_back(mb);
       }
@@ -175,8 +186,8 @@ void receiptsFirstRows(hr::db::Connection& db, int year, int rounds) {
       continue;
     }
     const Spread ts = spread(t), ms = spread(m);
-    std::printf("%-40s %7.3f %7.3f %7.3f   %7.0f %7.0f %7.0f\n", name, ts.min, ts.median, ts.max, ms.min,
-                ms.median, ms.max);
+    std::printf("%-40s %7.3f %7.3f %7.3f   %7.0f %7.0f %7.0f  (process peak %ld MB)\n", name, ts.min, ts.median,
+                ts.max, ms.min, ms.median, ms.max, statusKb("VmHWM:") / 1024);
     std::fflush(stdout);
   }
 }
