@@ -254,17 +254,21 @@ DatePart partArg(sqlite3_value* v) {
 
 // hr_dateadd(part, n, date[, type code]): the result of the date's own
 // type; past its range 517. A time wraps at midnight and takes no part
-// of a day or more (9810).
+// of a day or more, a date no part of a day (9810).
 FN(fnDateAdd) {
   guarded(ctx, argc, argv, [&] {
     long long n = intArg(argv[1]);
     DatePart part = partArg(argv[0]);
     int code = argc > 3 ? sqlite3_value_int(argv[3]) : datecode::kDateTime;
-    if (code >= datecode::kTime && part != DatePart::Hour && part != DatePart::Minute &&
-        part != DatePart::Second && part != DatePart::Millisecond) {
+    bool timePart = part == DatePart::Hour || part == DatePart::Minute ||
+                    part == DatePart::Second || part == DatePart::Millisecond;
+    bool isTime = code >= datecode::kTime;
+    bool isDate = code >= datecode::kDate && !isTime;
+    if ((isTime && !timePart) || (isDate && timePart)) {
       throw DbError(err::kDatePartForType, std::string("The datepart ") + datePartName(part) +
                                                " is not supported by date function dateadd for "
-                                               "data type time.");
+                                               "data type " +
+                                               (isTime ? "time." : "date."));
     }
     auto fit = fitStamp(dateAdd(part, n, toStamp(arg(argv[2]))), code);
     if (!fit) {

@@ -107,6 +107,26 @@ const Refused kRefused[] = {
      "Operand type clash: date is incompatible with int"},
     {"time_minus_number", "SELECT CAST('10:00' AS time) - 1", 206,
      "Operand type clash: time is incompatible with int"},
+    // An offset or positional window function needs the order it counts in.
+    {"first_value_unordered", "SELECT FIRST_VALUE(b) OVER (PARTITION BY a) FROM t", 4112,
+     "The function 'FIRST_VALUE' must have an OVER clause with ORDER BY."},
+    {"last_value_unordered", "SELECT LAST_VALUE(b) OVER () FROM t", 4112,
+     "The function 'LAST_VALUE' must have an OVER clause with ORDER BY."},
+    // Conversions the chart forbids even when written out.
+    {"int_to_text", "SELECT CAST(a AS text) FROM t", 529,
+     "Explicit conversion from data type int to text is not allowed."},
+    {"money_to_ntext", "SELECT CONVERT(ntext, CAST(1 AS money))", 529,
+     "Explicit conversion from data type money to ntext is not allowed."},
+    {"int_to_date", "SELECT CAST(a AS date) FROM t", 529,
+     "Explicit conversion from data type int to date is not allowed."},
+    {"float_to_datetime2", "SELECT CAST(1.5E0 AS datetime2)", 529,
+     "Explicit conversion from data type float to datetime2 is not allowed."},
+    {"date_to_int", "SELECT CAST(CAST('20260101' AS date) AS int)", 529,
+     "Explicit conversion from data type date to int is not allowed."},
+    {"time_to_decimal", "SELECT CAST(CAST('10:00' AS time) AS decimal(9,2))", 529,
+     "Explicit conversion from data type time to decimal is not allowed."},
+    {"date_to_time", "SELECT CAST(CAST('20260101' AS date) AS time)", 529,
+     "Explicit conversion from data type date to time is not allowed."},
 };
 
 class RefusedTest : public EngineTest, public ::testing::WithParamInterface<Refused> {};

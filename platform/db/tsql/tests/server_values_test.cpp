@@ -147,6 +147,16 @@ TEST_F(ServerValuesTest, DateTimesKeepTheirTypesPrecisionAndRange) {
        "CAST(CAST('2020-01-01 10:00:00.1234567' AS datetime2) AS varchar(30))",
        "'2020-01-01 10:00:00.1235'|'2020-01-01 10:00:00.1234567'", 0},
       {"SELECT CAST(CAST('0001-01-01' AS datetime2(0)) AS varchar(30))", "'0001-01-01 00:00:00'", 0},
+      // A date stays a date: DATEADD gives a date and takes no part of a
+      // day; as text it reads yyyy-mm-dd unless a style says otherwise.
+      {"DECLARE @d date = '2024-02-28'; SELECT CAST(DATEADD(day, 2, @d) AS varchar(30)), "
+       "CAST(DATEADD(month, 1, @d) AS varchar(30))",
+       "'2024-03-01'|'2024-03-28'", 0},
+      {"SELECT DATEADD(hour, 1, CAST('2024-03-05' AS date))", nullptr, 9810},
+      {"SELECT CAST(CAST('2024-03-05' AS date) AS varchar(30)), "
+       "CONVERT(varchar(30), CAST('2024-03-05' AS date)), "
+       "CONVERT(varchar(30), CAST('2024-03-05' AS date), 103)",
+       "'2024-03-05'|'2024-03-05'|'05/03/2024'", 0},
   });
 }
 

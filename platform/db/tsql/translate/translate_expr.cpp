@@ -634,6 +634,25 @@ std::string Translator::caseExpr(Expr& e) {
   return out + " END";
 }
 
+// What SQL Server does not convert even when asked to (529): numbers to
+// text or ntext and to date, time or datetime2; those three to numbers;
+// date and time into each other. (datetime and smalldatetime are days.)
+static void refuseForbiddenConversion(const SqlType& from, const SqlType& to, Pos pos) {
+  auto calendar = [](const SqlType& t) {
+    return t.kind == Kind::Date || t.kind == Kind::Time ||
+           (t.kind == Kind::DateTime && t.name == "datetime2");
+  };
+  bool forbidden =
+      (from.isNumeric() && to.kind == Kind::Text && (to.name == "text" || to.name == "ntext")) ||
+      (from.isNumeric() && calendar(to)) || (calendar(from) && to.isNumeric()) ||
+      (from.kind == Kind::Date && to.kind == Kind::Time) ||
+      (from.kind == Kind::Time && to.kind == Kind::Date);
+  if (forbidden && !from.name.empty() && !to.name.empty()) {
+    throw DbError(529, "Explicit conversion from data type " + from.name + " to " + to.name +
+                           " is not allowed." + at(pos));
+  }
+}
+
 std::string Translator::cast(Expr& e) {
   Expr& x = *e.args[0];
   std::string xs = expr(x);
@@ -656,6 +675,7 @@ std::string Translator::cast(Expr& e) {
   if ((t.kind == Kind::Text || t.kind == Kind::Binary) && t.length == 0) t.length = 30;
   e.type = t;
   if (x.kind == ExprKind::Literal && x.value.isNull()) return "NULL";
+  refuseForbiddenConversion(x.type, t, e.pos);
   int p1 = 0, p2 = 0;
   switch (t.kind) {
     case Kind::Decimal:
@@ -694,9 +714,11 @@ std::string Translator::cast(Expr& e) {
     default:
       break;
   }
-  // datetime2 and time are stored in the text style 0 writes.
+  // datetime2 and time are stored in the text style 0 writes; a date
+  // without a style reads yyyy-mm-dd.
   Kind from = x.type.kind;
   if (t.kind == Kind::Text && style == 0 && x.type.name == "datetime2") from = Kind::Text;
+  if (t.kind == Kind::Text && e.args.size() == 1 && x.type.kind == Kind::Date) p1 = 23;
   return std::string(e.tryCast ? "hr_trycast(" : "hr_cast(") + xs + "," +
          std::to_string(kindCode(t)) + "," + std::to_string(p1) + "," + std::to_string(p2) + "," +
          std::to_string(static_cast<int>(from)) + ")";

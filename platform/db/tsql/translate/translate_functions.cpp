@@ -81,11 +81,10 @@ struct FunctionRegistry {
       }
       c.e.type = SqlType::of(result);
       if (std::string_view(fn) == "hr_dateadd") {
-        // DATEADD gives a value of its date's type; text is datetime, and a
-        // date keeps the time of day added to it, in milliseconds.
+        // DATEADD gives a value of its date's type; text is datetime.
         const SqlType& d = c.type(c.a.size() - 1);
-        if (d.kind == Kind::DateTime || d.kind == Kind::Time) c.e.type = d;
-        int code = d.kind == Kind::Date ? datecode::kDateTime2 + 3 : dateTypeCode(c.e.type);
+        if (d.kind == Kind::DateTime || d.kind == Kind::Time || d.kind == Kind::Date) c.e.type = d;
+        int code = dateTypeCode(c.e.type);
         out += "," + std::to_string(code);
       }
       return out + ")";
@@ -560,7 +559,7 @@ std::string Translator::window(Expr& e) {
       throw DbError(174, "The " + fn + " function requires " + (offsetFn ? "1 to 3" : "1") +
                              " argument(s)." + at(e.pos));
     }
-    if (e.windowOrder.empty() && fn != "FIRST_VALUE" && fn != "LAST_VALUE") {
+    if (e.windowOrder.empty()) {
       throw DbError(
           4112, "The function '" + fn + "' must have an OVER clause with ORDER BY." + at(e.pos));
     }
