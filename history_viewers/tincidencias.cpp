@@ -4,6 +4,7 @@
 #include "platform/core/text.h"
 #include "platform/db/engine.h"
 #include "platform/kit/application.h"
+#include "platform/kit/busycursor.h"
 #include "platform/kit/buttons.h"
 #include "platform/kit/msgbox.h"
 #include "platform/kit/statics.h"
@@ -111,6 +112,9 @@ void TIncidencias::CargaFiltro() {
   std::string sql = Lista();
   if (sql.empty()) return;  // no absence years: the list stays as it is
   auto query = AbreConsulta(sql);
+  // Tens of thousands of absences take a moment to fill (the query shows its
+  // own wait cursor, and its error box the normal one).
+  hr::kit::BusyCursor busy;
   hr::Array rows;
   if (query->RecCount() > 0) rows = FechasSinHora(query->TakeRows());
   query->Close();

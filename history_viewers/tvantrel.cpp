@@ -6,6 +6,7 @@
 #include "platform/core/text.h"
 #include "platform/db/engine.h"
 #include "platform/kit/application.h"
+#include "platform/kit/busycursor.h"
 #include "platform/kit/msgbox.h"
 #include "platform/kit/statics.h"
 #include "report_bridges/generafastreports.h"
@@ -96,6 +97,9 @@ std::string TVantrel::Lista() const {
 
 void TVantrel::CargaMovs() {
   auto query = AbreConsulta(Lista());
+  // Tens of thousands of rows take a moment to fill (the query shows its own
+  // wait cursor, and its error box the normal one).
+  hr::kit::BusyCursor busy;
   hr::Array rows;
   if (query->RecCount() > 0) rows = FechasSinHora(query->TakeRows());
   query->Close();

@@ -44,6 +44,12 @@ GO
 CREATE INDEX ix_bitacora_sistemas_fecha ON bitacora_sistemas (sistema, empresa, fecha)
 GO
 
+-- The companies of a portal session: every payroll page joins its movements
+-- to them. Without an index the planner takes the table for a large one and
+-- indexes all the movements of every company and year on each call.
+CREATE INDEX ix_tmpAccesoBrisendal_llave ON tmpAccesoBrisendal (llave, empresa)
+GO
+
 -- Rights: a user's profiles and a profile's functions and centres.
 CREATE INDEX ix_perfil_usuarios_usuario ON perfil_usuarios (usuario, idperfil)
 GO

@@ -131,7 +131,8 @@ class PageResults : public ::testing::Test {
         "'N', '', 'N', 'N', 'FIN' FROM percepciones p WHERE p.empresa = " + c +
         " AND p.num_conc = 1 AND p.periodo = 7 AND p.codigo % 101 = 3");
     for (const char* file :
-         {"informeEjecutivoNomina.sql", "reportes.sql", "nomina15x11.sql", "horasLaboradas.sql"})
+         {"informeEjecutivoNomina.sql", "reportes.sql", "nomina15x11.sql", "horasLaboradas.sql",
+          "indicadores.sql"})
       createReference(*db, file);
   }
   static void TearDownTestSuite() { folder.reset(); }
@@ -291,6 +292,27 @@ TEST_F(PageResults, HoursWorkedGiveTheSameRowsAsBefore) {
                         Caso{"79", "5, 8", "1"}})
     expectSame("BrisendalGetHorasLaboradas",
                std::string(c.llave) + ", 2, " + c.periodos + ", " + y + ", 1, " + c.orden + ", 'S', 'N', '', 'N'");
+}
+
+TEST_F(PageResults, TheTwelveMonthsOfHrIndicatorsGiveTheSameRowsAsBefore) {
+  // The session's two companies, the large one alone, none; a year with
+  // movements and one without.
+  for (int ayo : {year, year - 1})
+    for (const char* llave : {"77", "78", "79"})
+      expectSame("BrisendalGetTotalIndicatorsMensuales", std::to_string(ayo) + ", " + llave);
+  // Guards the fixture: every kind of figure has work in some month.
+  auto rows = db->execute("exec ref_BrisendalGetTotalIndicatorsMensuales " + std::to_string(year) + ", 78");
+  ASSERT_EQ(rows.rows.size(), 12u);
+  auto column = [&](const std::string& name) {
+    auto at = std::find(rows.columns.begin(), rows.columns.end(), name);
+    EXPECT_NE(at, rows.columns.end()) << name;
+    double sum = 0;
+    for (const auto& r : rows.rows) sum += r.at(static_cast<size_t>(at - rows.columns.begin())).asNumber();
+    return sum;
+  };
+  for (const char* name : {"altas", "bajas", "mod_salario", "faltas", "incapacidades", "tiempo_extra",
+                           "horas_tiempo_extra", "dia_descanso"})
+    EXPECT_GT(column(name), 0) << name;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/core/dates.h"
 #include "platform/core/text.h"
+#include "platform/kit/busycursor.h"
 #include "platform/kit/msgbox.h"
 #include "platform/kitdb/sqlquery.h"
 #include "platform/sheets/filexls.h"
@@ -82,7 +83,12 @@ void titles(FileXLS& xls, const Fonts& f, const std::string& cTitulo, const std:
 }
 
 bool finish(FileXLS& xls, const std::string& cFile) {
-  if (xls.End()) {
+  bool written;
+  {
+    hr::kit::BusyCursor busy;
+    written = xls.End();
+  }
+  if (written) {
     // With no viewer to show it, the user is told where the file went.
     if (!xls.ViewerStarted()) archivoGuardado(cFile);
     return true;
@@ -147,14 +153,19 @@ bool mdlGeneraExcel::GenFileXls(const std::string& cFile, const std::string& cTi
   FileXLS xls;
   Fonts f{};
   if (!open(xls, f, cFile, aTypesCampos, aSizeCampos)) return false;
-  titles(xls, f, cTitulo, cTitulo2);
-  for (size_t c = 1; c <= aNombreCampos.size(); ++c)
-    xls.Say(4, static_cast<int>(c), aNombreCampos[c - 1], f.subtitulo, FileXLS::kAllBorders);
-  int row = 5;
-  for (const hr::Value& values : aValuesCampos) {
+  {
+    // A sheet of tens of thousands of rows takes a while; the messages
+    // after it are answered with the normal cursor.
+    hr::kit::BusyCursor busy;
+    titles(xls, f, cTitulo, cTitulo2);
     for (size_t c = 1; c <= aNombreCampos.size(); ++c)
-      xls.Say(row, static_cast<int>(c), cell(values, c));
-    ++row;
+      xls.Say(4, static_cast<int>(c), aNombreCampos[c - 1], f.subtitulo, FileXLS::kAllBorders);
+    int row = 5;
+    for (const hr::Value& values : aValuesCampos) {
+      for (size_t c = 1; c <= aNombreCampos.size(); ++c)
+        xls.Say(row, static_cast<int>(c), cell(values, c));
+      ++row;
+    }
   }
   return finish(xls, cFile);
 }
@@ -180,8 +191,11 @@ bool mdlGeneraExcel::GenFileXls15x11(const std::string& cFile, const std::string
       header = hr::SubStr(header, 5);
     xls.Say(5, static_cast<int>(c), header, f.subtitulo, FileXLS::kAllBorders);
   }
-  payrollRows(aValuesCampos, aNombreCampos.size(), f,
-              [&](int row, int col, const hr::Value& v, int font) { xls.Say(row, col, v, font); });
+  {
+    hr::kit::BusyCursor busy;
+    payrollRows(aValuesCampos, aNombreCampos.size(), f,
+                [&](int row, int col, const hr::Value& v, int font) { xls.Say(row, col, v, font); });
+  }
   return finish(xls, cFile);
 }
 

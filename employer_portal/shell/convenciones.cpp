@@ -6,6 +6,7 @@
 #include "platform/core/format.h"
 #include "platform/core/text.h"
 #include "platform/kit/arraybrowse.h"
+#include "platform/kit/busycursor.h"
 #include "platform/kit/msgbox.h"
 #include "platform/kitdb/sqlquery.h"
 #include "report_bridges/generafastreports.h"
@@ -26,6 +27,8 @@ std::string codeTextOf(const std::string& item) { return hr::Left(item, 2); }
 
 void showRows(hr::kit::TArrayBrowse& browse, const hr::Value& rows,
               const std::vector<std::string>& headers) {
+  // A list of tens of thousands of rows takes a moment to fill.
+  hr::kit::BusyCursor busy;
   browse.SetArray(rows.isArray() ? rows : hr::Value(hr::Array{}), headers, true);
 }
 

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/core/text.h"
+#include "platform/kit/busycursor.h"
 #include "platform/kit/detail.h"
 #include "platform/report/langres.h"
 #include "platform/report/layout.h"
@@ -109,6 +110,8 @@ class EngineManager : public ReportManager {
       return false;
     }
     try {
+      // Every row is read and laid out before anything shows.
+      hr::kit::BusyCursor busy;
       std::vector<Variable> vars;
       for (auto& v : vars_) vars.push_back(makeVariable(v.name, v.value));
       prepared_ = std::make_unique<PreparedReport>(layoutReport(tpl_, data_, vars));

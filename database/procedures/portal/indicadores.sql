@@ -93,7 +93,9 @@ GO
 
 -- The twelve months of @ayo, a row each: "01 Enero" and the figures.
 -- @columnaGraficar is the column the chart of the page draws; every row
--- carries all the columns.
+-- carries all the columns. The figures are those of
+-- BrisendalIndicadoresPeriodo for each month, worked out for the twelve
+-- at once: the employees read once, each movement table once for the year.
 CREATE PROCEDURE BrisendalGetTotalIndicatorsMensuales @ayo INT, @llave INT, @columnaGraficar INT = 1
 AS
 BEGIN
@@ -104,20 +106,116 @@ BEGIN
     pct_tiempo_extra NUMERIC(18,3) NULL, horas_tiempo_extra NUMERIC(18,2) NULL,
     personal_equivalente NUMERIC(18,2) NULL, dia_descanso NUMERIC(18,2) NULL, pct_dia_descanso NUMERIC(18,2) NULL,
     horas_dia_descanso NUMERIC(18,2) NULL, mes INT NULL)
-  DECLARE @mes INT, @inicio DATETIME, @fin DATETIME
+
+  CREATE TABLE #gente (empresa INT NULL, codigo INT NULL, alta DATETIME NULL, baja DATETIME NULL, tiposal INT NULL)
+  INSERT INTO #gente (empresa, codigo, alta, baja, tiposal)
+  SELECT e.empresa, e.codigo, e.fecha_alta, e.fecha_baja, ISNULL(e.tiposal, 1)
+  FROM empleados e
+  JOIN tmpAccesoBrisendal a ON a.empresa = e.empresa AND a.llave = @llave
+  LEFT JOIN llaves l ON l.empresa = e.empresa AND l.codigo = e.codigo
+
+  -- Each month's bounds and figures, typed as the month's procedure holds them.
+  CREATE TABLE #cifras (mes INT NOT NULL, inicio DATETIME NULL, fin DATETIME NULL, diasPeriodo INT NULL,
+    inicial INT NULL, actual INT NULL, altas INT NULL, bajas INT NULL, ms INT NULL, msVar INT NULL,
+    faltas INT NULL, incap INT NULL, laborados INT NULL, te NUMERIC(18,2) NULL, sueldos NUMERIC(18,2) NULL,
+    hte NUMERIC(18,2) NULL, descanso NUMERIC(18,2) NULL, hdescanso NUMERIC(18,2) NULL)
+  CREATE TABLE #limites (mes INT NOT NULL, inicio DATETIME NULL, fin DATETIME NULL)
+  DECLARE @mes INT, @inicio DATETIME, @desde DATETIME, @hasta DATETIME
+  SET @desde = CAST(CAST(@ayo * 10000 + 101 AS VARCHAR(8)) AS DATETIME)
+  SET @hasta = DATEADD(year, 1, @desde)
   SET @mes = 1
   WHILE @mes <= 12
   BEGIN
-    SET @inicio = DATEADD(month, @mes - 1, CAST(CAST(@ayo * 10000 + 101 AS VARCHAR(8)) AS DATETIME))
-    SET @fin = DATEADD(day, -1, DATEADD(month, 1, @inicio))
-    INSERT INTO #meses (empleados_im, empleados_actual, empleados_totales, altas, bajas, rotacion1,
-      rotacion2, mod_salario, mod_salario_var, faltas, incapacidades, total_ausentismo,
-      dias_laborados, indice_ausentismo, tiempo_extra, sueldos, pct_tiempo_extra,
-      horas_tiempo_extra, personal_equivalente, dia_descanso, pct_dia_descanso, horas_dia_descanso)
-    EXEC BrisendalIndicadoresPeriodo @inicio, @fin, @llave, NULL
-    UPDATE #meses SET mes = @mes WHERE mes IS NULL
+    SET @inicio = DATEADD(month, @mes - 1, @desde)
+    INSERT INTO #limites (mes, inicio, fin) VALUES (@mes, @inicio, DATEADD(day, -1, DATEADD(month, 1, @inicio)))
     SET @mes = @mes + 1
   END
+
+  -- Head counts and days worked: every employee against every month.
+  INSERT INTO #cifras (mes, inicio, fin, diasPeriodo, inicial, actual, altas, bajas, laborados)
+  SELECT m.mes, m.inicio, m.fin, DATEDIFF(day, m.inicio, m.fin) + 1,
+         SUM(CASE WHEN g.alta < m.inicio AND (g.baja IS NULL OR g.baja >= m.inicio) THEN 1 ELSE 0 END),
+         SUM(CASE WHEN g.alta <= m.fin AND (g.baja IS NULL OR g.baja > m.fin) THEN 1 ELSE 0 END),
+         SUM(CASE WHEN g.alta >= m.inicio AND g.alta <= m.fin THEN 1 ELSE 0 END),
+         SUM(CASE WHEN g.baja >= m.inicio AND g.baja <= m.fin THEN 1 ELSE 0 END),
+         ISNULL(SUM(CASE WHEN g.alta <= m.fin AND (g.baja IS NULL OR g.baja >= m.inicio)
+                         THEN DATEDIFF(day,
+                                CASE WHEN g.alta > m.inicio THEN g.alta ELSE m.inicio END,
+                                CASE WHEN g.baja IS NOT NULL AND g.baja < m.fin THEN g.baja ELSE m.fin END) + 1
+                         ELSE 0 END), 0)
+  FROM #limites m
+  LEFT JOIN #gente g ON 1 = 1
+  GROUP BY m.mes, m.inicio, m.fin
+
+  -- The year's movements by month, read through the session's companies.
+  SELECT MONTH(v.fch_mov) AS mes, COUNT(*) AS ms, SUM(CASE WHEN g.tiposal <> 1 THEN 1 ELSE 0 END) AS msVar
+  INTO #avisos
+  FROM Avisos_imss v JOIN #gente g ON g.empresa = v.empresa AND g.codigo = v.codigo
+  WHERE v.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+    AND v.mov = 'MS' AND v.fch_mov >= @desde AND v.fch_mov < @hasta
+  GROUP BY MONTH(v.fch_mov)
+  SELECT MONTH(d.fchinicio) AS mes,
+         SUM(CASE WHEN d.tipoinc = 'F' THEN d.dias ELSE 0 END) AS faltas,
+         SUM(CASE WHEN d.tipoinc IN ('E', 'M', 'T') THEN d.dias ELSE 0 END) AS incap
+  INTO #ausencias
+  FROM deducciones d JOIN #gente g ON g.empresa = d.empresa AND g.codigo = d.codigo
+  WHERE d.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+    AND d.tipoinc IN ('F', 'E', 'M', 'T') AND d.fchinicio >= @desde AND d.fchinicio < @hasta
+  GROUP BY MONTH(d.fchinicio)
+  SELECT p.mes_operacion AS mes,
+         SUM(CASE WHEN p.num_conc IN (11, 12, 13) THEN p.nomina ELSE 0 END) AS te,
+         SUM(CASE WHEN p.num_conc IN (11, 12, 13) THEN p.horas_ex ELSE 0 END) AS hte,
+         SUM(CASE WHEN p.num_conc = 1 THEN p.nomina ELSE 0 END) AS sueldos,
+         SUM(CASE WHEN p.num_conc = 10 THEN p.nomina ELSE 0 END) AS descanso,
+         SUM(CASE WHEN p.num_conc = 10 THEN p.horas_ex ELSE 0 END) AS hdescanso
+  INTO #pagos
+  FROM percepciones p JOIN #gente g ON g.empresa = p.empresa AND g.codigo = p.codigo
+  WHERE p.empresa IN (SELECT a.empresa FROM tmpAccesoBrisendal a WHERE a.llave = @llave)
+    AND p.ayo_operacion = @ayo AND p.mes_operacion BETWEEN 1 AND 12
+  GROUP BY p.mes_operacion
+
+  UPDATE #cifras SET
+    ms = ISNULL((SELECT x.ms FROM #avisos x WHERE x.mes = #cifras.mes), 0),
+    msVar = ISNULL((SELECT x.msVar FROM #avisos x WHERE x.mes = #cifras.mes), 0),
+    faltas = ISNULL((SELECT x.faltas FROM #ausencias x WHERE x.mes = #cifras.mes), 0),
+    incap = ISNULL((SELECT x.incap FROM #ausencias x WHERE x.mes = #cifras.mes), 0),
+    te = ISNULL((SELECT x.te FROM #pagos x WHERE x.mes = #cifras.mes), 0),
+    hte = ISNULL((SELECT x.hte FROM #pagos x WHERE x.mes = #cifras.mes), 0),
+    sueldos = ISNULL((SELECT x.sueldos FROM #pagos x WHERE x.mes = #cifras.mes), 0),
+    descanso = ISNULL((SELECT x.descanso FROM #pagos x WHERE x.mes = #cifras.mes), 0),
+    hdescanso = ISNULL((SELECT x.hdescanso FROM #pagos x WHERE x.mes = #cifras.mes), 0)
+
+  INSERT INTO #meses (empleados_im, empleados_actual, empleados_totales, altas, bajas, rotacion1,
+    rotacion2, mod_salario, mod_salario_var, faltas, incapacidades, total_ausentismo,
+    dias_laborados, indice_ausentismo, tiempo_extra, sueldos, pct_tiempo_extra,
+    horas_tiempo_extra, personal_equivalente, dia_descanso, pct_dia_descanso, horas_dia_descanso, mes)
+  SELECT inicial,
+         actual,
+         inicial + altas,
+         altas,
+         bajas,
+         CASE WHEN inicial + actual = 0 THEN 0
+              ELSE ROUND(bajas * 100.0 / ((inicial + actual) / 2.0), 4) END,
+         CASE WHEN inicial + altas = 0 THEN 0
+              ELSE ROUND(bajas * 100.0 / (inicial + altas), 4) END,
+         ms,
+         msVar,
+         faltas,
+         incap,
+         faltas + incap,
+         laborados,
+         CASE WHEN laborados = 0 THEN 0
+              ELSE ROUND((faltas + incap) * 100.0 / laborados, 5) END,
+         te,
+         sueldos,
+         CASE WHEN sueldos = 0 THEN 0 ELSE ROUND(te * 100 / sueldos, 3) END,
+         hte,
+         CASE WHEN diasPeriodo = 0 THEN 0 ELSE ROUND(hte / (8.0 * diasPeriodo), 2) END,
+         descanso,
+         CASE WHEN sueldos = 0 THEN 0 ELSE ROUND(descanso * 100 / sueldos, 2) END,
+         hdescanso,
+         mes
+  FROM #cifras
   SELECT RIGHT('0' + CAST(mes AS VARCHAR(2)), 2) + ' ' +
            CASE mes WHEN 1 THEN 'Enero' WHEN 2 THEN 'Febrero' WHEN 3 THEN 'Marzo' WHEN 4 THEN 'Abril'
              WHEN 5 THEN 'Mayo' WHEN 6 THEN 'Junio' WHEN 7 THEN 'Julio' WHEN 8 THEN 'Agosto'
@@ -129,6 +227,12 @@ BEGIN
          personal_equivalente, dia_descanso, pct_dia_descanso, horas_dia_descanso
   FROM #meses
   ORDER BY mes
+  DROP TABLE #pagos
+  DROP TABLE #ausencias
+  DROP TABLE #avisos
+  DROP TABLE #limites
+  DROP TABLE #cifras
+  DROP TABLE #gente
   DROP TABLE #meses
 END
 GO

@@ -137,11 +137,13 @@ BEGIN
   FROM (SELECT DISTINCT empresa, grupo, num_conc FROM #mov) x
   DECLARE @sumas NVARCHAR(MAX)
   DECLARE @nombres NVARCHAR(MAX)
+  DECLARE @totales NVARCHAR(MAX)
   DECLARE @g INT
   DECLARE @n INT
   DECLARE @nombre VARCHAR(80)
   SET @sumas = N''
   SET @nombres = N''
+  SET @totales = N''
   DECLARE columnas CURSOR FOR SELECT grupo, num_conc, MAX(nombre) FROM #col GROUP BY grupo, num_conc ORDER BY grupo, num_conc
   OPEN columnas
   FETCH NEXT FROM columnas INTO @g, @n, @nombre
@@ -150,6 +152,7 @@ BEGIN
     SET @sumas = @sumas + N', SUM(CASE WHEN grupo = ' + CAST(@g AS NVARCHAR(2)) + N' AND num_conc = ' +
                  CAST(@n AS NVARCHAR(5)) + N' THEN importe ELSE 0 END) AS [' + @nombre + N']'
     SET @nombres = @nombres + N', [' + @nombre + N']'
+    SET @totales = @totales + N', SUM([' + @nombre + N'])'
     FETCH NEXT FROM columnas INTO @g, @n, @nombre
   END
   CLOSE columnas
@@ -159,6 +162,7 @@ BEGIN
       N', SUM(CASE WHEN grupo = 2 THEN importe ELSE 0 END) AS [3999TOTAL DEDUCCIONES]' +
       N', SUM(CASE WHEN grupo = 1 THEN importe ELSE -importe END) AS [4999NETO]'
   SET @nombres = @nombres + N', [3999TOTAL PERCEPCIONES], [3999TOTAL DEDUCCIONES], [4999NETO]'
+  SET @totales = @totales + N', SUM([3999TOTAL PERCEPCIONES]), SUM([3999TOTAL DEDUCCIONES]), SUM([4999NETO])'
 
   -- The group of a row: nothing per employee, the cost centre, or the
   -- period; a group's total row is titled by its department or period.
@@ -176,22 +180,26 @@ BEGIN
     SELECT DISTINCT x.empresa, NULL, x.periodo, 'TOTAL PERIODO ' + CAST(x.periodo AS VARCHAR(5))
     FROM #mov x
 
+  -- Each row's sums first (#filas); the employee's name is looked up once
+  -- per row and the grand total adds up the rows rather than every movement.
   DECLARE @sql NVARCHAR(MAX)
   SET @sql =
+      N'SELECT ' + CASE WHEN @clave = N'' THEN N'''''' ELSE @clave END +
+      N' AS k1, f.empresa AS k3, f.codigo AS k4, SUM(f.unidades) AS Dias' + @sumas +
+      N' INTO #filas FROM #mov f GROUP BY ' + CASE WHEN @clave = N'' THEN N'' ELSE @clave + N', ' END +
+      N'f.empresa, f.codigo ' +
       N'SELECT Codigo, Nombre, Dias' + @nombres + N' FROM (' +
-      N'SELECT 0 AS k0, ' + CASE WHEN @clave = N'' THEN N'''''' ELSE @clave END +
-      N' AS k1, 0 AS k2, f.empresa AS k3, f.codigo AS k4, CAST(f.codigo AS VARCHAR(15)) AS Codigo, ' +
-      N'MAX(RTRIM(ISNULL(e.ap_paterno, '''')) + '' '' + RTRIM(ISNULL(e.ap_materno, '''')) + '' '' + RTRIM(ISNULL(e.nombre, ''''))) AS Nombre, ' +
-      N'SUM(f.unidades) AS Dias' + @sumas +
-      N' FROM #mov f LEFT JOIN empleados e ON e.empresa = f.empresa AND e.codigo = f.codigo' +
-      N' GROUP BY ' + CASE WHEN @clave = N'' THEN N'' ELSE @clave + N', ' END + N'f.empresa, f.codigo'
+      N'SELECT 0 AS k0, r.k1, 0 AS k2, r.k3, r.k4, CAST(r.k4 AS VARCHAR(15)) AS Codigo, ' +
+      N'RTRIM(ISNULL(e.ap_paterno, '''')) + '' '' + RTRIM(ISNULL(e.ap_materno, '''')) + '' '' + RTRIM(ISNULL(e.nombre, '''')) AS Nombre, ' +
+      N'r.Dias' + @nombres +
+      N' FROM #filas r LEFT JOIN empleados e ON e.empresa = r.k3 AND e.codigo = r.k4'
   IF @tipo IN ('C', 'P')
     SET @sql = @sql + N' UNION ALL SELECT 0, ' + @clave + N', 1, 0, 0, ' + @clave + N', MAX(t.titulo), 999999999' + @sumas +
                N' FROM #mov f LEFT JOIN #titulo t ON t.empresa = f.empresa AND ' +
                CASE @tipo WHEN 'C' THEN N't.centro = f.centro' ELSE N't.periodo = f.periodo' END +
                N' GROUP BY ' + @clave
-  SET @sql = @sql + N' UNION ALL SELECT 1, '''', 2, 0, 0, '''', ''TOTAL GENERAL'', 999999999' + @sumas +
-             N' FROM #mov f HAVING COUNT(*) > 0) x ORDER BY k0, k1, k2, k3, k4'
+  SET @sql = @sql + N' UNION ALL SELECT 1, '''', 2, 0, 0, '''', ''TOTAL GENERAL'', 999999999' + @totales +
+             N' FROM #filas HAVING COUNT(*) > 0) x ORDER BY k0, k1, k2, k3, k4 DROP TABLE #filas'
   EXEC (@sql)
 
   DROP TABLE #titulo

@@ -179,7 +179,9 @@ END
 GO
 
 -- 5: per employee, by cost centre: taxable perceptions (concepts marked
--- for income tax), exempt ones, and the income tax withheld (101).
+-- for income tax), exempt ones, and the income tax withheld (101). Each
+-- employee's concept is summed first, so the concept and the employee are
+-- looked up once per sum rather than once per movement.
 CREATE PROCEDURE Obten_BrisendalGravaExenISR @tiponom INT, @periodo INT, @ayo INT, @mes VARCHAR(20), @llave INT
 AS
 BEGIN
@@ -192,7 +194,9 @@ BEGIN
          SUM(CASE WHEN m.grupo = 1 AND NOT EXISTS (SELECT 1 FROM conceptos c WHERE c.empresa = m.empresa
                   AND c.num_conc = m.num_conc AND c.Ispt = 'S') THEN m.importe ELSE 0 END) AS Exento,
          SUM(CASE WHEN m.grupo = 2 AND m.num_conc = 101 THEN m.importe ELSE 0 END) AS ISR
-  FROM dbo.portalMovimientos(@tiponom, @periodo, @ayo, @mesNum, NULL, @llave) m
+  FROM (SELECT x.empresa, x.centro, x.codigo, x.grupo, x.num_conc, SUM(x.importe) AS importe
+        FROM dbo.portalMovimientos(@tiponom, @periodo, @ayo, @mesNum, NULL, @llave) x
+        GROUP BY x.empresa, x.centro, x.codigo, x.grupo, x.num_conc) m
   LEFT JOIN empleados e ON e.empresa = m.empresa AND e.codigo = m.codigo
   GROUP BY m.empresa, m.centro, m.codigo
   ORDER BY m.empresa, m.centro, m.codigo
@@ -269,34 +273,37 @@ CREATE PROCEDURE Obten_BrisendalComparativo
   @tiponom INT, @a INT, @b INT, @c INT, @d INT, @tipo INT, @llave INT
 AS
 BEGIN
-  CREATE TABLE #cerrados (empresa INT NULL, ayo INT NULL, periodo INT NULL, orden INT NULL)
-  INSERT INTO #cerrados
-  SELECT p.empresa, p.ayo_operacion, p.periodo,
-         (SELECT COUNT(*) FROM periodos q WHERE q.empresa = p.empresa AND q.tiponom = p.tiponom AND q.estatus = 'C'
-            AND (q.ayo_operacion > p.ayo_operacion OR (q.ayo_operacion = p.ayo_operacion AND q.periodo > p.periodo)))
-  FROM periodos p
-  JOIN tmpAccesoBrisendal a ON a.empresa = p.empresa AND a.llave = @llave
-  WHERE p.tiponom = @tiponom AND p.estatus = 'C'
-  DELETE FROM #cerrados WHERE orden > 1
-  -- Each employee's sums of the two periods, read once per period.
-  SELECT p.empresa, p.codigo,
+  -- The two periods of each company, as a derived table over the periods
+  -- (a small table the planner knows) so that each is sought in the
+  -- movements' period index rather than the movements read whole.
+  SELECT k.empresa, p.codigo,
          SUM(CASE WHEN k.orden = 0 THEN p.nomina END) AS actual,
          SUM(CASE WHEN k.orden = 1 THEN p.nomina END) AS anterior
   INTO #percepciones
-  FROM #cerrados k
+  FROM (SELECT DISTINCT c.empresa, c.ayo_operacion AS ayo, c.periodo,
+               (SELECT COUNT(*) FROM periodos q WHERE q.empresa = c.empresa AND q.tiponom = c.tiponom AND q.estatus = 'C'
+                  AND (q.ayo_operacion > c.ayo_operacion OR (q.ayo_operacion = c.ayo_operacion AND q.periodo > c.periodo))) AS orden
+        FROM periodos c
+        JOIN tmpAccesoBrisendal a ON a.empresa = c.empresa AND a.llave = @llave
+        WHERE c.tiponom = @tiponom AND c.estatus = 'C') k
   JOIN percepciones p ON p.empresa = k.empresa AND p.tiponom = @tiponom AND p.ayo_operacion = k.ayo
                      AND p.periodo = k.periodo
   WHERE p.num_conc < 100 AND k.orden IN (0, 1)
-  GROUP BY p.empresa, p.codigo
-  SELECT d.empresa, d.codigo,
+  GROUP BY k.empresa, p.codigo
+  SELECT k.empresa, d.codigo,
          SUM(CASE WHEN k.orden = 0 THEN d.descuento END) AS actual,
          SUM(CASE WHEN k.orden = 1 THEN d.descuento END) AS anterior
   INTO #deducciones
-  FROM #cerrados k
+  FROM (SELECT DISTINCT c.empresa, c.ayo_operacion AS ayo, c.periodo,
+               (SELECT COUNT(*) FROM periodos q WHERE q.empresa = c.empresa AND q.tiponom = c.tiponom AND q.estatus = 'C'
+                  AND (q.ayo_operacion > c.ayo_operacion OR (q.ayo_operacion = c.ayo_operacion AND q.periodo > c.periodo))) AS orden
+        FROM periodos c
+        JOIN tmpAccesoBrisendal a ON a.empresa = c.empresa AND a.llave = @llave
+        WHERE c.tiponom = @tiponom AND c.estatus = 'C') k
   JOIN deducciones d ON d.empresa = k.empresa AND d.tiponom = @tiponom AND d.ayo_operacion = k.ayo
                     AND d.periodo = k.periodo
   WHERE k.orden IN (0, 1)
-  GROUP BY d.empresa, d.codigo
+  GROUP BY k.empresa, d.codigo
   SELECT e.empresa AS Empresa, CASE WHEN @tipo = 1 THEN ISNULL(l.centro, '') ELSE '' END AS Centro, e.codigo AS Codigo,
          RTRIM(ISNULL(e.ap_paterno, '')) + ' ' + RTRIM(ISNULL(e.ap_materno, '')) + ' ' + RTRIM(ISNULL(e.nombre, '')) AS Nombre,
          ISNULL(p.actual, 0) AS PercepcionesActual, ISNULL(p.anterior, 0) AS PercepcionesAnterior,
@@ -316,7 +323,6 @@ BEGIN
   DROP TABLE #comparativo
   DROP TABLE #deducciones
   DROP TABLE #percepciones
-  DROP TABLE #cerrados
 END
 GO
 

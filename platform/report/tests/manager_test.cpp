@@ -1,6 +1,7 @@
 // The report manager with its windows, driven offscreen.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
@@ -86,6 +87,38 @@ TEST(Manager, ExportWithoutDialogWritesTheFileNamed) {
   EXPECT_TRUE(drv.Dialogs().empty());
   EXPECT_FALSE(m->DoExport("XLSExport"));
   EXPECT_NE(m->LastError().find("XLSExport"), std::string::npos);
+}
+
+// Laying out a long report takes a while: the wait cursor shows while the
+// rows are read, and is gone once the preview is up to be used.
+TEST(Manager, TheWaitCursorShowsWhileTheReportIsLaidOutAndNotOverThePreview) {
+  TestDriver drv;
+  test::ScratchDir dir;
+  auto data = people(40);
+  auto m = CreateEngineReportManager();
+  auto s = data.source("Datos");
+  std::vector<int> shapes;
+  auto cursor = [] {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c ? static_cast<int>(c->shape()) : -1;
+  };
+  m->SetUserDataSet("Datos", "depto.001;nombre.002;importe.003;", s.first, s.next, s.prior,
+                    [&, eof = s.eof] {
+                      shapes.push_back(cursor());
+                      return eof();
+                    },
+                    s.value);
+  m->LoadFromFile(dir.write("t.fr3", test::groupedTemplate()));
+  int inPreview = 0;
+  drv.OnModal<TFrPreview>([&](TFrPreview& w) {
+    inPreview = cursor();
+    TestDriver::Click(*w.btnCerrar);
+  });
+  EXPECT_TRUE(m->ShowReport());
+  ASSERT_FALSE(shapes.empty());
+  for (int shape : shapes) EXPECT_EQ(shape, static_cast<int>(Qt::WaitCursor));
+  EXPECT_EQ(inPreview, -1);
+  EXPECT_EQ(cursor(), -1);
 }
 
 // A report may name a face no window of the program has used yet.

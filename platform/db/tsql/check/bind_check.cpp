@@ -41,7 +41,12 @@ class Binder {
       : catalog_(catalog), functionText_(functionText) {}
 
   void routine(Stmt& r) {
-    for (const ProcParam& p : r.params) vars_[foldCase(p.name)] = p.type;
+    for (const ProcParam& p : r.params) {
+      if (p.table)
+        declareTable(p.name, p.table->columnDefs);
+      else
+        vars_[foldCase(p.name)] = p.type;
+    }
     if (r.kind == StmtKind::CreateFunction && r.objectType == "TF")
       declareTable(r.returnVariable, r.columnDefs);
     if (r.kind == StmtKind::CreateFunction && r.select) {

@@ -131,7 +131,12 @@ std::string changedTable(const Stmt& s) {
 class Declarations {
  public:
   explicit Declarations(const Stmt& routine) : text_(routine.definition) {
-    for (const ProcParam& p : routine.params) scalars_.insert(foldCase(p.name));
+    for (const ProcParam& p : routine.params) {
+      if (p.table)
+        tables_.insert(foldCase(p.name));
+      else
+        scalars_.insert(foldCase(p.name));
+    }
     if (!routine.returnVariable.empty()) tables_.insert(foldCase(routine.returnVariable));
     visitor_.expr = [this](const Expr& e) {
       if (e.kind == ExprKind::Variable) scalar(e.op, e.pos);
@@ -193,6 +198,16 @@ class Declarations {
         return;
       case StmtKind::Goto:
       case StmtKind::Label:
+        return;
+      case StmtKind::Exec:
+        // A table variable passed to a table-valued parameter.
+        if (s.dynamicSql) break;
+        for (const ExecArg& a : s.args) {
+          if (a.value && a.value->kind == ExprKind::Variable &&
+              tables_.count(foldCase(a.value->op)))
+            continue;
+          visitor_.walk(a.value);
+        }
         return;
       default:
         break;

@@ -15,7 +15,13 @@ namespace hr::db::tsql {
 struct AliasType {
   SqlType type;
   bool notNull = false;
+  // A table type (CREATE TYPE name AS TABLE): its column list as written,
+  // "(...)"; empty for an alias type.
+  std::string table;
 };
+
+// The base stored for a table type, before its column list.
+inline constexpr const char* kTableTypeBase = "TABLE";
 
 using AliasTypeLookup = std::function<std::optional<AliasType>(const std::string& name)>;
 

@@ -188,6 +188,10 @@ struct ProcParam {
   ExprPtr defaultValue;
   bool output = false;
   bool cursor = false;  // DECLARE @c CURSOR; a parameter @c CURSOR VARYING OUTPUT
+  // A table-valued parameter (@p type READONLY): the table type's name and
+  // the DECLARE @p TABLE (...) its column list makes.
+  std::string tableType;
+  StmtPtr table;
 };
 
 struct Assignment {
@@ -228,7 +232,8 @@ enum class StmtKind {
   Update,
   Delete,
   Truncate,
-  CreateTable,  // objectType "TYPE": CREATE TYPE target FROM columnDefs[0].type
+  CreateTable,  // objectType "TYPE": CREATE TYPE target FROM columnDefs[0].type;
+                // "TABLETYPE": CREATE TYPE target AS TABLE (definition)
   CreateView,
   CreateIndex,
   AlterTable,
@@ -290,6 +295,7 @@ struct Stmt {
   std::vector<ColumnDef> columnDefs;  // CreateTable, AlterTable ADD
   std::vector<TableConstraint> constraints;
   std::string objectType;  // Drop: TABLE/VIEW/PROCEDURE/INDEX; AlterTable: ADD/DROP/ALTER
+  std::string tableType;   // DECLARE @t type of a table type (objectType TABLEVAR)
   bool ifExists = false;
   bool unique = false;   // CreateIndex
   bool replace = false;  // ALTER PROCEDURE / CREATE OR ALTER

@@ -135,7 +135,11 @@ SqlType Parser::dataType() {
   aliasType_.clear();
   if (!t) {
     std::optional<AliasType> alias = lookupAliasType(n);
-    if (!alias) unsupported("data type '" + n + "'", pos);
+    if (!alias) throw DbError(2715, "Cannot find data type " + n + "." + at(pos));
+    if (!alias->table.empty()) {
+      throw DbError(
+          350, "A column or value cannot be of the user-defined table type '" + n + "'." + at(pos));
+    }
     aliasType_ = n;
     aliasNotNull_ = alias->notNull;
     return alias->type;

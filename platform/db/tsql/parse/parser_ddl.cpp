@@ -157,6 +157,14 @@ bool Parser::tableConstraint(TableConstraint& k) {
     references(k);
     return true;
   }
+  if (acceptWord("INDEX")) {
+    // An index only speeds reads here: nothing to keep.
+    k.name = simpleName();
+    if (!acceptWord("CLUSTERED")) acceptWord("NONCLUSTERED");
+    columnList();
+    tail();
+    return true;
+  }
   if (acceptWord("CHECK")) {
     k.kind = TableConstraint::Kind::Check;
     checkCondition(k);
@@ -314,12 +322,16 @@ StmtPtr Parser::createProcedure(const Pos& p, size_t begin, bool alter) {
         s->params.push_back(prm);
         continue;
       }
+      if (tableParameter(prm)) {
+        s->params.push_back(prm);
+        continue;
+      }
       prm.type = declaredType();
       if (acceptWord("VARYING")) {
       }
       if (acceptSymbol("=")) prm.defaultValue = unary();
       if (acceptWord("OUTPUT") || acceptWord("OUT")) prm.output = true;
-      if (word("READONLY")) next();
+      scalarReadOnly(prm);
       s->params.push_back(prm);
     } while (acceptSymbol(","));
   }
@@ -373,9 +385,13 @@ StmtPtr Parser::createFunction(const Pos& p, size_t begin, bool alter) {
       if (cur().kind != Tok::Variable) fail();
       prm.name = next().text;
       acceptWord("AS");
+      if (tableParameter(prm)) {
+        s->params.push_back(prm);
+        continue;
+      }
       prm.type = declaredType();
       if (acceptSymbol("=")) prm.defaultValue = unary();
-      if (word("READONLY")) next();
+      scalarReadOnly(prm);
       s->params.push_back(prm);
     } while (acceptSymbol(","));
   }

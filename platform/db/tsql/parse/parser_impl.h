@@ -134,6 +134,12 @@ class Parser {
   StmtPtr alterTable(const Pos& pos);
   StmtPtr dropStmt();
   StmtPtr createType(const Pos& pos);  // CREATE TYPE name FROM base (parser_terms.cpp)
+  // Table types (table_types.cpp): a type name that is one fills the
+  // variable's tableType and table; a parameter of one must be READONLY
+  // (352) without a default (206); READONLY on any other is 346.
+  bool tableTypeName(ProcParam& v);
+  bool tableParameter(ProcParam& p);
+  void scalarReadOnly(const ProcParam& p);
   bool columnDef(ColumnDef& c);
   bool tableConstraint(TableConstraint& k);
   void references(TableConstraint& k);

@@ -455,6 +455,10 @@ StmtPtr Parser::declareStmt() {
       s->declares.push_back(v);
       continue;
     }
+    if (tableTypeName(v)) {
+      if (!s->declares.empty()) fail();
+      return v.table;
+    }
     v.type = declaredType();
     if (acceptSymbol("=")) v.defaultValue = expr();
     s->declares.push_back(v);

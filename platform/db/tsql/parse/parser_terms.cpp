@@ -154,7 +154,16 @@ StmtPtr Parser::createType(const Pos& pos) {
   auto s = makeStmt(StmtKind::CreateTable, pos);
   s->objectType = "TYPE";
   s->target = name();
-  if (word("AS") && ahead(1).isWord("TABLE")) unsupported("CREATE TYPE ... AS TABLE", cur().pos);
+  if (word("AS") && ahead(1).isWord("TABLE")) {
+    // Kept as written: each DECLARE and parameter of the type reads it again.
+    next();
+    next();
+    s->objectType = "TABLETYPE";
+    size_t begin = cur().offset;
+    tableElements(*s);
+    s->definition = std::string(text_.substr(begin, toks_[i_ - 1].offset + 1 - begin));
+    return s;
+  }
   expectWord("FROM");
   ColumnDef base;
   base.pos = cur().pos;

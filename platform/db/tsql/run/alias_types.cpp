@@ -1,9 +1,12 @@
 // User-defined alias types: a row of hr_tsql_types each (name, the base
-// type as a column declares it, NOT NULL), in the database file, so that
+// type as a column declares it, NOT NULL; a table type's base is "TABLE"
+// and its column list), in the database file, so that
 // every connection and every later open knows them. A table column of an
 // alias type carries its name in the table's stored SQL (/*TYPE:name*/),
 // which DROP TYPE looks for.
 #include <sqlite3.h>
+
+#include <cstring>
 
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/run/session.h"
@@ -26,7 +29,9 @@ std::optional<AliasType> Session::aliasType(const std::string& name) {
     sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
     if (sqlite3_step(st) == SQLITE_ROW) {
       AliasType a;
-      a.type = typeFromDecl(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+      std::string base = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      if (base.rfind(kTableTypeBase, 0) == 0) a.table = base.substr(std::strlen(kTableTypeBase));
+      a.type = typeFromDecl(base);
       a.notNull = sqlite3_column_int(st, 1) != 0;
       out = a;
     }
@@ -36,8 +41,12 @@ std::optional<AliasType> Session::aliasType(const std::string& name) {
 }
 
 void Session::createAliasType(Stmt& s) {
-  const std::string& name = s.target.back();
   const ColumnDef& base = s.columnDefs.at(0);
+  storeType(s, sqliteDeclType(base.type), base.notNull);
+}
+
+void Session::storeType(const Stmt& s, const std::string& base, bool notNull) {
+  const std::string& name = s.target.back();
   if (typeFromName(name) || aliasType(name)) {
     throw DbError(219, "The type '" + name +
                            "' already exists, or you do not have permission to create it." +
@@ -46,9 +55,9 @@ void Session::createAliasType(Stmt& s) {
   execSql(std::string("CREATE TABLE IF NOT EXISTS main.") + kTypesTable +
           " (name TEXT PRIMARY KEY COLLATE NOCASE, base TEXT NOT NULL, not_null INTEGER NOT NULL)");
   execSql(std::string("INSERT INTO main.") + kTypesTable + " (name, base, not_null) VALUES (" +
-          quoteText(name) + ", " + quoteText(sqliteDeclType(base.type)) + ", " +
-          (base.notNull ? "1" : "0") + ")");
+          quoteText(name) + ", " + quoteText(base) + ", " + (notNull ? "1" : "0") + ")");
   schemaChanged();
+  forgetParsedBatches();
 }
 
 void Session::dropAliasType(Stmt& s, const std::string& name) {
@@ -72,6 +81,7 @@ void Session::dropAliasType(Stmt& s, const std::string& name) {
     }
     sqlite3_finalize(st);
   }
+  if (user.empty()) user = routineUsingType(name);
   if (!user.empty()) {
     throw DbError(3732, "Cannot drop type '" + name + "' because it is being referenced by object '" +
                             user + "'. There may be other objects that reference this type." +
@@ -80,6 +90,7 @@ void Session::dropAliasType(Stmt& s, const std::string& name) {
   execSql(std::string("DELETE FROM main.") + kTypesTable + " WHERE name = " + quoteText(name) +
           " COLLATE NOCASE");
   schemaChanged();
+  forgetParsedBatches();
 }
 
 }  // namespace hr::db::tsql

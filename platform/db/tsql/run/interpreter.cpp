@@ -152,9 +152,14 @@ Session::Flow Session::execOne(Stmt& s, Frame& f) {
         createAliasType(s);
         return Flow::Next;
       }
+      if (s.objectType == "TABLETYPE") {
+        createTableType(s);
+        return Flow::Next;
+      }
       if (s.objectType == "TABLEVAR") {
         // Each frame has its own table, so a procedure may reuse the name.
         declareTableVariable(s, &s, f);
+        noteTableType(s, f);
         return Flow::Next;
       }
       [[fallthrough]];

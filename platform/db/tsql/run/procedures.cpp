@@ -4,6 +4,7 @@
 
 #include "platform/db/tsql/check/bind_check.h"
 #include "platform/db/tsql/check/body_check.h"
+#include "platform/db/tsql/check/table_parameters.h"
 #include "platform/db/tsql/errors.h"
 #include "platform/db/tsql/functions/function_support.h"
 #include "platform/db/tsql/parse/parser.h"
@@ -34,6 +35,7 @@ void Session::createProcedure(Stmt& s, Frame& f) {
   if (!exists && s.replace && !orAlter) {
     throw DbError(err::kInvalidObject, "Invalid object name '" + name + "'." + at(s.pos));
   }
+  checkReadOnlyParameters(s);
   checkBody(s);
   bindBody(s, *catalog_, [this](const std::string& n) { return functionText(n); });
   if (catalog_->table("main", name)) {
@@ -139,6 +141,7 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   std::vector<bool> given(def.params.size(), false);
   std::vector<std::pair<std::string, std::string>> outputs;  // parameter, caller variable
   std::vector<std::pair<const ProcParam*, const ExecArg*>> cursors;  // CURSOR VARYING OUTPUT
+  std::vector<std::pair<ProcParam*, std::string>> tableArgs;  // the caller's temp table or ""
   size_t position = 0;
   bool named = false;
   for (ExecArg& a : s.args) {
@@ -164,6 +167,12 @@ void Session::execProcedure(Stmt& s, Frame& f) {
       }
     }
     ProcParam& p = def.params[index];
+    if (p.table) {
+      tableArgs.emplace_back(&p, tableArgumentOf(p, &a, f));
+      given[index] = true;
+      continue;
+    }
+    refuseTableArgument(p, a, f);
     if (p.cursor) {
       bindCursorParameter(p, a, f, inner, s.pos);
       given[index] = true;
@@ -192,6 +201,10 @@ void Session::execProcedure(Stmt& s, Frame& f) {
   for (size_t k = 0; k < def.params.size(); ++k) {
     if (given[k]) continue;
     ProcParam& p = def.params[k];
+    if (p.table) {
+      tableArgs.emplace_back(&p, "");  // an empty table
+      continue;
+    }
     if (!p.defaultValue) {
       throw DbError(err::kMissingParameter, "Procedure or function '" + stored +
                                                 "' expects parameter '" + p.name +
@@ -201,6 +214,7 @@ void Session::execProcedure(Stmt& s, Frame& f) {
         p.defaultValue->kind == ExprKind::Literal ? p.defaultValue->value : SqlValue::null();
     inner.vars[foldCase(p.name)] = Variable{p.type, coerce(v, p.type)};
   }
+  bindTableParameters(tableArgs, inner);
   auto dropTemps = [&]() { dropFrameTables(inner); };
   // A SET XACT_ABORT inside the procedure lasts until it returns.
   struct KeepAbort {
@@ -241,16 +255,23 @@ void Session::execSpExecuteSql(Stmt& s, Frame& f) {
     std::vector<Token> toks = lex(defs);
     std::string one;
     bool output = false;
+    bool readOnly = false;
     auto flush = [&]() {
       if (one.empty()) return;
       auto b = parseBatch("DECLARE " + one);
-      if (b->statements.size() != 1 || b->statements[0]->kind != StmtKind::Declare)
-        syntaxError(one, s.pos);
-      ProcParam p = b->statements[0]->declares.at(0);
-      p.output = output;
-      params.push_back(p);
+      if (b->statements.size() == 1 && !b->statements[0]->tableType.empty()) {
+        params.push_back(dynamicTableParameter(b->statements[0], readOnly, output, s.pos));
+      } else {
+        if (b->statements.size() != 1 || b->statements[0]->kind != StmtKind::Declare)
+          syntaxError(one, s.pos);
+        ProcParam p = b->statements[0]->declares.at(0);
+        p.output = output;
+        if (readOnly) dynamicTableParameter(nullptr, true, false, s.pos, p.name);  // 346
+        params.push_back(p);
+      }
       one.clear();
       output = false;
+      readOnly = false;
     };
     for (const Token& t : toks) {
       if (t.kind == Tok::End || t.isSymbol(",")) {
@@ -262,6 +283,8 @@ void Session::execSpExecuteSql(Stmt& s, Frame& f) {
         flush();
       } else if (t.isWord("OUTPUT") || t.isWord("OUT")) {
         output = true;
+      } else if (t.isWord("READONLY")) {
+        readOnly = true;
       } else {
         one += (t.kind == Tok::Quoted ? "[" + t.text + "]" : t.text) + " ";
       }
@@ -271,16 +294,28 @@ void Session::execSpExecuteSql(Stmt& s, Frame& f) {
   Frame inner;
   inner.batch = batch.get();
   inner.depth = f.depth + 1;
-  for (const ProcParam& p : params)
-    inner.vars[foldCase(p.name)] = Variable{p.type, SqlValue::null(), nullptr};
+  std::vector<ProcParam*> tables;
+  for (ProcParam& p : params) {
+    if (p.table)
+      tables.push_back(&p);
+    else
+      inner.vars[foldCase(p.name)] = Variable{p.type, SqlValue::null(), nullptr};
+  }
+  if (!tables.empty()) {
+    Stmt routine;
+    routine.params = params;
+    routine.body = batch->statements;
+    checkReadOnlyParameters(routine);
+  }
   std::vector<std::pair<std::string, std::string>> outputs;
+  std::vector<std::pair<ProcParam*, std::string>> tableArgs;
   for (size_t k = 2; k < s.args.size(); ++k) {
     ExecArg& a = s.args[k];
-    const ProcParam* p = nullptr;
+    ProcParam* p = nullptr;
     if (a.name.empty()) {
       if (k - 2 < params.size()) p = &params[k - 2];
     } else {
-      for (const ProcParam& q : params) {
+      for (ProcParam& q : params) {
         if (foldCase(q.name) == foldCase(a.name)) p = &q;
       }
     }
@@ -288,11 +323,19 @@ void Session::execSpExecuteSql(Stmt& s, Frame& f) {
       throw DbError(8145, (a.name.empty() ? "Too many arguments" : a.name + " is not a parameter") +
                               std::string(" for sp_executesql.") + at(s.pos));
     }
+    if (p->table) {
+      tableArgs.emplace_back(p, tableArgumentOf(*p, &a, f));
+      std::erase(tables, p);
+      continue;
+    }
+    refuseTableArgument(*p, a, f);
     inner.vars[foldCase(p->name)].value = coerce(valueOf(a), p->type);
     if (a.output && p->output && a.value && a.value->kind == ExprKind::Variable) {
       outputs.emplace_back(foldCase(p->name), foldCase(a.value->op));
     }
   }
+  for (ProcParam* p : tables) tableArgs.emplace_back(p, "");  // not passed: empty
+  bindTableParameters(tableArgs, inner);
   try {
     execBody(batch->statements, inner);
   } catch (...) {
@@ -385,12 +428,20 @@ void Session::inFunctionFrame(const std::string& name, const char* kind,
   inner.batch = batch.get();
   inner.depth = depth + 1;
   inner.procedure = def.target.back();
+  // A table-valued argument is the caller's temp table, checked against the
+  // parameter's type when the call was translated.
+  std::vector<std::pair<ProcParam*, std::string>> tableArgs;
   for (size_t k = 0; k < args.size(); ++k) {
+    if (ProcParam& p = def.params[k]; p.table) {
+      tableArgs.emplace_back(&p, toText(args[k]));
+      continue;
+    }
     Variable v;
     v.type = def.params[k].type;
     v.value = coerce(args[k], v.type);
     inner.vars[foldCase(def.params[k].name)] = v;
   }
+  bindTableParameters(tableArgs, inner);
   long long rows = rowCount_, affected = rowsAffected_;
   Frame* outer = active_;
   try {

@@ -310,6 +310,10 @@ Translator Session::translator(Frame& f) {
         return std::string();
       });
   t.withFunctions([this](const std::string& n) { return functionText(n); });
+  t.withTableTypes([this](const std::string& temp) {
+    auto it = tableTypes_.find(temp);
+    return it == tableTypes_.end() ? std::string() : it->second;
+  });
   t.bindLiterals(f.batch && f.batch->literalParams);
   return t;
 }

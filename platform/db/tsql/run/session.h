@@ -191,6 +191,27 @@ class Session {
   void createAliasType(Stmt& s);
   void dropAliasType(Stmt& s, const std::string& name);
   std::optional<AliasType> aliasType(const std::string& name);
+  void storeType(const Stmt& s, const std::string& base, bool notNull);  // 219 when taken
+  // A batch parsed before a type was made or dropped read its names then.
+  void forgetParsedBatches();
+  // Table types (table_types.cpp): CREATE TYPE name AS TABLE, the routine
+  // whose parameter is of a type (DROP TYPE's 3732), and a table-valued
+  // parameter taking the rows of the caller's variable (206 when it is not
+  // one of its type) or, not passed, empty.
+  void createTableType(Stmt& s);
+  std::string routineUsingType(const std::string& type);
+  void noteTableType(const Stmt& declaration, Frame& f);
+  std::string tableArgumentOf(const ProcParam& p, const ExecArg* a, Frame& caller);
+  void bindTableParameter(ProcParam& p, const std::string& from, Frame& inner);
+  // Binds them all once every argument is known good; none on an error.
+  void bindTableParameters(std::vector<std::pair<ProcParam*, std::string>>& passed, Frame& inner);
+  // sp_executesql's '@p type READONLY' (352 without READONLY or with
+  // OUTPUT); 346 for READONLY on the scalar `scalar` (declared null).
+  ProcParam dynamicTableParameter(const StmtPtr& declared, bool readOnly, bool output,
+                                  const Pos& pos, const std::string& scalar = "");
+  void fillTableParameter(ProcParam& p, const std::string& from, Frame& inner);
+  void refuseTableArgument(const ProcParam& p, const ExecArg& a, Frame& caller);
+  std::map<std::string, std::string> tableTypes_;  // a table variable's temp table: its type
   // BEGIN/COMMIT/ROLLBACK/SAVE TRAN with their names (rollback.cpp): the
   // outermost BEGIN TRAN's name, and SAVE TRAN's savepoints in order.
   void transactionStmt(Stmt& s, Frame& f);

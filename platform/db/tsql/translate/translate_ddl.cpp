@@ -149,9 +149,16 @@ void Translator::constraintTriggers(const Target& t, const std::vector<ColumnInf
                                     const TableConstraint& k, std::vector<std::string>& out) {
   if (k.kind != TableConstraint::Kind::Check && k.kind != TableConstraint::Kind::ForeignKey)
     return;
-  if (t.schema != "main") return;  // SQL Server does not enforce them on #tables either
+  // SQL Server does not enforce foreign keys on #tables either; CHECK it
+  // does, on table variables too.
+  if (t.schema != "main" && k.kind == TableConstraint::Kind::ForeignKey) return;
   std::string table = "dbo." + t.name;
   std::string db = catalog_.database();
+  if (t.schema == "temp") {
+    db = "tempdb";
+    // A table variable's table is "#@name#...": the message names @name.
+    table = t.name.rfind("#@", 0) == 0 ? t.name.substr(1, t.name.find('#', 1) - 1) : t.name;
+  }
   auto raise = [&](const std::string& statement, const std::string& what, const std::string& name,
                    const std::string& where, const std::string& column) {
     std::string m = "#547 The " + statement + " statement conflicted with the " + what +

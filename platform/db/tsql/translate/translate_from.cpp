@@ -33,6 +33,13 @@ Translator::Target Translator::resolveTable(const std::vector<std::string>& part
   t.name = parts.back();
   if (!t.name.empty() && t.name[0] == '@') {
     std::string temp = tableVars_ ? tableVars_(foldCase(t.name)) : "";
+    if (!functionParams_.empty()) {
+      // A table-valued parameter of the inline function being expanded.
+      auto bound = functionParams_.back().find(foldCase(t.name));
+      if (bound != functionParams_.back().end() && bound->second.second.kind == Kind::Unknown &&
+          bound->second.second.name.rfind('#', 0) == 0)
+        temp = bound->second.second.name;
+    }
     if (temp.empty()) {
       throw DbError(1087, "Must declare the table variable \"" + t.name + "\"." + at(pos));
     }
@@ -98,6 +105,8 @@ std::string Translator::sourceFor(const std::vector<std::string>& parts, const s
     }
     return sql + ") AS " + a;
   }
+  if (owner == "SYS" && (last == "TYPES" || last == "TABLE_TYPES"))
+    return typesSource(db, last == "TABLE_TYPES", src.alias, src);
   if (last == "SYSDATABASES" || (owner == "SYS" && last == "DATABASES")) {
     needsDatabases_ = true;
     src.columns = {col("name", Kind::Text), col("dbid", Kind::Int), col("database_id", Kind::Int),

@@ -305,6 +305,10 @@ struct FunctionRegistry {
       c.e.type = SqlType::integer();
       return "hr_object_id(" + join(c.a) + ")";
     });
+    add("TYPE_ID", 1, 1, [](Call& c) {
+      c.e.type = SqlType::integer();
+      return c.t.typeIdSql(c.a[0]);
+    });
     add("OBJECTPROPERTY", 2, 2, simple("hr_objectproperty", Kind::Int));
     add("CURSOR_STATUS", 2, 2, simple("hr_cursor_status", Kind::Int));
     add("COL_LENGTH", 2, 2, simple("hr_col_length", Kind::Int));
@@ -696,6 +700,13 @@ std::map<std::string, std::pair<std::string, SqlType>> Translator::bindArguments
   std::map<std::string, std::pair<std::string, SqlType>> bound;
   for (size_t k = 0; k < args.size(); ++k) {
     const ProcParam& p = def.params[k];
+    if (p.table) {
+      std::string temp = tableArgument(p, *args[k]);
+      SqlType passed;
+      passed.name = temp;
+      bound[foldCase(p.name)] = {quoteText(temp), passed};
+      continue;
+    }
     if (args[k]->defaultArg) {
       // DEFAULT: the parameter's declared default.
       if (!p.defaultValue) {

@@ -71,6 +71,11 @@ class Translator {
   void withFunctions(std::function<std::string(const std::string&)> definitionOf) {
     functionText_ = std::move(definitionOf);
   }
+  // The table type of a table variable's temp table, "" for none
+  // (DECLARE @t TABLE): what a table-valued argument is checked against.
+  void withTableTypes(std::function<std::string(const std::string&)> typeOf) {
+    tableTypes_ = std::move(typeOf);
+  }
   // Literals marked by the parser (Expr::literal) become parameters named
   // literalParam(token, negated) wherever their value is only carried,
   // never where it decides the translation.
@@ -265,6 +270,16 @@ class Translator {
   std::set<const Expr*> collatedColumns_;
   std::string groupCollation(const Expr& e) const;
   std::function<std::string(const std::string&)> functionText_;
+  std::function<std::string(const std::string&)> tableTypes_;
+  // table_types.cpp: sys.types and sys.table_types rows, TYPE_ID(name),
+  // and the temp table a table-valued argument passes (206 when it is not
+  // a variable of the parameter's type). In functionParams_ such a
+  // parameter's type is Unknown, named after that temp table ('#...').
+  std::string typesSql(const std::string& db, bool tableTypesOnly);
+  std::string typesSource(const std::string& db, bool tableTypesOnly, const std::string& alias,
+                          Source& src);
+  std::string typeIdSql(const std::string& name);
+  std::string tableArgument(const ProcParam& p, Expr& arg);
   // The parameters of the inline functions being expanded: their SQL and type.
   std::vector<std::map<std::string, std::pair<std::string, SqlType>>> functionParams_;
   bool nulledByGrouping(const Expr& e) const;
