@@ -4,11 +4,15 @@
 // periods it covers, and the employees when it names them). Floor and page
 // run in turn each round; printed per folder are min / median / max seconds
 // of both and of each round's page/floor ratio, then the growth of each
-// page's median from the first folder to the others.
+// page's median from the first folder to the others. Then the receipts list
+// as its window shows it: the time until its first rows are read and the
+// peak memory that takes on top of what the process held, the whole list of
+// periods 1-24 at once against its first page of employees.
 //
 //   pages_bench [--rounds N] [--only TEXT] DIR [DIR...]
 //
 // Each DIR as `hrdb init DIR --employees N` lays it out (say 5k, 20k, 50k).
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -127,6 +132,66 @@ struct Result {
   Spread floor, page, ratio;
 };
 
+long statusKb(const char* key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + std::strlen(key));
+  return 0;
+}
+
+// Seconds the work takes, and the peak memory in megabytes it took above
+// what the process held before.
+std::pair<double, double> measured(const std::function<void()>& work) {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = statusKb("VmRSS:");
+  const double t = seconds(work);
+  return {t, double(statusKb("VmHWM:") - before) / 1024.0};
+}
+
+// The whole list read through as the browse reads it to sort or filter it:
+// sixteen pages of 500 employees per call, each call's rows let go.
+void readThrough(hr::db::Connection& db, const std::string& args) {
+  std::string key = "NULL, NULL, NULL";
+  for (;;) {
+    hr::db::ResultSet rows = db.execute("exec BrisendalObtenListadoRecibosPagina " + args + ", " + key + ", 8000");
+    if (rows.rows.empty()) return;
+    const auto& last = rows.rows.back();  // company, period, code: columns 15, 2, 3
+    auto n = [&](size_t c) { return std::to_string(static_cast<long long>(last.at(c).asNumber())); };
+    key = n(14) + ", " + n(1) + ", " + n(2);
+  }
+}
+
+// The receipts list's first rows: the whole list (as the window read it
+// before) against its first page of employees (as it reads it now).
+void receiptsFirstRows(hr::db::Connection& db, int year, int rounds) {
+  const std::string y = std::to_string(year), k = std::to_string(kKey);
+  const std::string args = "2, " + y + ", 1, 24, '', '', '', " + k;
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"first page, periods 1-24",
+       [&] { db.execute("exec BrisendalObtenListadoRecibosPagina " + args + ", NULL, NULL, NULL, 500"); }},
+      {"whole list, periods 1-24", [&] { db.execute("exec BrisendalObtenListadoRecibos " + args); }},
+      {"read through by pages (sort, filter)", [&] { readThrough(db, args); }}};
+  std::printf("\nreceipts list, first rows on screen %-6s %25s %25s\n", "", "seconds min/med/max", "peak MB added min/med/max");
+  for (const auto& [name, work] : ways) {
+    std::vector<double> t, m;
+    try {
+      for (int i = 0; i < rounds; ++i) {
+        auto [sec, mb] = measured(work);
+        t.push_back(sec);
+        m.push_back(mb);
+      }
+    } catch (const hr::db::DbError& e) {
+      std::printf("%-40s fails: %s\n", name, e.what());
+      continue;
+    }
+    const Spread ts = spread(t), ms = spread(m);
+    std::printf("%-40s %7.3f %7.3f %7.3f   %7.0f %7.0f %7.0f  (process peak %ld MB)\n", name, ts.min, ts.median,
+                ts.max, ms.min, ms.median, ms.max, statusKb("VmHWM:") / 1024);
+    std::fflush(stdout);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +261,8 @@ int main(int argc, char** argv) {
                   res.page.max, res.ratio.min, res.ratio.median, res.ratio.max);
       std::fflush(stdout);
     }
+    if (only.empty() || std::string("receipts list, first rows").find(only) != std::string::npos)
+      receiptsFirstRows(*db, year, rounds);
     db->execute("DELETE FROM tmpAccesoBrisendal WHERE llave = " + k);
     sqlite3_close(plain);
   }

@@ -4,14 +4,16 @@
 -- reads them whole. Keys already declared as PRIMARY KEY are not repeated.
 
 -- Movements: by employee (history, absences of an employee) and by payroll
--- period (the period's calculation and reports).
+-- period (the period's calculation and reports); a period's are in employee
+-- order with their kind, so a list of receipts is read a page of employees
+-- at a time.
 CREATE INDEX ix_percepciones_empleado ON percepciones (empresa, codigo, ayo_operacion, periodo)
 GO
-CREATE INDEX ix_percepciones_periodo ON percepciones (empresa, tiponom, ayo_operacion, periodo)
+CREATE INDEX ix_percepciones_periodo ON percepciones (empresa, tiponom, ayo_operacion, periodo, codigo, tipo_nomina)
 GO
 CREATE INDEX ix_deducciones_empleado ON deducciones (empresa, codigo, fchinicio)
 GO
-CREATE INDEX ix_deducciones_periodo ON deducciones (empresa, tiponom, ayo_operacion, periodo)
+CREATE INDEX ix_deducciones_periodo ON deducciones (empresa, tiponom, ayo_operacion, periodo, codigo)
 GO
 -- Movements of a company's operating month by concept (the dashboards'
 -- monthly figures), and an employee's movements of one operating month with

@@ -232,6 +232,21 @@ hr::Value mdlNomina::obtenReportesListadoRecibos(V agi, V fdo, V otr, V nTipoNom
   return queryOf(listadoRecibos(agi, fdo, otr, nTipoNom, nAyo, nPeriodoI, nPeriodoF));
 }
 
+hr::Array mdlNomina::obtenPaginaRecibos(V agi, V fdo, V otr, V nTipoNom, V nAyo, V nPeriodoI,
+                                        V nPeriodoF, V empresa, V periodo, V codigo, V codigos) {
+  return rowsOf(call(" exec BrisendalObtenListadoRecibosPagina ",
+                     {bare(nTipoNom), bare(nAyo), bare(nPeriodoI), bare(nPeriodoF), quoted(agi),
+                      quoted(fdo), quoted(otr), key(), bare(empresa), bare(periodo), bare(codigo),
+                      bare(codigos)}));
+}
+
+long mdlNomina::cuentaRecibos(V agi, V fdo, V otr, V nTipoNom, V nAyo, V nPeriodoI, V nPeriodoF) {
+  const hr::Array rows = rowsOf(call(" exec BrisendalCuentaListadoRecibos ",
+                                     {bare(nTipoNom), bare(nAyo), bare(nPeriodoI), bare(nPeriodoF),
+                                      quoted(agi), quoted(fdo), quoted(otr), key()}));
+  return rows.empty() ? 0 : static_cast<long>(rows.front().at(1).asNumber());
+}
+
 hr::Value mdlNomina::obtenReportesRecibo(V nomina, V ayo, V periodo, V codigo, V tipoNom,
                                          V empresa) {
   return queryOf(call(

@@ -60,6 +60,13 @@ class mdlNomina : public hr::Object {
   hr::Array obtenListadoRecibos(V agi, V fdo, V otr, V nTipoNom, V nAyo, V nPeriodoI, V nPeriodoF);
   hr::Value obtenReportesListadoRecibos(V agi, V fdo, V otr, V nTipoNom, V nAyo, V nPeriodoI,
                                         V nPeriodoF);
+  // The list a page at a time: the receipts after the key (empresa,
+  // periodo, codigo; nil for the first page) of at most codigos employees
+  // of a period each, in the list's order. Rows (empty past the last).
+  hr::Array obtenPaginaRecibos(V agi, V fdo, V otr, V nTipoNom, V nAyo, V nPeriodoI, V nPeriodoF,
+                               V empresa, V periodo, V codigo, V codigos);
+  // How many receipts the list holds; 0 when the query failed.
+  long cuentaRecibos(V agi, V fdo, V otr, V nTipoNom, V nAyo, V nPeriodoI, V nPeriodoF);
   hr::Value obtenReportesRecibo(V nomina, V ayo, V periodo, V codigo, V tipoNom, V empresa);
   bool existeRecibo(V empresa, V codigo, V nomina, V periodo, V nYear);
   hr::Array obtenArchivosCFDI(V empresa, V codigo, V nomina, V periodo, V nYear);

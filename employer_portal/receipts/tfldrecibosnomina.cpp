@@ -9,6 +9,7 @@
 #include "employer_portal/output/formatomail.h"
 #include "employer_portal/output/tconfiguramail.h"
 #include "employer_portal/output/tenviamail.h"
+#include "employer_portal/receipts/listadorecibos.h"
 #include "employer_portal/receipts/recibostexto.h"
 #include "employer_portal/shell/convenciones.h"
 #include "employer_portal/webportal/webportal.h"
@@ -296,15 +297,30 @@ void TFldRecibosNomina::btnCargaRecibosClick() { cargarListado(); }
 
 void TFldRecibosNomina::cargarListado() {
   Filtros f;
-  hr::Array rows;
   auto g = gateway();
-  if (g && filtros(f))
-    rows = g->obtenListadoRecibos(f.agi, f.fdo, f.otr, f.tipo, hr::Val(f.year), f.desde, f.hasta);
-  showRows(*arregloRecibos, hr::Value(rows), headers());
+  if (g && filtros(f)) {
+    listado = std::make_shared<ListadoRecibos>(
+        g,
+        ListadoRecibos::Filtros{f.agi, f.fdo, f.otr, f.tipo, static_cast<int>(hr::Val(f.year)), f.desde, f.hasta},
+        codigosPorPagina);
+    arregloRecibos->SetSource(listado, headers(), true);
+  } else {
+    listado.reset();
+    showRows(*arregloRecibos, hr::Value(hr::Array{}), headers());
+  }
   arregloRecibosChange();
 }
 
 bool TFldRecibosNomina::listaVacia() const { return arregloRecibos->nArrayAt() == 0; }
+
+void TFldRecibosNomina::cadaRecibo(const std::function<void(const hr::Value&)>& fn) const {
+  if (!listado) return;
+  for (int n = 0;; ++n) {
+    const hr::kit::TBrowsePage page = listado->Page(n);
+    for (const hr::Value& row : page.rows) fn(row);
+    if (page.last) return;
+  }
+}
 
 void TFldRecibosNomina::arregloRecibosChange() {
   if (listaVacia()) return;
@@ -448,23 +464,21 @@ void TFldRecibosNomina::btnenviarRecibosClick() {
 
 void TFldRecibosNomina::enviaGrupo() {
   const int tiponom = tipoNomina();
-  const hr::Value listado = arregloRecibos->aArray();
-  const hr::Array& rows = listado.asArray();
-  oProgreso->SetRange(0, static_cast<int>(rows.size()) + 10);
+  oProgreso->SetRange(0, static_cast<int>(listado ? listado->Cuenta() : 0) + 10);
   int posicion = 1;
   oProgreso->SetPosition(posicion);
-  for (const hr::Value& row : rows) {
+  cadaRecibo([&](const hr::Value& row) {
     oProgreso->SetPosition(++posicion);
     const hr::Value& mail = row.at(cMail);
     const std::string code = hr::AllTrim(texto(row.at(cCodigo)));
     if (mail.isNil()) {
       MSGINFO("El empleado " + code + " no tiene registrado su correo electronico");
-      continue;
+      return;
     }
     const std::string linea = lineaConfirmado(row.at(cCodigo), row.at(cNombre), mail);
     if (sinCorreo(mail)) {
       noEnviados += linea;
-      continue;
+      return;
     }
     const std::string inicio = texto(row.at(cInicio)), fin = texto(row.at(cCierre));
     GeneraTexto(inicio, fin);
@@ -472,7 +486,7 @@ void TFldRecibosNomina::enviaGrupo() {
                                    texto(row.at(cPeriodo)), texto(row.at(cNomina)), tiponom,
                                    texto(row.at(cEmpresa)), inicio, fin);
     (enviado ? enviados : noEnviados) += linea;
-  }
+  });
   if (!noEnviados.empty())
     MSGINFO(" Los siguientes correos electronicos no pudieron ser enviados,\r revise que el empleado tenga "
             "una cuenta de correo valida,\r y vuelva a enviarlo.\r" +
@@ -589,10 +603,10 @@ void TFldRecibosNomina::btnEnviaCFDIClick() {
 
 void TFldRecibosNomina::btnEnviaTodosXMLClick() {
   if (listaVacia()) return MSGINFO(kSinRecibos);
-  const hr::Value listado = arregloRecibos->aArray();
-  for (const hr::Value& row : listado.asArray())
+  cadaRecibo([&](const hr::Value& row) {
     EnviaXMLIndividual(row.at(cCodigo), row.at(cNomina), row.at(cPeriodo), cmbYearRecibo->Text(),
                        row.at(cMail), row.at(cEmpresa));
+  });
   MSGINFO("Proceso terminado, revisar el archivo " + TEnviaMail::logPath());
 }
 

@@ -4,9 +4,11 @@
 // mailed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "employer_portal/receipts/listadorecibos.h"
 #include "employer_portal/shell/tformfolder.h"
 #include "platform/core/value.h"
 
@@ -83,6 +85,10 @@ class TFldRecibosNomina : public TFormFolder {
   hr::Value codigo, nomina, periodo, empresa;
   std::string enviados, noEnviados;
   std::shared_ptr<mdlEmpresa> objEmpresa;
+  // The receipts loaded, read by the browse a page of employees at a time;
+  // null until a load.
+  std::shared_ptr<ListadoRecibos> listado;
+  int codigosPorPagina = ListadoRecibos::kCodigosPorPagina;
   std::string NombreMail, PuestoMail;
 
   hr::kit::TRadioButton* oNomina = nullptr;
@@ -105,6 +111,9 @@ class TFldRecibosNomina : public TFormFolder {
   int tipoNomina() const;
   hr::Array encabezado(const hr::Value& empresa) const;
   bool listaVacia() const;
+  // Runs fn on every receipt loaded, in the list's order (not the browse's),
+  // reading them a page at a time.
+  void cadaRecibo(const std::function<void(const hr::Value&)>& fn) const;
   // The stored files of the selected receipt; none (and the message why)
   // when the list is empty or the receipt has no CFDI.
   hr::Array archivosSeleccionados();

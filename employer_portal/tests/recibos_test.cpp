@@ -19,6 +19,7 @@
 #include "common/mailsettings.h"
 #include "employer_portal/gateways/mdlnomina.h"
 #include "employer_portal/output/tconfiguramail.h"
+#include "employer_portal/receipts/listadorecibos.h"
 #include "employer_portal/receipts/tfldrecibosnomina.h"
 #include "employer_portal/shell/folderpages.h"
 #include "employer_portal/shell/tprincipal.h"
@@ -176,9 +177,10 @@ class Recibos : public ::testing::Test {
     TestDriver::Click(TestDriver::Get(page, "btnCargaRecibos"));
   }
   static int rowOf(const TFldRecibosNomina& page, int code) {
-    const hr::Value rows = page.arregloRecibos->aArray();
-    for (size_t i = 0; i < rows.asArray().size(); ++i)
-      if (rows.asArray()[i].at(3).asInt() == code) return int(i) + 1;
+    const std::vector<int> numbers = page.arregloRecibos->VisibleRowNumbers();
+    const hr::Array rows = page.arregloRecibos->VisibleRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].at(3).asInt() == code) return numbers[i];
     return 0;
   }
   static void click(TFldRecibosNomina& page, const char* button) {
@@ -354,6 +356,128 @@ TEST_F(Recibos, GroupSendMailsTheValidAddressesAndKeepsBothLists) {
   expected.pop_back();
   expected += "\r\n";
   EXPECT_EQ(file(folder.path() / "RecibosEnviados.rtf"), expected);
+}
+
+// The list is read a few employees at a time; what the page shows, sorts,
+// filters and mails is still every receipt the list procedure gives.
+TEST_F(Recibos, AListLongerThanItsPagesShowsSortsAndFiltersEveryReceipt) {
+  folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 2)");
+  folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 3)");
+  const std::string year = folder.text("SELECT MAX(ayo_operacion) - 1 FROM periodos");
+  const hr::Array whole = mdlNomina().obtenListadoRecibos("", "", "", 2, std::stoi(year), 1, 24);
+  ASSERT_GT(whole.size(), 100u);
+  TFldRecibosNomina* page = open();
+  ASSERT_NE(page, nullptr);
+  page->codigosPorPagina = 40;
+  TestDriver::Select(*page->cmbYearRecibo, year);
+  TestDriver::Select(*page->cmbTipoNominaRecibo, "02");
+  TestDriver::Select(*page->cmbPeriodoRecibo, "01");
+  TestDriver::Select(*page->cmbPeriodoRecibo2, "24");
+  click(*page, "btnCargaRecibos");
+  hr::kit::TArrayBrowse& list = *page->arregloRecibos;
+  EXPECT_LT(list.RowCount(), int(whole.size()) / 10);  // the first page only
+  EXPECT_EQ(list.GetValue(3), whole.front().at(3));
+  EXPECT_EQ(list.VisibleRows(), whole);
+
+  // Sorted by the net pay, ties in the list's order; then the other way.
+  std::vector<int> byNet(whole.size());
+  for (size_t i = 0; i < byNet.size(); ++i) byNet[i] = int(i) + 1;
+  std::stable_sort(byNet.begin(), byNet.end(), [&](int a, int b) {
+    return whole[size_t(a - 1)].at(13).asNumber() < whole[size_t(b - 1)].at(13).asNumber();
+  });
+  TestDriver::ClickHeader(list, 13);
+  EXPECT_EQ(list.VisibleRowNumbers(), byNet);
+  std::stable_sort(byNet.begin(), byNet.end(), [&](int a, int b) {
+    return whole[size_t(a - 1)].at(13).asNumber() > whole[size_t(b - 1)].at(13).asNumber();
+  });
+  TestDriver::ClickHeader(list, 13);
+  EXPECT_EQ(list.VisibleRowNumbers(), byNet);
+  TestDriver::SelectRow(list, byNet.front());
+  EXPECT_EQ(page->codigo, whole[size_t(byNet.front() - 1)].at(3));
+
+  // Filtered by name, over the rows never shown too.
+  list.SetArray(hr::Value(hr::Array{}));
+  click(*page, "btnCargaRecibos");
+  TestDriver::TypeFilter(list, 4, "garcia");
+  hr::Array garcia;
+  for (const hr::Value& row : whole)
+    if (row.at(4).asText().find("GARCIA") != std::string::npos) garcia.push_back(row);
+  ASSERT_FALSE(garcia.empty());
+  EXPECT_EQ(list.VisibleRows(), garcia);
+}
+
+// Page after page, each kind of each payroll type gives the rows of the
+// whole list, in its order, and the count of them.
+TEST_F(Recibos, ThePagesOfEachKindJoinIntoTheWholeList) {
+  folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 2)");
+  folder.exec("INSERT INTO tmpAccesoBrisendal (llave, empresa) VALUES (77, 3)");
+  const int year = std::stoi(folder.text("SELECT MAX(ayo_operacion) - 1 FROM periodos"));
+  struct Case {
+    const char *agi, *fdo, *otr;
+    int tipo, desde, hasta, perPage;
+  };
+  const Case cases[] = {{"", "", "", 2, 1, 24, 9},   {"", "", "", 1, 1, 53, 25},  {"", "", "", 2, 7, 7, 1},
+                        {"AGI", "", "", 2, 1, 24, 2}, {"", "FDO", "", 2, 1, 24, 1}, {"", "", "OTR", 2, 1, 24, 2},
+                        {"", "", "OTR", 1, 1, 53, 3}, {"AGI", "", "", 1, 1, 53, 4},  {"", "", "", 2, 30, 40, 5}};
+  auto nomina = std::make_shared<mdlNomina>();
+  for (const Case& c : cases) {
+    const std::string name = std::string(c.agi) + c.fdo + c.otr + " type " + std::to_string(c.tipo) + " periods " +
+                             std::to_string(c.desde) + "-" + std::to_string(c.hasta);
+    const hr::Array whole = nomina->obtenListadoRecibos(c.agi, c.fdo, c.otr, c.tipo, year, c.desde, c.hasta);
+    ListadoRecibos listado(nomina, {c.agi, c.fdo, c.otr, c.tipo, year, c.desde, c.hasta}, c.perPage);
+    hr::Array paged;
+    int pages = 0;
+    for (bool last = false; !last && pages <= int(whole.size()); ++pages) {
+      hr::kit::TBrowsePage page = listado.Page(pages);
+      paged.insert(paged.end(), page.rows.begin(), page.rows.end());
+      last = page.last;
+    }
+    EXPECT_EQ(paged, whole) << name;
+    EXPECT_EQ(listado.Cuenta(), long(whole.size())) << name;
+    EXPECT_GE(pages, int(whole.size()) / (3 * c.perPage)) << name;
+    // A page already read comes back the same.
+    if (pages > 1) EXPECT_EQ(listado.Page(1).rows, listado.Page(1).rows) << name;
+    // Read three pages at a time, they are cut where one at a time cuts them.
+    ListadoRecibos porTres(nomina, {c.agi, c.fdo, c.otr, c.tipo, year, c.desde, c.hasta}, c.perPage);
+    std::vector<hr::kit::TBrowsePage> read;
+    while (read.empty() || !read.back().last) {
+      std::vector<hr::kit::TBrowsePage> more = porTres.Pages(int(read.size()), 3);
+      ASSERT_FALSE(more.empty()) << name;
+      read.insert(read.end(), more.begin(), more.end());
+    }
+    for (size_t n = 0; n < read.size(); ++n) {
+      EXPECT_EQ(read[n].rows, listado.Page(int(n)).rows) << name << " page " << n;
+      if (n + 1 < read.size()) EXPECT_EQ(porTres.Page(int(n) + 1).rows, read[n + 1].rows) << name;
+    }
+  }
+}
+
+TEST_F(Recibos, GroupSendOverSeveralPagesMailsEveryListedReceipt) {
+  SmtpTestServer server({"none", "nomina", "s3cr'eto", {}});
+  mailSettings(server.port());
+  mailText();
+  TFldRecibosNomina* page = open();
+  ASSERT_NE(page, nullptr);
+  page->codigosPorPagina = 2;
+  load(*page);
+  EXPECT_EQ(page->arregloRecibos->RowCount(), 2);
+  const hr::Array whole = mdlNomina().obtenListadoRecibos("", "", "", 2, 2019, 5, 5);
+  ASSERT_EQ(whole.size(), 5u);
+  driver.ClearBoxes();
+  click(*page, "btnenviarRecibos");
+  // Every row with an address is mailed, in the list's order.
+  std::vector<std::string> expected;
+  for (const hr::Value& row : whole)
+    if (row.at(14).isText() && row.at(14).asText() != "" && row.at(14).asText() != "NIL")
+      expected.push_back(row.at(14).asText());
+  ASSERT_EQ(expected.size(), 2u);
+  for (const std::string& to : expected) EXPECT_EQ(server.next().rcpt, std::vector<std::string>{to});
+  EXPECT_EQ(boxTexts().front(), "El empleado 9002 no tiene registrado su correo electronico");
+  EXPECT_EQ(page->oProgreso->Maximum(), int(whole.size()) + 10);
+  EXPECT_EQ(page->oProgreso->Position(), int(whole.size()) + 1);
+  for (int code : {9001, 9005}) EXPECT_NE(page->enviados.find(" Codigo:" + std::to_string(code) + " "), std::string::npos);
+  for (int code : {9003, 9004})
+    EXPECT_NE(page->noEnviados.find(" Codigo:" + std::to_string(code) + " "), std::string::npos);
 }
 
 TEST_F(Recibos, AReceiptWithoutItsPdfIsNotMailed) {

@@ -50,12 +50,39 @@ struct TArrayBrowse::State {
   class BrowseModel* model = nullptr;
   std::vector<std::unique_ptr<TBrowseColumn>> handles;
 
-  int rowCount() const { return int(rows.asArray().size()); }
-  const hr::Value& cell(int row, int col) const { return rows.at(size_t(row)).at(size_t(col)); }
+  // A source shown in place of rows: pageStart[k] counts the rows before
+  // page k, one entry past the pages read; complete once the last is read.
+  // The pages last used are kept, the most recent last.
+  std::shared_ptr<TBrowseSource> source;
+  std::vector<int> pageStart{0};
+  bool complete = true;
+  mutable std::vector<std::pair<int, hr::Array>> kept;
+  static constexpr size_t kPagesKept = 4;
+  static constexpr int kPagesReadThrough = 16;  // asked at once when reading the whole source
+
+  int rowCount() const { return source ? pageStart.back() : int(rows.asArray().size()); }
+  const hr::Value& rowAt(int row) const;
+  const hr::Value& cell(int row, int col) const { return rowAt(row).at(size_t(col)); }
+  std::string textOf(const hr::Value& row, int col) const {
+    return detail::displayText(row.at(size_t(col)), cols[size_t(col - 1)].picture);
+  }
   std::string cellText(int row, int col) const {
     if (row < 1 || row > rowCount() || col < 1 || col > int(cols.size())) return {};
-    return detail::displayText(cell(row, col), cols[size_t(col - 1)].picture);
+    return textOf(rowAt(row), col);
   }
+  bool ordered() const {
+    return sortCol > 0 || std::any_of(filters.begin(), filters.end(), [](auto& f) { return !f.empty(); });
+  }
+  // Whether a row shows under the filter texts.
+  bool passes(const hr::Value& row) const {
+    for (size_t c = 0; c < filters.size(); ++c)
+      if (!filters[c].empty() && !detail::containsNoCase(textOf(row, int(c) + 1), filters[c])) return false;
+    return true;
+  }
+  const hr::Array& page(int k) const;
+  int readNextPage();
+  void eachPage(const std::function<void(int k, const hr::Array& rows)>& fn);
+  void orderSource();
   void rebuildOrder();
   void showCurrent();
   void applyColumns();
@@ -104,6 +131,20 @@ class BrowseModel : public QAbstractTableModel {
   void reset() {
     beginResetModel();
     endResetModel();
+  }
+  // A source's next page, when the grid reaches the last row read (the
+  // sorted or filtered view holds the whole source already).
+  bool canFetchMore(const QModelIndex& parent) const override {
+    return !parent.isValid() && s_.source && !s_.complete && !s_.ordered();
+  }
+  void fetchMore(const QModelIndex& parent) override {
+    if (!canFetchMore(parent)) return;
+    const int before = s_.rowCount();
+    const int added = s_.readNextPage();
+    if (added == 0) return;
+    beginInsertRows({}, before, before + added - 1);
+    for (int r = before + 1; r <= before + added; ++r) s_.order.push_back(r);
+    endInsertRows();
   }
 
  private:
@@ -208,16 +249,107 @@ int compareValues(const hr::Value& a, const hr::Value& b) {
 
 }  // namespace
 
+const hr::Value& TArrayBrowse::State::rowAt(int row) const {
+  if (!source) return rows.at(size_t(row));
+  static const hr::Value nil;
+  if (row < 1 || row > rowCount()) return nil;
+  const int k = int(std::upper_bound(pageStart.begin(), pageStart.end(), row - 1) - pageStart.begin()) - 1;
+  return page(k)[size_t(row - 1 - pageStart[size_t(k)])];
+}
+
+// Page k, read before: kept, or read again and kept in place of the one
+// used longest ago.
+const hr::Array& TArrayBrowse::State::page(int k) const {
+  auto it = std::find_if(kept.begin(), kept.end(), [k](auto& p) { return p.first == k; });
+  if (it != kept.end()) {
+    std::rotate(it, it + 1, kept.end());
+    return kept.back().second;
+  }
+  hr::Array again = source->Page(k).rows;
+  if (int(again.size()) != pageStart[size_t(k) + 1] - pageStart[size_t(k)])
+    throw std::runtime_error("The rows of the list changed while it was shown; load it again.");
+  if (kept.size() >= kPagesKept) kept.erase(kept.begin());
+  kept.emplace_back(k, std::move(again));
+  return kept.back().second;
+}
+
+// Reads the page after the last one read; the rows it added.
+int TArrayBrowse::State::readNextPage() {
+  if (complete) return 0;
+  const int k = int(pageStart.size()) - 1;
+  TBrowsePage next = source->Page(k);
+  const int n = int(next.rows.size());
+  pageStart.push_back(pageStart.back() + n);
+  complete = next.last || n == 0;
+  if (kept.size() >= kPagesKept) kept.erase(kept.begin());
+  kept.emplace_back(k, std::move(next.rows));
+  return n;
+}
+
+// Every page of the source in order, those kept as they are, the others
+// read several at a time (and learnt, past the last one read), not kept.
+void TArrayBrowse::State::eachPage(const std::function<void(int k, const hr::Array& rows)>& fn) {
+  int k = 0;
+  while (!(complete && k + 1 >= int(pageStart.size()))) {
+    auto it = std::find_if(kept.begin(), kept.end(), [k](auto& p) { return p.first == k; });
+    if (it != kept.end()) {
+      fn(k, it->second);
+      ++k;
+      continue;
+    }
+    std::vector<TBrowsePage> read = source->Pages(k, kPagesReadThrough);
+    if (read.empty()) complete = true;
+    for (const TBrowsePage& p : read) {
+      const int n = int(p.rows.size());
+      if (k + 1 >= int(pageStart.size())) {
+        pageStart.push_back(pageStart.back() + n);
+        complete = p.last || n == 0;
+      } else if (n != pageStart[size_t(k) + 1] - pageStart[size_t(k)]) {
+        throw std::runtime_error("The rows of the list changed while it was shown; load it again.");
+      }
+      fn(k, p.rows);
+      ++k;
+      if (complete && k + 1 >= int(pageStart.size())) break;
+    }
+  }
+}
+
+// The whole source read through: the rows that pass the filter, sorted by
+// the values of the sort column (held until sorted).
+void TArrayBrowse::State::orderSource() {
+  std::vector<hr::Value> keys;
+  eachPage([&](int k, const hr::Array& rowsOfPage) {
+    for (size_t i = 0; i < rowsOfPage.size(); ++i) {
+      if (!passes(rowsOfPage[i])) continue;
+      order.push_back(pageStart[size_t(k)] + int(i) + 1);
+      if (sortCol > 0) keys.push_back(rowsOfPage[i].at(size_t(sortCol)));
+    }
+  });
+  if (sortCol == 0) return;
+  std::vector<int> at(order.size());
+  for (size_t i = 0; i < at.size(); ++i) at[i] = int(i);
+  std::stable_sort(at.begin(), at.end(), [&](int a, int b) {
+    int c = compareValues(keys[size_t(a)], keys[size_t(b)]);
+    return sortDesc ? c > 0 : c < 0;
+  });
+  std::vector<int> sorted(order.size());
+  for (size_t i = 0; i < at.size(); ++i) sorted[i] = order[size_t(at[i])];
+  order = std::move(sorted);
+}
+
 void TArrayBrowse::State::rebuildOrder() {
   order.clear();
-  int n = rowCount();
-  for (int r = 1; r <= n; ++r) {
-    bool keep = true;
-    for (size_t c = 0; c < filters.size() && keep; ++c)
-      if (!filters[c].empty() && !detail::containsNoCase(cellText(r, int(c) + 1), filters[c]))
-        keep = false;
-    if (keep) order.push_back(r);
+  if (source) {
+    if (ordered())
+      orderSource();
+    else
+      for (int r = 1; r <= rowCount(); ++r) order.push_back(r);
+    model->reset();
+    return;
   }
+  int n = rowCount();
+  for (int r = 1; r <= n; ++r)
+    if (passes(rows.at(size_t(r)))) order.push_back(r);
   if (sortCol > 0) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
       int c = compareValues(cell(a, sortCol), cell(b, sortCol));
@@ -373,9 +505,28 @@ TArrayBrowse::~TArrayBrowse() {
 
 void TArrayBrowse::SetArray(const hr::Value& rows, const std::vector<std::string>& headers,
                             bool clickToSort) {
+  s_->source.reset();
+  s_->kept.clear();
+  s_->pageStart = {0};
+  s_->complete = true;
   s_->rows = rows.isArray() ? rows : hr::Value(hr::Array{});
+  show(headers, clickToSort);
+}
+
+void TArrayBrowse::SetSource(std::shared_ptr<TBrowseSource> source, const std::vector<std::string>& headers,
+                             bool clickToSort) {
+  s_->rows = hr::Value(hr::Array{});
+  s_->kept.clear();
+  s_->pageStart = {0};
+  s_->source = std::move(source);
+  s_->complete = !s_->source;
+  s_->readNextPage();
+  show(headers, clickToSort);
+}
+
+void TArrayBrowse::show(const std::vector<std::string>& headers, bool clickToSort) {
   size_t n = headers.size();
-  if (s_->rowCount() > 0) n = std::max(n, s_->rows.at(1).len());
+  if (s_->rowCount() > 0) n = std::max(n, s_->rowAt(1).len());
   s_->cols.resize(n);
   for (size_t c = 0; c < n; ++c) s_->cols[c].header = c < headers.size() ? headers[c] : "";
   s_->filters.assign(n, "");
@@ -398,6 +549,7 @@ void TArrayBrowse::Refresh() {
 }
 
 void TArrayBrowse::AddRow(const hr::Value& row) {
+  if (s_->source) throw std::logic_error("AddRow: " + Name() + " shows a source, not an array");
   s_->rows.push(row);
   if (s_->cols.size() < row.len()) {
     s_->cols.resize(row.len());
@@ -486,11 +638,18 @@ void TArrayBrowse::SortByColumn(int column) {
   s_->showCurrent();
 }
 
-std::vector<int> TArrayBrowse::VisibleRowNumbers() const { return s_->order; }
+std::vector<int> TArrayBrowse::VisibleRowNumbers() const {
+  if (s_->source && !s_->complete) {
+    s_->eachPage([](int, const hr::Array&) {});
+    s_->rebuildOrder();
+    s_->showCurrent();
+  }
+  return s_->order;
+}
 
 hr::Array TArrayBrowse::VisibleRows() const {
   hr::Array out;
-  for (int r : s_->order) out.push_back(s_->rows.at(size_t(r)));
+  for (int r : VisibleRowNumbers()) out.push_back(s_->rowAt(r));
   return out;
 }
 

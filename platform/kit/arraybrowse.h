@@ -5,13 +5,21 @@
 // not change when the user sorts or filters the view. Column numbers count
 // the array's elements from 1, hidden columns included. An empty array is
 // safe everywhere: nArrayAt() is 0 and GetValue gives nil.
+//
+// A browse may show a source instead of an array (SetSource): a set read a
+// page at a time as the grid scrolls, of which only a few pages are held.
+// Row numbers then count the set's rows from 1; sorting and the filter bar
+// work on the whole set as they do on an array, reading it through once per
+// change and holding one value (the sort column's) of each row shown.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/value.h"
+#include "platform/kit/browsesource.h"
 #include "platform/kit/control.h"
 
 namespace hr::kit {
@@ -55,12 +63,18 @@ class TArrayBrowse : public TControl {
   // settings made before stay for columns that still exist.
   void SetArray(const hr::Value& rows, const std::vector<std::string>& headers = {},
                 bool clickToSort = false);
+  // Shows the source's rows as SetArray shows an array's: its first page is
+  // read now, the next ones when the grid is scrolled to the last row read.
+  void SetSource(std::shared_ptr<TBrowseSource> source, const std::vector<std::string>& headers = {},
+                 bool clickToSort = false);
   // The array shown. It is shared with the caller: after changing it in
-  // place, call Refresh().
+  // place, call Refresh(). Empty while a source is shown.
   hr::Value aArray() const;
   void Refresh();
-  // Appends a row and shows it (selection unchanged).
+  // Appends a row and shows it (selection unchanged). Not for a source.
   void AddRow(const hr::Value& row);
+  // The rows of the array; of a source, the rows read so far (all of them
+  // once the view is sorted or filtered, or has been scrolled to the end).
   int RowCount() const;
 
   int ColumnCount() const;
@@ -93,6 +107,7 @@ class TArrayBrowse : public TControl {
 
   // The rows currently shown, in the order shown (sorting and filter
   // applied): their 1-based numbers in the array, and the rows themselves.
+  // A source is read to its end first.
   std::vector<int> VisibleRowNumbers() const;
   hr::Array VisibleRows() const;
 
@@ -106,6 +121,7 @@ class TArrayBrowse : public TControl {
   std::function<void(int row, Color& background, Color& text)> OnDrawRow;
 
  private:
+  void show(const std::vector<std::string>& headers, bool clickToSort);
   friend class TBrowseColumn;
   friend class TestDriver;
   friend class BrowseModel;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTableView>
+#include <map>
 
 #include "platform/kit/detail.h"
 #include "platform/kit/kit.h"
@@ -299,3 +300,109 @@ TEST_F(BrowseTest, ColumnTitlesAreMeasuredInTheFaceTheyArePaintedIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows handed out a few at a time, as a large query would; counts how often
+// each page is asked for and fails a page asked before the one ahead of it.
+class PagedRows : public TBrowseSource {
+ public:
+  PagedRows(hr::Array rows, int perPage) : rows_(std::move(rows)), perPage_(perPage) {}
+  TBrowsePage Page(int n) override {
+    EXPECT_LE(n, read_) << "page " << n << " asked before page " << n - 1;
+    read_ = std::max(read_, n + 1);
+    ++asked[n];
+    TBrowsePage page;
+    for (int i = n * perPage_; i < std::min<int>(int(rows_.size()), (n + 1) * perPage_); ++i)
+      page.rows.push_back(rows_[size_t(i)]);
+    page.last = (n + 1) * perPage_ >= int(rows_.size());
+    return page;
+  }
+  std::map<int, int> asked;
+
+ private:
+  hr::Array rows_;
+  int perPage_;
+  int read_ = 0;
+};
+
+// 23 rows: codes, names in mixed letter case (some repeated, one nil),
+// amounts with ties, and dates.
+hr::Array ManyRows() {
+  const char* names[] = {"comercial norte", "Servicios Sur", "ÁLAMO", "álamo", "Centro", "zeta"};
+  hr::Array rows;
+  for (int i = 1; i <= 23; ++i)
+    rows.push_back(hr::Array{double(100 - 3 * i % 17), i % 7 == 0 ? hr::Value() : hr::Value(names[i % 6]),
+                             double((i * 37) % 11) * 250.5, hr::Date::fromYmd(2020, 1 + i % 12, 1 + i % 28)});
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(BrowseTest, ASourceShowsSortsAndFiltersTheWholeSetReadingAFewPagesAtATime) {
+  const std::vector<std::string> headers{"Codigo", "Nombre", "Saldo", "Alta"};
+  browse->SetBounds(0, 0, 250, 300);
+  auto* whole = new TArrayBrowse(form, "arrayTodo");
+  whole->SetBounds(250, 0, 250, 300);
+  whole->SetFilterBar(true);
+  whole->SetArray(ManyRows(), headers, true);
+  auto source = std::make_shared<PagedRows>(ManyRows(), 3);
+  browse->SetSource(source, headers, true);
+  for (auto* b : {browse, whole}) b->Column(3)->SetPicture("999,999.99");
+
+  // Only the first page is read to show the first rows.
+  EXPECT_EQ(source->asked, (std::map<int, int>{{0, 1}}));
+  EXPECT_EQ(browse->RowCount(), 3);
+  EXPECT_EQ(browse->nArrayAt(), 1);
+  EXPECT_EQ(browse->GetValue(2).asText(), "Servicios Sur");
+  EXPECT_TRUE(browse->aArray().asArray().empty());
+  // The grid reaching its last row reads the next page.
+  auto* model = browse->impl().widget->findChild<QTableView*>()->model();
+  ASSERT_TRUE(model->canFetchMore({}));
+  model->fetchMore({});
+  EXPECT_EQ(browse->RowCount(), 6);
+  EXPECT_EQ(model->rowCount(), 6);
+
+  // Sorted and filtered, it shows the rows the whole array shows, in order.
+  struct Case {
+    std::vector<int> clicks;  // header clicks, in turn
+    int column;               // filter column, 0 for none
+    const char* filter;
+  };
+  const Case cases[] = {{{3}, 0, ""},        {{3, 3}, 0, ""},     {{2}, 0, ""},      {{2, 2}, 0, ""},
+                        {{4}, 0, ""},        {{}, 2, "ÁL"},       {{1}, 2, "e"},     {{3, 3}, 3, "1,"},
+                        {{2}, 3, "2,2"},     {{}, 2, "nada así"}, {{1, 1}, 1, "9"}};
+  for (const Case& c : cases) {
+    browse->SetSource(source, headers, true);
+    whole->SetArray(ManyRows(), headers, true);
+    for (int column : c.clicks) {
+      TestDriver::ClickHeader(*browse, column);
+      TestDriver::ClickHeader(*whole, column);
+    }
+    if (c.column) {
+      TestDriver::TypeFilter(*browse, c.column, c.filter);
+      TestDriver::TypeFilter(*whole, c.column, c.filter);
+    }
+    const std::string name = "sort " + testing::PrintToString(c.clicks) + " filter " + c.filter;
+    EXPECT_EQ(browse->VisibleRowNumbers(), whole->VisibleRowNumbers()) << name;
+    EXPECT_EQ(browse->VisibleRows(), whole->VisibleRows()) << name;
+    EXPECT_EQ(browse->RowCount(), 23) << name;
+    EXPECT_EQ(browse->nArrayAt(), whole->nArrayAt()) << name;
+    for (int row : whole->VisibleRowNumbers())
+      for (int column = 1; column <= 4; ++column)
+        EXPECT_EQ(browse->CellText(row, column), whole->CellText(row, column)) << name;
+  }
+
+  // A row selected in the sorted view gives its own values; the pages read
+  // earlier than the last few were let go and are read again.
+  browse->SetSource(source, headers, true);
+  TestDriver::ClickHeader(*browse, 3);
+  TestDriver::SelectRow(*browse, 17);
+  EXPECT_EQ(browse->GetValue(3), ManyRows()[16].at(3));
+  source->asked.clear();
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(browse->CellText(row, 2), whole->CellText(row, 2));
+  int reads = 0;
+  for (const auto& [n, times] : source->asked) reads += times;
+  EXPECT_GE(reads, 8 - 4);  // eight pages, four kept at most
+  EXPECT_THROW(browse->AddRow(hr::Array{1.0}), std::logic_error);
+}
