@@ -68,12 +68,8 @@ void Session::declareTableVariable(const Stmt& s, const void* key, Frame& f) {
   }
   create.target = {name};
   for (const std::string& q : t.createTable(create).sql) execSql(q);
-  bool identity = false, counted = false;
-  for (const ColumnDef& c : s.columnDefs) {
-    identity = identity || c.identity;
-    counted = counted || (c.identity && countedIdentity(c.identitySeed, c.identityIncrement, c.type));
-  }
-  keptTables_[name] = KeptTable{f.batch->text, true, identity, 0, counted};
+  IdentityUse identity = identityUse(s.columnDefs);
+  keptTables_[name] = KeptTable{f.batch->text, true, identity.any, 0, identity.counted};
   f.tableVars[n] = name;
   schemaChanged();
 }

@@ -39,6 +39,16 @@ bool countedIdentity(long long seed, long long increment, const SqlType& type) {
   return increment != 1 || seed < 1 || !wide;
 }
 
+IdentityUse identityUse(const std::vector<ColumnDef>& columns) {
+  IdentityUse use;
+  for (const ColumnDef& c : columns) {
+    if (!c.identity) continue;
+    use.any = true;
+    use.counted = use.counted || countedIdentity(c.identitySeed, c.identityIncrement, c.type);
+  }
+  return use;
+}
+
 void identityRange(const SqlType& type, long long& lowest, long long& highest) {
   lowest = std::numeric_limits<long long>::min();
   highest = std::numeric_limits<long long>::max();

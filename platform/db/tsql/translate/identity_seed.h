@@ -28,6 +28,13 @@ struct ColumnInfo;
 // The engine counts it (see above).
 bool countedIdentity(long long seed, long long increment, const SqlType& type);
 
+// Whether a table's columns hold an IDENTITY, and whether the engine counts one.
+struct IdentityUse {
+  bool any = false;
+  bool counted = false;
+};
+IdentityUse identityUse(const std::vector<ColumnDef>& columns);
+
 // The values an identity column of `type` can hold.
 void identityRange(const SqlType& type, long long& lowest, long long& highest);
 

@@ -68,11 +68,8 @@ Compiled Translator::createTable(Stmt& s) {
     throw DbError(err::kObjectExists, "There is already an object named '" + localPart(s.target.back()) +
                                           "' in the database." + at(s.pos));
   }
-  bool hasIdentity = false, counted = false;
-  for (const ColumnDef& c : s.columnDefs) {
-    hasIdentity = hasIdentity || c.identity;
-    counted = counted || (c.identity && countedIdentity(c.identitySeed, c.identityIncrement, c.type));
-  }
+  const IdentityUse identity = identityUse(s.columnDefs);
+  const bool hasIdentity = identity.any, counted = identity.counted;
   std::string sql = "CREATE TABLE " + quoteIdent(t.schema) + "." + quoteIdent(t.name) + " (";
   for (size_t k = 0; k < s.columnDefs.size(); ++k) {
     ColumnDef d = s.columnDefs[k];

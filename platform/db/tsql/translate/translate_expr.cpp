@@ -474,6 +474,13 @@ std::string Translator::variable(Expr& e) {
   return "?" + std::to_string(params_.size());
 }
 
+// The date types that are no count of days: only datetime and
+// smalldatetime take or give a number of days.
+static bool noDayCount(const SqlType& t) {
+  return t.kind == Kind::Date || t.kind == Kind::Time || t.name == "datetime2" ||
+         t.name == "datetimeoffset";
+}
+
 std::string Translator::binary(Expr& e) {
   Expr& a = *e.args[0];
   Expr& b = *e.args[1];
@@ -482,13 +489,9 @@ std::string Translator::binary(Expr& e) {
   const std::string& op = e.op;
   if (op == "+" || op == "-") {
     // Only datetime and smalldatetime take a number of days.
-    auto noDays = [](const SqlType& t) {
-      return t.kind == Kind::Date || t.kind == Kind::Time || t.name == "datetime2" ||
-             t.name == "datetimeoffset";
-    };
-    const SqlType* clash = noDays(ta) && tb.isNumeric()                 ? &ta
-                           : op == "+" && noDays(tb) && ta.isNumeric() ? &tb
-                                                                       : nullptr;
+    const SqlType* clash = noDayCount(ta) && tb.isNumeric()                ? &ta
+                           : op == "+" && noDayCount(tb) && ta.isNumeric() ? &tb
+                                                                           : nullptr;
     if (clash) {
       const SqlType& number = clash == &ta ? tb : ta;
       throw DbError(206, "Operand type clash: " + clash->name + " is incompatible with " +
@@ -635,16 +638,12 @@ std::string Translator::caseExpr(Expr& e) {
 }
 
 // What SQL Server does not convert even when asked to (529): numbers to
-// text or ntext and to date, time or datetime2; those three to numbers;
-// date and time into each other. (datetime and smalldatetime are days.)
+// text or ntext and to the date types that are no count of days; those to
+// numbers; date and time into each other.
 static void refuseForbiddenConversion(const SqlType& from, const SqlType& to, Pos pos) {
-  auto calendar = [](const SqlType& t) {
-    return t.kind == Kind::Date || t.kind == Kind::Time ||
-           (t.kind == Kind::DateTime && t.name == "datetime2");
-  };
   bool forbidden =
       (from.isNumeric() && to.kind == Kind::Text && (to.name == "text" || to.name == "ntext")) ||
-      (from.isNumeric() && calendar(to)) || (calendar(from) && to.isNumeric()) ||
+      (from.isNumeric() && noDayCount(to)) || (noDayCount(from) && to.isNumeric()) ||
       (from.kind == Kind::Date && to.kind == Kind::Time) ||
       (from.kind == Kind::Time && to.kind == Kind::Date);
   if (forbidden && !from.name.empty() && !to.name.empty()) {
