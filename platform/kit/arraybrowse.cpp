@@ -80,6 +80,8 @@ struct TArrayBrowse::State {
     return true;
   }
   const hr::Array& page(int k) const;
+  void notePage(int k, int n, bool last);
+  void sameCount(int k, int n) const;
   int readNextPage();
   void eachPage(const std::function<void(int k, const hr::Array& rows)>& fn);
   void orderSource();
@@ -265,12 +267,24 @@ const hr::Array& TArrayBrowse::State::page(int k) const {
     std::rotate(it, it + 1, kept.end());
     return kept.back().second;
   }
-  hr::Array again = source->Page(k).rows;
-  if (int(again.size()) != pageStart[size_t(k) + 1] - pageStart[size_t(k)])
-    throw std::runtime_error("The rows of the list changed while it was shown; load it again.");
+  TBrowsePage again = source->Page(k);
+  sameCount(k, int(again.rows.size()));
   if (kept.size() >= kPagesKept) kept.erase(kept.begin());
-  kept.emplace_back(k, std::move(again));
+  kept.emplace_back(k, std::move(again.rows));
   return kept.back().second;
+}
+
+// Page k has n rows: learnt when it is the first past those read, and
+// otherwise the count it had when it was first read.
+void TArrayBrowse::State::notePage(int k, int n, bool last) {
+  if (k + 1 < int(pageStart.size())) return sameCount(k, n);
+  pageStart.push_back(pageStart.back() + n);
+  complete = last || n == 0;
+}
+
+void TArrayBrowse::State::sameCount(int k, int n) const {
+  if (n != pageStart[size_t(k) + 1] - pageStart[size_t(k)])
+    throw std::runtime_error("The rows of the list changed while it was shown; load it again.");
 }
 
 // Reads the page after the last one read; the rows it added.
@@ -279,8 +293,7 @@ int TArrayBrowse::State::readNextPage() {
   const int k = int(pageStart.size()) - 1;
   TBrowsePage next = source->Page(k);
   const int n = int(next.rows.size());
-  pageStart.push_back(pageStart.back() + n);
-  complete = next.last || n == 0;
+  notePage(k, n, next.last);
   if (kept.size() >= kPagesKept) kept.erase(kept.begin());
   kept.emplace_back(k, std::move(next.rows));
   return n;
@@ -300,13 +313,7 @@ void TArrayBrowse::State::eachPage(const std::function<void(int k, const hr::Arr
     std::vector<TBrowsePage> read = source->Pages(k, kPagesReadThrough);
     if (read.empty()) complete = true;
     for (const TBrowsePage& p : read) {
-      const int n = int(p.rows.size());
-      if (k + 1 >= int(pageStart.size())) {
-        pageStart.push_back(pageStart.back() + n);
-        complete = p.last || n == 0;
-      } else if (n != pageStart[size_t(k) + 1] - pageStart[size_t(k)]) {
-        throw std::runtime_error("The rows of the list changed while it was shown; load it again.");
-      }
+      notePage(k, int(p.rows.size()), p.last);
       fn(k, p.rows);
       ++k;
       if (complete && k + 1 >= int(pageStart.size())) break;
